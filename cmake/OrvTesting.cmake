@@ -1,0 +1,40 @@
+# Test registration shared by every library's test executable.
+#
+# Suite names carry the test's needs:
+#   FixedPort*  binds 127.0.0.1:1337 or :8000 or uses fixed paths: runs under one resource lock;
+#   Slow*       long or end-to-end: labelled "slow" with a longer time-out.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+set(ORV_LOCALE_DIR ${CMAKE_BINARY_DIR}/locales)
+set(ORV_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/tests/fixtures)
+
+# The UTF-8 locales the tests need, generated into the build tree (LOCPATH points at it).
+add_custom_command(
+    OUTPUT ${ORV_LOCALE_DIR}/.stamp
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-locales.sh ${ORV_LOCALE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${ORV_LOCALE_DIR}/.stamp
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make-locales.sh
+    COMMENT "Generating test locales")
+add_custom_target(orv-test-locales ALL DEPENDS ${ORV_LOCALE_DIR}/.stamp)
+
+function(orv_add_test_executable target)
+    file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${target} ${_sources})
+    target_link_libraries(${target} PRIVATE orv-test-support ${ARGN})
+    add_dependencies(${target} orv-test-locales)
+    set(_env "LOCPATH=${ORV_LOCALE_DIR}" "ORV_FIXTURES_DIR=${ORV_FIXTURES_DIR}"
+             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1")
+    gtest_discover_tests(${target}
+        TEST_FILTER "-FixedPort*:Slow*"
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 60)
+    gtest_discover_tests(${target}
+        TEST_FILTER "FixedPort*"
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 120 RESOURCE_LOCK fixed_ports LABELS e2e)
+    gtest_discover_tests(${target}
+        TEST_FILTER "Slow*"
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300 LABELS slow)
+endfunction()

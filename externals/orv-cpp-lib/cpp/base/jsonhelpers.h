@@ -1,0 +1,34 @@
+#pragma once
+// The one way JSON is built, written, read and checked against a schema.
+
+#include "base/cstr.h"
+
+#include <rapidjson/document.h>
+#include <string>
+#include <vector>
+
+rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const CStr& cData);
+rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const std::string& cszData);
+
+template <typename T>
+rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const std::vector<T>& cvData) {
+    rapidjson::Value val(rapidjson::kArrayType);
+    for (const T& c : cvData)
+        val.PushBack(ToJson(rAlloc, c), rAlloc);
+    return val;
+}
+
+// Numbers in order; NaN becomes null.
+template <>
+rapidjson::Value ToJson<double>(rapidjson::Document::AllocatorType& rAlloc, const std::vector<double>& cvData);
+
+// The compact text: NaN, Infinity and -Infinity as tokens, 2.0 for an integral double.
+std::string ToStdString(const rapidjson::Document& cDoc);
+std::string ToStdString(const rapidjson::Value& cValue);
+
+// Strict parse with RapidJSON's default flags; a parse error stays recorded in the document.
+rapidjson::Document ParseJson(const std::string& cszJson);
+
+bool IsJsonValid(const std::string& cszJson);
+bool IsJsonValid(const rapidjson::Document& cDoc, const std::string& cszSchema);
+bool IsJsonValid(const rapidjson::Value& cValue, const std::string& cszSchema);

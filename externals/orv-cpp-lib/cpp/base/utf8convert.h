@@ -1,0 +1,19 @@
+#pragma once
+// Conversions between UTF-8 and wide text: the locale-independent converter, and the C
+// library's multibyte conversion under the current locale with a UTF-8 fallback.
+
+#include <string>
+
+namespace NUtf8 {
+
+// Locale-independent UTF-8 <-> UTF-32; invalid input throws std::range_error.
+std::wstring ToWide(const std::string& csz);
+std::string FromWide(const std::wstring& cwsz);
+
+// mbstowcs / wcstombs under the current C locale. When the locale cannot convert the text
+// (a process still in the "C" locale meeting "cm³"), the text is converted as UTF-8, which
+// gives what a UTF-8 locale would; bytes that are not UTF-8 either map one to one.
+std::wstring ToWideLocale(const std::string& csz);
+std::string FromWideLocale(const std::wstring& cwsz);
+
+} // namespace NUtf8

@@ -1,0 +1,73 @@
+#include "base/jsonhelpers.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+const double cdNaN = std::numeric_limits<double>::quiet_NaN();
+const double cdInf = std::numeric_limits<double>::infinity();
+} // namespace
+
+TEST(JsonHelpers, WriterTexts) {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    auto& a = doc.GetAllocator();
+    doc.AddMember("v", ToJson<double>(a, {1.5, cdNaN, 2, cdInf, -cdInf}), a);
+    doc.AddMember("e", ToJson<double>(a, {}), a);
+    doc.AddMember("s", ToJson(a, CStr("\"q\"\\ µ")), a);
+    doc.AddMember("i", 3, a);
+    doc.AddMember("strs", ToJson(a, std::vector<std::string>{"x", "y"}), a);
+    EXPECT_EQ(ToStdString(doc),
+              "{\"v\":[1.5,null,2.0,Infinity,-Infinity],\"e\":[],\"s\":\"\\\"q\\\"\\\\ µ\",\"i\":3,"
+              "\"strs\":[\"x\",\"y\"]}");
+    EXPECT_EQ(ToStdString(doc["v"]), "[1.5,null,2.0,Infinity,-Infinity]");
+}
+
+TEST(JsonHelpers, NonFiniteTokensAreWrittenButNotRead) {
+    rapidjson::Document doc;
+    doc.SetDouble(cdNaN);
+    EXPECT_EQ(ToStdString(doc), "NaN");
+    EXPECT_FALSE(IsJsonValid("NaN"));
+    EXPECT_FALSE(IsJsonValid("[Infinity]"));
+    EXPECT_TRUE(IsJsonValid("[1e308]"));
+}
+
+TEST(JsonHelpers, ZeroBytes) {
+    rapidjson::Document doc;
+    auto& a = doc.GetAllocator();
+    std::string szWithZero("a\0b", 3);
+    doc.SetArray();
+    doc.PushBack(ToJson(a, CStr(szWithZero)), a);
+    doc.PushBack(ToJson(a, szWithZero), a);
+    EXPECT_EQ(ToStdString(doc), "[\"a\",\"a\\u0000b\"]");
+}
+
+TEST(JsonHelpers, ParsingIsStrict) {
+    EXPECT_FALSE(IsJsonValid(""));
+    EXPECT_FALSE(IsJsonValid("[1,]"));
+    EXPECT_FALSE(IsJsonValid("{} {}"));
+    EXPECT_FALSE(IsJsonValid("// c\n{}"));
+    EXPECT_TRUE(IsJsonValid("{\"a\":[1,2.5,\"x\"]}"));
+    rapidjson::Document doc = ParseJson("{\"a\":");
+    EXPECT_TRUE(doc.HasParseError());
+    EXPECT_EQ(ToStdString(doc), "null");
+    EXPECT_EQ(ToStdString(ParseJson("{\"b\":2,\"a\":1.0}")), "{\"b\":2,\"a\":1.0}");
+}
+
+TEST(JsonHelpers, SchemaVerdicts) {
+    const std::string cszSchema =
+        "{\"type\":\"object\",\"patternProperties\":{\"^.*$\":{\"type\":\"integer\"}}}";
+    struct SCase {
+        const char* cszDoc;
+        bool fValid;
+    } aCases[] = {
+        {"{\"Pressure\":21}", true},     {"{\"Pressure\":\"21\"}", false},
+        {"{\"Pressure\":21.5}", false},  {"[1]", false},
+        {"{\"Big\":9007199254740993}", true},
+    };
+    for (const SCase& c : aCases)
+        EXPECT_EQ(IsJsonValid(ParseJson(c.cszDoc), cszSchema), c.fValid) << c.cszDoc;
+    rapidjson::Document doc = ParseJson("{\"x\":{\"Pressure\":1}}");
+    EXPECT_TRUE(IsJsonValid(doc["x"], cszSchema));
+    EXPECT_FALSE(IsJsonValid(ParseJson("{}"), "not json"));
+}

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Generates the UTF-8 locales the tests use into folder $1, under the bare name and the
+# ".utf8" name: the system sets the C locale with the first and the formatting locale with
+# the second.
+set -e
+dir=$1
+mkdir -p "$dir"
+for loc in en_US de_DE fr_FR; do
+    for name in "$loc" "$loc.utf8"; do
+        [ -f "$dir/$name/LC_CTYPE" ] || localedef -i "$loc" -f UTF-8 "$dir/$name" >/dev/null 2>&1 || \
+            [ -f "$dir/$name/LC_CTYPE" ]
+    done
+done
