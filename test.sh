@@ -4,7 +4,7 @@
 set -e
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_BUILD_TESTS=ON >/dev/null
 cmake --build build/test -j "$jobs"
 cd build/test
