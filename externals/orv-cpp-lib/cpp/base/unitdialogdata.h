@@ -15,7 +15,7 @@ struct SAppChoice {
 };
 using VAppChoice = std::vector<SAppChoice>;
 
-void SetDialogData(const VAppChoice &cvDlgData);
-const VAppChoice &GetDialogData();
+void SetDialogData(const VAppChoice& cvDlgData);
+const VAppChoice& GetDialogData();
 
 } // namespace NBaseUnit

@@ -107,16 +107,16 @@ struct SUnitChoice {
 };
 
 struct SSimpleUnit {
-    SSimpleUnit(const std::string &cszName, PCUnitSelection pUnitSel, const std::vector<SUnitChoice> &cValues,
+    SSimpleUnit(const std::string& cszName, PCUnitSelection pUnitSel, const std::vector<SUnitChoice>& cValues,
                 bool fUseDialogTxt);
     ~SSimpleUnit();
-    SSimpleUnit(const SSimpleUnit &) = delete;
-    SSimpleUnit &operator=(const SSimpleUnit &) = delete;
+    SSimpleUnit(const SSimpleUnit&) = delete;
+    SSimpleUnit& operator=(const SSimpleUnit&) = delete;
 
     // The first choice with that id; the first choice of the list when none has it.
-    const SUnitChoice &FindChoice(int iSel) const;
+    const SUnitChoice& FindChoice(int iSel) const;
     // The choice that the selection's current choice names (the first one without selection).
-    const SUnitChoice &FindChoice() const;
+    const SUnitChoice& FindChoice() const;
 
     std::string szName;
     bool fUseDialogTxt;
@@ -129,7 +129,7 @@ using PSSimpleUnit = std::shared_ptr<SSimpleUnit>;
 using CSelectionMap = std::map<PCUnitSelection, int>;
 
 // Every existing simple unit, by address.
-std::set<const SSimpleUnit *> &AllSimpleUnits();
+std::set<const SSimpleUnit*>& AllSimpleUnits();
 
 } // namespace NBaseUnit
 
@@ -140,17 +140,17 @@ public:
     // The identity conversion with an empty label, shared by every default unit.
     CUnits();
     // A fixed unit: one choice with scale 1, offset 0 and this label.
-    explicit CUnits(const char *szName, uint16_t uiShortIDS);
-    explicit CUnits(const char *szName, PCUnitSelection pcUnitSel,
-                    const std::vector<NBaseUnit::SUnitChoice> &cValues, bool fUseDialogTxt);
+    explicit CUnits(const char* szName, uint16_t uiShortIDS);
+    explicit CUnits(const char* szName, PCUnitSelection pcUnitSel,
+                    const std::vector<NBaseUnit::SUnitChoice>& cValues, bool fUseDialogTxt);
 
     // Same simple-unit objects at each position.
-    bool operator==(const CUnits &op) const;
-    bool operator!=(const CUnits &op) const { return !(*this == op); }
+    bool operator==(const CUnits& op) const;
+    bool operator!=(const CUnits& op) const { return !(*this == op); }
     // Whether a simple unit of op is among ours.
-    bool operator&(const CUnits &op) const;
-    CUnits operator|(const CUnits &op) const;
-    CUnits &operator|=(const CUnits &op);
+    bool operator&(const CUnits& op) const;
+    CUnits operator|(const CUnits& op) const;
+    CUnits& operator|=(const CUnits& op);
 
     bool UseTextInDialogs() const { return m_vpUnits.front()->fUseDialogTxt; }
     CStr DisplayText() const;
@@ -160,9 +160,9 @@ public:
     double ConvertFromInternal(double val, CSelectionMap cSelMap) const;
     double ConvertToInternal(double val, CSelectionMap cSelMap) const;
 
-    const std::vector<NBaseUnit::PSSimpleUnit> &SimpleUnits() const { return m_vpUnits; }
+    const std::vector<NBaseUnit::PSSimpleUnit>& SimpleUnits() const { return m_vpUnits; }
 
-    static rapidjson::Value GlobalToJson(rapidjson::Document::AllocatorType &rAlloc);
+    static rapidjson::Value GlobalToJson(rapidjson::Document::AllocatorType& rAlloc);
 
 private:
     template <typename FnApply> double Convert(double val, CSelectionMap cSelMap, FnApply fnApply) const;
@@ -174,7 +174,7 @@ private:
 static const CUnits NULL_UNITS_MASK;
 
 // ["UT_Name", ...]: the names of the simple units in order.
-rapidjson::Value ToJson(rapidjson::Document::AllocatorType &rAlloc, const CUnits &cData);
+rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const CUnits& cData);
 
 namespace NUnits {
 std::string JsonSchema();

@@ -4,27 +4,27 @@
 
 #include <cstdint>
 
-std::set<CUnitSelection *> &NBaseUnit::AllUnitSelSet() {
+std::set<CUnitSelection*>& NBaseUnit::AllUnitSelSet() {
     // Never destroyed: selections held by other statics leave it during exit.
-    static auto *s_pSet = new std::set<CUnitSelection *>;
+    static auto* s_pSet = new std::set<CUnitSelection*>;
     return *s_pSet;
 }
 
-void NBaseUnit::SetupLinks(const std::vector<SUnitSelLink> &cLinkedUnits) {
-    for (const SUnitSelLink &cLink : cLinkedUnits)
+void NBaseUnit::SetupLinks(const std::vector<SUnitSelLink>& cLinkedUnits) {
+    for (const SUnitSelLink& cLink : cLinkedUnits)
         cLink.pSrc->AddLinkedUnit(cLink.pDest, cLink.aSrcToDestLink);
 }
 
-void NBaseUnit::ForEachDo(const CStr &cszName, FnUnitTypeCallback Fcn) {
+void NBaseUnit::ForEachDo(const CStr& cszName, FnUnitTypeCallback Fcn) {
     // Hold them all first: the callback may create or release selections.
     std::vector<PCUnitSelection> vpSel;
-    for (CUnitSelection *pSel : AllUnitSelSet())
+    for (CUnitSelection* pSel : AllUnitSelSet())
         vpSel.push_back(pSel->shared_from_this());
-    for (const PCUnitSelection &pSel : vpSel)
+    for (const PCUnitSelection& pSel : vpSel)
         Fcn(cszName, pSel);
 }
 
-CUnitSelection::CUnitSelection(const CStr &cszSelName, const std::vector<NBaseUnit::SChoice> &aiChoices)
+CUnitSelection::CUnitSelection(const CStr& cszSelName, const std::vector<NBaseUnit::SChoice>& aiChoices)
     : m_szSelectionName(cszSelName), m_iChoice(aiChoices.empty() ? 0 : aiChoices.front().iChoice),
       m_aiChoices(aiChoices) {
     NBaseUnit::AllUnitSelSet().insert(this);
@@ -32,22 +32,22 @@ CUnitSelection::CUnitSelection(const CStr &cszSelName, const std::vector<NBaseUn
 
 CUnitSelection::~CUnitSelection() { NBaseUnit::AllUnitSelSet().erase(this); }
 
-PCUnitSelection CUnitSelection::Create(const CStr &cszSelName,
-                                       const std::vector<NBaseUnit::SChoice> &aiChoices) {
+PCUnitSelection CUnitSelection::Create(const CStr& cszSelName,
+                                       const std::vector<NBaseUnit::SChoice>& aiChoices) {
     return PCUnitSelection(new CUnitSelection(cszSelName, aiChoices));
 }
 
 void CUnitSelection::SetCurrentChoice(int iChoice) {
-    std::set<const CUnitSelection *> setSwitching;
+    std::set<const CUnitSelection*> setSwitching;
     SetCurrentChoice(iChoice, setSwitching);
 }
 
 // rsetSwitching holds the selections whose switch is under way on this path: a link back to
 // one of them closes a cycle and is not followed again.
-void CUnitSelection::SetCurrentChoice(int iChoice, std::set<const CUnitSelection *> &rsetSwitching) {
+void CUnitSelection::SetCurrentChoice(int iChoice, std::set<const CUnitSelection*>& rsetSwitching) {
     m_iChoice = iChoice;
     rsetSwitching.insert(this);
-    for (const auto &[pDest, aLink] : m_aLinkedSelections) {
+    for (const auto& [pDest, aLink] : m_aLinkedSelections) {
         auto it = aLink.find(iChoice);
         if (it != aLink.end() && !rsetSwitching.count(pDest.get()))
             pDest->SetCurrentChoice(it->second, rsetSwitching);
@@ -56,14 +56,14 @@ void CUnitSelection::SetCurrentChoice(int iChoice, std::set<const CUnitSelection
 }
 
 CStr CUnitSelection::GetChoiceName() const {
-    for (const NBaseUnit::SChoice &c : m_aiChoices)
+    for (const NBaseUnit::SChoice& c : m_aiChoices)
         if (c.iChoice == m_iChoice)
             return CStr(static_cast<unsigned>(c.uiChoiceNameID));
     return CStr();
 }
 
 void CUnitSelection::SetChoiceName(CStr szChoice) {
-    for (const NBaseUnit::SChoice &c : m_aiChoices) {
+    for (const NBaseUnit::SChoice& c : m_aiChoices) {
         if (CStr(static_cast<unsigned>(c.uiChoiceNameID)) == szChoice) {
             SetCurrentChoice(c.iChoice);
             return;
@@ -71,23 +71,23 @@ void CUnitSelection::SetChoiceName(CStr szChoice) {
     }
 }
 
-void CUnitSelection::AddLinkedUnit(PCUnitSelection pDest, const CSrcDestLink &aSrcToDestLink) {
+void CUnitSelection::AddLinkedUnit(PCUnitSelection pDest, const CSrcDestLink& aSrcToDestLink) {
     m_aLinkedSelections[pDest] = aSrcToDestLink;
 }
 
-PCUnitSelection CUnitSelection::Find(const CStr &cszName) {
-    for (CUnitSelection *pSel : NBaseUnit::AllUnitSelSet())
-        if (static_cast<const std::string &>(pSel->m_szSelectionName) ==
-            static_cast<const std::string &>(cszName))
+PCUnitSelection CUnitSelection::Find(const CStr& cszName) {
+    for (CUnitSelection* pSel : NBaseUnit::AllUnitSelSet())
+        if (static_cast<const std::string&>(pSel->m_szSelectionName) ==
+            static_cast<const std::string&>(cszName))
             return pSel->shared_from_this();
     return nullptr;
 }
 
-void CUnitSelection::UpdateCurrentSelectionsJson(const std::string &cszSelectionJson) {
+void CUnitSelection::UpdateCurrentSelectionsJson(const std::string& cszSelectionJson) {
     rapidjson::Document doc = ParseJson(cszSelectionJson);
     if (doc.HasParseError() || !IsJsonValid(doc, NUnitSelection::CurrentSelectionJsonSchema()))
         return;
-    for (const auto &m : doc.GetObject()) {
+    for (const auto& m : doc.GetObject()) {
         // Only integers are read, whatever the validator let through.
         int iChoice;
         if (m.value.IsInt64())
@@ -102,16 +102,16 @@ void CUnitSelection::UpdateCurrentSelectionsJson(const std::string &cszSelection
     }
 }
 
-rapidjson::Value CUnitSelection::GlobalToJson(rapidjson::Document::AllocatorType &rAlloc) {
+rapidjson::Value CUnitSelection::GlobalToJson(rapidjson::Document::AllocatorType& rAlloc) {
     rapidjson::Value val(rapidjson::kObjectType);
-    for (CUnitSelection *pSel : NBaseUnit::AllUnitSelSet())
+    for (CUnitSelection* pSel : NBaseUnit::AllUnitSelSet())
         val.AddMember(::ToJson(rAlloc, pSel->m_szSelectionName), ToJson(rAlloc, *pSel), rAlloc);
     return val;
 }
 
-rapidjson::Value ToJson(rapidjson::Document::AllocatorType &rAlloc, const CUnitSelection &cData) {
+rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const CUnitSelection& cData) {
     rapidjson::Value aChoices(rapidjson::kArrayType);
-    for (const NBaseUnit::SChoice &c : cData.GetChoices()) {
+    for (const NBaseUnit::SChoice& c : cData.GetChoices()) {
         rapidjson::Value choice(rapidjson::kObjectType);
         choice.AddMember("choice", c.iChoice, rAlloc);
         choice.AddMember("name", ToJson(rAlloc, CStr(static_cast<unsigned>(c.uiChoiceNameID))), rAlloc);
@@ -122,27 +122,27 @@ rapidjson::Value ToJson(rapidjson::Document::AllocatorType &rAlloc, const CUnitS
     return val;
 }
 
-std::string UpdateLinkedUnits(const std::string &cszSelection, int iChoice) {
+std::string UpdateLinkedUnits(const std::string& cszSelection, int iChoice) {
     PCUnitSelection pSel = CUnitSelection::Find(CStr(cszSelection));
     if (!pSel)
         return std::string();
     pSel->SetCurrentChoice(iChoice);
     rapidjson::Document doc(rapidjson::kObjectType);
-    auto &rAlloc = doc.GetAllocator();
-    for (const auto &link : pSel->GetLinkedSelections())
+    auto& rAlloc = doc.GetAllocator();
+    for (const auto& link : pSel->GetLinkedSelections())
         doc.AddMember(ToJson(rAlloc, link.first->GetSelectionName()),
                       rapidjson::Value(link.first->GetCurrentChoice()), rAlloc);
     return ToStdString(doc);
 }
 
-std::string EditUnitSelectionJson(const NBaseUnit::VAppChoiceJSON &cvSelData) {
+std::string EditUnitSelectionJson(const NBaseUnit::VAppChoiceJSON& cvSelData) {
     rapidjson::Document doc(rapidjson::kObjectType);
-    auto &rAlloc = doc.GetAllocator();
+    auto& rAlloc = doc.GetAllocator();
     rapidjson::Value aEntries(rapidjson::kArrayType);
-    for (const NBaseUnit::SAppChoiceJSON &cEntry : cvSelData) {
+    for (const NBaseUnit::SAppChoiceJSON& cEntry : cvSelData) {
         rapidjson::Value aChoices(rapidjson::kArrayType);
         rapidjson::Value aLabels(rapidjson::kArrayType);
-        for (const auto &[iChoice, iLabelID] : cEntry.aUnitsChoiceLabelID) {
+        for (const auto& [iChoice, iLabelID] : cEntry.aUnitsChoiceLabelID) {
             aChoices.PushBack(iChoice, rAlloc);
             aLabels.PushBack(ToJson(rAlloc, CStr(static_cast<unsigned>(iLabelID))), rAlloc);
         }

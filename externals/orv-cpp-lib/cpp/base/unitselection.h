@@ -45,14 +45,14 @@ struct SAppChoiceJSON {
 };
 using VAppChoiceJSON = std::vector<SAppChoiceJSON>;
 
-using FnUnitTypeCallback = std::function<void(const CStr &, std::shared_ptr<CUnitSelection>)>;
+using FnUnitTypeCallback = std::function<void(const CStr&, std::shared_ptr<CUnitSelection>)>;
 
 // Every existing selection, by address.
-std::set<CUnitSelection *> &AllUnitSelSet();
+std::set<CUnitSelection*>& AllUnitSelSet();
 
-void SetupLinks(const std::vector<SUnitSelLink> &cLinkedUnits);
+void SetupLinks(const std::vector<SUnitSelLink>& cLinkedUnits);
 // Calls Fcn for every registered selection; cszName is passed through, not used as a filter.
-void ForEachDo(const CStr &cszName, FnUnitTypeCallback Fcn);
+void ForEachDo(const CStr& cszName, FnUnitTypeCallback Fcn);
 
 } // namespace NBaseUnit
 
@@ -61,35 +61,35 @@ public:
     using CSrcDestLink = NBaseUnit::CSrcDestLink;
     using CLinkedSelections = NBaseUnit::CLinkedSelections;
 
-    static PCUnitSelection Create(const CStr &cszSelName, const std::vector<NBaseUnit::SChoice> &aiChoices);
+    static PCUnitSelection Create(const CStr& cszSelName, const std::vector<NBaseUnit::SChoice>& aiChoices);
     ~CUnitSelection();
-    CUnitSelection(const CUnitSelection &) = delete;
-    CUnitSelection &operator=(const CUnitSelection &) = delete;
+    CUnitSelection(const CUnitSelection&) = delete;
+    CUnitSelection& operator=(const CUnitSelection&) = delete;
 
     CStr GetSelectionName() const { return m_szSelectionName; }
     int GetCurrentChoice() const { return m_iChoice; }
     bool IsCurrentChoice(int iChoice) const { return m_iChoice == iChoice; }
-    const CLinkedSelections &GetLinkedSelections() const { return m_aLinkedSelections; }
+    const CLinkedSelections& GetLinkedSelections() const { return m_aLinkedSelections; }
 
     // Stores any id unchecked and switches the linked selections; listeners are not told.
     void SetCurrentChoice(int iChoice);
     CStr GetChoiceName() const;
     // Selects the first choice whose translated name equals szChoice exactly.
     void SetChoiceName(CStr szChoice);
-    void AddLinkedUnit(PCUnitSelection pDest, const CSrcDestLink &aSrcToDestLink);
+    void AddLinkedUnit(PCUnitSelection pDest, const CSrcDestLink& aSrcToDestLink);
 
     // Applies {"selection name": choice id, ...}; a text that is not such an object changes nothing.
-    static void UpdateCurrentSelectionsJson(const std::string &cszSelectionJson);
-    static rapidjson::Value GlobalToJson(rapidjson::Document::AllocatorType &rAlloc);
+    static void UpdateCurrentSelectionsJson(const std::string& cszSelectionJson);
+    static rapidjson::Value GlobalToJson(rapidjson::Document::AllocatorType& rAlloc);
 
     // The first registered selection of that exact name, or null.
-    static PCUnitSelection Find(const CStr &cszName);
+    static PCUnitSelection Find(const CStr& cszName);
 
-    const std::vector<NBaseUnit::SChoice> &GetChoices() const { return m_aiChoices; }
+    const std::vector<NBaseUnit::SChoice>& GetChoices() const { return m_aiChoices; }
 
 private:
-    CUnitSelection(const CStr &cszSelName, const std::vector<NBaseUnit::SChoice> &aiChoices);
-    void SetCurrentChoice(int iChoice, std::set<const CUnitSelection *> &rsetSwitching);
+    CUnitSelection(const CStr& cszSelName, const std::vector<NBaseUnit::SChoice>& aiChoices);
+    void SetCurrentChoice(int iChoice, std::set<const CUnitSelection*>& rsetSwitching);
 
     CStr m_szSelectionName;
     int m_iChoice;
@@ -99,11 +99,11 @@ private:
 
 // Switches the named selection and answers {"target": choice, ...} for its direct links;
 // an empty text when no selection bears the name.
-std::string UpdateLinkedUnits(const std::string &cszSelection, int iChoice);
+std::string UpdateLinkedUnits(const std::string& cszSelection, int iChoice);
 // The data of the unit-selection editor: {"choices":[{"selection", "choices", "labels", "title"}, ...]}.
-std::string EditUnitSelectionJson(const NBaseUnit::VAppChoiceJSON &cvSelData);
+std::string EditUnitSelectionJson(const NBaseUnit::VAppChoiceJSON& cvSelData);
 // {"choices":[{"choice":id,"name":text}, ...]}
-rapidjson::Value ToJson(rapidjson::Document::AllocatorType &rAlloc, const CUnitSelection &cData);
+rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const CUnitSelection& cData);
 
 std::string UpdateLinkedUnitsJsonSchema();
 std::string EditUnitSelectionJsonSchema();

@@ -5,8 +5,8 @@
 
 namespace {
 // The registered listeners in registration order; per process.
-std::vector<CUnitSelectionChangeNotify *> &NotifyList() {
-    static auto *s_pList = new std::vector<CUnitSelectionChangeNotify *>;
+std::vector<CUnitSelectionChangeNotify*>& NotifyList() {
+    static auto* s_pList = new std::vector<CUnitSelectionChangeNotify*>;
     return *s_pList;
 }
 } // namespace
@@ -14,7 +14,7 @@ std::vector<CUnitSelectionChangeNotify *> &NotifyList() {
 CUnitSelectionChangeNotify::CUnitSelectionChangeNotify() { NotifyList().push_back(this); }
 
 CUnitSelectionChangeNotify::~CUnitSelectionChangeNotify() {
-    auto &rList = NotifyList();
+    auto& rList = NotifyList();
     rList.erase(std::remove(rList.begin(), rList.end(), this), rList.end());
 }
 

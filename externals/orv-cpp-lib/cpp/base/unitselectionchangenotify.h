@@ -5,8 +5,8 @@ class CUnitSelectionChangeNotify {
 public:
     CUnitSelectionChangeNotify();
     virtual ~CUnitSelectionChangeNotify();
-    CUnitSelectionChangeNotify(const CUnitSelectionChangeNotify &) = delete;
-    CUnitSelectionChangeNotify &operator=(const CUnitSelectionChangeNotify &) = delete;
+    CUnitSelectionChangeNotify(const CUnitSelectionChangeNotify&) = delete;
+    CUnitSelectionChangeNotify& operator=(const CUnitSelectionChangeNotify&) = delete;
 
     // Calls OnUnitsChanged of every registered listener; a listener must not be destroyed meanwhile.
     static void SelectionsChanged();

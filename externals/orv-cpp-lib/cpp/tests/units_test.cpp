@@ -9,7 +9,7 @@ struct Units : ::testing::Test {
     void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
     void TearDown() override { CStr::InitStringTable({}); }
 
-    static std::string Json(const CUnits &c) {
+    static std::string Json(const CUnits& c) {
         rapidjson::Document doc;
         return ToStdString(ToJson(doc.GetAllocator(), c));
     }
@@ -108,7 +108,7 @@ TEST_F(Units, LinkCompletionOfSelectionMaps) {
         {{}, 1000, 1},       {{{s, 1}}, 100, 1}, // T follows S; U is two links away and keeps its choice
         {{{s, 3}}, 1000, 1}, {{{s, 1}, {t, 0}}, 10, 1}, {{{t, 2}}, 100, 2},
     };
-    for (const SCase &c : aCases) {
+    for (const SCase& c : aCases) {
         EXPECT_EQ(cT.ConvertFromInternal(1, c.map), c.dFromT) << c.map.size();
         EXPECT_EQ(cT.ConvertToInternal(c.dFromT, c.map), 1.0);
         EXPECT_EQ(cU.ConvertFromInternal(1, c.map), c.dFromU);
@@ -125,7 +125,7 @@ TEST_F(Units, LabelsOfCompoundUnits) {
     CUnits cEmpty("UT_TestRelation", nullptr, {{5, 10012, 1, 0}}, true);           // empty label
     struct SCase {
         CUnits c;
-        const char *cszLabel;
+        const char* cszLabel;
     } aCases[] = {
         {cVolume | cLengthInv | cPoreInv, "cm\xC2\xB3/g/\xC3\x85"},
         {cVolume | cLength, "cm\xC2\xB3/g\xC2\xB7\xC3\x85"},
@@ -135,7 +135,7 @@ TEST_F(Units, LabelsOfCompoundUnits) {
         {cPoreInv | cPoreInv, ""},
         {cLength | cLength | cLengthInv, "\xC3\x85\xC2\xB7\xC3\x85/\xC3\x85"},
     };
-    for (const SCase &c : aCases)
+    for (const SCase& c : aCases)
         EXPECT_EQ(c.c.DisplayText(), c.cszLabel);
     pLen->SetCurrentChoice(0);
     EXPECT_EQ((cVolume | cLength).DisplayText(), "cm\xC2\xB3/g\xC2\xB7nm");
@@ -157,7 +157,7 @@ TEST_F(Units, GlobalJsonOfSimpleUnits) {
     EXPECT_EQ(ToStdString(all["UT_TestFixed"]), "{\"selection\":\"single\",\"values\":[{\"choice\":0,"
                                                 "\"units\":\"g\",\"scale\":1.0,\"offset\":0.0}]}");
     int nFixed = 0;
-    for (const auto &m : all.GetObject())
+    for (const auto& m : all.GetObject())
         nFixed += std::string(m.name.GetString()) == "UT_TestFixed";
     EXPECT_EQ(nFixed, 2);
     EXPECT_TRUE(IsJsonValid(all, NUnits::GlobalToJsonSchema()));

@@ -14,10 +14,10 @@ struct UnitSelection : ::testing::Test {
     void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
     void TearDown() override { CStr::InitStringTable({}); }
 
-    static PCUnitSelection Temp(const char *csz) {
+    static PCUnitSelection Temp(const char* csz) {
         return CUnitSelection::Create(csz, {{54, 10123}, {53, 10121}});
     }
-    static PCUnitSelection Sel(const char *csz) { return CUnitSelection::Create(csz, {{0, 0}}); }
+    static PCUnitSelection Sel(const char* csz) { return CUnitSelection::Create(csz, {{0, 0}}); }
 };
 
 } // namespace
@@ -40,7 +40,7 @@ TEST_F(UnitSelection, CreateChoicesAndNames) {
     p->SetChoiceName("kelvin");
     EXPECT_EQ(p->GetCurrentChoice(), 53);
 
-    CUnitSelection *pRaw = p.get();
+    CUnitSelection* pRaw = p.get();
     p.reset();
     EXPECT_EQ(NBaseUnit::AllUnitSelSet().count(pRaw), 0u);
 }
@@ -101,7 +101,7 @@ TEST_F(UnitSelection, UpdateCurrentSelectionsJson) {
     PCUnitSelection p = Sel("TestPressure"), q = Sel("TestOther");
     q->AddLinkedUnit(p, {{1, 30}});
     struct SCase {
-        const char *cszJson;
+        const char* cszJson;
         int iExpected; // TestPressure afterwards; it starts on 5
     } aCases[] = {
         {"{\"TestPressure\":21}", 21},
@@ -126,7 +126,7 @@ TEST_F(UnitSelection, UpdateCurrentSelectionsJson) {
         {"{\"Test\\nPressure\":\"x\",\"TestPressure\":7}", 5},
         {"{\"Test\\nPressure\":1,\"TestPressure\":8}", 8},
     };
-    for (const SCase &c : aCases) {
+    for (const SCase& c : aCases) {
         p->SetCurrentChoice(5);
         CUnitSelection::UpdateCurrentSelectionsJson(c.cszJson);
         EXPECT_EQ(p->GetCurrentChoice(), c.iExpected) << c.cszJson;
@@ -136,7 +136,7 @@ TEST_F(UnitSelection, UpdateCurrentSelectionsJson) {
 TEST_F(UnitSelection, SelectionJson) {
     PCUnitSelection p = Temp("TestAbsTempJ");
     rapidjson::Document doc(rapidjson::kObjectType);
-    auto &rAlloc = doc.GetAllocator();
+    auto& rAlloc = doc.GetAllocator();
     rapidjson::Value val = ToJson(rAlloc, *p);
     EXPECT_EQ(ToStdString(val),
               "{\"choices\":[{\"choice\":54,\"name\":\"Kelvin\"},{\"choice\":53,\"name\":\"Celsius\"}]}");
@@ -152,7 +152,7 @@ TEST_F(UnitSelection, SelectionJson) {
     EXPECT_EQ(CUnitSelection::GlobalToJson(rAlloc).MemberCount(), all.MemberCount() + 1);
 
     struct SCase {
-        const char *cszJson;
+        const char* cszJson;
         bool fValid;
     } aSchemaCases[] = {
         {"{\"choices\":[]}", true},
@@ -162,7 +162,7 @@ TEST_F(UnitSelection, SelectionJson) {
         {"{\"choices\":[],\"current\":1}", false},
         {"{}", false},
     };
-    for (const SCase &c : aSchemaCases)
+    for (const SCase& c : aSchemaCases)
         EXPECT_EQ(IsJsonValid(ParseJson(c.cszJson), NUnitSelection::JsonSchema()), c.fValid) << c.cszJson;
 }
 
@@ -203,7 +203,7 @@ TEST_F(UnitSelection, SchemaTextsByteForByte) {
     EXPECT_EQ(sz475.size(), 475u);
     EXPECT_EQ(NUnitSelection::GlobalToJsonSchema(), sz475);
 
-    const char *aszLines[] = {
+    const char* aszLines[] = {
         R"({)",
         R"("type": "object",)",
         R"("additionalProperties": false,)",
@@ -232,7 +232,7 @@ TEST_F(UnitSelection, SchemaTextsByteForByte) {
         R"(})",
     };
     std::string sz623;
-    for (const char *csz : aszLines)
+    for (const char* csz : aszLines)
         sz623 += std::string(csz) + "\n";
     EXPECT_EQ(sz623.size(), 623u);
     EXPECT_EQ(EditUnitSelectionJsonSchema(), sz623);
@@ -240,9 +240,9 @@ TEST_F(UnitSelection, SchemaTextsByteForByte) {
 
 namespace {
 struct CRecorder : CUnitSelectionChangeNotify {
-    CRecorder(std::string &rsz, char ch) : m_rsz(rsz), m_ch(ch) {}
+    CRecorder(std::string& rsz, char ch) : m_rsz(rsz), m_ch(ch) {}
     void OnUnitsChanged() override { m_rsz += m_ch; }
-    std::string &m_rsz;
+    std::string& m_rsz;
     char m_ch;
 };
 } // namespace
@@ -263,7 +263,7 @@ TEST_F(UnitSelection, ListenersInOrderOfConstruction) {
 TEST_F(UnitSelection, ForEachDoAndDialogData) {
     PCUnitSelection p = Sel("TestEach1"), q = Sel("TestEach2");
     size_t nCalls = 0, nOurs = 0;
-    NBaseUnit::ForEachDo("name", [&](const CStr &csz, PCUnitSelection pSel) {
+    NBaseUnit::ForEachDo("name", [&](const CStr& csz, PCUnitSelection pSel) {
         EXPECT_EQ(csz, "name");
         ++nCalls;
         nOurs += pSel == p || pSel == q;
