@@ -91,11 +91,20 @@ TEST(CStrBinary, OversizedOrShortPayloadMarksStreamBad) {
         EXPECT_FALSE(ar.IsValid()) << c.cszName;
         EXPECT_EQ(sz, "unchanged") << c.cszName;
     }
-    // The old form's count is bounded too.
-    std::istringstream is(Bytes({0x68, 0x57, 0x76, 0x05, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}));
+    // The old form's count and a fixed-width field are bounded by the stream too.
+    for (const std::string& csz : {Bytes({0x68, 0x57, 0x76, 0x05, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}),
+                                   Bytes({0x68, 0x57, 0x76, 0x05, 0x00, 0x00, 0x01, 0x00, 'a'})}) {
+        std::istringstream is(csz);
+        CStr sz("unchanged");
+        sz.Read(is);
+        EXPECT_TRUE(is.bad());
+        EXPECT_EQ(sz, "unchanged");
+    }
+    std::istringstream is("abc");
+    CDataArchive ar(is);
     CStr sz("unchanged");
-    sz.Read(is);
-    EXPECT_TRUE(is.bad());
+    Serialize(ar, sz, 4);
+    EXPECT_FALSE(ar.IsValid());
     EXPECT_EQ(sz, "unchanged");
 }
 
