@@ -77,6 +77,22 @@ TEST(CStrBinary, ReadAcceptsAnyVersionAndStopsAtZeroUnit) {
     EXPECT_EQ(ReadFrom(Bytes({0xE0, 1, 0, 0, 0, 0, 0}), CStr("old")), "");
 }
 
+// A unit in the surrogate range (a corrupt payload, or the low half of a character above U+FFFF)
+// is no character: it reads as U+FFFD, so that the text stays valid UTF-8.
+TEST(CStrBinary, SurrogateUnitsReadAsReplacementCharacter) {
+    auto r = NTest::RunInChild([] {
+        for (const char* cszLocale : {"C", "C.UTF-8"}) {
+            setlocale(LC_ALL, cszLocale);
+            CStr sz = ReadFrom(Bytes({0xE0, 1, 0, 8, 0, 0, 0, 0x00, 0xD8, 'A', 0, 0xFF, 0xDF, 0, 0}));
+            if (sz != "\xEF\xBF\xBD" "A\xEF\xBF\xBD")
+                _exit(1);
+            if (sz.Trim() != "\xEF\xBF\xBD" "A\xEF\xBF\xBD") // valid UTF-8: does not throw
+                _exit(2);
+        }
+    });
+    EXPECT_EQ(r.iExitStatus, 0) << r.szStderr;
+}
+
 TEST(CStrBinary, OversizedOrShortPayloadMarksStreamBad) {
     struct SCase {
         const char* cszName;
