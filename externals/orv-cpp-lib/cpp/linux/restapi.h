@@ -1,0 +1,16 @@
+#pragma once
+// HTTP to the local web application, through the curl program run as a child process.
+
+#include <cstddef>
+#include <string>
+
+namespace NRestAPI {
+
+// Posts uiLen bytes of JSON (nothing when 0) to url; true when curl exited with status 0 and
+// took the whole body.
+bool RestAPICall(const char* url, const void* pData, size_t uiLen);
+
+// The body a plain request to url returns; empty when curl did not exit with status 0.
+std::string RestAPIJson(const char* url);
+
+} // namespace NRestAPI

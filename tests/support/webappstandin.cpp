@@ -1,0 +1,92 @@
+#include "webappstandin.h"
+
+#include "testsupport.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace NTest {
+namespace {
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+} // namespace
+
+CWebAppStandin::CWebAppStandin(int iPort, const std::vector<std::string>& vszExtraArgs) {
+    char szTemplate[] = "/tmp/orvweb-XXXXXX";
+    if (!mkdtemp(szTemplate))
+        throw std::runtime_error("mkdtemp failed");
+    m_szDir = szTemplate;
+    std::vector<std::string> vszArgs = {Python3(),        FixturesDir() + "/webapp_standin.py",
+                                        "--port",         std::to_string(iPort),
+                                        "--record",       m_szDir + "/requests.jsonl",
+                                        "--ready",        m_szDir + "/ready"};
+    vszArgs.insert(vszArgs.end(), vszExtraArgs.begin(), vszExtraArgs.end());
+    fflush(stdout);
+    fflush(stderr);
+    m_pid = fork();
+    if (m_pid < 0)
+        throw std::runtime_error("fork failed");
+    if (m_pid == 0) {
+        std::vector<char*> vpArgv;
+        for (std::string& rsz : vszArgs)
+            vpArgv.push_back(rsz.data());
+        vpArgv.push_back(nullptr);
+        execv(vpArgv[0], vpArgv.data());
+        _exit(127);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        std::string szPort = ReadFile(m_szDir + "/ready");
+        if (!szPort.empty()) {
+            m_iPort = std::stoi(szPort);
+            return;
+        }
+        int iStatus;
+        if (waitpid(m_pid, &iStatus, WNOHANG) == m_pid) {
+            m_pid = -1;
+            throw std::runtime_error("the stand-in web application did not start");
+        }
+        SleepMs(10);
+    }
+    throw std::runtime_error("the stand-in web application did not become ready");
+}
+
+CWebAppStandin::~CWebAppStandin() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(m_szDir, ec);
+}
+
+std::string CWebAppStandin::Address() const { return "127.0.0.1:" + std::to_string(m_iPort); }
+
+std::vector<std::string> CWebAppStandin::Requests() const {
+    std::vector<std::string> v;
+    std::istringstream is(ReadFile(m_szDir + "/requests.jsonl"));
+    std::string szLine;
+    // Only whole lines: the last one may still be being written.
+    while (std::getline(is, szLine) && !is.eof())
+        if (!szLine.empty())
+            v.push_back(szLine);
+    return v;
+}
+
+std::vector<std::string> CWebAppStandin::WaitForRequests(size_t n, int iTimeoutMs) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
+    std::vector<std::string> v = Requests();
+    while (v.size() < n && std::chrono::steady_clock::now() < deadline) {
+        SleepMs(10);
+        v = Requests();
+    }
+    return v;
+}
+
+} // namespace NTest
