@@ -1,0 +1,82 @@
+#include "linux/eventwait.h"
+
+#include "base/orvsyslog.h"
+#include "base/timetimer.h"
+
+#include <poll.h>
+#include <string>
+#include <sys/select.h>
+
+namespace {
+
+// Still ready now? A nested wait inside an earlier handler of the same pass may have drained
+// the descriptor, and the handlers read with blocking reads.
+bool IsStillReady(int iFileID, CEventWait::EEventType eType) {
+    static const short caiEvents[] = {POLLIN, POLLOUT, POLLPRI};
+    static const short caiReady[] = {POLLIN | POLLHUP | POLLERR, POLLOUT | POLLHUP | POLLERR, POLLPRI};
+    pollfd sPoll = {iFileID, caiEvents[eType], 0};
+    return poll(&sPoll, 1, 0) == 1 && (sPoll.revents & caiReady[eType]) != 0;
+}
+
+} // namespace
+
+void CEventWait::AddReadEventHandler(int iFileID, std::function<void()> fcnHandler) {
+    AddEventHandler(iFileID, ceRead, std::move(fcnHandler));
+}
+
+void CEventWait::AddWriteEventHandler(int iFileID, std::function<void()> fcnHandler) {
+    AddEventHandler(iFileID, ceWrite, std::move(fcnHandler));
+}
+
+void CEventWait::AddErrorEventHandler(int iFileID, std::function<void()> fcnHandler) {
+    AddEventHandler(iFileID, ceError, std::move(fcnHandler));
+}
+
+void CEventWait::AddEventHandler(int iFileID, EEventType eType, std::function<void()> fcnHandler) {
+    if (iFileID < 0 || iFileID >= FD_SETSIZE) {
+        WriteSyslogErr(("CEventWait: descriptor " + std::to_string(iFileID) + " refused").c_str());
+        return;
+    }
+    m_vsEventHandler.push_back({iFileID, eType, std::move(fcnHandler)});
+}
+
+bool CEventWait::WaitTimeOrEvent(CTimeInterval waittime) {
+    fd_set asSet[ceEventTypeNum];
+    for (fd_set &r : asSet)
+        FD_ZERO(&r);
+    int nMax = 0;
+    for (const SEntry &r : m_vsEventHandler) {
+        FD_SET(r.iFileID, &asSet[r.eType]);
+        if (r.iFileID > nMax)
+            nMax = r.iFileID;
+    }
+    const uint32_t uiMs = CTimeTimer::RealWaitTime(waittime).MilliSeconds();
+    timeval sTimeout = {static_cast<time_t>(uiMs / 1000), static_cast<suseconds_t>(uiMs % 1000 * 1000)};
+    const int iReady = select(nMax + 1, &asSet[ceRead], &asSet[ceWrite], &asSet[ceError], &sTimeout);
+    if (iReady == 0) {
+        CTimeTimer::PassIdleWait(waittime);
+        return true;
+    }
+    if (iReady < 0)
+        return false;
+    // Over the entries as they were when the pass began.
+    const size_t uiCount = m_vsEventHandler.size();
+    for (size_t i = 0; i < uiCount; ++i) {
+        const SEntry &r = m_vsEventHandler[i];
+        if (FD_ISSET(r.iFileID, &asSet[r.eType]) && IsStillReady(r.iFileID, r.eType))
+            r.fcnHandler();
+    }
+    return false;
+}
+
+void CEventWait::WaitTime(CTimeInterval waittime) {
+    const CTimeTimer timer;
+    CTimeInterval remaining = waittime;
+    for (;;) {
+        WaitTimeOrEvent(remaining);
+        const CTimeInterval elapsed = timer.Elapsed();
+        if (elapsed >= waittime)
+            return;
+        remaining = waittime - elapsed;
+    }
+}

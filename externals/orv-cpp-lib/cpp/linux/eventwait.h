@@ -1,0 +1,40 @@
+#pragma once
+// CEventWait: the event loop of one process. Descriptors are registered with the readiness they
+// wait for and a handler; one wait runs the handlers of the ready ones or times out. Handlers may
+// wait again on the same object (nested waits); their exceptions leave the wait at once.
+
+#include "base/timeinterval.h"
+
+#include <functional>
+#include <vector>
+
+class CEventWait {
+public:
+    enum EEventType { ceRead = 0, ceWrite = 1, ceError = 2, ceEventTypeNum = 3 };
+
+    struct SEntry {
+        int iFileID;
+        EEventType eType;
+        std::function<void()> fcnHandler;
+    };
+
+    CEventWait() = default;
+    CEventWait(const CEventWait &) = delete;
+    CEventWait &operator=(const CEventWait &) = delete;
+
+    // A descriptor outside 0..1023 cannot be waited for: it is refused with a syslog line.
+    void AddReadEventHandler(int iFileID, std::function<void()> fcnHandler);
+    void AddWriteEventHandler(int iFileID, std::function<void()> fcnHandler);
+    void AddErrorEventHandler(int iFileID, std::function<void()> fcnHandler);
+
+    // One wait of at most waittime: true when it timed out with nothing ready, false when
+    // handlers ran or the wait failed (for example interrupted by a signal).
+    bool WaitTimeOrEvent(CTimeInterval waittime);
+    // Waits the whole interval on the monotonic clock, serving events meanwhile.
+    void WaitTime(CTimeInterval waittime);
+
+private:
+    void AddEventHandler(int iFileID, EEventType eType, std::function<void()> fcnHandler);
+
+    std::vector<SEntry> m_vsEventHandler;
+};

@@ -1,0 +1,246 @@
+#include "base/orvsyslog.h"
+#include "base/timetimer.h"
+#include "linux/eventwait.h"
+#include "logrecorder.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A pipe closed on destruction.
+struct CPipe {
+    int aiFd[2] = {-1, -1};
+    CPipe() { EXPECT_EQ(pipe(aiFd), 0); }
+    ~CPipe() {
+        for (int fd : aiFd)
+            if (fd >= 0)
+                close(fd);
+    }
+    int Read() const { return aiFd[0]; }
+    int Write() const { return aiFd[1]; }
+    void Put(char ch = 'x') const { EXPECT_EQ(write(aiFd[1], &ch, 1), 1); }
+    char Take() const {
+        char ch = 0;
+        EXPECT_EQ(read(aiFd[0], &ch, 1), 1);
+        return ch;
+    }
+};
+
+int64_t MsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t)
+        .count();
+}
+
+// Forks a child that sleeps and then writes to or signals this process; waited for by pid.
+class CLater {
+public:
+    CLater(int iDelayMs, const std::function<void()> &fn) {
+        m_pid = fork();
+        if (m_pid == 0) {
+            usleep(static_cast<useconds_t>(iDelayMs) * 1000);
+            fn();
+            _exit(0);
+        }
+    }
+    ~CLater() {
+        int iStatus;
+        waitpid(m_pid, &iStatus, 0);
+    }
+
+private:
+    pid_t m_pid;
+};
+
+} // namespace
+
+TEST(EventWait, TimesOutWhenNothingIsReady) {
+    CPipe p;
+    CEventWait wait;
+    int iCalls = 0;
+    wait.AddReadEventHandler(p.Read(), [&] { ++iCalls; });
+    auto t = std::chrono::steady_clock::now();
+    EXPECT_TRUE(wait.WaitTimeOrEvent(0));
+    EXPECT_LT(MsSince(t), 100);
+    t = std::chrono::steady_clock::now();
+    EXPECT_TRUE(wait.WaitTimeOrEvent(1500));
+    const int64_t iMs = MsSince(t);
+    EXPECT_GE(iMs, 1500);
+    EXPECT_LT(iMs, 2500);
+    EXPECT_EQ(iCalls, 0);
+
+    CEventWait empty; // nothing registered: sleeps for the time-out
+    t = std::chrono::steady_clock::now();
+    EXPECT_TRUE(empty.WaitTimeOrEvent(120));
+    EXPECT_GE(MsSince(t), 120);
+}
+
+TEST(EventWait, ReadyEntriesRunInRegistrationOrder) {
+    CPipe a, b;
+    CEventWait wait;
+    std::vector<std::string> vsz;
+    wait.AddReadEventHandler(b.Read(), [&] { vsz.push_back("b1"); });
+    wait.AddReadEventHandler(a.Read(), [&] { vsz.push_back("a"); });
+    wait.AddWriteEventHandler(a.Write(), [&] { vsz.push_back("a-writable"); });
+    wait.AddReadEventHandler(b.Read(), [&] {
+        vsz.push_back("b2");
+        b.Take();
+    });
+    wait.AddErrorEventHandler(b.Read(), [&] { vsz.push_back("b-error"); }); // merely readable
+    a.Put();
+    b.Put();
+    EXPECT_FALSE(wait.WaitTimeOrEvent(1000));
+    EXPECT_EQ(vsz, (std::vector<std::string>{"b1", "a", "a-writable", "b2"}));
+}
+
+TEST(EventWait, ErrorEntryRunsOnUrgentData) {
+    const int iListen = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sAddr = {};
+    sAddr.sin_family = AF_INET;
+    sAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t iLen = sizeof sAddr;
+    ASSERT_EQ(bind(iListen, reinterpret_cast<sockaddr *>(&sAddr), sizeof sAddr), 0);
+    ASSERT_EQ(listen(iListen, 1), 0);
+    ASSERT_EQ(getsockname(iListen, reinterpret_cast<sockaddr *>(&sAddr), &iLen), 0);
+    const int iClient = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(iClient, reinterpret_cast<sockaddr *>(&sAddr), sizeof sAddr), 0);
+    const int iServer = accept(iListen, nullptr, nullptr);
+    ASSERT_GE(iServer, 0);
+
+    CEventWait wait;
+    int iErrors = 0;
+    wait.AddErrorEventHandler(iServer, [&] {
+        ++iErrors;
+        char ch;
+        EXPECT_EQ(recv(iServer, &ch, 1, MSG_OOB), 1);
+    });
+    EXPECT_EQ(send(iClient, "!", 1, MSG_OOB), 1);
+    EXPECT_FALSE(wait.WaitTimeOrEvent(2000));
+    EXPECT_EQ(iErrors, 1);
+    close(iServer);
+    close(iClient);
+    close(iListen);
+}
+
+TEST(EventWait, WaitTimeServesEventsAndLastsTheWholeInterval) {
+    CPipe p;
+    CEventWait wait;
+    int iCalls = 0;
+    wait.AddReadEventHandler(p.Read(), [&] {
+        p.Take();
+        ++iCalls;
+    });
+    const auto t = std::chrono::steady_clock::now();
+    {
+        CLater later(30, [&] { p.Put(); });
+        wait.WaitTime(100);
+    }
+    EXPECT_GE(MsSince(t), 100);
+    EXPECT_EQ(iCalls, 1);
+}
+
+TEST(EventWait, ThrowingHandlerEndsThePass) {
+    CPipe a, b;
+    CEventWait wait;
+    int iLater = 0;
+    wait.AddReadEventHandler(a.Read(), [] { throw std::runtime_error("cancel"); });
+    wait.AddReadEventHandler(b.Read(), [&] { ++iLater; });
+    a.Put();
+    b.Put();
+    EXPECT_THROW(wait.WaitTime(CTimeInterval::Sec(5)), std::runtime_error);
+    EXPECT_EQ(iLater, 0);
+
+    CEventWait emptyHandler;
+    emptyHandler.AddReadEventHandler(b.Read(), nullptr);
+    EXPECT_THROW(emptyHandler.WaitTimeOrEvent(0), std::bad_function_call);
+}
+
+TEST(EventWait, HandlerAfterANestedWaitThatDrainedItDoesNotBlock) {
+    // The outer pass sees both pipes ready; the request handler waits again and the nested pass
+    // reads the answer; the answer's handler must not then be called with nothing to read.
+    NTest::RunIsolated(
+        [] {
+            CPipe request, answer;
+            CEventWait wait;
+            int iAnswers = 0;
+            wait.AddReadEventHandler(request.Read(), [&] {
+                request.Take();
+                wait.WaitTimeOrEvent(0);
+            });
+            wait.AddReadEventHandler(answer.Read(), [&] {
+                answer.Take(); // a blocking read
+                ++iAnswers;
+            });
+            request.Put();
+            answer.Put();
+            EXPECT_FALSE(wait.WaitTimeOrEvent(1000));
+            EXPECT_EQ(iAnswers, 1);
+        },
+        5000);
+}
+
+TEST(EventWait, SignalEndsTheWaitWithoutHandlers) {
+    NTest::RunIsolated([] {
+        struct sigaction sAction = {};
+        sAction.sa_handler = [](int) {};
+        sigaction(SIGUSR1, &sAction, nullptr); // no SA_RESTART
+        CPipe p;
+        CEventWait wait;
+        int iCalls = 0;
+        wait.AddReadEventHandler(p.Read(), [&] { ++iCalls; });
+        const pid_t pidSelf = getpid();
+        const auto t = std::chrono::steady_clock::now();
+        CLater later(50, [pidSelf] { kill(pidSelf, SIGUSR1); });
+        EXPECT_FALSE(wait.WaitTimeOrEvent(3000));
+        EXPECT_LT(MsSince(t), 2000);
+        EXPECT_EQ(iCalls, 0);
+    });
+}
+
+namespace {
+std::vector<std::string> s_vszSyslog;
+} // namespace
+
+TEST(EventWait, DescriptorsOutsideTheSetAreRefused) {
+    SetSyslogCalls({[](int) {}, [](const char *, int, int) {},
+                    [](int, const char *, const char *cszText) { s_vszSyslog.push_back(cszText); }});
+    CEventWait wait;
+    int iCalls = 0;
+    for (int fd : {-1, 1024, 5000})
+        wait.AddReadEventHandler(fd, [&] { ++iCalls; });
+    EXPECT_TRUE(wait.WaitTimeOrEvent(0));
+    EXPECT_EQ(iCalls, 0);
+    ResetSyslogCalls();
+    EXPECT_EQ(s_vszSyslog, (std::vector<std::string>{"CEventWait: descriptor -1 refused",
+                                                     "CEventWait: descriptor 1024 refused",
+                                                     "CEventWait: descriptor 5000 refused"}));
+}
+
+TEST(EventWait, TestClockPassesLongWaitsWithoutSleeping) {
+    CTimeTestClock clock(1000);
+    clock.SetPassWaits(true);
+    CPipe p;
+    CEventWait wait;
+    int iCalls = 0;
+    wait.AddReadEventHandler(p.Read(), [&] {
+        p.Take();
+        ++iCalls;
+    });
+    const auto t = std::chrono::steady_clock::now();
+    wait.WaitTime(CTimeInterval::Min(10));
+    EXPECT_EQ(clock.Now(), 1000u + 600000u);
+    p.Put();
+    EXPECT_FALSE(wait.WaitTimeOrEvent(CTimeInterval::Hour(1))); // an event does not move the clock
+    EXPECT_EQ(clock.Now(), 1000u + 600000u);
+    EXPECT_EQ(iCalls, 1);
+    EXPECT_LT(MsSince(t), 1000);
+}
