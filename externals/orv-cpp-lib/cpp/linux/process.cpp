@@ -1,0 +1,114 @@
+#include "linux/process.h"
+
+#include "base/fmt.h"
+#include "base/orvsyslog.h"
+#include "log-query/logquery.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sys/sem.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+std::vector<CProcess *> CProcess::ms_vpProcess;
+
+CProcessLock::CProcessLock(const CProcess *pProcess, unsigned short uiSem)
+    : m_pProcess(pProcess), m_cuiSem(uiSem) {
+    const int iSemID = pProcess->SemID();
+    for (;;) {
+        sembuf sOp = {m_cuiSem, -1, 0};
+        if (semop(iSemID, &sOp, 1) == 0)
+            return;
+        const int iErr = errno;
+        const CStr szText(Fmt("CProcessLock failed to acquire semaphore (pid=%d iSemID=%d, sempid=%d): ") %
+                          getpid() % iSemID % semctl(iSemID, 0, GETPID));
+        errno = iErr;
+        perror(szText);
+        if (iErr == EINTR)
+            continue;
+        NLogQuery::Post(CStr(Fmt("CProcessLock failed to acquire semaphore: %d: %s") % iErr % strerror(iErr)),
+                        NLogQuery::ceDefaultError);
+        m_pProcess = nullptr; // not held: nothing to release
+        return;
+    }
+}
+
+CProcessLock::CProcessLock(CProcessLock &&c) noexcept : m_pProcess(c.m_pProcess), m_cuiSem(c.m_cuiSem) {
+    c.m_pProcess = nullptr;
+}
+
+CProcessLock::~CProcessLock() {
+    if (!m_pProcess)
+        return;
+    sembuf sOp = {m_cuiSem, 1, 0};
+    if (semop(m_pProcess->SemID(), &sOp, 1) != 0)
+        NLogQuery::Post("CProcessLock failed to release semaphore: ", NLogQuery::ceDefaultError);
+}
+
+CProcess::CProcess(FnProcess fcnProcess) : m_fcnProcess(std::move(fcnProcess)), m_pidCreator(getpid()) {
+    ms_vpProcess.push_back(this);
+    m_iSemID = semget(IPC_PRIVATE, 2, IPC_CREAT | 0600);
+    if (m_iSemID < 0) {
+        WriteSyslogErr((std::string("CProcess cannot create its semaphore set: ") + strerror(errno)).c_str());
+        return;
+    }
+    semctl(m_iSemID, 0, SETVAL, 1);
+    semctl(m_iSemID, 1, SETVAL, 1);
+}
+
+CProcess::~CProcess() {
+    auto it = std::find(ms_vpProcess.begin(), ms_vpProcess.end(), this);
+    if (it != ms_vpProcess.end())
+        ms_vpProcess.erase(it);
+    // Also when never started; a set id may be 0.
+    if (m_iSemID >= 0 && getpid() == m_pidCreator) {
+        semctl(m_iSemID, 0, IPC_RMID);
+        m_iSemID = -1;
+    }
+    m_PID = 0;
+}
+
+void CProcess::AddWaitHandler(CEventWait &) {}
+
+void CProcess::RunProcess(const CStr &) {
+    if (!m_fcnProcess)
+        return;
+    // Whatever is buffered would otherwise be written by both processes.
+    std::cout.flush();
+    std::cerr.flush();
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        WriteSyslogErr((std::string("CProcess cannot fork: ") + strerror(errno)).c_str());
+        m_PID = 0;
+        return;
+    }
+    m_PID = pid;
+    if (pid > 0)
+        return;
+    AddWaitHandler(m_wait);
+    m_fcnProcess();
+    exit(0);
+}
+
+void CProcess::Monitor() {
+    pid_t pidEnded;
+    // A signal that interrupts the wait is not the end of a child.
+    while ((pidEnded = wait(nullptr)) < 0 && errno == EINTR) {
+    }
+    for (CProcess *p : ms_vpProcess)
+        if (p->PID() > 0 && p->PID() != pidEnded)
+            kill(p->PID(), SIGKILL);
+}
+
+void CProcess::KillProcesses() {
+    for (CProcess *p : ms_vpProcess)
+        if (p->PID() > 0)
+            kill(p->PID(), SIGKILL);
+}
