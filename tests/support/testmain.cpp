@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+// glibc keeps the LOCPATH search list of each named locale it opens: not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+// Silent about it, so that children whose output a test compares print nothing extra.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 int main(int argc, char** argv) {
     setenv("LOCPATH", ORV_TEST_LOCALE_DIR, 0);
     ::testing::InitGoogleTest(&argc, argv);
