@@ -1,10 +1,14 @@
 #include "linux/translationlocale.h"
 
 #include "base/cstr.h"
+#include "base/orvsyslog.h"
+#include "base/timedate.h"
 
+#include <cctype>
 #include <cstring>
 #include <cstdlib>
 #include <regex>
+#include <stdexcept>
 
 std::string TranslationCatalogueFolder() {
     const char* cszHome = getenv("HOME");
@@ -21,4 +25,29 @@ void SetTranslationLocaleStatic(const char* cszDomain, const char* cszLocale) {
 bool IsLocaleName(const std::string& cszLocale) {
     static const std::regex cRe("[A-Za-z]{1,8}(_[A-Za-z0-9]{2,8})?(\\.[A-Za-z0-9-]{1,16})?(@[A-Za-z0-9]{1,16})?");
     return std::regex_match(cszLocale, cRe);
+}
+
+namespace {
+
+// The refused name as printable text of bounded length, for the log line.
+std::string Printable(const std::string& csz) {
+    std::string sz;
+    for (char ch : csz.substr(0, 64))
+        sz.push_back(isprint(static_cast<unsigned char>(ch)) ? ch : '?');
+    return sz;
+}
+
+} // namespace
+
+bool ApplyTranslationLocale(const char* cszDomain, const std::string& cszLocale) {
+    if (!IsLocaleName(cszLocale)) {
+        WriteSyslogWarning(("Ignored a translation locale that is not a locale name: \"" + Printable(cszLocale) + "\"").c_str());
+        return false;
+    }
+    try {
+        SetTranslationLocaleStatic(cszDomain, cszLocale.c_str());
+        CTimeDate::SetLocale(cszLocale);
+    } catch (const std::runtime_error&) {
+    }
+    return true;
 }

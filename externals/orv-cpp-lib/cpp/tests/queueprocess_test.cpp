@@ -1,0 +1,208 @@
+#include "base/timedate.h"
+#include "bytes.h"
+#include "childreport.h"
+#include "linux/queueprocess.h"
+#include "linux/sharedmemqueueprocess.h"
+#include "testsupport.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
+
+namespace {
+
+// The payload a handler received, as the bytes left in its archive.
+std::string Rest(CDataArchive& rAr) {
+    std::string sz;
+    char ch;
+    while (rAr.GetIstream().get(ch))
+        sz.push_back(ch);
+    return sz;
+}
+
+// Serves the queue's requests for ever; the test kills it.
+CProcess::FnProcess Serve(CProcess& rProcess) {
+    return [&rProcess] {
+        for (;;)
+            rProcess.Wait().WaitTimeOrEvent(CTimeInterval::MilliSec(200u));
+    };
+}
+
+// A queue whose handlers report every request they get as "<id>:<payload bytes>".
+struct CReportingQueue {
+    CQueueProcess queue{nullptr, true};
+    NTest::CReportPipe& rReport;
+
+    CReportingQueue(NTest::CReportPipe& r, std::initializer_list<int> ilIDs) : rReport(r) {
+        queue.SetProcessFcn(Serve(queue));
+        CQueueProcess::CIDCallBackMap map;
+        for (int iID : ilIDs)
+            map[iID] = [this, iID](CDataArchive& rAr) { rReport.Send(std::to_string(iID) + ":" + Rest(rAr)); };
+        queue.SetRequestMap(std::move(map));
+    }
+};
+
+} // namespace
+
+TEST(QueueProcess, RequestsCarryTheirArgumentsAsArchiveBytes) {
+    NTest::CReportPipe report;
+    CReportingQueue q(report, {5, 10002, 20});
+    q.queue.RunProcess("test");
+    NTest::CChildGuard guard(q.queue.PID());
+
+    q.queue.UpdateTimeZone("UTC");
+    EXPECT_EQ(report.Next(), "10002:" + Bytes({3, 0, 0, 0, 'U', 'T', 'C'}));
+    EXPECT_TRUE(q.queue.SendReq(5));
+    EXPECT_EQ(report.Next(), "5:");
+    EXPECT_TRUE(q.queue.SendReq(20, int32_t(-2), std::string("ab"), uint16_t(7)));
+    EXPECT_EQ(report.Next(), "20:" + Bytes({0xFE, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 'a', 'b', 7, 0}));
+}
+
+TEST(QueueProcess, UnknownRequestIsReadWholeAndDropped) {
+    NTest::CReportPipe report;
+    CReportingQueue q(report, {5});
+    q.queue.RunProcess("test");
+    NTest::CChildGuard guard(q.queue.PID());
+
+    q.queue.SendReq(6, std::string(3000, '\x05'));
+    q.queue.SendReq(5, std::string("next"));
+    EXPECT_EQ(report.Next(), "5:" + Bytes({4, 0, 0, 0, 'n', 'e', 'x', 't'}));
+}
+
+TEST(QueueProcess, BlockingRequestLargerThanThePipeArrivesWhileTheWriterHoldsTheLock) {
+    NTest::CReportPipe report;
+    CQueueProcess queue(nullptr, true);
+    queue.SetProcessFcn(Serve(queue));
+    struct SHandler {
+        NTest::CReportPipe& rReport;
+        void OnBig(const std::vector<uint32_t>& cv) {
+            uint64_t uiSum = 0;
+            for (size_t i = 0; i < cv.size(); ++i)
+                uiSum += cv[i] * (i + 1);
+            rReport.Send("big " + std::to_string(cv.size()) + " " + std::to_string(uiSum));
+        }
+        void OnSmall(int i) { rReport.Send("small " + std::to_string(i)); }
+    } handler{report};
+    queue.SetRequestMap({{1, CQueueProcess::MakeReq(&handler, &SHandler::OnBig)},
+                         {2, CQueueProcess::MakeReq(&handler, &SHandler::OnSmall)}});
+    queue.RunProcess("test");
+    NTest::CChildGuard guard(queue.PID());
+
+    std::vector<uint32_t> v(100000); // 400 kB: several times what the pipe holds
+    uint64_t uiSum = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        v[i] = static_cast<uint32_t>(i * 2654435761u);
+        uiSum += v[i] * (i + 1);
+    }
+    // Two senders at once: requests never interleave.
+    NTest::SChildResult r = NTest::RunInChild([&] {
+        pid_t pid = fork();
+        queue.SendReq(pid == 0 ? 2 : 1, v);
+        queue.SendReq(2, 7);
+        if (pid == 0)
+            _exit(0);
+        waitpid(pid, nullptr, 0);
+    });
+    EXPECT_EQ(r.iExitStatus, 0);
+    std::multiset<std::string> setGot;
+    for (int i = 0; i < 4; ++i)
+        setGot.insert(report.Next());
+    // The child's "2" request reads an int from the vector's count: 100000.
+    EXPECT_EQ(setGot, (std::multiset<std::string>{"big 100000 " + std::to_string(uiSum), "small 100000", "small 7",
+                                                    "small 7"}));
+}
+
+TEST(QueueProcess, NonBlockingQueueRefusesRequestsAbove4096Bytes) {
+    CQueueProcess queue(nullptr, false);
+    EXPECT_FALSE(queue.IsBlocking());
+    EXPECT_TRUE(queue.SendReq(1, std::string(4080, 'x')));  // 12 + 4 + 4080 = 4096
+    EXPECT_FALSE(queue.SendReq(1, std::string(4081, 'x')));
+}
+
+TEST(QueueProcess, CommonUpdatesAreAppliedAndForwardedInOrder) {
+    NTest::CReportPipe report;
+    // Sub-processes with handlers of their own for the common ids: the map keeps them.
+    CReportingQueue b(report, {10000, 10001, 10002});
+    CReportingQueue c(report, {10001});
+    CQueueProcess a(nullptr, true);
+    a.SetProcessFcn(Serve(a));
+    a.SetRequestMap({{50, CQueueProcess::MakeReq([&report] {
+                          report.Send(std::string("a:") + setlocale(LC_ALL, nullptr) + "|" + CTimeDate::GetLocale());
+                      })}});
+    a.AddSubprocess(&b.queue);
+    a.AddSubprocess(&c.queue);
+    b.queue.RunProcess("b");
+    NTest::CChildGuard gb(b.queue.PID());
+    // c is not started: what a forwards to it stays in its pipe.
+    a.RunProcess("a");
+    NTest::CChildGuard ga(a.PID());
+
+    a.UpdateUnitSelections("{}");
+    a.UpdateTranslationLocale("/tmp/evil"); // not a locale name: neither applied nor forwarded
+    a.UpdateTranslationLocale("de_DE");
+    a.UpdateTimeZone("Europe/Berlin");
+    a.SendReq(50);
+    // a's own report and b's reports come from two processes: only b's order is fixed.
+    std::vector<std::string> vszB;
+    std::string szA;
+    for (int i = 0; i < 4; ++i) {
+        std::string sz = report.Next();
+        (sz.rfind("a:", 0) == 0 ? szA : (vszB.push_back(sz), vszB.back())) = sz;
+    }
+    EXPECT_EQ(szA, "a:de_DE|de_DE");
+    EXPECT_EQ(vszB, (std::vector<std::string>{"10000:" + Bytes({2, 0, 0, 0}) + "{}",
+                                              "10001:" + Bytes({5, 0, 0, 0}) + "de_DE",
+                                              "10002:" + Bytes({13, 0, 0, 0}) + "Europe/Berlin"}));
+    c.queue.RunProcess("c");
+    NTest::CChildGuard gc(c.queue.PID());
+    EXPECT_EQ(report.Next(), "10001:" + Bytes({5, 0, 0, 0}) + "de_DE");
+    EXPECT_EQ(report.Next(500), "<timeout>");
+}
+
+namespace {
+struct SRecord {
+    int32_t iCount = 7;
+    float fValue = 1.5f;
+};
+} // namespace
+
+TEST(SharedMemQueueProcess, RecordIsSharedUnderTheLockAndRemovedAtTheEnd) {
+    int iShmID = -1, iSemID = -1;
+    {
+        TSharedMemQueueProcess<SRecord> process(nullptr);
+        iSemID = process.SemID();
+        SRecord sCopy = process.GetData();
+        EXPECT_EQ(sCopy.iCount, 7);
+        EXPECT_EQ(sCopy.fValue, 1.5f);
+        struct shmid_ds ds;
+        // The block is the one whose address this process has attached.
+        for (int i = 0; i < 1 << 16 && iShmID < 0; ++i) {
+            int id = shmctl(i, SHM_STAT, &ds);
+            if (id >= 0 && ds.shm_cpid == getpid() && ds.shm_segsz == sizeof(SRecord))
+                iShmID = id;
+        }
+        ASSERT_GE(iShmID, 0);
+        NTest::SChildResult r = NTest::RunInChild([&] {
+            SRecord s;
+            {
+                CProcessLock lock = process.Lock();
+                s = process.GetData();
+                process.GetData().iCount = s.iCount + 1;
+                process.GetData().fValue = 2.5f;
+            }
+            printf("%d %g", s.iCount, s.fValue);
+        });
+        EXPECT_EQ(r.szStdout, "7 1.5");
+        {
+            CProcessLock lock = process.Lock();
+            sCopy = process.GetData();
+        }
+        EXPECT_EQ(sCopy.iCount, 8);
+        EXPECT_EQ(sCopy.fValue, 2.5f);
+    }
+    struct shmid_ds ds;
+    EXPECT_EQ(shmctl(iShmID, IPC_STAT, &ds), -1);
+    EXPECT_EQ(semctl(iSemID, 0, GETVAL), -1);
+}
