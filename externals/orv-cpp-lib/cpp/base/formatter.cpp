@@ -10,11 +10,11 @@
 
 namespace {
 
-// Whole text read as a number in the display unit; never a non-finite one.
+// The whole text read as a number in the display unit.
 bool ReadNumber(const std::string& sz, double& d) {
     char* pEnd = nullptr;
     d = strtod(sz.c_str(), &pEnd);
-    return pEnd == sz.c_str() + sz.size() && std::isfinite(d);
+    return pEnd == sz.c_str() + sz.size();
 }
 
 template <typename TInt> bool ReadNumber(const std::string& sz, TInt& t) {
@@ -34,7 +34,8 @@ template <typename TInt> bool ReadNumber(const std::string& sz, TInt& t) {
     return fOk && pEnd == sz.c_str() + sz.size();
 }
 
-// The internal value as T: finite, and for an integer type truncated and within its range.
+// The internal value as T. Never a non-finite one ("nan", "inf" or an overflow is no valid
+// entry); for an integer type truncated and within its range.
 template <typename T> bool ToType(double d, T& t) {
     if constexpr (std::is_floating_point_v<T>) {
         t = d;
