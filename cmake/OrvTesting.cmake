@@ -23,18 +23,18 @@ function(orv_add_test_executable target)
     add_executable(${target} ${_sources})
     target_link_libraries(${target} PRIVATE orv-test-support ${ARGN})
     add_dependencies(${target} orv-test-locales)
-    set(_env "LOCPATH=${ORV_LOCALE_DIR}" "ORV_FIXTURES_DIR=${ORV_FIXTURES_DIR}"
-             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1")
+    # The test main finds the locales and fixtures and sets the sanitizer options itself:
+    # gtest_discover_tests would keep only the first entry of an ENVIRONMENT list.
     gtest_discover_tests(${target}
         TEST_FILTER "-FixedPort*:Slow*"
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 60)
+        PROPERTIES TIMEOUT 60)
     gtest_discover_tests(${target}
         TEST_FILTER "FixedPort*"
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 120 RESOURCE_LOCK fixed_ports LABELS e2e)
+        PROPERTIES TIMEOUT 120 RESOURCE_LOCK fixed_ports LABELS e2e)
     gtest_discover_tests(${target}
         TEST_FILTER "Slow*"
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300 LABELS slow)
+        PROPERTIES TIMEOUT 300 LABELS slow)
 endfunction()

@@ -7,6 +7,7 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 // Silent about it, so that children whose output a test compares print nothing extra.
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 
 int main(int argc, char** argv) {
     setenv("LOCPATH", ORV_TEST_LOCALE_DIR, 0);
