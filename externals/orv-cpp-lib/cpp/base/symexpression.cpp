@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -58,25 +60,56 @@ double CSymExpressionImpUnary::Evaluate(CSymExpressionContext& rcContext, bool& 
     return 0;
 }
 
-double CSymExpressionImpBinary::Evaluate(CSymExpressionContext& rcContext, bool& rfError) const {
-    double dLHS = m_cLHS.Evaluate(rcContext, rfError);
-    double dRHS = m_cRHS.Evaluate(rcContext, rfError);
+namespace {
+
+// The left operand as a further link of a left-deep chain of plain binary nodes (a long sum or
+// product), or null. A host class derived from the binary node keeps its own behaviour.
+const CSymExpressionImpBinary* ChainLink(const CSymExpressionImp* pImp) {
+    return pImp && typeid(*pImp) == typeid(CSymExpressionImpBinary)
+               ? static_cast<const CSymExpressionImpBinary*>(pImp)
+               : nullptr;
+}
+
+double Combine(CSymExpressionImpBinary::EOper eOper, double dLHS, double dRHS, bool& rfError) {
     if (rfError)
         return 0;
-    switch (m_eOper) {
-    case ceMultiply:
+    switch (eOper) {
+    case CSymExpressionImpBinary::ceMultiply:
         return dLHS * dRHS;
-    case ceDivide:
+    case CSymExpressionImpBinary::ceDivide:
         return std::fabs(dRHS) <= cdMinDivisor ? 0 : dLHS / dRHS;
-    case ceAdd:
+    case CSymExpressionImpBinary::ceAdd:
         return dLHS + dRHS;
-    case ceSubtract:
+    case CSymExpressionImpBinary::ceSubtract:
         return dLHS - dRHS;
-    case ceExponentiate:
+    case CSymExpressionImpBinary::ceExponentiate:
         return std::pow(dLHS, dRHS);
     }
     rfError = true;
     return 0;
+}
+
+} // namespace
+
+// A sum of any length parses into a left-deep chain: it is released link by link, so that its
+// length is not bounded by the stack.
+CSymExpressionImpBinary::~CSymExpressionImpBinary() {
+    while (ChainLink(m_cLHS.m_pImp) && m_cLHS.m_pImp->m_iRefCount == 1) {
+        const CSymExpression cNext = static_cast<CSymExpressionImpBinary*>(m_cLHS.m_pImp)->m_cLHS;
+        m_cLHS = cNext; // deletes the link, whose own left operand is still held here
+    }
+}
+
+// The chain is walked likewise: innermost left operand first, then each link's right operand, in
+// the order of the recursion it replaces.
+double CSymExpressionImpBinary::Evaluate(CSymExpressionContext& rcContext, bool& rfError) const {
+    std::vector<const CSymExpressionImpBinary*> vpChain{this};
+    while (const CSymExpressionImpBinary* p = ChainLink(vpChain.back()->m_cLHS.m_pImp))
+        vpChain.push_back(p);
+    double dValue = vpChain.back()->m_cLHS.Evaluate(rcContext, rfError);
+    for (auto it = vpChain.rbegin(); it != vpChain.rend(); ++it)
+        dValue = Combine((*it)->m_eOper, dValue, (*it)->m_cRHS.Evaluate(rcContext, rfError), rfError);
+    return dValue;
 }
 
 bool CSymExpressionContext::HasConstant(const char* szName) const { return strcmp(szName, "pi") == 0; }

@@ -28,6 +28,7 @@ public:
                                 CStr& rszErrors);
 
 private:
+    friend class CSymExpressionImpBinary;
     void Release();
 
     CSymExpressionImp* m_pImp;
@@ -69,6 +70,7 @@ public:
 
     CSymExpressionImpBinary(const CSymExpression& cLHS, EOper eOper, const CSymExpression& cRHS)
         : m_cLHS(cLHS), m_eOper(eOper), m_cRHS(cRHS) {}
+    ~CSymExpressionImpBinary() override;
     double Evaluate(CSymExpressionContext& rcContext, bool& rfError) const override;
 
     CSymExpression m_cLHS;

@@ -226,6 +226,9 @@ TEST(SymExpressionParse, SumsAndProductsOfAnyLength) {
     EXPECT_EQ(Eval(Parse("0" + Repeat(" + 1", 20000)).cExpr, fError), 20000);
     EXPECT_EQ(Eval(Parse("1" + Repeat("*2", 60)).cExpr, fError), std::ldexp(1.0, 60));
     EXPECT_FALSE(fError);
+    // Far longer than the stack could hold as nested calls: evaluated and released all the same.
+    EXPECT_EQ(Eval(Parse("0" + Repeat("+1", 300000)).cExpr, fError), 300000);
+    EXPECT_FALSE(fError);
 }
 
 // A name fills at most 255 characters of its buffer; a longer one ends the parse.
@@ -314,6 +317,30 @@ TEST(SymExpressionEvaluate, BothOperandsInOrder) {
     EXPECT_EQ(Eval(log(cLeft) + cRight, fError), 0);
     EXPECT_TRUE(fError);
     EXPECT_EQ(vEvaluated, (std::vector<double>{0, 2}));
+}
+
+// A chain of left operands is evaluated innermost first, each right operand after its left one,
+// and a flag set on the way makes every later link 0; a link shared elsewhere outlives the chain.
+TEST(SymExpressionEvaluate, LeftChainsInOrder) {
+    std::vector<double> vEvaluated;
+    int iDeleted = 0;
+    auto Probe = [&](double d) { return CSymExpression(new CProbe(d, vEvaluated, iDeleted)); };
+    bool fError;
+    CSymExpression cShared = Probe(1) + Probe(2);
+    {
+        CSymExpression cChain = (cShared - Probe(3)) * Probe(4) / Probe(5);
+        EXPECT_DOUBLE_EQ(Eval(cChain, fError), (1.0 + 2 - 3) * 4 / 5);
+        EXPECT_EQ(vEvaluated, (std::vector<double>{1, 2, 3, 4, 5}));
+        vEvaluated.clear();
+        EXPECT_EQ(Eval((log(Probe(0)) + Probe(6)) * Probe(7) + 8.0, fError), 0);
+        EXPECT_TRUE(fError);
+        EXPECT_EQ(vEvaluated, (std::vector<double>{0, 6, 7}));
+        EXPECT_EQ(iDeleted, 3);
+    }
+    EXPECT_EQ(iDeleted, 6);
+    vEvaluated.clear();
+    EXPECT_EQ(Eval(cShared, fError), 3);
+    EXPECT_EQ(vEvaluated, (std::vector<double>{1, 2}));
 }
 
 TEST(SymExpression, OperatorsBuildTrees) {
