@@ -30,9 +30,16 @@ template <class... V> bool ReadValues(size_t uiSize, const char* pData, std::tup
     return true;
 }
 
+template <class... A> constexpr bool LastIsText() {
+    if constexpr (sizeof...(A) == 0)
+        return false;
+    else
+        return IsText<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>;
+}
+
 // The argument types of a handler as stored values: all of them, or all but a final text.
 template <class... A> struct SArgs {
-    static constexpr bool cfText = sizeof...(A) > 0 && IsText<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>;
+    static constexpr bool cfText = LastIsText<A...>();
     static constexpr size_t cuiValues = sizeof...(A) - (cfText ? 1 : 0);
 
     template <size_t... I>
