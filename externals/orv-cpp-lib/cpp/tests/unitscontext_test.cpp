@@ -2,7 +2,9 @@
 #include "base/jsonhelpers.h"
 #include "base/unitcatalogue.h"
 #include "base/unitscontext.h"
+#include "testsupport.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +29,10 @@ struct UnitsContext : ::testing::Test {
 
 const TFormatter<double> s_volume(0, 1000, 0, CNumericFormat(7, 2, CNumericFormat::ceFixed),
                                   CNumericFormat(0, 2, CNumericFormat::ceFixed), CUnits("UT_TestVolume", 10291));
+
+// Made at load, before any context exists, and given a context later: it is released at exit
+// after everything made since, the registry included.
+CUnitsContext::Ptr s_pHeldByStatic;
 
 CUnitsContext::Ptr PoreContext(const char* cszName = "bjh") {
     return CUnitsContext::Create(cszName, {{"BJHPoreDim", UnitSelBJHPoreDim()}},
@@ -113,6 +119,15 @@ TEST_F(UnitsContext, RegistryAndCatalogueJson) {
     EXPECT_TRUE(IsJsonValid(docGlobal, GlobalUnitsJsonSchema()));
     EXPECT_EQ(ToStdString(ParseJson(GlobalUnitsJson({}))["quantities"]), "{}");
     EXPECT_FALSE(IsJsonValid(ParseJson("{\"selections\":{}}"), GlobalUnitsJsonSchema())); // unitcontexts required
+}
+
+TEST(UnitsContextRegistry, ContextHeldByAnEarlierStaticLeavesCleanlyAtExit) {
+    NTest::SChildResult r = NTest::RunInChild([] {
+        s_pHeldByStatic = CUnitsContext::Create("late", {}, {});
+        exit(0); // runs the exit handlers
+    });
+    ASSERT_TRUE(r.fExited) << "signal " << r.iSignal;
+    EXPECT_EQ(r.iExitStatus, 0) << r.szStderr;
 }
 
 TEST(UnitsContextSchemas, LiteralPiecesByteForByte) {
