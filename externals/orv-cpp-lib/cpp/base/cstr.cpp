@@ -336,7 +336,8 @@ CStr& CStr::Read(std::istream& is) {
         for (uint16_t u : vUnits) {
             if (u == 0)
                 break;
-            wsz.push_back(static_cast<wchar_t>(u));
+            // A surrogate unit alone is no character; it would make the text invalid UTF-8.
+            wsz.push_back(u >= 0xD800 && u <= 0xDFFF ? L'\xFFFD' : static_cast<wchar_t>(u));
         }
         m_szString = NUtf8::FromWideLocale(wsz);
     } else if (CanRead16(is)) {

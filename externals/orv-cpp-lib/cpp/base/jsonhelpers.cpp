@@ -41,9 +41,46 @@ std::string ToStdString(const rapidjson::Value& cValue) {
     return ToStdString(doc);
 }
 
+namespace {
+
+// Deeper than any text the system writes; the reader, writer and validator recurse once per level,
+// so a text from outside that nests without end would otherwise overflow the stack.
+const size_t cuiMaxDepth = 1000;
+
+// The offset of the first bracket that opens a level beyond cuiMaxDepth, or 0 when there is none.
+// Brackets inside strings do not count; the text ends at its first zero byte.
+size_t TooDeepOffset(const char* csz) {
+    size_t uiDepth = 0;
+    bool fInString = false;
+    for (const char* p = csz; *p; ++p) {
+        if (fInString) {
+            if (*p == '\\' && p[1])
+                ++p;
+            else if (*p == '"')
+                fInString = false;
+        } else if (*p == '"') {
+            fInString = true;
+        } else if (*p == '[' || *p == '{') {
+            if (++uiDepth > cuiMaxDepth)
+                return static_cast<size_t>(p - csz);
+        } else if ((*p == ']' || *p == '}') && uiDepth > 0) {
+            --uiDepth;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 rapidjson::Document ParseJson(const std::string& cszJson) {
     rapidjson::Document doc;
-    doc.Parse(cszJson.c_str());
+    const size_t cuiTooDeep = TooDeepOffset(cszJson.c_str());
+    // Reading only the text before the bracket that goes too deep records a parse error at that
+    // bracket (or an earlier one's).
+    if (cuiTooDeep > 0)
+        doc.Parse(cszJson.c_str(), cuiTooDeep);
+    else
+        doc.Parse(cszJson.c_str());
     return doc;
 }
 

@@ -27,6 +27,7 @@ std::string ToStdString(const rapidjson::Document& cDoc);
 std::string ToStdString(const rapidjson::Value& cValue);
 
 // Strict parse with RapidJSON's default flags; a parse error stays recorded in the document.
+// Nesting deeper than 1000 arrays and objects is a parse error at the first bracket beyond.
 rapidjson::Document ParseJson(const std::string& cszJson);
 
 bool IsJsonValid(const std::string& cszJson);

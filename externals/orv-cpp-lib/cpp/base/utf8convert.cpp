@@ -54,8 +54,8 @@ std::string FromWideLocale(const std::wstring& cwsz) {
     try {
         return FromWide(cwsz.c_str());
     } catch (const std::range_error&) {
-        // Code points that are not Unicode (from a corrupt 16-bit payload they cannot arise,
-        // but wide text is caller input): keep the rest.
+        // Code points that are not Unicode (the binary form's reader replaces surrogates, but wide
+        // text is also caller input): keep the rest.
         std::wstring wszValid;
         for (const wchar_t* p = cwsz.c_str(); *p; ++p)
             if (*p < 0xD800 || (*p > 0xDFFF && *p <= 0x10FFFF))

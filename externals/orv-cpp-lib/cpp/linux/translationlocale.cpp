@@ -2,6 +2,7 @@
 
 #include "base/cstr.h"
 #include "base/orvsyslog.h"
+#include "base/quantityformatter.h"
 #include "base/timedate.h"
 
 #include <cctype>
@@ -46,6 +47,7 @@ bool ApplyTranslationLocale(const char* cszDomain, const std::string& cszLocale)
     }
     try {
         SetTranslationLocaleStatic(cszDomain, cszLocale.c_str());
+        CQuantityFormatter::OverrideLocale((cszLocale + ".utf8").c_str());
         CTimeDate::SetLocale(cszLocale);
     } catch (const std::runtime_error&) {
     }

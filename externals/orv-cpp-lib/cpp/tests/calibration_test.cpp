@@ -1,20 +1,10 @@
+#include "bytes.h"
 #include "num/pointslopecal.h"
 #include "num/pt1000table.h"
 #include "num/rtdcal.h"
 
 #include <cmath>
-#include <cstring>
 #include <gtest/gtest.h>
-
-namespace {
-
-uint32_t Bits(float fl) {
-    uint32_t ui;
-    std::memcpy(&ui, &fl, sizeof ui);
-    return ui;
-}
-
-} // namespace
 
 // Expected bits from numpy 1.24.2, each operation rounded to numpy.float32 in the written order.
 // The fused result would differ: a compiler that contracted slope * (raw - raw0) + cal0 into one

@@ -77,6 +77,22 @@ TEST(CStrBinary, ReadAcceptsAnyVersionAndStopsAtZeroUnit) {
     EXPECT_EQ(ReadFrom(Bytes({0xE0, 1, 0, 0, 0, 0, 0}), CStr("old")), "");
 }
 
+// A unit in the surrogate range (a corrupt payload, or the low half of a character above U+FFFF)
+// is no character: it reads as U+FFFD, so that the text stays valid UTF-8.
+TEST(CStrBinary, SurrogateUnitsReadAsReplacementCharacter) {
+    auto r = NTest::RunInChild([] {
+        for (const char* cszLocale : {"C", "C.UTF-8"}) {
+            setlocale(LC_ALL, cszLocale);
+            CStr sz = ReadFrom(Bytes({0xE0, 1, 0, 8, 0, 0, 0, 0x00, 0xD8, 'A', 0, 0xFF, 0xDF, 0, 0}));
+            if (sz != "\xEF\xBF\xBD" "A\xEF\xBF\xBD")
+                _exit(1);
+            if (sz.Trim() != "\xEF\xBF\xBD" "A\xEF\xBF\xBD") // valid UTF-8: does not throw
+                _exit(2);
+        }
+    });
+    EXPECT_EQ(r.iExitStatus, 0) << r.szStderr;
+}
+
 TEST(CStrBinary, OversizedOrShortPayloadMarksStreamBad) {
     struct SCase {
         const char* cszName;
@@ -91,11 +107,20 @@ TEST(CStrBinary, OversizedOrShortPayloadMarksStreamBad) {
         EXPECT_FALSE(ar.IsValid()) << c.cszName;
         EXPECT_EQ(sz, "unchanged") << c.cszName;
     }
-    // The old form's count is bounded too.
-    std::istringstream is(Bytes({0x68, 0x57, 0x76, 0x05, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}));
+    // The old form's count and a fixed-width field are bounded by the stream too.
+    for (const std::string& csz : {Bytes({0x68, 0x57, 0x76, 0x05, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}),
+                                   Bytes({0x68, 0x57, 0x76, 0x05, 0x00, 0x00, 0x01, 0x00, 'a'})}) {
+        std::istringstream is(csz);
+        CStr sz("unchanged");
+        sz.Read(is);
+        EXPECT_TRUE(is.bad());
+        EXPECT_EQ(sz, "unchanged");
+    }
+    std::istringstream is("abc");
+    CDataArchive ar(is);
     CStr sz("unchanged");
-    sz.Read(is);
-    EXPECT_TRUE(is.bad());
+    Serialize(ar, sz, 4);
+    EXPECT_FALSE(ar.IsValid());
     EXPECT_EQ(sz, "unchanged");
 }
 

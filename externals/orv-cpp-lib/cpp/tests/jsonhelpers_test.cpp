@@ -71,3 +71,27 @@ TEST(JsonHelpers, SchemaVerdicts) {
     EXPECT_TRUE(IsJsonValid(doc["x"], cszSchema));
     EXPECT_FALSE(IsJsonValid(ParseJson("{}"), "not json"));
 }
+
+// Texts from outside may nest without end: a bounded depth is refused, never a crashed process.
+TEST(JsonHelpers, DeepNestingIsAParseErrorNotACrash) {
+    const std::string cszDeep = std::string(200000, '[') + std::string(200000, ']');
+    EXPECT_FALSE(IsJsonValid(cszDeep));
+    rapidjson::Document doc = ParseJson(cszDeep);
+    EXPECT_TRUE(doc.HasParseError());
+    EXPECT_EQ(doc.GetErrorOffset(), 1000u); // the first bracket beyond the limit
+    EXPECT_FALSE(IsJsonValid(ParseJson("{}"), "{\"not\":" + cszDeep + "}"));
+
+    // At the limit a document is still read, written and validated; brackets in strings, or after
+    // the first zero byte, do not count.
+    const std::string cszAtLimit = std::string(1000, '[') + std::string(1000, ']');
+    rapidjson::Document docAtLimit = ParseJson(cszAtLimit);
+    ASSERT_FALSE(docAtLimit.HasParseError());
+    EXPECT_EQ(ToStdString(docAtLimit), cszAtLimit);
+    EXPECT_TRUE(IsJsonValid(docAtLimit, "{\"type\":\"array\"}"));
+    const std::string cszInString = "[\"" + std::string(5000, '{') + "\\\"" + std::string(5000, '[') + "\"]";
+    EXPECT_TRUE(IsJsonValid(cszInString));
+    EXPECT_TRUE(IsJsonValid(std::string("[1]\0", 4) + cszDeep));
+    // A syntax error before the limit is the error reported.
+    rapidjson::Document docBad = ParseJson("[[x" + cszDeep);
+    EXPECT_EQ(docBad.GetErrorOffset(), 2u);
+}

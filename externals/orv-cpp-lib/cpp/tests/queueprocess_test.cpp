@@ -1,3 +1,4 @@
+#include "base/quantityformatter.h"
 #include "base/timedate.h"
 #include "bytes.h"
 #include "childreport.h"
@@ -129,7 +130,8 @@ TEST(QueueProcess, CommonUpdatesAreAppliedAndForwardedInOrder) {
     CQueueProcess a(nullptr, true);
     a.SetProcessFcn(Serve(a));
     a.SetRequestMap({{50, CQueueProcess::MakeReq([&report] {
-                          report.Send(std::string("a:") + setlocale(LC_ALL, nullptr) + "|" + CTimeDate::GetLocale());
+                          report.Send(std::string("a:") + setlocale(LC_ALL, nullptr) + "|" +
+                                      CQuantityFormatter::DecimalPoint().GetAsciiPtr() + "|" + CTimeDate::GetLocale());
                       })}});
     a.AddSubprocess(&b.queue);
     a.AddSubprocess(&c.queue);
@@ -151,7 +153,7 @@ TEST(QueueProcess, CommonUpdatesAreAppliedAndForwardedInOrder) {
         std::string sz = report.Next();
         (sz.rfind("a:", 0) == 0 ? szA : (vszB.push_back(sz), vszB.back())) = sz;
     }
-    EXPECT_EQ(szA, "a:de_DE|de_DE");
+    EXPECT_EQ(szA, "a:de_DE|,|de_DE");
     EXPECT_EQ(vszB, (std::vector<std::string>{"10000:" + Bytes({2, 0, 0, 0}) + "{}",
                                               "10001:" + Bytes({5, 0, 0, 0}) + "de_DE",
                                               "10002:" + Bytes({13, 0, 0, 0}) + "Europe/Berlin"}));

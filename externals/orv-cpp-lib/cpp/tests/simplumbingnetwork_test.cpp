@@ -1,20 +1,10 @@
 #include "base/simplumbingnetwork.h"
+#include "bytes.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 
 // Expected bits throughout come from /usr/bin/python3 with numpy 1.24.2: the same operations in
 // the same order, each rounded to numpy.float32.
-
-namespace {
-
-uint32_t Bits(float fl) {
-    uint32_t ui;
-    std::memcpy(&ui, &fl, sizeof ui);
-    return ui;
-}
-
-} // namespace
 
 TEST(SimRegion, PressuresAndDefaults) {
     EXPECT_EQ(Bits(CSimVolumeRegion::cflGasConstant), 0x40321217u);

@@ -1,0 +1,177 @@
+#include "log-query/loguipython.h"
+
+#include "base/jsonhelpers.h"
+#include "base/orvsyslog.h"
+#include "linux/eventwait.h"
+#include "linux/filedesc.h"
+#include "linux/restapi.h"
+#include "log-query/answerfifo.h"
+#include "log-query/loguiinput.h"
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+using namespace NLogQuery;
+
+namespace {
+
+// The answer channel of this process (each process has its own copy from the fork on).
+CEventWait* s_pEventWait = nullptr;
+std::optional<CFileDesc> s_PipeID;
+EUserResponse s_eLastResponse = ceRespNone;
+EUserAction s_eModalAction = ceUActNone;
+std::string s_szDataJson;
+
+void OnReadUserResponse() {
+    if (!s_PipeID)
+        return;
+    std::optional<NAnswerFifo::SAnswer> sAnswer = NAnswerFifo::Read(s_PipeID->Get(), s_eModalAction == ceUActInputForm);
+    if (!sAnswer || sAnswer->iResp < ceRespOK || sAnswer->iResp > ceRespNone)
+        return;
+    s_eLastResponse = static_cast<EUserResponse>(sAnswer->iResp);
+    s_szDataJson = sAnswer->szJson;
+}
+
+// Starts a question: answers to earlier questions still in the FIFO are not this one's.
+void BeginQuestion(EUserAction eAction) {
+    NAnswerFifo::Discard(s_PipeID->Get());
+    s_eLastResponse = ceRespNone;
+    s_eModalAction = eAction;
+    s_szDataJson.clear();
+}
+
+// Serves the process's requests until the answer has come; a handler's exception ends the wait.
+EUserResponse WaitForAnswer(EUserAction eAction) {
+    while (s_eLastResponse == ceRespNone)
+        s_pEventWait->WaitTimeOrEvent(CTimeInterval::Hour(1u));
+    EUserResponse eResp = s_eLastResponse;
+    s_eLastResponse = ceRespNone;
+    s_eModalAction = eAction;
+    return eResp;
+}
+
+rapidjson::Value Int(int64_t i) { return rapidjson::Value(i); }
+
+rapidjson::Document EntryJson(const SLogEntry& cEntry) {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    auto& rAlloc = doc.GetAllocator();
+    doc.AddMember("time", Int(time(nullptr)), rAlloc);
+    doc.AddMember("user", ToJson(rAlloc, cEntry.szUserName), rAlloc);
+    doc.AddMember("account", ToJson(rAlloc, cEntry.szAccountType), rAlloc);
+    doc.AddMember("action", Int(cEntry.eUserAction), rAlloc);
+    doc.AddMember("severity", Int(cEntry.eSeverity), rAlloc);
+    doc.AddMember("message", ToJson(rAlloc, cEntry.szMessage), rAlloc);
+    doc.AddMember("post_id", Int(cEntry.iPostID), rAlloc);
+    return doc;
+}
+
+} // namespace
+
+void CLogUIPython::Init(const CStr& cszRootUrl, bool fClearPipes) {
+    InitializeLog(std::unique_ptr<CLogUIInterface>(new CLogUIPython(cszRootUrl)));
+    if (geteuid() == 0)
+        NAnswerFifo::PrepareRootFolder();
+    if (fClearPipes)
+        NAnswerFifo::RemoveAll();
+}
+
+void CLogUIPython::SetEventWait(CEventWait& rEventWait) {
+    CFileDesc fd = NAnswerFifo::OpenForReading(getpid());
+    if (!fd.IsOpen()) {
+        WriteSyslogErr("No answer FIFO for this process: questions are answered without asking");
+        return;
+    }
+    s_pEventWait = &rEventWait;
+    s_PipeID = std::move(fd);
+    rEventWait.AddReadEventHandler(s_PipeID->Get(), OnReadUserResponse);
+}
+
+void CLogUIPython::UserResponded(CModalContext iPID, EUserResponse eResp) {
+    NAnswerFifo::Write(iPID, NAnswerFifo::PlainAnswer(eResp));
+}
+
+void CLogUIPython::UserInputResponded(CModalContext iPID, EUserResponse eResp, const std::string& cszDataJson) {
+    NAnswerFifo::Write(iPID, NAnswerFifo::FormAnswer(eResp, cszDataJson));
+}
+
+bool CLogUIPython::Post(const char* cszPath, const std::string& cszBody) const {
+    const std::string cszUrl = static_cast<const std::string&>(m_cszRootURL) + cszPath;
+    return NRestAPI::RestAPICall(cszUrl.c_str(), cszBody.data(), cszBody.size());
+}
+
+bool CLogUIPython::OpenDB() {
+    while (!Post("/get_log_to_show/", ""))
+        sleep(1);
+    return true;
+}
+
+VLogEntry CLogUIPython::GetData(const CStr&, int64_t, int64_t, std::vector<ESeverity>&) { return {}; }
+
+void CLogUIPython::AddLogEntry(const SLogEntry& cLogEntry) { Post("/add_log_entry/", ToStdString(EntryJson(cLogEntry))); }
+
+EUserResponse CLogUIPython::ShowModal(const SLogEntry& cLogEntry, CModalContext) {
+    if (!s_pEventWait)
+        return ceRespOK;
+    BeginQuestion(cLogEntry.eUserAction);
+    rapidjson::Document doc = EntryJson(cLogEntry);
+    doc.AddMember("modal_context", Int(getpid()), doc.GetAllocator());
+    Post("/show_modal/", ToStdString(doc));
+    return WaitForAnswer(cLogEntry.eUserAction);
+}
+
+EUserResponse CLogUIPython::GetUserData(CLogUIInput& rInput, int iInputContext) {
+    if (!s_pEventWait)
+        return ceRespCancel;
+    BeginQuestion(ceUActInputForm);
+    rapidjson::Document doc(rapidjson::kObjectType);
+    auto& rAlloc = doc.GetAllocator();
+    doc.AddMember("time", Int(time(nullptr)), rAlloc);
+    doc.AddMember("modal_context", Int(getpid()), rAlloc);
+    doc.AddMember("input_context", Int(iInputContext), rAlloc);
+    doc.AddMember("message", ToJson(rAlloc, rInput.GetTitle()), rAlloc);
+    doc.AddMember("input_params", rInput.InputFormJson(rAlloc), rAlloc);
+    Post("/show_input/", ToStdString(doc));
+    EUserResponse eResp = WaitForAnswer(ceUActInputForm);
+    if (eResp == ceRespOK)
+        rInput.UpdateValuesFromJson(s_szDataJson);
+    return eResp;
+}
+
+namespace NLogQuery {
+namespace {
+
+// A cancel ends the Python-hosting process.
+void EndOnCancel(const CQueryResponse& cResp) {
+    if (!cResp.IsCancel())
+        return;
+    fprintf(stderr, "User cancel\n");
+    kill(getpid(), SIGTERM);
+}
+
+} // namespace
+
+void InitPythonWithEvent(const CStr& cszRootUrl) {
+    static bool s_fDone = false;
+    static CEventWait s_eventWait;
+    if (s_fDone)
+        return;
+    s_fDone = true;
+    CLogUIPython::Init(cszRootUrl, false);
+    CLogUIPython::SetEventWait(s_eventWait);
+}
+
+void PythonOKCancel(const CStr& cszMessage) { EndOnCancel(OKCancel(cszMessage, 0, ceDefaultError)); }
+
+CQueryResponse PythonYesNoCancel(const CStr& cszMessage) {
+    CQueryResponse cResp = YesNoCancel(cszMessage, 0, ceDefaultError);
+    EndOnCancel(cResp);
+    return cResp;
+}
+
+void PythonGetUserData(CLogUIInput& rInput, int iContext) { EndOnCancel(NLogQuery::GetUserData(rInput, iContext)); }
+
+} // namespace NLogQuery

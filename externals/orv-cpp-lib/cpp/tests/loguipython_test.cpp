@@ -1,0 +1,199 @@
+#include "base/jsonhelpers.h"
+#include "childreport.h"
+#include "linux/eventwait.h"
+#include "linux/platformpaths.h"
+#include "log-query/answerfifo.h"
+#include "log-query/logquery.h"
+#include "log-query/loguiinput.h"
+#include "log-query/loguipython.h"
+#include "testsupport.h"
+#include "webappstandin.h"
+
+#include <ctime>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace NLogQuery;
+
+namespace {
+
+struct SPost {
+    std::string szPath;
+    std::string szBody;
+};
+
+// The log channel against the stand-in web application, with the answer FIFOs in a temporary
+// folder. Each case runs the channel in a forked child, so the test process keeps no state.
+struct LogUIPython : ::testing::Test {
+    NTest::CTempDir dir;
+    SPlatformPaths sSaved = PlatformPaths();
+    NTest::CReportPipe report;
+
+    void SetUp() override {
+        SPlatformPaths s;
+        s.szRootFifoFolder = s.szUserFifoFolder = dir.Path();
+        SetPlatformPaths(s);
+    }
+    void TearDown() override { SetPlatformPaths(sSaved); }
+
+    static std::string Root(const NTest::CWebAppStandin& c) { return c.Address() + "/rest/log_query"; }
+
+    // Starts fnBody in a child; it is killed when the guard ends.
+    std::unique_ptr<NTest::CChildGuard> Start(const std::function<void()>& fnBody, pid_t* pPid) {
+        fflush(stdout);
+        fflush(stderr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            fnBody();
+            _exit(0);
+        }
+        *pPid = pid;
+        return std::make_unique<NTest::CChildGuard>(pid);
+    }
+
+    // The n-th post (0-based) that the stand-in received, waiting for it.
+    static SPost PostAt(const NTest::CWebAppStandin& c, size_t n) {
+        std::vector<std::string> v = c.WaitForRequests(n + 1);
+        if (v.size() <= n)
+            return {"<none>", ""};
+        rapidjson::Document doc = ParseJson(v[n]);
+        return {doc["path"].GetString(), doc["body"].GetString()};
+    }
+};
+
+// Replaces the number after "\"time\":" by T after checking it lies in [iFrom, iTo].
+std::string WithoutTime(std::string sz, int64_t iFrom, int64_t iTo) {
+    const std::string cszKey = "\"time\":";
+    size_t uiPos = sz.find(cszKey);
+    if (uiPos == std::string::npos)
+        return sz;
+    uiPos += cszKey.size();
+    size_t uiEnd = sz.find_first_not_of("0123456789", uiPos);
+    const int64_t iTime = std::stoll(sz.substr(uiPos, uiEnd - uiPos));
+    return sz.replace(uiPos, uiEnd - uiPos, iTime >= iFrom && iTime <= iTo ? "T" : "<bad time>");
+}
+
+} // namespace
+
+TEST_F(LogUIPython, PostsEntriesAndAnswersAtOnceWithoutAnEventLoop) {
+    NTest::CWebAppStandin web;
+    const int64_t iFrom = time(nullptr);
+    NTest::SChildResult r = NTest::RunInChild([&] {
+        CLogUIPython::Init(Root(web), true);
+        Post("Valve error", ceDefaultError);
+        EUserResponse eModal = GetUIInterface()->ShowModal(SLogEntry("Sure?", ceUActOkcancel, ceDefaultError), 0);
+        CLogUIInput form("Title");
+        printf("%d %d", eModal, GetUserData(form, 0).Response());
+    });
+    EXPECT_EQ(r.szStdout, "0 2");
+    EXPECT_EQ(PostAt(web, 0).szPath, "/rest/log_query/get_log_to_show/");
+    EXPECT_EQ(PostAt(web, 0).szBody, "");
+    const SPost cEntry = PostAt(web, 1);
+    EXPECT_EQ(cEntry.szPath, "/rest/log_query/add_log_entry/");
+    EXPECT_EQ(WithoutTime(cEntry.szBody, iFrom, time(nullptr)),
+              R"({"time":T,"user":"","account":"","action":2,"severity":2,"message":"Valve error","post_id":0})");
+    EXPECT_EQ(web.Requests().size(), 2u); // no question and no form was posted
+}
+
+TEST_F(LogUIPython, QuestionIsAnsweredThroughTheProcessFifo) {
+    NTest::CWebAppStandin web(0, {"--no-answer"});
+    const int64_t iFrom = time(nullptr);
+    pid_t pid;
+    auto guard = Start(
+        [&] {
+            CLogUIPython::Init(Root(web), true);
+            CEventWait wait;
+            CLogUIPython::SetEventWait(wait);
+            report.Send(std::to_string(YesNoCancel("Proceed?", 0, ceDefaultError).Response()));
+            report.Send(std::to_string(OKCancel("Again?", 0, ceDefaultError).Response()));
+        },
+        &pid);
+    const SPost cQuestion = PostAt(web, 1);
+    EXPECT_EQ(cQuestion.szPath, "/rest/log_query/show_modal/");
+    EXPECT_EQ(WithoutTime(cQuestion.szBody, iFrom, time(nullptr)),
+              R"({"time":T,"user":"","account":"","action":5,"severity":2,"message":"Proceed?","post_id":0,)"
+              R"("modal_context":)" + std::to_string(pid) + "}");
+    struct stat st;
+    ASSERT_EQ(stat(NAnswerFifo::Path(pid, geteuid()).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A form's answer does not answer a question, and leaves nothing behind.
+    CLogUIPython::UserInputResponded(pid, ceRespOK, R"({"x":1})");
+    usleep(100000);
+    CLogUIPython::UserResponded(pid, ceRespNo);
+    EXPECT_EQ(report.Next(), "1");
+    EXPECT_EQ(PostAt(web, 2).szPath, "/rest/log_query/add_log_entry/"); // the answered question, logged
+    EXPECT_EQ(PostAt(web, 3).szPath, "/rest/log_query/show_modal/");
+    CLogUIPython::UserResponded(pid, ceRespCancel);
+    EXPECT_EQ(report.Next(), "2");
+}
+
+TEST_F(LogUIPython, FormIsPostedAndTakesTheAnsweredValues) {
+    NTest::CWebAppStandin web(0, {"--no-answer"});
+    const int64_t iFrom = time(nullptr);
+    auto MakeForm = [] {
+        CLogUIInput form("Reference gauge");
+        form.Add("Gauge SN", "A1", 20);
+        return form;
+    };
+    pid_t pid;
+    auto guard = Start(
+        [&] {
+            CLogUIPython::Init(Root(web), true);
+            CEventWait wait;
+            CLogUIPython::SetEventWait(wait);
+            for (int i = 0; i < 2; ++i) {
+                CLogUIInput form = MakeForm();
+                EUserResponse eResp = GetUserData(form, 7).Response();
+                report.Send(std::to_string(eResp) + " " + form.GetString("Gauge SN").GetAsciiPtr());
+            }
+        },
+        &pid);
+    const SPost cForm = PostAt(web, 1);
+    EXPECT_EQ(cForm.szPath, "/rest/log_query/show_input/");
+    rapidjson::Document doc(rapidjson::kObjectType);
+    const std::string cszParams = ToStdString(MakeForm().InputFormJson(doc.GetAllocator()));
+    EXPECT_EQ(WithoutTime(cForm.szBody, iFrom, time(nullptr)),
+              R"({"time":T,"modal_context":)" + std::to_string(pid) +
+                  R"(,"input_context":7,"message":"Reference gauge","input_params":)" + cszParams + "}");
+    CLogUIPython::UserInputResponded(pid, ceRespOK, R"({"Gauge SN":"X9"})");
+    EXPECT_EQ(report.Next(), "0 X9");
+    EXPECT_EQ(PostAt(web, 2).szPath, "/rest/log_query/show_input/");
+    CLogUIPython::UserInputResponded(pid, ceRespCancel, R"({"Gauge SN":"X9"})");
+    EXPECT_EQ(report.Next(), "2 A1");
+}
+
+TEST_F(LogUIPython, CancelServedDuringAQuestionEndsItAndTheNextStartsClean) {
+    NTest::CWebAppStandin web(0, {"--no-answer"});
+    int aiCancel[2];
+    ASSERT_EQ(pipe(aiCancel), 0);
+    pid_t pid;
+    auto guard = Start(
+        [&] {
+            CLogUIPython::Init(Root(web), true);
+            CEventWait wait;
+            wait.AddReadEventHandler(aiCancel[0], [&] {
+                char ch;
+                (void)!read(aiCancel[0], &ch, 1);
+                throw std::runtime_error("cancelled");
+            });
+            CLogUIPython::SetEventWait(wait);
+            try {
+                OKCancel("First?", 0, ceDefaultError);
+                report.Send("answered");
+            } catch (const std::runtime_error& e) {
+                report.Send(e.what());
+            }
+            report.Send(std::to_string(OKCancel("Second?", 0, ceDefaultError).Response()));
+        },
+        &pid);
+    EXPECT_EQ(PostAt(web, 1).szPath, "/rest/log_query/show_modal/");
+    ASSERT_EQ(write(aiCancel[1], "c", 1), 1);
+    EXPECT_EQ(report.Next(), "cancelled");
+    EXPECT_EQ(PostAt(web, 2).szPath, "/rest/log_query/show_modal/");
+    CLogUIPython::UserResponded(pid, ceRespOK);
+    EXPECT_EQ(report.Next(), "0");
+    close(aiCancel[0]);
+    close(aiCancel[1]);
+}

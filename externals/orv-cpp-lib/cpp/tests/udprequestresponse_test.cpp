@@ -1,0 +1,134 @@
+#include "bytes.h"
+#include "linux/udprequestresponse.h"
+#include "childreport.h"
+#include "testsupport.h"
+#include "udppeer.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace {
+
+#pragma pack(push, 1)
+struct SPacked {
+    bool f;
+    float fl;
+};
+#pragma pack(pop)
+
+struct SReply {
+    int32_t i = -1;
+    double d = 0.5;
+};
+
+} // namespace
+
+TEST(UDPRequestResponse, SendsExactDatagrams) {
+    NTest::CUdpPeer server;
+    CUDPRequestResponse client(server.Port(), "127.0.0.1");
+    struct SCase {
+        std::function<void()> fnSend;
+        std::string szBytes;
+    } aCases[] = {
+        {[&] { client.LogQueryUserResponded(1234, 2); },
+         Bytes({0x13, 0x27, 0, 0, 8, 0, 0, 0, 0xD2, 0x04, 0, 0, 2, 0, 0, 0})},
+        {[&] { client.SetTimeZone("UTC"); }, Bytes({0x12, 0x27, 0, 0, 3, 0, 0, 0, 'U', 'T', 'C'})},
+        {[&] { client.SetTranslationLocale("de_DE"); }, Bytes({0x11, 0x27, 0, 0, 5, 0, 0, 0, 'd', 'e', '_', 'D', 'E'})},
+        {[&] { client.UpdateUnitSelections("{}"); }, Bytes({0x10, 0x27, 0, 0, 2, 0, 0, 0, '{', '}'})},
+        {[&] { client.LogQueryInputUserResponded(-1, 0, "{}"); },
+         Bytes({0x14, 0x27, 0, 0, 10, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, '{', '}'})},
+        {[&] { client.SendReq(9); }, Bytes({9, 0, 0, 0, 0, 0, 0, 0})},
+        // Values packed without alignment: the float at payload offset 1.
+        {[&] { client.SendReq(9, true, 2.5f); }, Bytes({9, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0x20, 0x40})},
+        {[&] { client.SendReq(9, SPacked{true, 2.5f}); }, Bytes({9, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0x20, 0x40})},
+        {[&] { client.SendReq(9, uint16_t(258), std::string("ab")); }, Bytes({9, 0, 0, 0, 4, 0, 0, 0, 2, 1, 'a', 'b'})},
+    };
+    for (size_t i = 0; i < std::size(aCases); ++i) {
+        aCases[i].fnSend();
+        EXPECT_EQ(server.Receive(), aCases[i].szBytes) << "case " << i;
+    }
+}
+
+namespace {
+
+// Forks a fake server that takes one datagram and answers it with fnAnswer(sender).
+pid_t AnswerOnce(NTest::CUdpPeer& rServer, const std::function<void(const sockaddr_in&)>& fnAnswer) {
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        sockaddr_in sFrom;
+        if (rServer.Receive(&sFrom) != Bytes({3, 0, 0, 0, 0, 0, 0, 0}))
+            _exit(1);
+        fnAnswer(sFrom);
+        _exit(0);
+    }
+    return pid;
+}
+
+std::string AsBytes(const SReply& c) { return std::string(reinterpret_cast<const char*>(&c), sizeof c); }
+
+} // namespace
+
+TEST(UDPRequestResponse, QueryAcceptsOnlyAReplyOfExactSizeFromTheServer) {
+    NTest::CUdpPeer server, stranger;
+    CUDPRequestResponse client(server.Port(), "127.0.0.1");
+    const std::string cszReply = AsBytes(SReply{42, 2.25});
+    struct SCase {
+        std::string szReply;
+        bool fOK;
+    } aCases[] = {{cszReply, true}, {cszReply + "x", false}, {cszReply.substr(0, cszReply.size() - 1), false}};
+    for (const SCase& c : aCases) {
+        NTest::CChildGuard guard(AnswerOnce(server, [&](const sockaddr_in& sFrom) {
+            stranger.SendTo(sFrom, cszReply); // not from the server: not an answer
+            usleep(50000);
+            server.SendTo(sFrom, c.szReply);
+        }));
+        auto [fOK, sReply] = client.SendReq<SReply>(3);
+        EXPECT_EQ(fOK, c.fOK) << c.szReply.size();
+        EXPECT_EQ(sReply.i, c.fOK ? 42 : -1);
+        EXPECT_EQ(sReply.d, c.fOK ? 2.25 : 0.5);
+    }
+}
+
+TEST(UDPRequestResponse, ReplyAfterATimeOutDoesNotAnswerTheNextQuery) {
+    NTest::CUdpPeer server;
+    CUDPRequestResponse client(server.Port(), "127.0.0.1");
+    auto start = std::chrono::steady_clock::now();
+    {
+        // Answers late: after the client has given up.
+        NTest::CChildGuard guard(AnswerOnce(server, [&](const sockaddr_in& sFrom) {
+            usleep(2300000);
+            server.SendTo(sFrom, AsBytes(SReply{1, 1.0}));
+        }));
+        auto [fOK, sReply] = client.SendReq<SReply>(3);
+        EXPECT_FALSE(fOK);
+        EXPECT_EQ(sReply.i, -1);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(elapsed, std::chrono::milliseconds(1900));
+        EXPECT_LT(elapsed, std::chrono::milliseconds(2300));
+        usleep(600000); // the stale reply is now in the client's socket
+    }
+    NTest::CChildGuard guard(AnswerOnce(server, [&](const sockaddr_in& sFrom) {
+        usleep(100000);
+        server.SendTo(sFrom, AsBytes(SReply{2, 2.0}));
+    }));
+    auto [fOK, sReply] = client.SendReq<SReply>(3);
+    EXPECT_TRUE(fOK);
+    EXPECT_EQ(sReply.i, 2);
+}
+
+TEST(UDPRequestResponse, ProcessClientIsNotSharedWithForkedChildren) {
+    NTest::CUdpPeer server;
+    ProcessUDPClient(server.Port()).SendReq(1);
+    sockaddr_in sParent, sChild;
+    ASSERT_EQ(server.Receive(&sParent).size(), 8u);
+    NTest::SChildResult r = NTest::RunInChild([&] { ProcessUDPClient(server.Port()).SendReq(1); });
+    EXPECT_EQ(r.iExitStatus, 0);
+    ASSERT_EQ(server.Receive(&sChild).size(), 8u);
+    EXPECT_NE(sParent.sin_port, sChild.sin_port);
+    // The parent keeps its own.
+    ProcessUDPClient(server.Port()).SendReq(1);
+    ASSERT_EQ(server.Receive(&sChild).size(), 8u);
+    EXPECT_EQ(sParent.sin_port, sChild.sin_port);
+}
