@@ -44,9 +44,7 @@ public:
     // Excess kurtosis.
     double Kurtosis() const;
 
-private:
-    void Extend(double x);
-
+    // Read directly by the result calculations (m_dMin and m_dMax above all).
     double m_dSX0;
     double m_dSX1;
     double m_dSX2;
@@ -54,4 +52,7 @@ private:
     double m_dSX4;
     double m_dMin;
     double m_dMax;
+
+private:
+    void Extend(double x);
 };

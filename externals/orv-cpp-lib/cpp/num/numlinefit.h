@@ -62,6 +62,8 @@ private:
     // Two unweighted points leave no scatter to estimate the parameter variances from.
     bool IsExactPair() const { return m_dN == 2 && m_dS == 2; }
 
+public:
+    // Read directly by the fitting code of the calculation libraries (m_dN above all).
     int m_dN = 0;
     double m_dS = 0;
     double m_dSX = 0;

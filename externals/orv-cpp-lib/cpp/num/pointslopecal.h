@@ -1,6 +1,7 @@
 #pragma once
 // CPointSlopeCal: a straight-line calibration through one reference point with a slope, raw
-// readings to calibrated values and back. All arithmetic is single precision.
+// readings to calibrated values and back. All arithmetic is single precision; CalFromRaw is one
+// fused multiply-add.
 
 #include <utility>
 

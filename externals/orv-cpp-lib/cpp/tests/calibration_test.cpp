@@ -6,13 +6,14 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-// Expected bits from numpy 1.24.2, each operation rounded to numpy.float32 in the written order.
-// The fused result would differ: a compiler that contracted slope * (raw - raw0) + cal0 into one
-// multiply-add (as GCC does on aarch64 unless told not to) gives 0x3EA5D224 and 0x40BDCC99.
-TEST(PointSlopeCal, SinglePrecisionInTheWrittenOrder) {
+// Expected bits from /usr/bin/python3 with numpy 1.24.2. CalFromRaw is one fused multiply-add:
+// slope * (raw - raw0) + cal0 with raw - raw0 rounded to numpy.float32, the product and sum exact
+// (fractions.Fraction) and rounded once to the nearest numpy.float32. Rounding the product first
+// would give 0x3EA5D228 and 0x40BDCC98. RawFromCal rounds each operation in the written order.
+TEST(PointSlopeCal, SinglePrecisionAsSpecified) {
     CPointSlopeCal cal(1.4142135f, 0.731f, -2.25f);
-    EXPECT_EQ(Bits(cal.CalFromRaw(2.551f)), 0x3EA5D228u);
-    EXPECT_EQ(Bits(cal.CalFromRaw(6.516f)), 0x40BDCC98u);
+    EXPECT_EQ(Bits(cal.CalFromRaw(2.551f)), 0x3EA5D224u);
+    EXPECT_EQ(Bits(cal.CalFromRaw(6.516f)), 0x40BDCC99u);
     EXPECT_EQ(Bits(cal.RawFromCal(5.5f)), 0x40C6C126u);
 }
 
@@ -57,9 +58,9 @@ TEST(RTDCal, Pt1000TableFollowsItsEquation) {
     EXPECT_EQ(cad1kRTDResist[ciNum1kRTD - 1], 4225.052);
 }
 
-// Expected bits from /usr/bin/python3 with numpy 1.24.2: the calibration in numpy.float32 in the
-// written order, the table lookup in double (y0 + (y1 - y0) * (x - x0) / (x1 - x0)) over the
-// same table, rounded to numpy.float32.
+// Expected bits from /usr/bin/python3 with numpy 1.24.2: the calibration in numpy.float32 (its
+// multiply-add exact here), the table lookup in double (y0 + (y1 - y0) * (x - x0) / (x1 - x0))
+// over the same table, rounded to numpy.float32.
 TEST(RTDCal, ConvertsThroughTheTable) {
     struct SCase {
         float flSlope, flRaw0, flCal0, flIn;

@@ -40,6 +40,8 @@ TEST(NumDistribution, UnweightedSampleMatchesNumpy) {
     EXPECT_NEAR(d.Kurtosis(), -0.4922292934473851, s_dKurtTol);
     EXPECT_EQ(d.Min(), 9.87);
     EXPECT_EQ(d.Max(), 10.40);
+    EXPECT_EQ(d.m_dMin, 9.87); // the result calculations read the members directly
+    EXPECT_EQ(d.m_dMax, 10.40);
 
     float aflX[s_uiN];
     for (size_t i = 0; i < s_uiN; ++i)

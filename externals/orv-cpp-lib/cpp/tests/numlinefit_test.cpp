@@ -152,6 +152,7 @@ TEST(NumLineFit, MergedFitEqualsOneFitOfAllPoints) {
     first.AddPoint(second);
     EXPECT_TRUE(first == all);
     EXPECT_EQ(first.NumberOfPoints(), 8);
+    EXPECT_EQ(first.m_dN, 8); // the calculation libraries read the count directly
     EXPECT_EQ(first.Slope(), all.Slope()); // the type of the merged fit plays no part
 
     CNumLineFit a(4, s_adX, s_adY), b(s_uiN - 4, s_adX + 4, s_adY + 4), whole(s_uiN, s_adX, s_adY);
