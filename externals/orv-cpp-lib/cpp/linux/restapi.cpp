@@ -1,5 +1,7 @@
 #include "linux/restapi.h"
 
+#include "linux/filedesc.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <sys/wait.h>
@@ -64,19 +66,6 @@ bool WaitSucceeded(pid_t pid) {
             return false;
     }
     return WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
-}
-
-bool WriteAll(int fd, const char* pch, size_t uiLen) {
-    while (uiLen > 0) {
-        ssize_t n = write(fd, pch, uiLen);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        pch += n;
-        uiLen -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 } // namespace

@@ -149,6 +149,7 @@ void EndOnCancel(const CQueryResponse& cResp) {
     if (!cResp.IsCancel())
         return;
     fprintf(stderr, "User cancel\n");
+    fflush(stderr);
     kill(getpid(), SIGTERM);
 }
 

@@ -197,3 +197,29 @@ TEST_F(LogUIPython, CancelServedDuringAQuestionEndsItAndTheNextStartsClean) {
     close(aiCancel[0]);
     close(aiCancel[1]);
 }
+
+TEST_F(LogUIPython, PythonHostAsksInItsOwnLoopAndEndsOnCancel) {
+    NTest::CWebAppStandin web(0, {"--no-answer"});
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen(dir.File("stderr").c_str(), "w", stderr))
+            _exit(3);
+        InitPythonWithEvent(Root(web));
+        InitPythonWithEvent(Root(web)); // only the first call installs
+        report.Send(std::to_string(PythonYesNoCancel("Keep?").Response()));
+        PythonOKCancel("Stop?");
+        _exit(0);
+    }
+    EXPECT_EQ(PostAt(web, 1).szPath, "/rest/log_query/show_modal/");
+    CLogUIPython::UserResponded(pid, ceRespNo);
+    EXPECT_EQ(report.Next(), "1");
+    EXPECT_EQ(PostAt(web, 3).szPath, "/rest/log_query/show_modal/");
+    CLogUIPython::UserResponded(pid, ceRespCancel);
+    int iStatus = 0;
+    ASSERT_EQ(waitpid(pid, &iStatus, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(iStatus) && WTERMSIG(iStatus) == SIGTERM) << iStatus;
+    EXPECT_EQ(NTest::ReadFile(dir.File("stderr")), "User cancel\n");
+    EXPECT_EQ(web.Requests().size(), 5u); // one start-up post: the second call did nothing
+}
