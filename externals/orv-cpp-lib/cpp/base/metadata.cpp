@@ -38,7 +38,7 @@ STypeValue& NullValue(const SMemberDesc&, STypeValue&) {
 }
 
 LabelFn ParenLabel(const SMemberLabel& a, const SMemberLabel& b) {
-    return Joined({EmptyLabel, a.Label, b.Label}, {"", " (", ")"});
+    return Joined({a.Label, b.Label}, {" (", ")"});
 }
 
 LabelFn CommaLabel(const SMemberLabel& a, const SMemberLabel& b) {

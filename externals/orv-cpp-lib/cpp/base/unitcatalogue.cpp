@@ -1,4 +1,3 @@
-// Generated from the catalogue tables: edit the tables, not this file.
 // Scales and offsets are the stored doubles, copied as they stand; do not recompute them.
 #include "base/unitcatalogue.h"
 

@@ -2,7 +2,6 @@
 // The unit catalogue: the base library's unit selections and units. Each function builds its
 // object on the first call and returns the same process-wide object ever after; a unit's
 // selection is built before the unit.
-// Generated from the catalogue tables: edit the tables, not this file.
 
 #include "base/units.h"
 

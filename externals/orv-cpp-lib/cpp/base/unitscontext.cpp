@@ -7,8 +7,9 @@
 #include <string>
 
 std::set<CUnitsContext*>& AllUnitsContexts() {
-    static std::set<CUnitsContext*> sAll;
-    return sAll;
+    // Never destroyed: contexts held by other statics leave it during exit.
+    static auto* sAll = new std::set<CUnitsContext*>;
+    return *sAll;
 }
 
 CUnitsContext::CUnitsContext(SPrivate, CStr&& rszName, TUnitSelMap&& aUnitSels, TUnitMap&& aUnits)
@@ -23,7 +24,6 @@ CUnitsContext::Ptr CUnitsContext::Create(CStr&& rszName, TUnitSelMap&& aUnitSels
 }
 
 CUnitsContext::Ptr CUnitsContext::GetDefault() {
-    // The registry is complete before pDef is, so pDef is destroyed first at exit.
     static Ptr pDef = Create("default", {}, {});
     return pDef;
 }

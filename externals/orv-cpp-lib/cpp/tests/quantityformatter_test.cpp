@@ -93,7 +93,7 @@ TEST_F(QuantityFormatter, FormatOnStream) {
     EXPECT_EQ(os.str(), "   2.2");
 }
 
-// The Part's example: an edit format of width 7, precision 2 for a pressure held in mmHg.
+// An edit format of width 7, precision 2 for a pressure held in mmHg.
 TEST_F(QuantityFormatter, AdaptationToTheSelectedUnit) {
     CQuantityFormatter f(fcn_UT_GasPressure(), CNumericFormat(7, 2, CNumericFormat::ceFixed),
                          CNumericFormat(0, 2, CNumericFormat::ceFixed));

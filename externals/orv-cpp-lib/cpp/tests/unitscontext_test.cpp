@@ -2,7 +2,9 @@
 #include "base/jsonhelpers.h"
 #include "base/unitcatalogue.h"
 #include "base/unitscontext.h"
+#include "testsupport.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +29,10 @@ struct UnitsContext : ::testing::Test {
 
 const TFormatter<double> s_volume(0, 1000, 0, CNumericFormat(7, 2, CNumericFormat::ceFixed),
                                   CNumericFormat(0, 2, CNumericFormat::ceFixed), CUnits("UT_TestVolume", 10291));
+
+// Made at load, before any context exists, and given a context later: it is released at exit
+// after everything made since, the registry included.
+CUnitsContext::Ptr s_pHeldByStatic;
 
 CUnitsContext::Ptr PoreContext(const char* cszName = "bjh") {
     return CUnitsContext::Create(cszName, {{"BJHPoreDim", UnitSelBJHPoreDim()}},
@@ -115,6 +121,15 @@ TEST_F(UnitsContext, RegistryAndCatalogueJson) {
     EXPECT_FALSE(IsJsonValid(ParseJson("{\"selections\":{}}"), GlobalUnitsJsonSchema())); // unitcontexts required
 }
 
+TEST(UnitsContextRegistry, ContextHeldByAnEarlierStaticLeavesCleanlyAtExit) {
+    NTest::SChildResult r = NTest::RunInChild([] {
+        s_pHeldByStatic = CUnitsContext::Create("late", {}, {});
+        exit(0); // runs the exit handlers
+    });
+    ASSERT_TRUE(r.fExited) << "signal " << r.iSignal;
+    EXPECT_EQ(r.iExitStatus, 0) << r.szStderr;
+}
+
 TEST(UnitsContextSchemas, LiteralPiecesByteForByte) {
     // Pieces between the embedded schemas, with their lengths.
     const std::string szStr = NUnitsStr::JsonSchema();
@@ -136,4 +151,43 @@ TEST(UnitsContextSchemas, LiteralPiecesByteForByte) {
               "              }           }        }      }   },\"required\":[\"unitcontexts\"]}");
     for (const std::string* psz : {&szStr, &szCtx, &szGlobal})
         EXPECT_TRUE(IsJsonValid(*psz));
+    // The whole texts: the fixed pieces, each compared to the letter, around the embedded schemas.
+    const std::string aszStr[] = {
+        R"({"type": "object","additionalProperties": false,"properties": {    "format": {"type": )"
+        R"("string"},    "values": {        "type": "array",        "items": {            )"
+        R"("type": "object",            "properties": {                "units": )",
+        R"(,                "format": )",
+        R"(,                "value": {"type": "number"}                },            )"
+        R"("additionalProperties": false,            "required":["units", "format", "value"]     )"
+        R"(       }        }    },"required":["format", "values"]})"};
+    EXPECT_EQ(szStr, aszStr[0] + NUnits::JsonSchema() + aszStr[1] + NNumericFormat::JsonSchema() + aszStr[2]);
+    const std::string aszCtx[] = {
+        R"({"type": "object","patternProperties": {    "^.*$": {        "type": "object",        )"
+        R"("properties": {            "selections": {                "type": "array",            )"
+        R"(    "items": {                     "type": "object",                     )"
+        R"("properties": {                          "name": "string",                          )"
+        R"("selection": "string"                          }                     }                )"
+        R"(},            "units": {                "type": "array",                "items": {    )"
+        R"(                 "type": "object",                     "properties": {                )"
+        R"(          "name": "string",                          "units": )",
+        R"(                          }                     }                }            }       )"
+        R"( }    }})"};
+    EXPECT_EQ(szCtx, aszCtx[0] + NUnits::JsonSchema() + aszCtx[1]);
+    const std::string aszGlobal[] = {
+        R"({"type": "object","additionalProperties": false,"properties": {   "selections": )",
+        R"(,   "simpleunits": )",
+        R"(,   "unitcontexts": )",
+        R"(,   "quantities": {      "type": "object",      "patternProperties": {        "^.*$": )"
+        R"({           "type": "object",           "properties": {              "units": )",
+        R"(,              "format": )",
+        R"(              }           }        }      }   },"required":["unitcontexts"]})"};
+    EXPECT_EQ(szGlobal, aszGlobal[0] + NUnitSelection::GlobalToJsonSchema() + aszGlobal[1] +
+                            NUnits::GlobalToJsonSchema() + aszGlobal[2] + aszCtx[0] + NUnits::JsonSchema() +
+                            aszCtx[1] + aszGlobal[3] + NUnits::JsonSchema() + aszGlobal[4] +
+                            NNumericFormat::JsonSchema() + aszGlobal[5]);
+    const size_t auiLengths[] = {234, 27, 215, 649, 94, 80, 19, 20, 164, 25, 76};
+    const std::string* apsz[] = {&aszStr[0], &aszStr[1], &aszStr[2], &aszCtx[0], &aszCtx[1], &aszGlobal[0],
+                                 &aszGlobal[1], &aszGlobal[2], &aszGlobal[3], &aszGlobal[4], &aszGlobal[5]};
+    for (size_t i = 0; i < 11; ++i)
+        EXPECT_EQ(apsz[i]->size(), auiLengths[i]) << i;
 }
