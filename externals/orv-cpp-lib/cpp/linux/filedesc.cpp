@@ -9,8 +9,8 @@ void CFileDesc::Reset(int fd) {
     m_fd = fd;
 }
 
-bool ReadExactly(int fd, void* pData, size_t uiLen) {
-    char* pch = static_cast<char*>(pData);
+bool ReadExactly(int fd, void *pData, size_t uiLen) {
+    char *pch = static_cast<char *>(pData);
     while (uiLen > 0) {
         ssize_t n = read(fd, pch, uiLen);
         if (n < 0 && errno == EINTR)
@@ -23,8 +23,8 @@ bool ReadExactly(int fd, void* pData, size_t uiLen) {
     return true;
 }
 
-bool WriteAll(int fd, const void* pData, size_t uiLen) {
-    const char* pch = static_cast<const char*>(pData);
+bool WriteAll(int fd, const void *pData, size_t uiLen) {
+    const char *pch = static_cast<const char *>(pData);
     while (uiLen > 0) {
         ssize_t n = write(fd, pch, uiLen);
         if (n < 0 && errno == EINTR)

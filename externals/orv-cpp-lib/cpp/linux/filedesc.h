@@ -9,14 +9,14 @@ public:
     CFileDesc() = default;
     explicit CFileDesc(int fd) : m_fd(fd) {}
     ~CFileDesc() { Reset(); }
-    CFileDesc(CFileDesc&& r) noexcept : m_fd(r.Release()) {}
-    CFileDesc& operator=(CFileDesc&& r) noexcept {
+    CFileDesc(CFileDesc &&r) noexcept : m_fd(r.Release()) {}
+    CFileDesc &operator=(CFileDesc &&r) noexcept {
         if (this != &r)
             Reset(r.Release());
         return *this;
     }
-    CFileDesc(const CFileDesc&) = delete;
-    CFileDesc& operator=(const CFileDesc&) = delete;
+    CFileDesc(const CFileDesc &) = delete;
+    CFileDesc &operator=(const CFileDesc &) = delete;
 
     int Get() const { return m_fd; }
     bool IsOpen() const { return m_fd >= 0; }
@@ -35,7 +35,7 @@ private:
 
 // Reads exactly uiLen bytes, retrying interrupted and short reads. False at end of file, on an
 // error, or (on a non-blocking descriptor) when the data runs out before uiLen bytes.
-bool ReadExactly(int fd, void* pData, size_t uiLen);
+bool ReadExactly(int fd, void *pData, size_t uiLen);
 
 // Writes all uiLen bytes, retrying interrupted and short writes; false on an error.
-bool WriteAll(int fd, const void* pData, size_t uiLen);
+bool WriteAll(int fd, const void *pData, size_t uiLen);

@@ -2,13 +2,13 @@
 
 namespace {
 
-SPlatformPaths& Paths() {
+SPlatformPaths &Paths() {
     static SPlatformPaths s;
     return s;
 }
 
 } // namespace
 
-const SPlatformPaths& PlatformPaths() { return Paths(); }
+const SPlatformPaths &PlatformPaths() { return Paths(); }
 
-void SetPlatformPaths(const SPlatformPaths& cPaths) { Paths() = cPaths; }
+void SetPlatformPaths(const SPlatformPaths &cPaths) { Paths() = cPaths; }

@@ -12,5 +12,5 @@ struct SPlatformPaths {
 };
 
 // The paths of this process: the instrument's, unless SetPlatformPaths replaced them.
-const SPlatformPaths& PlatformPaths();
-void SetPlatformPaths(const SPlatformPaths& cPaths);
+const SPlatformPaths &PlatformPaths();
+void SetPlatformPaths(const SPlatformPaths &cPaths);

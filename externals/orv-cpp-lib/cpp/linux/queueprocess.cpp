@@ -5,21 +5,23 @@
 #include "linux/eventwait.h"
 #include "linux/translationlocale.h"
 
-const char* CQueueProcess::ms_cszGettextDomain = "";
+const char *CQueueProcess::ms_cszGettextDomain = "";
 
-CQueueProcess::CQueueProcess(FnProcess fcnProcess, bool fBlock) : CProcess(std::move(fcnProcess)), m_pipe(fBlock) {}
+CQueueProcess::CQueueProcess(FnProcess fcnProcess, bool fBlock)
+    : CProcess(std::move(fcnProcess)), m_pipe(fBlock) {}
 
 CQueueProcess::~CQueueProcess() = default;
 
-void CQueueProcess::AddWaitHandler(CEventWait& rWait) {
+void CQueueProcess::AddWaitHandler(CEventWait &rWait) {
     if (m_pipe.IsOpen())
         rWait.AddReadEventHandler(m_pipe.ReadID(), [this] { OnReadReq(); });
 }
 
-void CQueueProcess::SetRequestMap(CIDCallBackMap&& rIDMap) {
+void CQueueProcess::SetRequestMap(CIDCallBackMap &&rIDMap) {
     std::swap(m_idCallbackMap, rIDMap);
     m_idCallbackMap.emplace(ceUpdateUnitSelections, MakeReq(this, &CQueueProcess::DoUpdateUnitSelections));
-    m_idCallbackMap.emplace(ceUpdateTranslationLocale, MakeReq(this, &CQueueProcess::DoUpdateTranslationLocale));
+    m_idCallbackMap.emplace(ceUpdateTranslationLocale,
+                            MakeReq(this, &CQueueProcess::DoUpdateTranslationLocale));
     m_idCallbackMap.emplace(ceUpdateTimeZone, MakeReq(this, &CQueueProcess::DoUpdateTimeZone));
 }
 
@@ -28,7 +30,7 @@ bool CQueueProcess::SendReq(int iID) {
     return SendRequest(iID, os);
 }
 
-bool CQueueProcess::SendRequest(int iID, std::ostringstream& rOs) {
+bool CQueueProcess::SendRequest(int iID, std::ostringstream &rOs) {
     if (!m_pipe.IsBlocking())
         return m_pipe.Write(iID, rOs.str());
     // Writers keep each other out so that requests never interleave; the reader does not take
@@ -50,21 +52,21 @@ void CQueueProcess::OnReadReq() {
     it->second(ar);
 }
 
-void CQueueProcess::DoUpdateUnitSelections(const std::string& cszSelectionJson) {
+void CQueueProcess::DoUpdateUnitSelections(const std::string &cszSelectionJson) {
     CUnitSelection::UpdateCurrentSelectionsJson(cszSelectionJson);
-    for (CQueueProcess* p : m_SubprocessVect)
+    for (CQueueProcess *p : m_SubprocessVect)
         p->UpdateUnitSelections(cszSelectionJson);
 }
 
-void CQueueProcess::DoUpdateTranslationLocale(const std::string& cszLocale) {
+void CQueueProcess::DoUpdateTranslationLocale(const std::string &cszLocale) {
     if (!ApplyTranslationLocale(ms_cszGettextDomain, cszLocale))
         return;
-    for (CQueueProcess* p : m_SubprocessVect)
+    for (CQueueProcess *p : m_SubprocessVect)
         p->UpdateTranslationLocale(cszLocale);
 }
 
-void CQueueProcess::DoUpdateTimeZone(const std::string& cszTimeZone) {
+void CQueueProcess::DoUpdateTimeZone(const std::string &cszTimeZone) {
     CTimeDate::SetTimeZone(cszTimeZone);
-    for (CQueueProcess* p : m_SubprocessVect)
+    for (CQueueProcess *p : m_SubprocessVect)
         p->UpdateTimeZone(cszTimeZone);
 }

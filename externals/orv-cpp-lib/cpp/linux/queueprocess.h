@@ -16,65 +16,73 @@
 
 class CQueueProcess : public CProcess {
 public:
-    using FnReceiveReq = std::function<void(CDataArchive&)>;
+    using FnReceiveReq = std::function<void(CDataArchive &)>;
     using CIDCallBackMap = std::map<int, FnReceiveReq>;
 
     // Requests that every queue serves and forwards to its sub-processes.
-    enum EReqID { ceUpdateUnitSelections = 10000, ceUpdateTranslationLocale = 10001, ceUpdateTimeZone = 10002 };
+    enum EReqID {
+        ceUpdateUnitSelections = 10000,
+        ceUpdateTranslationLocale = 10001,
+        ceUpdateTimeZone = 10002
+    };
 
     // fBlock: requests are written whole under the pipe's lock, of any size up to the cap;
     // otherwise each is one non-blocking write of at most 4096 bytes, lost when the pipe is full.
     CQueueProcess(FnProcess fcnProcess, bool fBlock);
     ~CQueueProcess() override;
-    CQueueProcess(const CQueueProcess&) = delete;
-    CQueueProcess& operator=(const CQueueProcess&) = delete;
+    CQueueProcess(const CQueueProcess &) = delete;
+    CQueueProcess &operator=(const CQueueProcess &) = delete;
 
     // Takes the owner's map; the common requests are added where the owner has none.
-    void SetRequestMap(CIDCallBackMap&& rIDMap);
-    void AddSubprocess(CQueueProcess* pProcess) { m_SubprocessVect.push_back(pProcess); }
+    void SetRequestMap(CIDCallBackMap &&rIDMap);
+    void AddSubprocess(CQueueProcess *pProcess) { m_SubprocessVect.push_back(pProcess); }
     bool IsBlocking() const { return m_pipe.IsBlocking(); }
 
-    static void SetGettextDomain(const char* cszGettextDomain) { ms_cszGettextDomain = cszGettextDomain; }
-    static const char* GetGettextDomain() { return ms_cszGettextDomain; }
+    static void SetGettextDomain(const char *cszGettextDomain) { ms_cszGettextDomain = cszGettextDomain; }
+    static const char *GetGettextDomain() { return ms_cszGettextDomain; }
 
     static FnReceiveReq MakeReq(std::function<void()> fcn) {
-        return [fcn = std::move(fcn)](CDataArchive&) { fcn(); };
+        return [fcn = std::move(fcn)](CDataArchive &) { fcn(); };
     }
     // Reads value-initialised arguments from the payload in order, then calls pFcn with them.
-    template <class T, class... A> static FnReceiveReq MakeReq(T* pC, void (T::*pFcn)(A...)) {
-        return [pC, pFcn](CDataArchive& rAr) {
+    template <class T, class... A> static FnReceiveReq MakeReq(T *pC, void (T::*pFcn)(A...)) {
+        return [pC, pFcn](CDataArchive &rAr) {
             std::tuple<std::decay_t<A>...> tArgs{};
-            std::apply([&rAr](auto&... r) { (Serialize(rAr, r), ...); }, tArgs);
-            std::apply([pC, pFcn](auto&... r) { (pC->*pFcn)(r...); }, tArgs);
+            std::apply([&rAr](auto &...r) { (Serialize(rAr, r), ...); }, tArgs);
+            std::apply([pC, pFcn](auto &...r) { (pC->*pFcn)(r...); }, tArgs);
         };
     }
 
     bool SendReq(int iID);
-    template <class... A> bool SendReq(int iID, const A&... cData) {
+    template <class... A> bool SendReq(int iID, const A &...cData) {
         std::ostringstream os;
         CDataArchive ar(os);
         std::tuple<A...> tArgs(cData...);
-        std::apply([&ar](auto&... r) { (Serialize(ar, r), ...); }, tArgs);
+        std::apply([&ar](auto &...r) { (Serialize(ar, r), ...); }, tArgs);
         return SendRequest(iID, os);
     }
 
-    void UpdateUnitSelections(const std::string& cszSelectionJson) { SendReq(ceUpdateUnitSelections, cszSelectionJson); }
-    void UpdateTranslationLocale(const std::string& cszLocale) { SendReq(ceUpdateTranslationLocale, cszLocale); }
-    void UpdateTimeZone(const std::string& cszTimeZone) { SendReq(ceUpdateTimeZone, cszTimeZone); }
+    void UpdateUnitSelections(const std::string &cszSelectionJson) {
+        SendReq(ceUpdateUnitSelections, cszSelectionJson);
+    }
+    void UpdateTranslationLocale(const std::string &cszLocale) {
+        SendReq(ceUpdateTranslationLocale, cszLocale);
+    }
+    void UpdateTimeZone(const std::string &cszTimeZone) { SendReq(ceUpdateTimeZone, cszTimeZone); }
 
 protected:
-    void AddWaitHandler(CEventWait& rWait) override;
+    void AddWaitHandler(CEventWait &rWait) override;
 
 private:
-    bool SendRequest(int iID, std::ostringstream& rOs);
+    bool SendRequest(int iID, std::ostringstream &rOs);
     void OnReadReq();
-    void DoUpdateUnitSelections(const std::string& cszSelectionJson);
-    void DoUpdateTranslationLocale(const std::string& cszLocale);
-    void DoUpdateTimeZone(const std::string& cszTimeZone);
+    void DoUpdateUnitSelections(const std::string &cszSelectionJson);
+    void DoUpdateTranslationLocale(const std::string &cszLocale);
+    void DoUpdateTimeZone(const std::string &cszTimeZone);
 
     CIDCallBackMap m_idCallbackMap;
     CRequestPipe m_pipe;
-    std::vector<CQueueProcess*> m_SubprocessVect;
+    std::vector<CQueueProcess *> m_SubprocessVect;
 
-    static const char* ms_cszGettextDomain;
+    static const char *ms_cszGettextDomain;
 };

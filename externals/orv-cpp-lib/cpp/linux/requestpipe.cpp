@@ -14,27 +14,27 @@ std::vector<char> CRequestPipe::ms_vszBuffer(CRequestPipe::cuiNonBlockingMax);
 
 namespace {
 
-void PutLittleEndian(char* pch, uint64_t ui, size_t uiBytes) {
+void PutLittleEndian(char *pch, uint64_t ui, size_t uiBytes) {
     for (size_t i = 0; i < uiBytes; ++i)
         pch[i] = static_cast<char>(ui >> (8 * i));
 }
 
-uint64_t GetLittleEndian(const char* pch, size_t uiBytes) {
+uint64_t GetLittleEndian(const char *pch, size_t uiBytes) {
     uint64_t ui = 0;
     for (size_t i = 0; i < uiBytes; ++i)
         ui |= static_cast<uint64_t>(static_cast<unsigned char>(pch[i])) << (8 * i);
     return ui;
 }
 
-void PutHeader(char* pch, int iID, uint64_t uiLen) {
+void PutHeader(char *pch, int iID, uint64_t uiLen) {
     PutLittleEndian(pch, static_cast<uint32_t>(iID), 4);
     PutLittleEndian(pch + 4, uiLen, 8);
 }
 
-[[noreturn]] void EndBrokenStream(const char* cszWhat) {
+[[noreturn]] void EndBrokenStream(const char *cszWhat) {
     char sz[160];
-    snprintf(sz, sizeof sz, "Request pipe of process %d broken: %s; the process ends", static_cast<int>(getpid()),
-             cszWhat);
+    snprintf(sz, sizeof sz, "Request pipe of process %d broken: %s; the process ends",
+             static_cast<int>(getpid()), cszWhat);
     fprintf(stderr, "%s\n", sz);
     WriteSyslogErr(sz);
     exit(1);
@@ -57,7 +57,7 @@ CRequestPipe::CRequestPipe(bool fBlocking) : m_fBlocking(fBlocking) {
     }
 }
 
-bool CRequestPipe::Write(int iID, const std::string& cszPayload) {
+bool CRequestPipe::Write(int iID, const std::string &cszPayload) {
     if (!m_iWriteID.IsOpen() || cszPayload.size() > cuiMaxPayload)
         return false;
     if (m_fBlocking) {

@@ -22,8 +22,8 @@ public:
     };
 
     explicit CRequestPipe(bool fBlocking);
-    CRequestPipe(const CRequestPipe&) = delete;
-    CRequestPipe& operator=(const CRequestPipe&) = delete;
+    CRequestPipe(const CRequestPipe &) = delete;
+    CRequestPipe &operator=(const CRequestPipe &) = delete;
 
     bool IsOpen() const { return m_iReadID.IsOpen(); }
     // False also when the write end could not be made non-blocking.
@@ -34,7 +34,7 @@ public:
     // Blocking pipe: writes the whole request, waiting for room; the caller keeps other writers
     // out meanwhile. Non-blocking pipe: one write from the process's send buffer, refused (false)
     // above cuiNonBlockingMax bytes or when the pipe has no room for it now.
-    bool Write(int iID, const std::string& cszPayload);
+    bool Write(int iID, const std::string &cszPayload);
 
     // True when a request has begun to arrive, so that Read will not wait for one.
     bool IsReadable() const;

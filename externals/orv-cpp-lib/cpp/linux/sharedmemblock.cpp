@@ -12,10 +12,10 @@
 
 namespace {
 
-[[noreturn]] void EndWithoutBlock(const char* cszCall, size_t uiSize) {
+[[noreturn]] void EndWithoutBlock(const char *cszCall, size_t uiSize) {
     char sz[160];
-    snprintf(sz, sizeof sz, "Shared memory of %zu bytes not available (%s: %s); the program ends", uiSize, cszCall,
-             strerror(errno));
+    snprintf(sz, sizeof sz, "Shared memory of %zu bytes not available (%s: %s); the program ends", uiSize,
+             cszCall, strerror(errno));
     fprintf(stderr, "%s\n", sz);
     WriteSyslogErr(sz);
     exit(1);
@@ -28,7 +28,7 @@ CSharedMemBlock::CSharedMemBlock(size_t uiSize) : m_pidCreator(getpid()) {
     if (m_iDataID == -1)
         EndWithoutBlock("shmget", uiSize);
     m_pData = shmat(m_iDataID, nullptr, 0);
-    if (m_pData == reinterpret_cast<void*>(-1)) {
+    if (m_pData == reinterpret_cast<void *>(-1)) {
         const int iErr = errno;
         shmctl(m_iDataID, IPC_RMID, nullptr);
         errno = iErr;

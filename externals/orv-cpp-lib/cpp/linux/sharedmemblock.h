@@ -12,14 +12,14 @@ public:
     // may ever be written through an invalid address.
     explicit CSharedMemBlock(size_t uiSize);
     ~CSharedMemBlock();
-    CSharedMemBlock(const CSharedMemBlock&) = delete;
-    CSharedMemBlock& operator=(const CSharedMemBlock&) = delete;
+    CSharedMemBlock(const CSharedMemBlock &) = delete;
+    CSharedMemBlock &operator=(const CSharedMemBlock &) = delete;
 
     int ID() const { return m_iDataID; }
-    void* Address() const { return m_pData; }
+    void *Address() const { return m_pData; }
 
 private:
     int m_iDataID = 0;
-    void* m_pData = nullptr;
+    void *m_pData = nullptr;
     pid_t m_pidCreator;
 };

@@ -11,17 +11,19 @@
 #include <type_traits>
 
 template <class T> class TSharedMemQueueProcess : public CQueueProcess {
-    static_assert(std::is_trivially_copyable_v<T>, "a shared record must be a plain record: its bytes are its value");
+    static_assert(std::is_trivially_copyable_v<T>,
+                  "a shared record must be a plain record: its bytes are its value");
 
 public:
     explicit TSharedMemQueueProcess(FnProcess fcnProcess)
-        : CQueueProcess(std::move(fcnProcess), true), m_block(sizeof(T)), m_pData(new (m_block.Address()) T()) {}
+        : CQueueProcess(std::move(fcnProcess), true), m_block(sizeof(T)),
+          m_pData(new (m_block.Address()) T()) {}
     ~TSharedMemQueueProcess() override = default;
 
-    T& GetData() { return *m_pData; }
-    const T& GetData() const { return *m_pData; }
+    T &GetData() { return *m_pData; }
+    const T &GetData() const { return *m_pData; }
 
 private:
     CSharedMemBlock m_block;
-    T* m_pData;
+    T *m_pData;
 };

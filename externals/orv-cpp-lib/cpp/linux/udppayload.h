@@ -20,13 +20,14 @@ template <class A> constexpr void CheckValue() {
 
 // Copies packed values out of the payload into aligned storage; false (and nothing read) when
 // the payload is shorter than they are. ruiUsed is the size of the values.
-template <class... V> bool ReadValues(size_t uiSize, const char* pData, std::tuple<V...>& rt, size_t& ruiUsed) {
+template <class... V>
+bool ReadValues(size_t uiSize, const char *pData, std::tuple<V...> &rt, size_t &ruiUsed) {
     (CheckValue<V>(), ...);
     ruiUsed = (sizeof(V) + ... + 0);
     if (uiSize < ruiUsed)
         return false;
     size_t uiOff = 0;
-    std::apply([&](auto&... r) { ((memcpy(&r, pData + uiOff, sizeof r), uiOff += sizeof r), ...); }, rt);
+    std::apply([&](auto &...r) { ((memcpy(&r, pData + uiOff, sizeof r), uiOff += sizeof r), ...); }, rt);
     return true;
 }
 
@@ -43,17 +44,18 @@ template <class... A> struct SArgs {
     static constexpr size_t cuiValues = sizeof...(A) - (cfText ? 1 : 0);
 
     template <size_t... I>
-    static auto Values(std::index_sequence<I...>) -> std::tuple<std::decay_t<std::tuple_element_t<I, std::tuple<A...>>>...>;
+    static auto Values(std::index_sequence<I...>)
+        -> std::tuple<std::decay_t<std::tuple_element_t<I, std::tuple<A...>>>...>;
     using TValues = decltype(Values(std::make_index_sequence<cuiValues>()));
 };
 
 // Appends the raw bytes of a value, or the bytes of a text, to a payload.
-template <class A> void Append(std::string& rsz, const A& c) {
+template <class A> void Append(std::string &rsz, const A &c) {
     if constexpr (IsText<A>) {
         rsz += c;
     } else {
         CheckValue<A>();
-        rsz.append(reinterpret_cast<const char*>(&c), sizeof c);
+        rsz.append(reinterpret_cast<const char *>(&c), sizeof c);
     }
 }
 

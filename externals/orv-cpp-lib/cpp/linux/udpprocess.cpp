@@ -18,19 +18,20 @@ CUDPProcess::CUDPProcess(int iPort) : CProcess(nullptr), m_ciPort(iPort) {
     SetProcessFcn([this] { ListenForRequests(); });
 }
 
-void CUDPProcess::SetRequestMap(CIDCallBackMap&& rIDMap, std::vector<CQueueProcess*>&& rpvNotify) {
+void CUDPProcess::SetRequestMap(CIDCallBackMap &&rIDMap, std::vector<CQueueProcess *> &&rpvNotify) {
     std::swap(m_idCallbackMap, rIDMap);
     std::swap(m_pvNotify, rpvNotify);
     m_idCallbackMap.emplace(ceUpdateUnitSelections, MakeReq(this, &CUDPProcess::OnUpdateUnitSelections));
     m_idCallbackMap.emplace(ceSetTranslateLocale, MakeReq(this, &CUDPProcess::OnSetTranslationLocale));
     m_idCallbackMap.emplace(ceSetTimeZone, MakeReq(this, &CUDPProcess::OnSetTimeZone));
     m_idCallbackMap.emplace(ceLogQueryUserResponded, MakeReq(this, &CUDPProcess::OnLogQueryUserResponded));
-    m_idCallbackMap.emplace(ceLogQueryInputUserResponded, MakeReq(this, &CUDPProcess::OnLogQueryInputUserResponded));
+    m_idCallbackMap.emplace(ceLogQueryInputUserResponded,
+                            MakeReq(this, &CUDPProcess::OnLogQueryInputUserResponded));
 }
 
 void CUDPProcess::ListenForRequests() {
     m_iSockfd.Reset(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    const char* cszFailure = nullptr;
+    const char *cszFailure = nullptr;
     if (!m_iSockfd.IsOpen()) {
         cszFailure = "socket creation failed";
     } else {
@@ -39,7 +40,7 @@ void CUDPProcess::ListenForRequests() {
         sAddr.sin_family = AF_INET;
         sAddr.sin_port = htons(static_cast<uint16_t>(m_ciPort));
         sAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(m_iSockfd.Get(), reinterpret_cast<const sockaddr*>(&sAddr), sizeof sAddr) != 0)
+        if (bind(m_iSockfd.Get(), reinterpret_cast<const sockaddr *>(&sAddr), sizeof sAddr) != 0)
             cszFailure = "bind failed";
     }
     if (cszFailure) {
@@ -53,18 +54,19 @@ void CUDPProcess::ListenForRequests() {
         m_uiLen = sizeof m_sCliaddr;
         // MSG_TRUNC: the result is the datagram's real length, also when it did not fit.
         ssize_t n = recvfrom(m_iSockfd.Get(), achBuffer, sizeof achBuffer, MSG_TRUNC,
-                             reinterpret_cast<sockaddr*>(&m_sCliaddr), &m_uiLen);
+                             reinterpret_cast<sockaddr *>(&m_sCliaddr), &m_uiLen);
         if (n < 0)
             continue;
         if (static_cast<size_t>(n) > cuiMaxDatagram) {
-            WriteSyslogWarning(("UDP request of " + std::to_string(n) + " bytes dropped: longer than 4096").c_str());
+            WriteSyslogWarning(
+                ("UDP request of " + std::to_string(n) + " bytes dropped: longer than 4096").c_str());
             continue;
         }
         OnRequest(static_cast<size_t>(n), achBuffer);
     }
 }
 
-void CUDPProcess::OnRequest(size_t uiSize, const char* pData) {
+void CUDPProcess::OnRequest(size_t uiSize, const char *pData) {
     if (uiSize < cuiHeaderSize)
         return;
     uint32_t uiID;
@@ -74,8 +76,9 @@ void CUDPProcess::OnRequest(size_t uiSize, const char* pData) {
         it->second(uiSize - cuiHeaderSize, pData + cuiHeaderSize);
 }
 
-void CUDPProcess::SendReply(size_t uiSize, const void* pData) {
-    sendto(m_iSockfd.Get(), pData, uiSize, MSG_CONFIRM, reinterpret_cast<const sockaddr*>(&m_sCliaddr), m_uiLen);
+void CUDPProcess::SendReply(size_t uiSize, const void *pData) {
+    sendto(m_iSockfd.Get(), pData, uiSize, MSG_CONFIRM, reinterpret_cast<const sockaddr *>(&m_sCliaddr),
+           m_uiLen);
 }
 
 void CUDPProcess::DropShort(size_t uiSize, size_t uiNeeded) const {
@@ -84,26 +87,26 @@ void CUDPProcess::DropShort(size_t uiSize, size_t uiNeeded) const {
                            .c_str());
 }
 
-void CUDPProcess::OnUpdateUnitSelections(const std::string& cszSelectionJson) {
+void CUDPProcess::OnUpdateUnitSelections(const std::string &cszSelectionJson) {
     CUnitSelection::UpdateCurrentSelectionsJson(cszSelectionJson);
-    for (CQueueProcess* p : m_pvNotify)
+    for (CQueueProcess *p : m_pvNotify)
         p->UpdateUnitSelections(cszSelectionJson);
 }
 
-void CUDPProcess::OnSetTranslationLocale(const std::string& cszLocale) {
+void CUDPProcess::OnSetTranslationLocale(const std::string &cszLocale) {
     static std::string s_szLast = "NOT SENT";
     if (cszLocale == s_szLast)
         return;
     if (!ApplyTranslationLocale(CQueueProcess::GetGettextDomain(), cszLocale))
         return;
     s_szLast = cszLocale;
-    for (CQueueProcess* p : m_pvNotify)
+    for (CQueueProcess *p : m_pvNotify)
         p->UpdateTranslationLocale(cszLocale);
 }
 
-void CUDPProcess::OnSetTimeZone(const std::string& cszTimeZone) {
+void CUDPProcess::OnSetTimeZone(const std::string &cszTimeZone) {
     CTimeDate::SetTimeZone(cszTimeZone);
-    for (CQueueProcess* p : m_pvNotify)
+    for (CQueueProcess *p : m_pvNotify)
         p->UpdateTimeZone(cszTimeZone);
 }
 
@@ -118,7 +121,7 @@ void CUDPProcess::OnLogQueryUserResponded(int iPID, int iResp) {
         CLogUIPython::UserResponded(iPID, static_cast<NLogQuery::EUserResponse>(iResp));
 }
 
-void CUDPProcess::OnLogQueryInputUserResponded(int iPID, int iResp, const std::string& cszDataJson) {
+void CUDPProcess::OnLogQueryInputUserResponded(int iPID, int iResp, const std::string &cszDataJson) {
     if (IsResponse(iResp))
         CLogUIPython::UserInputResponded(iPID, static_cast<NLogQuery::EUserResponse>(iResp), cszDataJson);
 }

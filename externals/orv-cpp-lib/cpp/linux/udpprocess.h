@@ -19,7 +19,7 @@ class CQueueProcess;
 
 class CUDPProcess : public CProcess {
 public:
-    using FnReceiveReq = std::function<void(size_t uiSize, const char* pData)>;
+    using FnReceiveReq = std::function<void(size_t uiSize, const char *pData)>;
     using CIDCallBackMap = std::map<unsigned int, FnReceiveReq>;
 
     enum EReqID {
@@ -33,36 +33,36 @@ public:
     static constexpr size_t cuiHeaderSize = 8;
 
     explicit CUDPProcess(int iPort);
-    CUDPProcess(const CUDPProcess&) = delete;
-    CUDPProcess& operator=(const CUDPProcess&) = delete;
+    CUDPProcess(const CUDPProcess &) = delete;
+    CUDPProcess &operator=(const CUDPProcess &) = delete;
 
     // Takes the owner's map and the queues that the common updates are forwarded to; the five
     // common requests are added where the owner has none.
-    void SetRequestMap(CIDCallBackMap&& rIDMap, std::vector<CQueueProcess*>&& rpvNotify);
+    void SetRequestMap(CIDCallBackMap &&rIDMap, std::vector<CQueueProcess *> &&rpvNotify);
 
     // A handler for pFcn: its arguments are read from the payload as packed raw values, a final
     // std::string argument takes the rest of the payload. A payload shorter than the values is
     // dropped.
-    template <class T, class... A> FnReceiveReq MakeReq(T* pC, void (T::*pFcn)(A...)) {
+    template <class T, class... A> FnReceiveReq MakeReq(T *pC, void (T::*pFcn)(A...)) {
         using SArgs = NUDPPayload::SArgs<A...>;
-        return [this, pC, pFcn](size_t uiSize, const char* pData) {
+        return [this, pC, pFcn](size_t uiSize, const char *pData) {
             typename SArgs::TValues tValues{};
             size_t uiUsed = 0;
             if (!NUDPPayload::ReadValues(uiSize, pData, tValues, uiUsed))
                 return DropShort(uiSize, uiUsed);
             if constexpr (SArgs::cfText) {
                 const std::string cszText(pData + uiUsed, uiSize - uiUsed);
-                std::apply([&](auto&... r) { (pC->*pFcn)(r..., cszText); }, tValues);
+                std::apply([&](auto &...r) { (pC->*pFcn)(r..., cszText); }, tValues);
             } else {
-                std::apply([&](auto&... r) { (pC->*pFcn)(r...); }, tValues);
+                std::apply([&](auto &...r) { (pC->*pFcn)(r...); }, tValues);
             }
         };
     }
     // A query: pFcn's result goes back to the sender as sizeof(R) raw bytes.
     template <class T, class R, class = std::enable_if_t<!std::is_void_v<R>>>
-    FnReceiveReq MakeReq(T* pC, R (T::*pFcn)()) {
+    FnReceiveReq MakeReq(T *pC, R (T::*pFcn)()) {
         NUDPPayload::CheckValue<R>();
-        return [this, pC, pFcn](size_t, const char*) {
+        return [this, pC, pFcn](size_t, const char *) {
             R result = (pC->*pFcn)();
             SendReply(sizeof(R), &result);
         };
@@ -70,20 +70,20 @@ public:
 
 private:
     [[noreturn]] void ListenForRequests();
-    void OnRequest(size_t uiSize, const char* pData);
-    void SendReply(size_t uiSize, const void* pData);
+    void OnRequest(size_t uiSize, const char *pData);
+    void SendReply(size_t uiSize, const void *pData);
     void DropShort(size_t uiSize, size_t uiNeeded) const;
 
-    void OnUpdateUnitSelections(const std::string& cszSelectionJson);
-    void OnSetTranslationLocale(const std::string& cszLocale);
-    void OnSetTimeZone(const std::string& cszTimeZone);
+    void OnUpdateUnitSelections(const std::string &cszSelectionJson);
+    void OnSetTranslationLocale(const std::string &cszLocale);
+    void OnSetTimeZone(const std::string &cszTimeZone);
     void OnLogQueryUserResponded(int iPID, int iResp);
-    void OnLogQueryInputUserResponded(int iPID, int iResp, const std::string& cszDataJson);
+    void OnLogQueryInputUserResponded(int iPID, int iResp, const std::string &cszDataJson);
 
     const int m_ciPort;
     CFileDesc m_iSockfd;
     sockaddr_in m_sCliaddr{};
     socklen_t m_uiLen = 0;
     CIDCallBackMap m_idCallbackMap;
-    std::vector<CQueueProcess*> m_pvNotify;
+    std::vector<CQueueProcess *> m_pvNotify;
 };

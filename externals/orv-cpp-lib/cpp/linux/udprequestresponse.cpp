@@ -15,14 +15,14 @@ namespace {
 
 constexpr int ciTimeoutMs = 2000;
 
-void PutLittleEndian32(std::string& rsz, uint32_t ui) {
+void PutLittleEndian32(std::string &rsz, uint32_t ui) {
     for (int i = 0; i < 4; ++i)
         rsz.push_back(static_cast<char>(ui >> (8 * i)));
 }
 
 } // namespace
 
-CUDPRequestResponse::CUDPRequestResponse(int iPort, const char* szIP) : m_ciPort(iPort) {
+CUDPRequestResponse::CUDPRequestResponse(int iPort, const char *szIP) : m_ciPort(iPort) {
     m_iSockfd.Reset(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     if (!m_iSockfd.IsOpen()) {
         perror("socket creation failed");
@@ -35,7 +35,7 @@ CUDPRequestResponse::CUDPRequestResponse(int iPort, const char* szIP) : m_ciPort
     inet_pton(AF_INET, szIP, &m_servaddr.sin_addr);
 }
 
-void CUDPRequestResponse::Send(int iID, const std::string& cszPayload) {
+void CUDPRequestResponse::Send(int iID, const std::string &cszPayload) {
     std::string szDatagram;
     PutLittleEndian32(szDatagram, static_cast<uint32_t>(iID));
     PutLittleEndian32(szDatagram, static_cast<uint32_t>(cszPayload.size()));
@@ -43,8 +43,8 @@ void CUDPRequestResponse::Send(int iID, const std::string& cszPayload) {
     Send(szDatagram.data(), szDatagram.size());
 }
 
-void CUDPRequestResponse::Send(const void* pData, size_t uiLen) {
-    sendto(m_iSockfd.Get(), pData, uiLen, MSG_CONFIRM, reinterpret_cast<const sockaddr*>(&m_servaddr),
+void CUDPRequestResponse::Send(const void *pData, size_t uiLen) {
+    sendto(m_iSockfd.Get(), pData, uiLen, MSG_CONFIRM, reinterpret_cast<const sockaddr *>(&m_servaddr),
            sizeof m_servaddr);
 }
 
@@ -54,7 +54,7 @@ void CUDPRequestResponse::DiscardStaleReplies() {
     }
 }
 
-bool CUDPRequestResponse::Response(void* pData, size_t uiLen) {
+bool CUDPRequestResponse::Response(void *pData, size_t uiLen) {
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + milliseconds(ciTimeoutMs);
     char achBuffer[4096];
@@ -68,7 +68,7 @@ bool CUDPRequestResponse::Response(void* pData, size_t uiLen) {
         sockaddr_in sFrom{};
         socklen_t uiFromLen = sizeof sFrom;
         ssize_t n = recvfrom(m_iSockfd.Get(), achBuffer, sizeof achBuffer, MSG_DONTWAIT | MSG_TRUNC,
-                             reinterpret_cast<sockaddr*>(&sFrom), &uiFromLen);
+                             reinterpret_cast<sockaddr *>(&sFrom), &uiFromLen);
         if (n < 0)
             continue;
         // Only the server answers.
@@ -81,7 +81,7 @@ bool CUDPRequestResponse::Response(void* pData, size_t uiLen) {
     }
 }
 
-CUDPRequestResponse& ProcessUDPClient(int iPort) {
+CUDPRequestResponse &ProcessUDPClient(int iPort) {
     static std::unique_ptr<CUDPRequestResponse> s_pClient;
     static pid_t s_pid = 0;
     static int s_iPort = 0;

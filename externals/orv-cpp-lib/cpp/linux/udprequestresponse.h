@@ -13,12 +13,12 @@
 class CUDPRequestResponse {
 public:
     // Ends the process (status 1) when no socket can be made.
-    CUDPRequestResponse(int iPort, const char* szIP);
-    CUDPRequestResponse(const CUDPRequestResponse&) = delete;
-    CUDPRequestResponse& operator=(const CUDPRequestResponse&) = delete;
+    CUDPRequestResponse(int iPort, const char *szIP);
+    CUDPRequestResponse(const CUDPRequestResponse &) = delete;
+    CUDPRequestResponse &operator=(const CUDPRequestResponse &) = delete;
 
     void SendReq(int iID) { Send(iID, std::string()); }
-    void SendReq(int iID, const std::string& cszData) { Send(iID, cszData); }
+    void SendReq(int iID, const std::string &cszData) { Send(iID, cszData); }
     // Query: (true, reply) or (false, value-initialised R) when no valid reply came in time.
     template <class R> std::pair<bool, R> SendReq(int iID) {
         NUDPPayload::CheckValue<R>();
@@ -29,27 +29,27 @@ public:
         return {f, r};
     }
     // Values as packed raw bytes; a final std::string adds its bytes.
-    template <class A1, class... A> void SendReq(int iID, const A1& c1, const A&... c) {
+    template <class A1, class... A> void SendReq(int iID, const A1 &c1, const A &...c) {
         std::string szPayload;
         NUDPPayload::Append(szPayload, c1);
         (NUDPPayload::Append(szPayload, c), ...);
         Send(iID, szPayload);
     }
 
-    void UpdateUnitSelections(const std::string& cszSelectionJson) { SendReq(10000, cszSelectionJson); }
-    void SetTranslationLocale(const std::string& cszLocale) { SendReq(10001, cszLocale); }
-    void SetTimeZone(const std::string& cszTimeZone) { SendReq(10002, cszTimeZone); }
+    void UpdateUnitSelections(const std::string &cszSelectionJson) { SendReq(10000, cszSelectionJson); }
+    void SetTranslationLocale(const std::string &cszLocale) { SendReq(10001, cszLocale); }
+    void SetTimeZone(const std::string &cszTimeZone) { SendReq(10002, cszTimeZone); }
     void LogQueryUserResponded(int iPID, int iResp) { SendReq(10003, iPID, iResp); }
-    void LogQueryInputUserResponded(int iPID, int iResp, const std::string& cszDataJson) {
+    void LogQueryInputUserResponded(int iPID, int iResp, const std::string &cszDataJson) {
         SendReq(10004, iPID, iResp, cszDataJson);
     }
 
 private:
-    void Send(int iID, const std::string& cszPayload);
-    void Send(const void* pData, size_t uiLen);
+    void Send(int iID, const std::string &cszPayload);
+    void Send(const void *pData, size_t uiLen);
     // Replies that came after an earlier query gave up must not answer the next one.
     void DiscardStaleReplies();
-    bool Response(void* pData, size_t uiLen);
+    bool Response(void *pData, size_t uiLen);
 
     const int m_ciPort;
     CFileDesc m_iSockfd;
@@ -58,4 +58,4 @@ private:
 
 // The process-wide client for the server at iPort on 127.0.0.1. A process forked after the
 // client was made gets a client of its own on first use, never its parent's socket.
-CUDPRequestResponse& ProcessUDPClient(int iPort = 1337);
+CUDPRequestResponse &ProcessUDPClient(int iPort = 1337);

@@ -20,7 +20,7 @@ bool IsOwnFifo(int fd) {
     return fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && st.st_uid == geteuid();
 }
 
-ssize_t ReadSome(int fd, char* pch, size_t uiLen) {
+ssize_t ReadSome(int fd, char *pch, size_t uiLen) {
     ssize_t n;
     do
         n = read(fd, pch, uiLen);
@@ -78,7 +78,7 @@ CFileDesc OpenForReading(int iPID) {
     return CFileDesc();
 }
 
-bool Write(int iPID, const std::string& cszAnswer) {
+bool Write(int iPID, const std::string &cszAnswer) {
     if (cszAnswer.size() > PIPE_BUF)
         return false;
     CFileDesc fd(open(Path(iPID, geteuid()).c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
@@ -91,11 +91,13 @@ bool Write(int iPID, const std::string& cszAnswer) {
     return n == static_cast<ssize_t>(cszAnswer.size());
 }
 
-std::string PlainAnswer(int32_t iResp) { return std::string(reinterpret_cast<const char*>(&iResp), sizeof iResp); }
+std::string PlainAnswer(int32_t iResp) {
+    return std::string(reinterpret_cast<const char *>(&iResp), sizeof iResp);
+}
 
-std::string FormAnswer(int32_t iResp, const std::string& cszJson) {
+std::string FormAnswer(int32_t iResp, const std::string &cszJson) {
     const uint64_t uiLen = cszJson.size();
-    return PlainAnswer(iResp) + std::string(reinterpret_cast<const char*>(&uiLen), sizeof uiLen) + cszJson;
+    return PlainAnswer(iResp) + std::string(reinterpret_cast<const char *>(&uiLen), sizeof uiLen) + cszJson;
 }
 
 std::optional<SAnswer> Read(int fd, bool fFormAwaited) {

@@ -34,10 +34,10 @@ CFileDesc OpenForReading(int iPID);
 
 // Writes one whole answer into the FIFO of iPID without waiting. False, writing nothing, when
 // that is not a FIFO of this user, no process reads it (the process has ended) or it is full.
-bool Write(int iPID, const std::string& cszAnswer);
+bool Write(int iPID, const std::string &cszAnswer);
 
 std::string PlainAnswer(int32_t iResp);
-std::string FormAnswer(int32_t iResp, const std::string& cszJson);
+std::string FormAnswer(int32_t iResp, const std::string &cszJson);
 
 struct SAnswer {
     int32_t iResp = 0;

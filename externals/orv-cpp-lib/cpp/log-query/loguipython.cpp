@@ -20,7 +20,7 @@ using namespace NLogQuery;
 namespace {
 
 // The answer channel of this process (each process has its own copy from the fork on).
-CEventWait* s_pEventWait = nullptr;
+CEventWait *s_pEventWait = nullptr;
 std::optional<CFileDesc> s_PipeID;
 EUserResponse s_eLastResponse = ceRespNone;
 EUserAction s_eModalAction = ceUActNone;
@@ -29,7 +29,8 @@ std::string s_szDataJson;
 void OnReadUserResponse() {
     if (!s_PipeID)
         return;
-    std::optional<NAnswerFifo::SAnswer> sAnswer = NAnswerFifo::Read(s_PipeID->Get(), s_eModalAction == ceUActInputForm);
+    std::optional<NAnswerFifo::SAnswer> sAnswer =
+        NAnswerFifo::Read(s_PipeID->Get(), s_eModalAction == ceUActInputForm);
     if (!sAnswer || sAnswer->iResp < ceRespOK || sAnswer->iResp > ceRespNone)
         return;
     s_eLastResponse = static_cast<EUserResponse>(sAnswer->iResp);
@@ -56,9 +57,9 @@ EUserResponse WaitForAnswer(EUserAction eAction) {
 
 rapidjson::Value Int(int64_t i) { return rapidjson::Value(i); }
 
-rapidjson::Document EntryJson(const SLogEntry& cEntry) {
+rapidjson::Document EntryJson(const SLogEntry &cEntry) {
     rapidjson::Document doc(rapidjson::kObjectType);
-    auto& rAlloc = doc.GetAllocator();
+    auto &rAlloc = doc.GetAllocator();
     doc.AddMember("time", Int(time(nullptr)), rAlloc);
     doc.AddMember("user", ToJson(rAlloc, cEntry.szUserName), rAlloc);
     doc.AddMember("account", ToJson(rAlloc, cEntry.szAccountType), rAlloc);
@@ -71,7 +72,7 @@ rapidjson::Document EntryJson(const SLogEntry& cEntry) {
 
 } // namespace
 
-void CLogUIPython::Init(const CStr& cszRootUrl, bool fClearPipes) {
+void CLogUIPython::Init(const CStr &cszRootUrl, bool fClearPipes) {
     InitializeLog(std::unique_ptr<CLogUIInterface>(new CLogUIPython(cszRootUrl)));
     if (geteuid() == 0)
         NAnswerFifo::PrepareRootFolder();
@@ -79,7 +80,7 @@ void CLogUIPython::Init(const CStr& cszRootUrl, bool fClearPipes) {
         NAnswerFifo::RemoveAll();
 }
 
-void CLogUIPython::SetEventWait(CEventWait& rEventWait) {
+void CLogUIPython::SetEventWait(CEventWait &rEventWait) {
     CFileDesc fd = NAnswerFifo::OpenForReading(getpid());
     if (!fd.IsOpen()) {
         WriteSyslogErr("No answer FIFO for this process: questions are answered without asking");
@@ -94,12 +95,13 @@ void CLogUIPython::UserResponded(CModalContext iPID, EUserResponse eResp) {
     NAnswerFifo::Write(iPID, NAnswerFifo::PlainAnswer(eResp));
 }
 
-void CLogUIPython::UserInputResponded(CModalContext iPID, EUserResponse eResp, const std::string& cszDataJson) {
+void CLogUIPython::UserInputResponded(CModalContext iPID, EUserResponse eResp,
+                                      const std::string &cszDataJson) {
     NAnswerFifo::Write(iPID, NAnswerFifo::FormAnswer(eResp, cszDataJson));
 }
 
-bool CLogUIPython::Post(const char* cszPath, const std::string& cszBody) const {
-    const std::string cszUrl = static_cast<const std::string&>(m_cszRootURL) + cszPath;
+bool CLogUIPython::Post(const char *cszPath, const std::string &cszBody) const {
+    const std::string cszUrl = static_cast<const std::string &>(m_cszRootURL) + cszPath;
     return NRestAPI::RestAPICall(cszUrl.c_str(), cszBody.data(), cszBody.size());
 }
 
@@ -109,11 +111,13 @@ bool CLogUIPython::OpenDB() {
     return true;
 }
 
-VLogEntry CLogUIPython::GetData(const CStr&, int64_t, int64_t, std::vector<ESeverity>&) { return {}; }
+VLogEntry CLogUIPython::GetData(const CStr &, int64_t, int64_t, std::vector<ESeverity> &) { return {}; }
 
-void CLogUIPython::AddLogEntry(const SLogEntry& cLogEntry) { Post("/add_log_entry/", ToStdString(EntryJson(cLogEntry))); }
+void CLogUIPython::AddLogEntry(const SLogEntry &cLogEntry) {
+    Post("/add_log_entry/", ToStdString(EntryJson(cLogEntry)));
+}
 
-EUserResponse CLogUIPython::ShowModal(const SLogEntry& cLogEntry, CModalContext) {
+EUserResponse CLogUIPython::ShowModal(const SLogEntry &cLogEntry, CModalContext) {
     if (!s_pEventWait)
         return ceRespOK;
     BeginQuestion(cLogEntry.eUserAction);
@@ -123,12 +127,12 @@ EUserResponse CLogUIPython::ShowModal(const SLogEntry& cLogEntry, CModalContext)
     return WaitForAnswer(cLogEntry.eUserAction);
 }
 
-EUserResponse CLogUIPython::GetUserData(CLogUIInput& rInput, int iInputContext) {
+EUserResponse CLogUIPython::GetUserData(CLogUIInput &rInput, int iInputContext) {
     if (!s_pEventWait)
         return ceRespCancel;
     BeginQuestion(ceUActInputForm);
     rapidjson::Document doc(rapidjson::kObjectType);
-    auto& rAlloc = doc.GetAllocator();
+    auto &rAlloc = doc.GetAllocator();
     doc.AddMember("time", Int(time(nullptr)), rAlloc);
     doc.AddMember("modal_context", Int(getpid()), rAlloc);
     doc.AddMember("input_context", Int(iInputContext), rAlloc);
@@ -145,7 +149,7 @@ namespace NLogQuery {
 namespace {
 
 // A cancel ends the Python-hosting process.
-void EndOnCancel(const CQueryResponse& cResp) {
+void EndOnCancel(const CQueryResponse &cResp) {
     if (!cResp.IsCancel())
         return;
     fprintf(stderr, "User cancel\n");
@@ -155,7 +159,7 @@ void EndOnCancel(const CQueryResponse& cResp) {
 
 } // namespace
 
-void InitPythonWithEvent(const CStr& cszRootUrl) {
+void InitPythonWithEvent(const CStr &cszRootUrl) {
     static bool s_fDone = false;
     static CEventWait s_eventWait;
     if (s_fDone)
@@ -165,14 +169,16 @@ void InitPythonWithEvent(const CStr& cszRootUrl) {
     CLogUIPython::SetEventWait(s_eventWait);
 }
 
-void PythonOKCancel(const CStr& cszMessage) { EndOnCancel(OKCancel(cszMessage, 0, ceDefaultError)); }
+void PythonOKCancel(const CStr &cszMessage) { EndOnCancel(OKCancel(cszMessage, 0, ceDefaultError)); }
 
-CQueryResponse PythonYesNoCancel(const CStr& cszMessage) {
+CQueryResponse PythonYesNoCancel(const CStr &cszMessage) {
     CQueryResponse cResp = YesNoCancel(cszMessage, 0, ceDefaultError);
     EndOnCancel(cResp);
     return cResp;
 }
 
-void PythonGetUserData(CLogUIInput& rInput, int iContext) { EndOnCancel(NLogQuery::GetUserData(rInput, iContext)); }
+void PythonGetUserData(CLogUIInput &rInput, int iContext) {
+    EndOnCancel(NLogQuery::GetUserData(rInput, iContext));
+}
 
 } // namespace NLogQuery

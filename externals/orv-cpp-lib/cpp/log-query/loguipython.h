@@ -16,32 +16,33 @@ public:
     // Installs the channel for the root URL of the web application's log service (no trailing
     // slash); returns once the web application accepts posts. fClearPipes removes the answer
     // FIFOs of an earlier run.
-    static void Init(const CStr& cszRootUrl, bool fClearPipes);
+    static void Init(const CStr &cszRootUrl, bool fClearPipes);
     // Lets the calling process wait for answers in rEventWait. A process that never calls it (or
     // whose FIFO cannot be made) gets OK to every question and Cancel to every form at once.
-    static void SetEventWait(CEventWait& rEventWait);
+    static void SetEventWait(CEventWait &rEventWait);
     // Deliver an answer to the waiting process iPID (in the UDP request server's process); an
     // answer for a process that has ended is dropped.
     static void UserResponded(NLogQuery::CModalContext iPID, NLogQuery::EUserResponse eResp);
     static void UserInputResponded(NLogQuery::CModalContext iPID, NLogQuery::EUserResponse eResp,
-                                   const std::string& cszDataJson);
+                                   const std::string &cszDataJson);
 
     ~CLogUIPython() override = default;
-    CLogUIPython(const CLogUIPython&) = delete;
-    CLogUIPython& operator=(const CLogUIPython&) = delete;
+    CLogUIPython(const CLogUIPython &) = delete;
+    CLogUIPython &operator=(const CLogUIPython &) = delete;
 
     bool CreateDB() override { return true; }
     bool OpenDB() override;
-    NLogQuery::VLogEntry GetData(const CStr& szLogFile, int64_t iFrom, int64_t iTo,
-                                 std::vector<NLogQuery::ESeverity>& veSeverities) override;
+    NLogQuery::VLogEntry GetData(const CStr &szLogFile, int64_t iFrom, int64_t iTo,
+                                 std::vector<NLogQuery::ESeverity> &veSeverities) override;
     bool DidAppCrash() override { return false; }
-    void AddLogEntry(const NLogQuery::SLogEntry& cLogEntry) override;
-    NLogQuery::EUserResponse ShowModal(const NLogQuery::SLogEntry& cLogEntry, NLogQuery::CModalContext) override;
-    NLogQuery::EUserResponse GetUserData(CLogUIInput& rInput, int iInputContext) override;
+    void AddLogEntry(const NLogQuery::SLogEntry &cLogEntry) override;
+    NLogQuery::EUserResponse ShowModal(const NLogQuery::SLogEntry &cLogEntry,
+                                       NLogQuery::CModalContext) override;
+    NLogQuery::EUserResponse GetUserData(CLogUIInput &rInput, int iInputContext) override;
 
 private:
-    explicit CLogUIPython(const CStr& cszRootUrl) : m_cszRootURL(cszRootUrl) {}
-    bool Post(const char* cszPath, const std::string& cszBody) const;
+    explicit CLogUIPython(const CStr &cszRootUrl) : m_cszRootURL(cszRootUrl) {}
+    bool Post(const char *cszPath, const std::string &cszBody) const;
 
     const CStr m_cszRootURL;
 };
@@ -49,8 +50,8 @@ private:
 // For a process that hosts Python itself: the channel with an event loop of its own, and
 // questions whose cancel ends the process.
 namespace NLogQuery {
-void InitPythonWithEvent(const CStr& cszRootUrl);
-void PythonOKCancel(const CStr& cszMessage);
-CQueryResponse PythonYesNoCancel(const CStr& cszMessage);
-void PythonGetUserData(CLogUIInput& rInput, int iContext);
+void InitPythonWithEvent(const CStr &cszRootUrl);
+void PythonOKCancel(const CStr &cszMessage);
+CQueryResponse PythonYesNoCancel(const CStr &cszMessage);
+void PythonGetUserData(CLogUIInput &rInput, int iContext);
 } // namespace NLogQuery

@@ -29,7 +29,7 @@ struct AnswerFifo : ::testing::Test {
     std::string OwnPath() const { return NAnswerFifo::Path(getpid(), geteuid()); }
 };
 
-mode_t Mode(const std::string& cszPath) {
+mode_t Mode(const std::string &cszPath) {
     struct stat st;
     return lstat(cszPath.c_str(), &st) == 0 ? st.st_mode : 0;
 }
@@ -67,7 +67,7 @@ TEST_F(AnswerFifo, PlantedLinkOrForeignFifoIsReplacedByTheReaderAndRefusedByTheW
     // A reader on the foreign FIFO, so that only the owner check can refuse it.
     CFileDesc fdForeign(open(cszForeign.c_str(), O_RDWR | O_NONBLOCK));
 
-    for (const std::string& cszPlanted : {cszTarget, cszForeign}) {
+    for (const std::string &cszPlanted : {cszTarget, cszForeign}) {
         // Writer: a link to a file or FIFO, or another user's FIFO, gets nothing.
         ASSERT_EQ(symlink(cszPlanted.c_str(), OwnPath().c_str()), 0);
         EXPECT_FALSE(NAnswerFifo::Write(getpid(), NAnswerFifo::PlainAnswer(1)));
@@ -104,7 +104,7 @@ TEST_F(AnswerFifo, AnswerForAnEndedProcessIsDroppedAtOnce) {
 TEST_F(AnswerFifo, ReaderTakesWholeAnswers) {
     CFileDesc fd = NAnswerFifo::OpenForReading(getpid());
     ASSERT_TRUE(fd.IsOpen());
-    auto Send = [](const std::string& csz) { ASSERT_TRUE(NAnswerFifo::Write(getpid(), csz)); };
+    auto Send = [](const std::string &csz) { ASSERT_TRUE(NAnswerFifo::Write(getpid(), csz)); };
 
     EXPECT_EQ(NAnswerFifo::FormAnswer(2, "{}"), Bytes({2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, '{', '}'}));
     EXPECT_FALSE(NAnswerFifo::Read(fd.Get(), false)); // nothing there
@@ -133,7 +133,7 @@ TEST_F(AnswerFifo, ReaderTakesWholeAnswers) {
     // A length above the cap is never taken as a form.
     std::string szHuge = NAnswerFifo::FormAnswer(0, std::string(20, 'x'));
     const uint64_t uiLen = 5000;
-    szHuge.replace(4, 8, reinterpret_cast<const char*>(&uiLen), 8);
+    szHuge.replace(4, 8, reinterpret_cast<const char *>(&uiLen), 8);
     Send(szHuge);
     a = NAnswerFifo::Read(fd.Get(), true);
     ASSERT_TRUE(a);
@@ -145,9 +145,10 @@ TEST_F(AnswerFifo, ReaderTakesWholeAnswers) {
 }
 
 TEST_F(AnswerFifo, RemoveAllRemovesOnlyTheAnswerFifosOfTheOwnFolder) {
-    const std::string cszOwn = NAnswerFifo::Folder(geteuid()), cszOther = NAnswerFifo::Folder(geteuid() == 0 ? 1 : 0);
-    for (const std::string& cszFolder : {cszOwn, cszOther})
-        for (const char* csz : {"/orv-1.logquery.fifo", "/orv-22.logquery.fifo", "/orv-3.logquery.txt"})
+    const std::string cszOwn = NAnswerFifo::Folder(geteuid()),
+                      cszOther = NAnswerFifo::Folder(geteuid() == 0 ? 1 : 0);
+    for (const std::string &cszFolder : {cszOwn, cszOther})
+        for (const char *csz : {"/orv-1.logquery.fifo", "/orv-22.logquery.fifo", "/orv-3.logquery.txt"})
             NTest::WriteFile(cszFolder + csz, "");
     NAnswerFifo::RemoveAll();
     EXPECT_EQ(Mode(cszOwn + "/orv-1.logquery.fifo"), 0u);

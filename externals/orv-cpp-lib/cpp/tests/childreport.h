@@ -22,7 +22,9 @@ public:
         }
     }
     // One line, written at once (short lines never interleave).
-    void Send(const std::string& cszLine) const { WriteAll(m_fdWrite.Get(), (cszLine + "\n").data(), cszLine.size() + 1); }
+    void Send(const std::string &cszLine) const {
+        WriteAll(m_fdWrite.Get(), (cszLine + "\n").data(), cszLine.size() + 1);
+    }
     // The next line, or "<timeout>" when none comes within iTimeoutMs.
     std::string Next(int iTimeoutMs = 10000) {
         for (;;) {
@@ -58,8 +60,8 @@ public:
             waitpid(m_pid, nullptr, 0);
         }
     }
-    CChildGuard(const CChildGuard&) = delete;
-    CChildGuard& operator=(const CChildGuard&) = delete;
+    CChildGuard(const CChildGuard &) = delete;
+    CChildGuard &operator=(const CChildGuard &) = delete;
 
 private:
     pid_t m_pid;

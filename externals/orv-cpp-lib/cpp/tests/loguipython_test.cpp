@@ -36,10 +36,10 @@ struct LogUIPython : ::testing::Test {
     }
     void TearDown() override { SetPlatformPaths(sSaved); }
 
-    static std::string Root(const NTest::CWebAppStandin& c) { return c.Address() + "/rest/log_query"; }
+    static std::string Root(const NTest::CWebAppStandin &c) { return c.Address() + "/rest/log_query"; }
 
     // Starts fnBody in a child; it is killed when the guard ends.
-    std::unique_ptr<NTest::CChildGuard> Start(const std::function<void()>& fnBody, pid_t* pPid) {
+    std::unique_ptr<NTest::CChildGuard> Start(const std::function<void()> &fnBody, pid_t *pPid) {
         fflush(stdout);
         fflush(stderr);
         pid_t pid = fork();
@@ -52,7 +52,7 @@ struct LogUIPython : ::testing::Test {
     }
 
     // The n-th post (0-based) that the stand-in received, waiting for it.
-    static SPost PostAt(const NTest::CWebAppStandin& c, size_t n) {
+    static SPost PostAt(const NTest::CWebAppStandin &c, size_t n) {
         std::vector<std::string> v = c.WaitForRequests(n + 1);
         if (v.size() <= n)
             return {"<none>", ""};
@@ -81,7 +81,8 @@ TEST_F(LogUIPython, PostsEntriesAndAnswersAtOnceWithoutAnEventLoop) {
     NTest::SChildResult r = NTest::RunInChild([&] {
         CLogUIPython::Init(Root(web), true);
         Post("Valve error", ceDefaultError);
-        EUserResponse eModal = GetUIInterface()->ShowModal(SLogEntry("Sure?", ceUActOkcancel, ceDefaultError), 0);
+        EUserResponse eModal =
+            GetUIInterface()->ShowModal(SLogEntry("Sure?", ceUActOkcancel, ceDefaultError), 0);
         CLogUIInput form("Title");
         printf("%d %d", eModal, GetUserData(form, 0).Response());
     });
@@ -90,8 +91,9 @@ TEST_F(LogUIPython, PostsEntriesAndAnswersAtOnceWithoutAnEventLoop) {
     EXPECT_EQ(PostAt(web, 0).szBody, "");
     const SPost cEntry = PostAt(web, 1);
     EXPECT_EQ(cEntry.szPath, "/rest/log_query/add_log_entry/");
-    EXPECT_EQ(WithoutTime(cEntry.szBody, iFrom, time(nullptr)),
-              R"({"time":T,"user":"","account":"","action":2,"severity":2,"message":"Valve error","post_id":0})");
+    EXPECT_EQ(
+        WithoutTime(cEntry.szBody, iFrom, time(nullptr)),
+        R"({"time":T,"user":"","account":"","action":2,"severity":2,"message":"Valve error","post_id":0})");
     EXPECT_EQ(web.Requests().size(), 2u); // no question and no form was posted
 }
 
@@ -112,7 +114,8 @@ TEST_F(LogUIPython, QuestionIsAnsweredThroughTheProcessFifo) {
     EXPECT_EQ(cQuestion.szPath, "/rest/log_query/show_modal/");
     EXPECT_EQ(WithoutTime(cQuestion.szBody, iFrom, time(nullptr)),
               R"({"time":T,"user":"","account":"","action":5,"severity":2,"message":"Proceed?","post_id":0,)"
-              R"("modal_context":)" + std::to_string(pid) + "}");
+              R"("modal_context":)" +
+                  std::to_string(pid) + "}");
     struct stat st;
     ASSERT_EQ(stat(NAnswerFifo::Path(pid, geteuid()).c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -182,7 +185,7 @@ TEST_F(LogUIPython, CancelServedDuringAQuestionEndsItAndTheNextStartsClean) {
             try {
                 OKCancel("First?", 0, ceDefaultError);
                 report.Send("answered");
-            } catch (const std::runtime_error& e) {
+            } catch (const std::runtime_error &e) {
                 report.Send(e.what());
             }
             report.Send(std::to_string(OKCancel("Second?", 0, ceDefaultError).Response()));
@@ -222,4 +225,23 @@ TEST_F(LogUIPython, PythonHostAsksInItsOwnLoopAndEndsOnCancel) {
     EXPECT_TRUE(WIFSIGNALED(iStatus) && WTERMSIG(iStatus) == SIGTERM) << iStatus;
     EXPECT_EQ(NTest::ReadFile(dir.File("stderr")), "User cancel\n");
     EXPECT_EQ(web.Requests().size(), 5u); // one start-up post: the second call did nothing
+}
+
+TEST_F(LogUIPython, InitWaitsUntilTheWebApplicationAcceptsPosts) {
+    int iPort;
+    {
+        NTest::CWebAppStandin probe;
+        iPort = probe.Port();
+    } // a port that is free again
+    pid_t pid;
+    auto guard = Start(
+        [&] {
+            CLogUIPython::Init("127.0.0.1:" + std::to_string(iPort) + "/rest/log_query", true);
+            report.Send("ready");
+        },
+        &pid);
+    EXPECT_EQ(report.Next(2500), "<timeout>");
+    NTest::CWebAppStandin web(iPort);
+    EXPECT_EQ(report.Next(3000), "ready");
+    EXPECT_EQ(PostAt(web, 0).szPath, "/rest/log_query/get_log_to_show/");
 }

@@ -46,12 +46,13 @@ public:
 
 private:
     // In the shared-state process.
-    void DoSetValue(const int32_t& i) {
+    void DoSetValue(const int32_t &i) {
         CProcessLock lock = m_shared.Lock();
         m_shared.GetData().iValue = i;
     }
     void DoAsk() {
-        const NLogQuery::EUserResponse eResp = NLogQuery::OKCancel("Continue?", 0, NLogQuery::ceDefaultError).Response();
+        const NLogQuery::EUserResponse eResp =
+            NLogQuery::OKCancel("Continue?", 0, NLogQuery::ceDefaultError).Response();
         CProcessLock lock = m_shared.Lock();
         m_shared.GetData().iAnswer = eResp;
     }
@@ -65,7 +66,7 @@ private:
 };
 
 // Queries the state until fnDone accepts it (at most ten seconds).
-SState QueryUntil(int iPort, const std::function<bool(const SState&)>& fnDone) {
+SState QueryUntil(int iPort, const std::function<bool(const SState &)> &fnDone) {
     SState s;
     for (int i = 0; i < 100; ++i) {
         auto [fOK, sState] = ProcessUDPClient(iPort).SendReq<SState>(7);
@@ -102,13 +103,13 @@ TEST(SlowProcessFramework, ClientQueriesAndChangesSharedStateAndAQuestionIsAnswe
             {
                 CProgram program(iUdpPort);
                 CProcess client([&] {
-                    SState s = QueryUntil(iUdpPort, [](const SState&) { return true; });
+                    SState s = QueryUntil(iUdpPort, [](const SState &) { return true; });
                     report.Send("initial " + std::to_string(s.iValue) + " " + std::to_string(s.iAnswer));
                     ProcessUDPClient(iUdpPort).SendReq(8, int32_t(41));
-                    s = QueryUntil(iUdpPort, [](const SState& c) { return c.iValue == 41; });
+                    s = QueryUntil(iUdpPort, [](const SState &c) { return c.iValue == 41; });
                     report.Send("value " + std::to_string(s.iValue));
                     ProcessUDPClient(iUdpPort).SendReq(9);
-                    s = QueryUntil(iUdpPort, [](const SState& c) { return c.iAnswer != -1; });
+                    s = QueryUntil(iUdpPort, [](const SState &c) { return c.iAnswer != -1; });
                     report.Send("answer " + std::to_string(s.iAnswer));
                     // One process of the program ends: the main process stops the others.
                     kill(program.m_shared.PID(), SIGKILL);
@@ -123,7 +124,8 @@ TEST(SlowProcessFramework, ClientQueriesAndChangesSharedStateAndAQuestionIsAnswe
                 program.m_shared.RunProcess("shared");
                 program.m_server.RunProcess("udp");
                 client.RunProcess("client");
-                report.Send("started " + std::to_string(program.m_server.PID()) + " " + std::to_string(client.PID()));
+                report.Send("started " + std::to_string(program.m_server.PID()) + " " +
+                            std::to_string(client.PID()));
                 CProcess::Monitor();
             }
             std::ostringstream os;
@@ -145,7 +147,7 @@ TEST(SlowProcessFramework, ClientQueriesAndChangesSharedStateAndAQuestionIsAnswe
 
     // The stand-in saw the question of the shared-state process.
     bool fAsked = false;
-    for (const std::string& csz : web.Requests())
+    for (const std::string &csz : web.Requests())
         fAsked |= csz.find("/rest/log_query/show_modal/") != std::string::npos &&
                   csz.find("Continue?") != std::string::npos;
     EXPECT_TRUE(fAsked);
@@ -157,8 +159,9 @@ TEST(SlowProcessFramework, ClientQueriesAndChangesSharedStateAndAQuestionIsAnswe
     for (pid_t pid : {pidServer, pidClient}) {
         bool fGone = false;
         for (int i = 0; i < 200 && !fGone; ++i, usleep(10000))
-            fGone = kill(pid, 0) != 0 || NTest::ReadFile("/proc/" + std::to_string(pid) + "/stat").find(") Z") !=
-                                             std::string::npos;
+            fGone =
+                kill(pid, 0) != 0 ||
+                NTest::ReadFile("/proc/" + std::to_string(pid) + "/stat").find(") Z") != std::string::npos;
         EXPECT_TRUE(fGone) << pid;
     }
 

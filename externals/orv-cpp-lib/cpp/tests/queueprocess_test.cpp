@@ -15,7 +15,7 @@
 namespace {
 
 // The payload a handler received, as the bytes left in its archive.
-std::string Rest(CDataArchive& rAr) {
+std::string Rest(CDataArchive &rAr) {
     std::string sz;
     char ch;
     while (rAr.GetIstream().get(ch))
@@ -24,7 +24,7 @@ std::string Rest(CDataArchive& rAr) {
 }
 
 // Serves the queue's requests for ever; the test kills it.
-CProcess::FnProcess Serve(CProcess& rProcess) {
+CProcess::FnProcess Serve(CProcess &rProcess) {
     return [&rProcess] {
         for (;;)
             rProcess.Wait().WaitTimeOrEvent(CTimeInterval::MilliSec(200u));
@@ -34,13 +34,15 @@ CProcess::FnProcess Serve(CProcess& rProcess) {
 // A queue whose handlers report every request they get as "<id>:<payload bytes>".
 struct CReportingQueue {
     CQueueProcess queue{nullptr, true};
-    NTest::CReportPipe& rReport;
+    NTest::CReportPipe &rReport;
 
-    CReportingQueue(NTest::CReportPipe& r, std::initializer_list<int> ilIDs) : rReport(r) {
+    CReportingQueue(NTest::CReportPipe &r, std::initializer_list<int> ilIDs) : rReport(r) {
         queue.SetProcessFcn(Serve(queue));
         CQueueProcess::CIDCallBackMap map;
         for (int iID : ilIDs)
-            map[iID] = [this, iID](CDataArchive& rAr) { rReport.Send(std::to_string(iID) + ":" + Rest(rAr)); };
+            map[iID] = [this, iID](CDataArchive &rAr) {
+                rReport.Send(std::to_string(iID) + ":" + Rest(rAr));
+            };
         queue.SetRequestMap(std::move(map));
     }
 };
@@ -77,8 +79,8 @@ TEST(QueueProcess, BlockingRequestLargerThanThePipeArrivesWhileTheWriterHoldsThe
     CQueueProcess queue(nullptr, true);
     queue.SetProcessFcn(Serve(queue));
     struct SHandler {
-        NTest::CReportPipe& rReport;
-        void OnBig(const std::vector<uint32_t>& cv) {
+        NTest::CReportPipe &rReport;
+        void OnBig(const std::vector<uint32_t> &cv) {
             uint64_t uiSum = 0;
             for (size_t i = 0; i < cv.size(); ++i)
                 uiSum += cv[i] * (i + 1);
@@ -111,14 +113,14 @@ TEST(QueueProcess, BlockingRequestLargerThanThePipeArrivesWhileTheWriterHoldsThe
     for (int i = 0; i < 4; ++i)
         setGot.insert(report.Next());
     // The child's "2" request reads an int from the vector's count: 100000.
-    EXPECT_EQ(setGot, (std::multiset<std::string>{"big 100000 " + std::to_string(uiSum), "small 100000", "small 7",
-                                                    "small 7"}));
+    EXPECT_EQ(setGot, (std::multiset<std::string>{"big 100000 " + std::to_string(uiSum), "small 100000",
+                                                  "small 7", "small 7"}));
 }
 
 TEST(QueueProcess, NonBlockingQueueRefusesRequestsAbove4096Bytes) {
     CQueueProcess queue(nullptr, false);
     EXPECT_FALSE(queue.IsBlocking());
-    EXPECT_TRUE(queue.SendReq(1, std::string(4080, 'x')));  // 12 + 4 + 4080 = 4096
+    EXPECT_TRUE(queue.SendReq(1, std::string(4080, 'x'))); // 12 + 4 + 4080 = 4096
     EXPECT_FALSE(queue.SendReq(1, std::string(4081, 'x')));
 }
 
@@ -131,7 +133,8 @@ TEST(QueueProcess, CommonUpdatesAreAppliedAndForwardedInOrder) {
     a.SetProcessFcn(Serve(a));
     a.SetRequestMap({{50, CQueueProcess::MakeReq([&report] {
                           report.Send(std::string("a:") + setlocale(LC_ALL, nullptr) + "|" +
-                                      CQuantityFormatter::DecimalPoint().GetAsciiPtr() + "|" + CTimeDate::GetLocale());
+                                      CQuantityFormatter::DecimalPoint().GetAsciiPtr() + "|" +
+                                      CTimeDate::GetLocale());
                       })}});
     a.AddSubprocess(&b.queue);
     a.AddSubprocess(&c.queue);

@@ -9,7 +9,7 @@
 namespace {
 
 // Everything in the pipe right now, without waiting.
-std::string Drain(const CRequestPipe& rPipe) {
+std::string Drain(const CRequestPipe &rPipe) {
     std::string sz;
     char ach[8192];
     while (rPipe.IsReadable()) {
@@ -22,7 +22,7 @@ std::string Drain(const CRequestPipe& rPipe) {
 }
 
 // Forks a child that runs fnWrite and exits; returns its pid.
-pid_t Writer(const std::function<void()>& fnWrite) {
+pid_t Writer(const std::function<void()> &fnWrite) {
     fflush(stdout);
     fflush(stderr);
     pid_t pid = fork();
@@ -56,7 +56,7 @@ TEST(RequestPipe, WritesExactRequestBytesInBothModes) {
         CRequestPipe pipe(fBlocking);
         ASSERT_TRUE(pipe.IsOpen());
         EXPECT_EQ(pipe.IsBlocking(), fBlocking);
-        for (const SCase& c : aCases) {
+        for (const SCase &c : aCases) {
             EXPECT_TRUE(pipe.Write(c.iID, c.szPayload));
             EXPECT_EQ(Drain(pipe), c.szBytes) << c.iID << (fBlocking ? " blocking" : " non-blocking");
         }
@@ -130,6 +130,7 @@ TEST(RequestPipe, LengthAboveTheCapIsRefusedByWritersAndEndsTheReader) {
     NTest::SChildResult r = NTest::RunInChild([&] { pipe.Read(); });
     EXPECT_TRUE(r.fExited);
     EXPECT_EQ(r.iExitStatus, 1);
-    EXPECT_NE(r.szStderr.find("request 4 announces 1048577 payload bytes (at most 1048576)"), std::string::npos)
+    EXPECT_NE(r.szStderr.find("request 4 announces 1048577 payload bytes (at most 1048576)"),
+              std::string::npos)
         << r.szStderr;
 }

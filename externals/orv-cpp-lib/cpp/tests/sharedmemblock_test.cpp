@@ -11,7 +11,7 @@
 
 namespace {
 
-bool Exists(int iID, shmid_ds* pDs = nullptr) {
+bool Exists(int iID, shmid_ds *pDs = nullptr) {
     shmid_ds ds;
     bool f = shmctl(iID, IPC_STAT, &ds) == 0;
     if (pDs)
@@ -51,7 +51,7 @@ TEST(SharedMemBlock, ChildAndParentShareTheBlockAndDestructionRemovesIt) {
 TEST(SharedMemBlock, AttachedChildKeepsValidMemoryAfterTheOwnerIsDestroyed) {
     auto pBlock = std::make_unique<CSharedMemBlock>(sizeof(int));
     const int iID = pBlock->ID();
-    volatile int* piShared = static_cast<int*>(pBlock->Address());
+    volatile int *piShared = static_cast<int *>(pBlock->Address());
     *piShared = 41;
     int aiGo[2];
     ASSERT_EQ(pipe(aiGo), 0);
@@ -86,6 +86,7 @@ TEST(SharedMemBlock, BlockThatCannotBeCreatedEndsTheProcessWithAMessage) {
     NTest::SChildResult r = NTest::RunInChild([] { CSharedMemBlock block(0); });
     EXPECT_TRUE(r.fExited);
     EXPECT_EQ(r.iExitStatus, 1);
-    EXPECT_NE(r.szStderr.find("Shared memory of 0 bytes not available (shmget: Invalid argument)"), std::string::npos)
+    EXPECT_NE(r.szStderr.find("Shared memory of 0 bytes not available (shmget: Invalid argument)"),
+              std::string::npos)
         << r.szStderr;
 }

@@ -13,7 +13,7 @@
 
 namespace NTest {
 
-inline sockaddr_in Loopback(int iPort, const char* cszIP = "127.0.0.1") {
+inline sockaddr_in Loopback(int iPort, const char *cszIP = "127.0.0.1") {
     sockaddr_in s{};
     s.sin_family = AF_INET;
     s.sin_port = htons(static_cast<uint16_t>(iPort));
@@ -25,29 +25,29 @@ class CUdpPeer {
 public:
     explicit CUdpPeer(int iPort = 0) : m_fd(socket(AF_INET, SOCK_DGRAM, 0)) {
         sockaddr_in s = Loopback(iPort);
-        bind(m_fd.Get(), reinterpret_cast<sockaddr*>(&s), sizeof s);
+        bind(m_fd.Get(), reinterpret_cast<sockaddr *>(&s), sizeof s);
         socklen_t uiLen = sizeof s;
-        getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&s), &uiLen);
+        getsockname(m_fd.Get(), reinterpret_cast<sockaddr *>(&s), &uiLen);
         m_iPort = ntohs(s.sin_port);
     }
     int Port() const { return m_iPort; }
     // The next datagram ("<timeout>" when none came); its sender in *pFrom.
-    std::string Receive(sockaddr_in* pFrom = nullptr, int iTimeoutMs = 5000) {
+    std::string Receive(sockaddr_in *pFrom = nullptr, int iTimeoutMs = 5000) {
         pollfd pfd = {m_fd.Get(), POLLIN, 0};
         if (poll(&pfd, 1, iTimeoutMs) <= 0)
             return "<timeout>";
         char ach[70000];
         sockaddr_in sFrom{};
         socklen_t uiLen = sizeof sFrom;
-        ssize_t n = recvfrom(m_fd.Get(), ach, sizeof ach, 0, reinterpret_cast<sockaddr*>(&sFrom), &uiLen);
+        ssize_t n = recvfrom(m_fd.Get(), ach, sizeof ach, 0, reinterpret_cast<sockaddr *>(&sFrom), &uiLen);
         if (pFrom)
             *pFrom = sFrom;
         return n < 0 ? "<error>" : std::string(ach, static_cast<size_t>(n));
     }
-    void SendTo(const sockaddr_in& sTo, const std::string& csz) {
-        sendto(m_fd.Get(), csz.data(), csz.size(), 0, reinterpret_cast<const sockaddr*>(&sTo), sizeof sTo);
+    void SendTo(const sockaddr_in &sTo, const std::string &csz) {
+        sendto(m_fd.Get(), csz.data(), csz.size(), 0, reinterpret_cast<const sockaddr *>(&sTo), sizeof sTo);
     }
-    void SendTo(int iPort, const std::string& csz) { SendTo(Loopback(iPort), csz); }
+    void SendTo(int iPort, const std::string &csz) { SendTo(Loopback(iPort), csz); }
 
 private:
     CFileDesc m_fd;
@@ -63,7 +63,7 @@ inline bool WaitBound(int iPort, int iTimeoutMs = 5000) {
     while (std::chrono::steady_clock::now() < deadline) {
         CFileDesc fd(socket(AF_INET, SOCK_DGRAM, 0));
         sockaddr_in s = Loopback(iPort);
-        if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&s), sizeof s) != 0)
+        if (bind(fd.Get(), reinterpret_cast<sockaddr *>(&s), sizeof s) != 0)
             return true;
         fd.Reset();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

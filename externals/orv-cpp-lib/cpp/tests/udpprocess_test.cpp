@@ -26,12 +26,14 @@ struct SReply {
 };
 
 struct CHandlers {
-    NTest::CReportPipe& rReport;
+    NTest::CReportPipe &rReport;
     void OnNone() { rReport.Send("none"); }
-    void OnValues(bool f, float fl) { rReport.Send("values " + std::to_string(f) + " " + std::to_string(fl)); }
-    void OnValuesText(int i, const std::string& csz) { rReport.Send("vt " + std::to_string(i) + " " + csz); }
-    void OnRecord(const SRec& c) { rReport.Send("rec " + std::to_string(c.uch) + " " + std::to_string(c.i)); }
-    void OnText(const std::string& csz) { rReport.Send("text " + std::to_string(csz.size())); }
+    void OnValues(bool f, float fl) {
+        rReport.Send("values " + std::to_string(f) + " " + std::to_string(fl));
+    }
+    void OnValuesText(int i, const std::string &csz) { rReport.Send("vt " + std::to_string(i) + " " + csz); }
+    void OnRecord(const SRec &c) { rReport.Send("rec " + std::to_string(c.uch) + " " + std::to_string(c.i)); }
+    void OnText(const std::string &csz) { rReport.Send("text " + std::to_string(csz.size())); }
     SReply Query() { return {42, 2.5}; }
 };
 
@@ -59,7 +61,7 @@ struct UDPProcess : ::testing::Test {
         });
         CQueueProcess::CIDCallBackMap queueMap;
         for (int iID : {10000, 10001, 10002})
-            queueMap[iID] = [this, iID](CDataArchive& rAr) {
+            queueMap[iID] = [this, iID](CDataArchive &rAr) {
                 std::string sz;
                 Serialize(rAr, sz);
                 report.Send("queue " + std::to_string(iID) + " " + sz);
@@ -80,10 +82,10 @@ struct UDPProcess : ::testing::Test {
     }
     void TearDown() override { SetPlatformPaths(sSaved); }
 
-    static std::string Datagram(int iID, const std::string& cszPayload) {
-        std::string sz(reinterpret_cast<const char*>(&iID), 4);
+    static std::string Datagram(int iID, const std::string &cszPayload) {
+        std::string sz(reinterpret_cast<const char *>(&iID), 4);
         const uint32_t uiLen = static_cast<uint32_t>(cszPayload.size());
-        return sz + std::string(reinterpret_cast<const char*>(&uiLen), 4) + cszPayload;
+        return sz + std::string(reinterpret_cast<const char *>(&uiLen), 4) + cszPayload;
     }
     // Reports until (and without) the "none" of a final request 1.
     std::vector<std::string> ReportsUntilMarker() {
@@ -99,20 +101,20 @@ struct UDPProcess : ::testing::Test {
 
 TEST_F(UDPProcess, ServesEachPayloadFormAndDropsShortOrTruncatedDatagrams) {
     const SRec cRec{200, -3};
-    const std::string cszRec(reinterpret_cast<const char*>(&cRec), sizeof cRec);
+    const std::string cszRec(reinterpret_cast<const char *>(&cRec), sizeof cRec);
     const std::string aszDatagrams[] = {
-        Bytes({1, 0, 0, 0, 0}),                                      // shorter than a header
-        Datagram(99, "x"),                                           // no handler
-        Datagram(2, Bytes({1, 0, 0, 0x20, 0x40})),                   // bool, float at offset 1
-        Datagram(2, Bytes({1, 0, 0, 0x20})),                         // one byte short
-        Datagram(3, Bytes({7, 0, 0, 0}) + "abc"),                    // value and text
-        Datagram(3, Bytes({7, 0, 0})),                               // short of the value
-        Datagram(4, cszRec),                                         // a packed record
-        Datagram(4, cszRec.substr(1)),                               // one byte short
+        Bytes({1, 0, 0, 0, 0}),                                         // shorter than a header
+        Datagram(99, "x"),                                              // no handler
+        Datagram(2, Bytes({1, 0, 0, 0x20, 0x40})),                      // bool, float at offset 1
+        Datagram(2, Bytes({1, 0, 0, 0x20})),                            // one byte short
+        Datagram(3, Bytes({7, 0, 0, 0}) + "abc"),                       // value and text
+        Datagram(3, Bytes({7, 0, 0})),                                  // short of the value
+        Datagram(4, cszRec),                                            // a packed record
+        Datagram(4, cszRec.substr(1)),                                  // one byte short
         Datagram(6, std::string(CUDPProcess::cuiMaxDatagram - 8, 't')), // exactly 4096 bytes
         Datagram(6, std::string(CUDPProcess::cuiMaxDatagram - 7, 't')), // one byte too long
     };
-    for (const std::string& csz : aszDatagrams)
+    for (const std::string &csz : aszDatagrams)
         peer.SendTo(iPort, csz);
     EXPECT_EQ(ReportsUntilMarker(),
               (std::vector<std::string>{"values 1 2.500000", "vt 7 abc", "rec 200 -3", "text 4088"}));
@@ -131,7 +133,7 @@ TEST_F(UDPProcess, QueryIsAnsweredToItsSender) {
 
 TEST_F(UDPProcess, LocaleIsAppliedAndForwardedOnceForEachChange) {
     CUDPRequestResponse client(iPort, "127.0.0.1");
-    for (const char* csz : {"en_US", "en_US", "de_DE", "/tmp/evil", "en_US"})
+    for (const char *csz : {"en_US", "en_US", "de_DE", "/tmp/evil", "en_US"})
         client.SetTranslationLocale(csz);
     client.SetTimeZone("UTC");
     client.SetTimeZone("UTC");
@@ -167,7 +169,7 @@ TEST_F(UDPProcess, ListensOnLoopbackOnly) {
     // Another local address may still use the port: the server has not taken every address.
     CFileDesc fd(socket(AF_INET, SOCK_DGRAM, 0));
     sockaddr_in s = NTest::Loopback(iPort, "127.0.0.2");
-    EXPECT_EQ(bind(fd.Get(), reinterpret_cast<sockaddr*>(&s), sizeof s), 0);
+    EXPECT_EQ(bind(fd.Get(), reinterpret_cast<sockaddr *>(&s), sizeof s), 0);
     NTest::CUdpPeer other;
     other.SendTo(s, Datagram(1, "")); // reaches the other socket, not the server
     EXPECT_EQ(report.Next(300), "<timeout>");

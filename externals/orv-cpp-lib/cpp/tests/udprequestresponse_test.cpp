@@ -1,6 +1,6 @@
 #include "bytes.h"
-#include "linux/udprequestresponse.h"
 #include "childreport.h"
+#include "linux/udprequestresponse.h"
 #include "testsupport.h"
 #include "udppeer.h"
 
@@ -33,15 +33,20 @@ TEST(UDPRequestResponse, SendsExactDatagrams) {
         {[&] { client.LogQueryUserResponded(1234, 2); },
          Bytes({0x13, 0x27, 0, 0, 8, 0, 0, 0, 0xD2, 0x04, 0, 0, 2, 0, 0, 0})},
         {[&] { client.SetTimeZone("UTC"); }, Bytes({0x12, 0x27, 0, 0, 3, 0, 0, 0, 'U', 'T', 'C'})},
-        {[&] { client.SetTranslationLocale("de_DE"); }, Bytes({0x11, 0x27, 0, 0, 5, 0, 0, 0, 'd', 'e', '_', 'D', 'E'})},
+        {[&] { client.SetTranslationLocale("de_DE"); },
+         Bytes({0x11, 0x27, 0, 0, 5, 0, 0, 0, 'd', 'e', '_', 'D', 'E'})},
         {[&] { client.UpdateUnitSelections("{}"); }, Bytes({0x10, 0x27, 0, 0, 2, 0, 0, 0, '{', '}'})},
         {[&] { client.LogQueryInputUserResponded(-1, 0, "{}"); },
          Bytes({0x14, 0x27, 0, 0, 10, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, '{', '}'})},
         {[&] { client.SendReq(9); }, Bytes({9, 0, 0, 0, 0, 0, 0, 0})},
         // Values packed without alignment: the float at payload offset 1.
         {[&] { client.SendReq(9, true, 2.5f); }, Bytes({9, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0x20, 0x40})},
-        {[&] { client.SendReq(9, SPacked{true, 2.5f}); }, Bytes({9, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0x20, 0x40})},
-        {[&] { client.SendReq(9, uint16_t(258), std::string("ab")); }, Bytes({9, 0, 0, 0, 4, 0, 0, 0, 2, 1, 'a', 'b'})},
+        {[&] {
+             client.SendReq(9, SPacked{true, 2.5f});
+         },
+         Bytes({9, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0x20, 0x40})},
+        {[&] { client.SendReq(9, uint16_t(258), std::string("ab")); },
+         Bytes({9, 0, 0, 0, 4, 0, 0, 0, 2, 1, 'a', 'b'})},
     };
     for (size_t i = 0; i < std::size(aCases); ++i) {
         aCases[i].fnSend();
@@ -52,7 +57,7 @@ TEST(UDPRequestResponse, SendsExactDatagrams) {
 namespace {
 
 // Forks a fake server that takes one datagram and answers it with fnAnswer(sender).
-pid_t AnswerOnce(NTest::CUdpPeer& rServer, const std::function<void(const sockaddr_in&)>& fnAnswer) {
+pid_t AnswerOnce(NTest::CUdpPeer &rServer, const std::function<void(const sockaddr_in &)> &fnAnswer) {
     fflush(stdout);
     fflush(stderr);
     pid_t pid = fork();
@@ -66,7 +71,7 @@ pid_t AnswerOnce(NTest::CUdpPeer& rServer, const std::function<void(const sockad
     return pid;
 }
 
-std::string AsBytes(const SReply& c) { return std::string(reinterpret_cast<const char*>(&c), sizeof c); }
+std::string AsBytes(const SReply &c) { return std::string(reinterpret_cast<const char *>(&c), sizeof c); }
 
 } // namespace
 
@@ -77,9 +82,10 @@ TEST(UDPRequestResponse, QueryAcceptsOnlyAReplyOfExactSizeFromTheServer) {
     struct SCase {
         std::string szReply;
         bool fOK;
-    } aCases[] = {{cszReply, true}, {cszReply + "x", false}, {cszReply.substr(0, cszReply.size() - 1), false}};
-    for (const SCase& c : aCases) {
-        NTest::CChildGuard guard(AnswerOnce(server, [&](const sockaddr_in& sFrom) {
+    } aCases[] = {
+        {cszReply, true}, {cszReply + "x", false}, {cszReply.substr(0, cszReply.size() - 1), false}};
+    for (const SCase &c : aCases) {
+        NTest::CChildGuard guard(AnswerOnce(server, [&](const sockaddr_in &sFrom) {
             stranger.SendTo(sFrom, cszReply); // not from the server: not an answer
             usleep(50000);
             server.SendTo(sFrom, c.szReply);
@@ -97,7 +103,7 @@ TEST(UDPRequestResponse, ReplyAfterATimeOutDoesNotAnswerTheNextQuery) {
     auto start = std::chrono::steady_clock::now();
     {
         // Answers late: after the client has given up.
-        NTest::CChildGuard guard(AnswerOnce(server, [&](const sockaddr_in& sFrom) {
+        NTest::CChildGuard guard(AnswerOnce(server, [&](const sockaddr_in &sFrom) {
             usleep(2300000);
             server.SendTo(sFrom, AsBytes(SReply{1, 1.0}));
         }));
@@ -109,7 +115,7 @@ TEST(UDPRequestResponse, ReplyAfterATimeOutDoesNotAnswerTheNextQuery) {
         EXPECT_LT(elapsed, std::chrono::milliseconds(2300));
         usleep(600000); // the stale reply is now in the client's socket
     }
-    NTest::CChildGuard guard(AnswerOnce(server, [&](const sockaddr_in& sFrom) {
+    NTest::CChildGuard guard(AnswerOnce(server, [&](const sockaddr_in &sFrom) {
         usleep(100000);
         server.SendTo(sFrom, AsBytes(SReply{2, 2.0}));
     }));
