@@ -49,6 +49,8 @@ enum EDataType { ceScalar = 0, ceAggregate = 1 };
 using TPromptLabel = boost::variant<int, CStr>;
 
 struct SMemberData {
+    explicit SMemberData(const SMemberID& cId) : id(cId) {}
+
     SMemberID id;
     TPromptLabel prompt = 0;
     TPromptLabel label = 0;

@@ -71,8 +71,14 @@ const SMemberID cIdD = SMemberID::Of(&SParams::dD);
 // Registered at static-initialisation time, as host programs do.
 const NDataContext::CInit s_init([] {
     using namespace NDataContext;
-    detail::AddTypeMember(typeid(SParams), SMemberData{cIdA, 10420, CStr("Label A")});
-    detail::AddTypeMember(typeid(SParams), SMemberData{cIdB, 0, 10421, ceAggregate});
+    SMemberData dataA(cIdA);
+    dataA.prompt = 10420;
+    dataA.label = CStr("Label A");
+    detail::AddTypeMember(typeid(SParams), dataA);
+    SMemberData dataB(cIdB);
+    dataB.label = 10421;
+    dataB.eDataType = ceAggregate;
+    detail::AddTypeMember(typeid(SParams), dataB);
     detail::SetSetDefault(cIdA, [](void* p) { static_cast<SParams*>(p)->iA = 5; });
     detail::SetSetDefault(cIdB, [](void* p) { static_cast<SParams*>(p)->iB = 6; });
     detail::SetDisableStatus(cIdA, 3);
