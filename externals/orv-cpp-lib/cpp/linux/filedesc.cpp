@@ -9,10 +9,12 @@ void CFileDesc::Reset(int fd) {
     m_fd = fd;
 }
 
-bool ReadExactly(int fd, void *pData, size_t uiLen) {
-    char *pch = static_cast<char *>(pData);
+namespace {
+
+// Moves all uiLen bytes through fnIo (read or write), retrying interrupted and short transfers.
+template <typename TChar, typename FnIo> bool TransferAll(int fd, TChar* pch, size_t uiLen, FnIo fnIo) {
     while (uiLen > 0) {
-        ssize_t n = read(fd, pch, uiLen);
+        ssize_t n = fnIo(fd, pch, uiLen);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -23,16 +25,10 @@ bool ReadExactly(int fd, void *pData, size_t uiLen) {
     return true;
 }
 
+} // namespace
+
+bool ReadExactly(int fd, void *pData, size_t uiLen) { return TransferAll(fd, static_cast<char *>(pData), uiLen, read); }
+
 bool WriteAll(int fd, const void *pData, size_t uiLen) {
-    const char *pch = static_cast<const char *>(pData);
-    while (uiLen > 0) {
-        ssize_t n = write(fd, pch, uiLen);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        pch += n;
-        uiLen -= static_cast<size_t>(n);
-    }
-    return true;
+    return TransferAll(fd, static_cast<const char *>(pData), uiLen, write);
 }

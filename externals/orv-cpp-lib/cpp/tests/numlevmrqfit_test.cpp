@@ -1,3 +1,4 @@
+#include "paramcurves.h"
 #include "num/numlevmrqfit.h"
 #include "testsupport.h"
 
@@ -53,14 +54,6 @@ private:
     std::vector<double> m_vdX, m_vdY, m_vdSig;
     CNumLevMrqFit m_fit;
 };
-
-CNumParamCurve MakeCurve(CNumParamCurve::ECurveType eType, std::vector<double> vdParam) {
-    CNumParamCurve c;
-    c.ChangeCurve(eType, vdParam.size() > 3 ? vdParam[3] : 0.0);
-    for (size_t i = 0; i < vdParam.size(); ++i)
-        c.Param(static_cast<int>(i)) = vdParam[i];
-    return c;
-}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "paramcurves.h"
 #include "num/numparamcurve.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,6 @@
 namespace {
 
 const double cdNaN = std::numeric_limits<double>::quiet_NaN();
-
-CNumParamCurve MakeCurve(CNumParamCurve::ECurveType eType, std::vector<double> vdParam) {
-    CNumParamCurve c;
-    c.ChangeCurve(eType, vdParam.size() > 3 ? vdParam[3] : 0.0);
-    for (size_t i = 0; i < vdParam.size(); ++i)
-        c.Param(static_cast<int>(i)) = vdParam[i];
-    return c;
-}
 
 } // namespace
 
