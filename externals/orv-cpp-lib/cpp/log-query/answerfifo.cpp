@@ -102,19 +102,25 @@ std::string FormAnswer(int32_t iResp, const std::string &cszJson) {
 
 std::optional<SAnswer> Read(int fd, bool fFormAwaited) {
     const std::string cszAll = TakeAll(fd);
-    if (cszAll.size() < sizeof(int32_t))
-        return std::nullopt;
-    SAnswer sAnswer;
-    memcpy(&sAnswer.iResp, cszAll.data(), sizeof sAnswer.iResp);
-    uint64_t uiLen = 0;
-    if (cszAll.size() >= 12)
-        memcpy(&uiLen, cszAll.data() + 4, sizeof uiLen);
-    const bool fForm = uiLen >= 1 && uiLen <= cuiMaxJson && 12 + uiLen <= cszAll.size();
-    if (fForm && !fFormAwaited)
-        return std::nullopt;
-    if (fForm)
-        sAnswer.szJson = cszAll.substr(12, uiLen);
-    return sAnswer;
+    // Answers that came together are taken one after the other, so that a form answer skipped
+    // whole does not take the answer behind it along.
+    for (size_t uiOff = 0; cszAll.size() - uiOff >= sizeof(int32_t);) {
+        const size_t uiRest = cszAll.size() - uiOff;
+        SAnswer sAnswer;
+        memcpy(&sAnswer.iResp, cszAll.data() + uiOff, sizeof sAnswer.iResp);
+        uint64_t uiLen = 0;
+        if (uiRest >= 12)
+            memcpy(&uiLen, cszAll.data() + uiOff + 4, sizeof uiLen);
+        const bool fForm = uiLen >= 1 && uiLen <= cuiMaxJson && 12 + uiLen <= uiRest;
+        if (!fForm)
+            return sAnswer;
+        if (fFormAwaited) {
+            sAnswer.szJson = cszAll.substr(uiOff + 12, uiLen);
+            return sAnswer;
+        }
+        uiOff += 12 + uiLen;
+    }
+    return std::nullopt;
 }
 
 void Discard(int fd) { TakeAll(fd); }

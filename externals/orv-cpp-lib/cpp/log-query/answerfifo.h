@@ -44,8 +44,9 @@ struct SAnswer {
     std::string szJson; // a form's answer only
 };
 // Takes everything waiting in the FIFO and returns its first answer as the reader expects it.
-// A form answer reaching a reader that waits for a plain answer is discarded whole; a plain
-// answer to a form carries no JSON. Whatever follows the first answer is dropped with it.
+// A form answer reaching a reader that waits for a plain answer is discarded whole, and the
+// answer behind it (if any) is taken instead; a plain answer to a form carries no JSON.
+// Whatever follows the answer taken is dropped.
 std::optional<SAnswer> Read(int fd, bool fFormAwaited);
 // Drops whatever is waiting in the FIFO (answers to earlier questions).
 void Discard(int fd);

@@ -117,6 +117,14 @@ TEST_F(AnswerFifo, ReaderTakesWholeAnswers) {
     ASSERT_TRUE(a);
     EXPECT_EQ(a->iResp, 1);
 
+    // The same when both are already waiting together: the plain answer is not lost with it.
+    Send(NAnswerFifo::FormAnswer(0, "{\"a\":1}"));
+    Send(NAnswerFifo::PlainAnswer(2));
+    a = NAnswerFifo::Read(fd.Get(), false);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->iResp, 2);
+    EXPECT_FALSE(NAnswerFifo::Read(fd.Get(), false));
+
     Send(NAnswerFifo::FormAnswer(0, "{\"a\":1}"));
     a = NAnswerFifo::Read(fd.Get(), true);
     ASSERT_TRUE(a);
