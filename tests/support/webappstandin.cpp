@@ -31,8 +31,10 @@ CWebAppStandin::CWebAppStandin(int iPort, const std::vector<std::string>& vszExt
     fflush(stdout);
     fflush(stderr);
     m_pid = fork();
-    if (m_pid < 0)
+    if (m_pid < 0) {
+        Stop();
         throw std::runtime_error("fork failed");
+    }
     if (m_pid == 0) {
         std::vector<char*> vpArgv;
         for (std::string& rsz : vszArgs)
@@ -50,17 +52,23 @@ CWebAppStandin::CWebAppStandin(int iPort, const std::vector<std::string>& vszExt
         int iStatus;
         if (waitpid(m_pid, &iStatus, WNOHANG) == m_pid) {
             m_pid = -1;
+            Stop();
             throw std::runtime_error("the stand-in web application did not start");
         }
         SleepMs(10);
     }
+    // No destructor runs for a constructor that throws: the script must not outlive the test.
+    Stop();
     throw std::runtime_error("the stand-in web application did not become ready");
 }
 
-CWebAppStandin::~CWebAppStandin() {
+CWebAppStandin::~CWebAppStandin() { Stop(); }
+
+void CWebAppStandin::Stop() {
     if (m_pid > 0) {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
     }
     std::error_code ec;
     std::filesystem::remove_all(m_szDir, ec);

@@ -24,6 +24,9 @@ public:
     std::vector<std::string> WaitForRequests(size_t n, int iTimeoutMs = 10000) const;
 
 private:
+    // Ends the script and removes its folder.
+    void Stop();
+
     std::string m_szDir;
     int m_pid = -1;
     int m_iPort = 0;
