@@ -18,6 +18,15 @@ template <class A> constexpr void CheckValue() {
                   "UDP values travel as raw bytes: plain values and records only");
 }
 
+// Copies one value out of the payload. A bool takes any non-zero byte as true: a bool object
+// holding another byte value than 0 or 1 is undefined behaviour.
+template <class V> void ReadValue(V &r, const char *pch) {
+    if constexpr (std::is_same_v<V, bool>)
+        r = *pch != 0;
+    else
+        memcpy(&r, pch, sizeof r);
+}
+
 // Copies packed values out of the payload into aligned storage; false (and nothing read) when
 // the payload is shorter than they are. ruiUsed is the size of the values.
 template <class... V>
@@ -27,7 +36,7 @@ bool ReadValues(size_t uiSize, const char *pData, std::tuple<V...> &rt, size_t &
     if (uiSize < ruiUsed)
         return false;
     size_t uiOff = 0;
-    std::apply([&](auto &...r) { ((memcpy(&r, pData + uiOff, sizeof r), uiOff += sizeof r), ...); }, rt);
+    std::apply([&](auto &...r) { ((ReadValue(r, pData + uiOff), uiOff += sizeof r), ...); }, rt);
     return true;
 }
 

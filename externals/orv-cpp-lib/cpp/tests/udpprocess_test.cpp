@@ -106,6 +106,7 @@ TEST_F(UDPProcess, ServesEachPayloadFormAndDropsShortOrTruncatedDatagrams) {
         Bytes({1, 0, 0, 0, 0}),                                         // shorter than a header
         Datagram(99, "x"),                                              // no handler
         Datagram(2, Bytes({1, 0, 0, 0x20, 0x40})),                      // bool, float at offset 1
+        Datagram(2, Bytes({2, 0, 0, 0x20, 0x40})),                      // any non-zero bool is true
         Datagram(2, Bytes({1, 0, 0, 0x20})),                            // one byte short
         Datagram(3, Bytes({7, 0, 0, 0}) + "abc"),                       // value and text
         Datagram(3, Bytes({7, 0, 0})),                                  // short of the value
@@ -116,8 +117,8 @@ TEST_F(UDPProcess, ServesEachPayloadFormAndDropsShortOrTruncatedDatagrams) {
     };
     for (const std::string &csz : aszDatagrams)
         peer.SendTo(iPort, csz);
-    EXPECT_EQ(ReportsUntilMarker(),
-              (std::vector<std::string>{"values 1 2.500000", "vt 7 abc", "rec 200 -3", "text 4088"}));
+    EXPECT_EQ(ReportsUntilMarker(), (std::vector<std::string>{"values 1 2.500000", "values 1 2.500000",
+                                                              "vt 7 abc", "rec 200 -3", "text 4088"}));
     // A bare header calls a handler without arguments.
     peer.SendTo(iPort, Bytes({1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(report.Next(), "none");
