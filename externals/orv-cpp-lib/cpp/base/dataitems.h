@@ -2,17 +2,7 @@
 // The shared data items: named quantities with their range, default, formats and units, one
 // formatter each, built at library load in catalogue order.
 
-#include "base/formatter.h"
-
-#define ORV_DATA_ITEM(Name, T)                                                                              \
-    class Name : public TFormattedNumeric<T> {                                                             \
-    public:                                                                                                \
-        static const TFormatter<T> sm_Formatter;                                                           \
-        static const TFormatter<T>& GetStaticFormat() { return sm_Formatter; }                            \
-        Name() : TFormattedNumeric<T>(sm_Formatter, sm_Formatter.GetDefault()) {}                          \
-        Name(T tValue) : TFormattedNumeric<T>(sm_Formatter, tValue) {}                                     \
-        ~Name() override {}                                                                                \
-    };
+#include "base/dataitemclass.h"
 
 ORV_DATA_ITEM(DHardSphereDiameter, double)
 ORV_DATA_ITEM(DHiResVacuumGauge, double)
@@ -110,5 +100,3 @@ ORV_DATA_ITEM(DGeneric6, double)
 ORV_DATA_ITEM(DGeneric7, double)
 ORV_DATA_ITEM(DGeneric8, double)
 ORV_DATA_ITEM(DGeneric9, double)
-
-#undef ORV_DATA_ITEM
