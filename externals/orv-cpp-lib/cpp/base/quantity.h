@@ -37,21 +37,25 @@ public:
     constexpr T Value() const { return m_tValue; }
     constexpr operator T() const { return m_tValue; }
 
-    TQuantity& operator+=(TQuantity q) {
+    TQuantity &operator+=(TQuantity q) {
         m_tValue += q.m_tValue;
         return *this;
     }
-    TQuantity& operator-=(TQuantity q) {
+    TQuantity &operator-=(TQuantity q) {
         m_tValue -= q.m_tValue;
         return *this;
     }
-    TQuantity& operator*=(T tFactor) {
+    TQuantity &operator*=(T tFactor) {
         m_tValue *= tFactor;
         return *this;
     }
 
-    friend constexpr TQuantity operator+(TQuantity a, TQuantity b) { return TQuantity(a.m_tValue + b.m_tValue); }
-    friend constexpr TQuantity operator-(TQuantity a, TQuantity b) { return TQuantity(a.m_tValue - b.m_tValue); }
+    friend constexpr TQuantity operator+(TQuantity a, TQuantity b) {
+        return TQuantity(a.m_tValue + b.m_tValue);
+    }
+    friend constexpr TQuantity operator-(TQuantity a, TQuantity b) {
+        return TQuantity(a.m_tValue - b.m_tValue);
+    }
     friend constexpr TQuantity operator*(TQuantity a, T tFactor) { return TQuantity(a.m_tValue * tFactor); }
     friend constexpr TQuantity operator*(T tFactor, TQuantity a) { return TQuantity(tFactor * a.m_tValue); }
     friend constexpr TQuantity operator/(TQuantity a, T tDivisor) { return TQuantity(a.m_tValue / tDivisor); }
@@ -65,7 +69,7 @@ private:
 };
 
 // The number alone. (In this namespace, so that the archive's vector form finds it.)
-template <typename T, typename Tag> void Serialize(CDataArchive& rAr, TQuantity<T, Tag>& rq) {
+template <typename T, typename Tag> void Serialize(CDataArchive &rAr, TQuantity<T, Tag> &rq) {
     T tValue = rq.Value();
     Serialize(rAr, tValue);
     if (rAr.IsLoadingValid())
