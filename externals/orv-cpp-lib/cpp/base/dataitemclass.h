@@ -4,12 +4,12 @@
 
 #include "base/formatter.h"
 
-#define ORV_DATA_ITEM(Name, T)                                                                              \
-    class Name : public TFormattedNumeric<T> {                                                             \
-    public:                                                                                                \
-        static const TFormatter<T> sm_Formatter;                                                           \
-        static const TFormatter<T>& GetStaticFormat() { return sm_Formatter; }                            \
-        Name() : TFormattedNumeric<T>(sm_Formatter, sm_Formatter.GetDefault()) {}                          \
-        Name(T tValue) : TFormattedNumeric<T>(sm_Formatter, tValue) {}                                     \
-        ~Name() override {}                                                                                \
+#define ORV_DATA_ITEM(Name, T)                                                                               \
+    class Name : public TFormattedNumeric<T> {                                                               \
+    public:                                                                                                  \
+        static const TFormatter<T> sm_Formatter;                                                             \
+        static const TFormatter<T> &GetStaticFormat() { return sm_Formatter; }                               \
+        Name() : TFormattedNumeric<T>(sm_Formatter, sm_Formatter.GetDefault()) {}                            \
+        Name(T tValue) : TFormattedNumeric<T>(sm_Formatter, tValue) {}                                       \
+        ~Name() override {}                                                                                  \
     };
