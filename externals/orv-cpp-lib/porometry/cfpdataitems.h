@@ -2,7 +2,7 @@
 // The porometry data items: each quantity the host edits or shows, with its range, default,
 // formats and units. Values are in the internal units of cfpunits.h.
 
-#include "base/dataitemclass.h"
+#include "base/dataitems.h"
 
 ORV_DATA_ITEM(DTimeSeconds, double)
 ORV_DATA_ITEM(DCfpPressure, double)

@@ -1,8 +1,19 @@
 #pragma once
 // The shared data items: named quantities with their range, default, formats and units, one
-// formatter each, built at library load in catalogue order.
+// formatter each, built at library load in catalogue order. The calculation libraries declare
+// their own items with the same macro.
 
-#include "base/dataitemclass.h"
+#include "base/formatter.h"
+
+#define ORV_DATA_ITEM(Name, T)                                                                              \
+    class Name : public TFormattedNumeric<T> {                                                             \
+    public:                                                                                                \
+        static const TFormatter<T> sm_Formatter;                                                           \
+        static const TFormatter<T>& GetStaticFormat() { return sm_Formatter; }                            \
+        Name() : TFormattedNumeric<T>(sm_Formatter, sm_Formatter.GetDefault()) {}                          \
+        Name(T tValue) : TFormattedNumeric<T>(sm_Formatter, tValue) {}                                     \
+        ~Name() override {}                                                                                \
+    };
 
 ORV_DATA_ITEM(DHardSphereDiameter, double)
 ORV_DATA_ITEM(DHiResVacuumGauge, double)
