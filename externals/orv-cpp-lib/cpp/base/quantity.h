@@ -25,9 +25,6 @@ template <typename T, typename Tag> class TQuantity {
     static_assert(std::is_floating_point_v<T>, "a quantity holds a floating-point number");
 
 public:
-    using value_type = T;
-    using tag_type = Tag;
-
     // Vectors read from an archive are bounded by this many bytes an element.
     static constexpr uint64_t cuiMinSerializedSize = sizeof(T);
 
@@ -36,19 +33,6 @@ public:
 
     constexpr T Value() const { return m_tValue; }
     constexpr operator T() const { return m_tValue; }
-
-    TQuantity &operator+=(TQuantity q) {
-        m_tValue += q.m_tValue;
-        return *this;
-    }
-    TQuantity &operator-=(TQuantity q) {
-        m_tValue -= q.m_tValue;
-        return *this;
-    }
-    TQuantity &operator*=(T tFactor) {
-        m_tValue *= tFactor;
-        return *this;
-    }
 
     friend constexpr TQuantity operator+(TQuantity a, TQuantity b) {
         return TQuantity(a.m_tValue + b.m_tValue);

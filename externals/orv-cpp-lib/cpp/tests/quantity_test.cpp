@@ -42,11 +42,6 @@ TEST(Quantity, ArithmeticKeepsTheUnit) {
     EXPECT_EQ((a * 4.0).Value(), 10.0);
     EXPECT_EQ((4.0 * a).Value(), 10.0);
     EXPECT_EQ((a / 2.0).Value(), 1.25);
-    TPsig c(1);
-    c += a;
-    c -= b;
-    c *= 3;
-    EXPECT_EQ(c.Value(), 8.25);
     // The conversion to a plain number: comparisons and mixed arithmetic give plain numbers.
     const double d = a;
     EXPECT_EQ(d, 2.5);
