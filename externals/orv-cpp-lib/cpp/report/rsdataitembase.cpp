@@ -17,10 +17,7 @@ void CReportDataItemBase::SetFrameRect(const SRect &rcRect, bool fUpdate) {
 void CReportDataItemBase::SetFramePos(int lPosX, int lPosY, bool fUpdate) {
     if (m_sFrameRect.left == lPosX && m_sFrameRect.top == lPosY)
         return;
-    // The offsets wrap like the edges do.
-    m_sFrameRect.OffsetRect(
-        static_cast<int32_t>(static_cast<uint32_t>(lPosX) - static_cast<uint32_t>(Left())),
-        static_cast<int32_t>(static_cast<uint32_t>(lPosY) - static_cast<uint32_t>(Top())));
+    m_sFrameRect = SRect(SPoint(lPosX, lPosY), m_sFrameRect.Size());
     if (fUpdate)
         UpdateView(ceFramePos);
 }
