@@ -6,7 +6,7 @@
 #include "linux/queueprocess.h"
 #include "linux/translationlocale.h"
 #include "log-query/logquery.h"
-#include "log-query/loguipython.h"
+#include "linux/loguipython.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -2,10 +2,10 @@
 #include "childreport.h"
 #include "linux/eventwait.h"
 #include "linux/platformpaths.h"
-#include "log-query/answerfifo.h"
+#include "linux/answerfifo.h"
 #include "log-query/logquery.h"
 #include "log-query/loguiinput.h"
-#include "log-query/loguipython.h"
+#include "linux/loguipython.h"
 #include "testsupport.h"
 #include "webappstandin.h"
 

@@ -7,7 +7,7 @@
 #include "linux/udpprocess.h"
 #include "linux/udprequestresponse.h"
 #include "log-query/logquery.h"
-#include "log-query/loguipython.h"
+#include "linux/loguipython.h"
 #include "testsupport.h"
 #include "udppeer.h"
 #include "webappstandin.h"

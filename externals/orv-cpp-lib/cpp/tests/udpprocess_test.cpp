@@ -4,7 +4,7 @@
 #include "linux/queueprocess.h"
 #include "linux/udpprocess.h"
 #include "linux/udprequestresponse.h"
-#include "log-query/answerfifo.h"
+#include "linux/answerfifo.h"
 #include "testsupport.h"
 #include "udppeer.h"
 

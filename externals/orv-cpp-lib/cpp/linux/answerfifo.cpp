@@ -1,4 +1,4 @@
-#include "log-query/answerfifo.h"
+#include "linux/answerfifo.h"
 
 #include "linux/platformpaths.h"
 

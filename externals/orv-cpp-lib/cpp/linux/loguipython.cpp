@@ -1,11 +1,11 @@
-#include "log-query/loguipython.h"
+#include "linux/loguipython.h"
 
 #include "base/jsonhelpers.h"
 #include "base/orvsyslog.h"
 #include "linux/eventwait.h"
 #include "linux/filedesc.h"
 #include "linux/restapi.h"
-#include "log-query/answerfifo.h"
+#include "linux/answerfifo.h"
 #include "log-query/loguiinput.h"
 
 #include <csignal>
