@@ -2,15 +2,22 @@
 // through LOCPATH, whatever locales the machine has.
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 // glibc keeps the LOCPATH search list of each named locale it opens: not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+extern "C" const char *__lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 // Silent about it, so that children whose output a test compares print nothing extra.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+extern "C" const char *__lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char *__ubsan_default_options() { return "print_stacktrace=1"; }
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     setenv("LOCPATH", ORV_TEST_LOCALE_DIR, 0);
+    // Children that end with abort (an escaped exception) leave no core files behind.
+    rlimit sCore;
+    if (getrlimit(RLIMIT_CORE, &sCore) == 0) {
+        sCore.rlim_cur = 0;
+        setrlimit(RLIMIT_CORE, &sCore);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -59,12 +59,16 @@ bool CEventWait::WaitTimeOrEvent(CTimeInterval waittime) {
     }
     if (iReady < 0)
         return false;
-    // Over the entries as they were when the pass began.
+    // Over the entries as they were when the pass began. Once a handler has run, later entries
+    // are checked again: it may have read their data, itself or in a nested wait.
     const size_t uiCount = m_vsEventHandler.size();
+    bool fHandlerRan = false;
     for (size_t i = 0; i < uiCount; ++i) {
         const SEntry &r = m_vsEventHandler[i];
-        if (FD_ISSET(r.iFileID, &asSet[r.eType]) && IsStillReady(r.iFileID, r.eType))
-            r.fcnHandler();
+        if (!FD_ISSET(r.iFileID, &asSet[r.eType]) || (fHandlerRan && !IsStillReady(r.iFileID, r.eType)))
+            continue;
+        fHandlerRan = true;
+        r.fcnHandler();
     }
     return false;
 }

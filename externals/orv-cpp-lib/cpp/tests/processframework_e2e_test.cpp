@@ -1,13 +1,13 @@
 // The process framework end to end: a main process with a shared-state queue process, a UDP
 // request server and a client process; a question answered by the stand-in web application
 // through UDP and the answer FIFO; supervision by Monitor; no System V object left behind.
-#include "childreport.h"
+#include "linux/loguipython.h"
 #include "linux/platformpaths.h"
 #include "linux/sharedmemqueueprocess.h"
 #include "linux/udpprocess.h"
 #include "linux/udprequestresponse.h"
 #include "log-query/logquery.h"
-#include "linux/loguipython.h"
+#include "reportpipe.h"
 #include "testsupport.h"
 #include "udppeer.h"
 #include "webappstandin.h"
