@@ -1,5 +1,6 @@
 // GoogleTest main of every test executable: the generated UTF-8 test locales are found
 // through LOCPATH, whatever locales the machine has.
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -12,6 +13,9 @@ extern "C" const char *__ubsan_default_options() { return "print_stacktrace=1"; 
 
 int main(int argc, char **argv) {
     setenv("LOCPATH", ORV_TEST_LOCALE_DIR, 0);
+    // As in every process of the analysis program: a pipe whose reader has gone (a curl that
+    // ended early) fails the write instead of ending the writer.
+    signal(SIGPIPE, SIG_IGN);
     // Children that end with abort (an escaped exception) leave no core files behind.
     rlimit sCore;
     if (getrlimit(RLIMIT_CORE, &sCore) == 0) {

@@ -22,7 +22,6 @@ struct RestApiFakeCurl : ::testing::Test {
     NTest::SChildResult Run(const std::string& cszMode, const std::function<bool()>& fnCall) {
         std::string szDir = dir.Path();
         return NTest::RunInChild([=] {
-            signal(SIGPIPE, SIG_IGN);
             setenv("PATH", (szDir + ":/usr/bin:/bin").c_str(), 1);
             setenv("FAKE_CURL_DIR", szDir.c_str(), 1);
             setenv("FAKE_CURL_MODE", cszMode.c_str(), 1);
@@ -59,7 +58,8 @@ TEST_F(RestApiFakeCurl, FailuresGiveFalse) {
             const std::string& rsz = c.pszBody ? *c.pszBody : std::string("{}");
             return NRestAPI::RestAPICall("x/", rsz.data(), rsz.size());
         });
-        // The caller survives (SIGPIPE ignored) and reports the post as not delivered.
+        // The caller survives (SIGPIPE is ignored, as in the program) and reports the post as
+        // not delivered.
         EXPECT_TRUE(r.fExited) << c.cszMode;
         EXPECT_EQ(r.iExitStatus, 1) << c.cszMode;
     }
