@@ -42,17 +42,21 @@ void CEventWait::AddEventHandler(int iFileID, EEventType eType, std::function<vo
 
 bool CEventWait::WaitTimeOrEvent(CTimeInterval waittime) {
     fd_set asSet[ceEventTypeNum];
-    for (fd_set &r : asSet)
-        FD_ZERO(&r);
+    // Kinds without entries go to select as null sets: it then has nothing to copy or scan.
+    fd_set *apSet[ceEventTypeNum] = {};
     int nMax = 0;
     for (const SEntry &r : m_vsEventHandler) {
-        FD_SET(r.iFileID, &asSet[r.eType]);
+        if (!apSet[r.eType]) {
+            apSet[r.eType] = &asSet[r.eType];
+            FD_ZERO(apSet[r.eType]);
+        }
+        FD_SET(r.iFileID, apSet[r.eType]);
         if (r.iFileID > nMax)
             nMax = r.iFileID;
     }
     const uint32_t uiMs = CTimeTimer::RealWaitTime(waittime).MilliSeconds();
     timeval sTimeout = {static_cast<time_t>(uiMs / 1000), static_cast<suseconds_t>(uiMs % 1000 * 1000)};
-    const int iReady = select(nMax + 1, &asSet[ceRead], &asSet[ceWrite], &asSet[ceError], &sTimeout);
+    const int iReady = select(nMax + 1, apSet[ceRead], apSet[ceWrite], apSet[ceError], &sTimeout);
     if (iReady == 0) {
         CTimeTimer::PassIdleWait(waittime);
         return true;
@@ -65,7 +69,7 @@ bool CEventWait::WaitTimeOrEvent(CTimeInterval waittime) {
     bool fHandlerRan = false;
     for (size_t i = 0; i < uiCount; ++i) {
         const SEntry &r = m_vsEventHandler[i];
-        if (!FD_ISSET(r.iFileID, &asSet[r.eType]) || (fHandlerRan && !IsStillReady(r.iFileID, r.eType)))
+        if (!FD_ISSET(r.iFileID, apSet[r.eType]) || (fHandlerRan && !IsStillReady(r.iFileID, r.eType)))
             continue;
         fHandlerRan = true;
         r.fcnHandler();

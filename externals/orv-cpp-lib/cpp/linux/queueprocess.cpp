@@ -42,6 +42,30 @@ bool CQueueProcess::SendRequest(int iID, CRequestPipe::CRequest &rRequest) {
     return m_pipe.Write(iID, rRequest);
 }
 
+namespace {
+
+// Points the queue's request stream at one request's bytes (a stream is costly to make) and gives
+// it back as it was when done: a handler that waits may serve another request of the same queue
+// in between, and goes on reading its own afterwards.
+class CLentStream {
+public:
+    CLentStream(std::istream &rIs, std::streambuf &rBuf)
+        : m_rIs(rIs), m_eState(rIs.rdstate()), m_pPrevious(rIs.rdbuf(&rBuf)) {}
+    ~CLentStream() {
+        m_rIs.rdbuf(m_pPrevious);
+        m_rIs.clear(m_eState);
+    }
+    CLentStream(const CLentStream &) = delete;
+    CLentStream &operator=(const CLentStream &) = delete;
+
+private:
+    std::istream &m_rIs;
+    std::ios::iostate m_eState; // before m_pPrevious: lending the stream clears its state
+    std::streambuf *m_pPrevious;
+};
+
+} // namespace
+
 void CQueueProcess::OnReadReq() {
     // The event wait calls this only while the pipe is readable: Read does not wait for a request.
     const CRequestPipe::SRequest sReq = m_pipe.Read();
@@ -49,8 +73,8 @@ void CQueueProcess::OnReadReq() {
     if (it == m_idCallbackMap.end())
         return;
     CByteInBuf buf(sReq.szPayload.data(), sReq.szPayload.size());
-    std::istream is(&buf);
-    CDataArchive ar(is);
+    CLentStream lent(m_isRequest, buf);
+    CDataArchive ar(m_isRequest);
     it->second(ar);
     if (!ar.IsValid())
         WriteSyslogWarning(("Queue request " + std::to_string(sReq.iID) + " dropped: its payload of " +

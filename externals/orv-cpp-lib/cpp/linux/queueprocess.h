@@ -8,6 +8,7 @@
 #include "linux/requestpipe.h"
 
 #include <functional>
+#include <istream>
 #include <map>
 #include <string>
 #include <tuple>
@@ -96,6 +97,8 @@ private:
 
     CIDCallBackMap m_idCallbackMap;
     CRequestPipe m_pipe;
+    // The stream over the request being served (OnReadReq).
+    std::istream m_isRequest{nullptr};
     std::vector<CQueueProcess *> m_SubprocessVect;
 
     static const char *ms_cszGettextDomain;

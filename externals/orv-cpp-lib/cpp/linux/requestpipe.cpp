@@ -1,5 +1,6 @@
 #include "linux/requestpipe.h"
 
+#include "base/bytestreambuf.h"
 #include "linux/oserror.h"
 
 #include <fcntl.h>
@@ -28,11 +29,18 @@ uint64_t GetLittleEndian(const char *pch, size_t uiBytes) {
 
 } // namespace
 
-CRequestPipe::CRequest::CRequest() : m_buf(ms_vszBuffer), m_os(&m_buf) {
+std::ostream &CRequestPipe::SendStream() {
+    static CByteOutBuf s_buf(ms_vszBuffer);
+    static std::ostream s_os(&s_buf);
+    return s_os;
+}
+
+CRequestPipe::CRequest::CRequest() : m_rOs(SendStream()) {
     // A large request must not keep its memory for the life of the process.
     if (ms_vszBuffer.capacity() > 16 * cuiNonBlockingMax)
         std::vector<char>().swap(ms_vszBuffer);
     ms_vszBuffer.assign(cuiHeaderSize, 0);
+    m_rOs.clear();
 }
 
 CRequestPipe::CRequestPipe(bool fBlocking) : m_fBlocking(fBlocking) {

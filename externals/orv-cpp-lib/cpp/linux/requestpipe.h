@@ -2,7 +2,6 @@
 // CRequestPipe: the pipe through which any process sends a queue process its requests. A request
 // is its id (int32), its payload length (uint64), both little-endian, then the payload bytes.
 
-#include "base/bytestreambuf.h"
 #include "linux/filedesc.h"
 
 #include <cstdint>
@@ -31,11 +30,10 @@ public:
         CRequest();
         CRequest(const CRequest &) = delete;
         CRequest &operator=(const CRequest &) = delete;
-        std::ostream &Stream() { return m_os; }
+        std::ostream &Stream() { return m_rOs; }
 
     private:
-        CByteOutBuf m_buf;
-        std::ostream m_os;
+        std::ostream &m_rOs;
     };
 
     // A failed pipe() is reported; the object then reads and writes nothing.
@@ -67,6 +65,7 @@ private:
     bool m_fBlocking;
 
     // Send buffer of every request pipe of the process: 4096 bytes at first, more while a larger
-    // blocking request is sent.
+    // blocking request is sent; and the stream that writes into it, made once.
     static std::vector<char> ms_vszBuffer;
+    static std::ostream &SendStream();
 };

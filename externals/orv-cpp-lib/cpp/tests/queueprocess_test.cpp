@@ -257,3 +257,37 @@ TEST(QueueProcess, RequestWhoseArgumentsAreCutShortIsDroppedWithASyslogLine) {
         EXPECT_EQ(report.Next(), c.cszReport) << c.cszWhat;
     }
 }
+
+TEST(QueueProcess, HandlerThatWaitsServesLaterRequestsAndThenReadsOnInItsOwn) {
+    NTest::CReportPipe report;
+    CQueueProcess queue(nullptr, true);
+    queue.SetProcessFcn(Serve(queue));
+    bool fInnerServed = false;
+    queue.SetRequestMap({
+        {1,
+         [&](CDataArchive &rAr) {
+             int32_t i = 0;
+             Serialize(rAr, i);
+             // An operation that keeps serving its queue, as a long request does.
+             while (!fInnerServed)
+                 queue.Wait().WaitTimeOrEvent(CTimeInterval::MilliSec(200u));
+             std::string sz;
+             Serialize(rAr, sz);
+             report.Send("outer " + std::to_string(i) + " " + sz + (rAr.IsValid() ? " whole" : " cut"));
+         }},
+        {2,
+         [&](CDataArchive &rAr) {
+             int32_t i = 0;
+             Serialize(rAr, i);
+             fInnerServed = true;
+             report.Send("inner " + std::to_string(i));
+         }},
+    });
+    queue.RunProcess("test");
+    NTest::CChildGuard guard(queue.PID());
+
+    queue.SendReq(1, int32_t(5), std::string("outer text"));
+    queue.SendReq(2, int32_t(9));
+    EXPECT_EQ(report.Next(), "inner 9");
+    EXPECT_EQ(report.Next(), "outer 5 outer text whole");
+}
