@@ -60,10 +60,10 @@ void CPeakGenerator::PickPeaks(const SIntegrateOptions *cpsPrm, int ciNumPts, co
     for (int i = 0; i < n; ++i)
         vdScaled[i] = (cadSig[i] - dMin) * 100 / dFullScale;
 
-    std::vector<double> vdSmooth, vdSlope;
-    NPeakTrace::Smooth(vdScaled, iWidth, dSecPerPt, vdSmooth, vdSlope);
+    const NPeakTrace::CSmoothedTrace sTrace(vdScaled, iWidth, dSecPerPt, sPrm.dMaxBaselineSlope);
+    const std::vector<double> &vdSmooth = sTrace.Values();
     NPeakTrace::SBaseline sBaseline;
-    if (!NPeakTrace::EstimateBaseline(cadTim, vdScaled, vdSmooth, vdSlope, sPrm.dMaxBaselineSlope, sBaseline))
+    if (!NPeakTrace::EstimateBaseline(cadTim, vdScaled, sTrace, sBaseline))
         return;
     const std::vector<NPeakTrace::SCandidate> vsCandidates =
         NPeakTrace::FindCandidates(sPrm, vdSmooth, sBaseline.vdBase, sBaseline.iBegBase, sBaseline.iEndBase,

@@ -4,38 +4,76 @@
 #include "num/numsmoothsg.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace NPeakTrace {
 
-void Smooth(const std::vector<double> &vdScaled, int ciWidth, double cdSecPerPt,
-            std::vector<double> &rvdSmooth, std::vector<double> &rvdSlope) {
-    const int n = int(vdScaled.size());
-    const int h = ciWidth / 2;
-    rvdSmooth.assign(n, 0);
-    rvdSlope.assign(n, 0);
-    CNumSmoothSG sSG{size_t(h), size_t(h), 1};
+CSmoothedTrace::CSmoothedTrace(const std::vector<double> &cvdScaled, int ciWidth, double cdSecPerPt,
+                               double cdMaxSlope)
+    : m_iHalf(ciWidth / 2), m_dSecPerPt(cdSecPerPt), m_dMaxSlope(cdMaxSlope), m_vdSmooth(cvdScaled.size()) {
+    const int n = int(cvdScaled.size());
+    const int h = m_iHalf;
+    CNumSmoothSG sWindow{size_t(h), size_t(h), 1};
     for (int i = 0; i < ciWidth - 1; ++i)
-        sSG.AddPoint(vdScaled[i]);
-    double dS = 0, dD = 0;
+        sWindow.AddPoint(cvdScaled[i]);
+    // Last point known to lie in the initial flat run, and whether every centre so far did.
+    int iFlatTo = -1;
+    bool fFlatSoFar = true;
+    double dS = 0;
     for (int i = h; i <= n - h - 1; ++i) {
-        sSG.AddPoint(vdScaled[i + h]);
-        dS = sSG.Smooth();
-        dD = sSG.Deriv1();
-        rvdSmooth[i] = dS;
-        rvdSlope[i] = dD / cdSecPerPt;
+        sWindow.AddPoint(cvdScaled[i + h]);
+        dS = sWindow.Smooth();
+        m_vdSmooth[i] = dS;
         if (i == h) {
-            for (int j = 0; j < h; ++j) {
-                rvdSmooth[j] = dS - (h - j) * dD;
-                rvdSlope[j] = dD / cdSecPerPt;
-            }
+            // The points before the first centre share its window.
+            m_dFirstDeriv = sWindow.Deriv1();
+            for (int j = 0; j < h; ++j)
+                m_vdSmooth[j] = dS - (h - j) * m_dFirstDeriv;
+            fFlatSoFar = IsFlat(m_dFirstDeriv);
+        } else if (fFlatSoFar) {
+            fFlatSoFar = IsFlat(sWindow.Deriv1());
         }
+        if (fFlatSoFar)
+            iFlatTo = i;
     }
     const int iLast = n - h - 1;
-    for (int i = std::max(n - h, 0); i < n; ++i) {
-        rvdSmooth[i] = dS + (i - iLast) * dD;
-        rvdSlope[i] = dD / cdSecPerPt;
+    m_dLastDeriv = sWindow.Deriv1();
+    for (int i = std::max(n - h, 0); i < n; ++i)
+        m_vdSmooth[i] = dS + (i - iLast) * m_dLastDeriv;
+    if (fFlatSoFar)
+        iFlatTo = n - 1;
+    m_iFlatStartEnd = std::min(std::max(iFlatTo, 0), n - 2);
+    m_iFlatEndStart = FindFlatEndStart(cvdScaled, iFlatTo);
+}
+
+int CSmoothedTrace::FindFlatEndStart(const std::vector<double> &cvdScaled, int ciFlatTo) const {
+    const int n = int(cvdScaled.size());
+    const int h = m_iHalf;
+    // The points after the last centre share its window.
+    if (!IsFlat(m_dLastDeriv))
+        return n - 1;
+    CNumSmoothSG sWindow{size_t(h), size_t(h), 1};
+    std::vector<double> vdDeriv;
+    int iBlock = std::max(2 * h + 1, 1024);
+    for (int iTop = n - h - 2; iTop > h; iTop -= iBlock, iBlock *= 2) {
+        if (iTop <= ciFlatTo)
+            return 1;
+        // Slopes of the centres iLow … iTop, from one window rolled forwards.
+        const int iLow = std::max({iTop - iBlock + 1, h + 1, ciFlatTo + 1});
+        vdDeriv.clear();
+        for (int j = iLow - h; j < iLow + h; ++j)
+            sWindow.AddPoint(cvdScaled[j]);
+        for (int c = iLow; c <= iTop; ++c) {
+            sWindow.AddPoint(cvdScaled[c + h]);
+            vdDeriv.push_back(sWindow.Deriv1());
+        }
+        for (int c = iTop; c >= iLow; --c) {
+            if (!IsFlat(vdDeriv[c - iLow]))
+                return c + 1;
+        }
+        iBlock = iTop - iLow + 1;
     }
+    // The points up to the first centre share its window.
+    return IsFlat(m_dFirstDeriv) ? 1 : h + 1;
 }
 
 namespace {
@@ -54,16 +92,11 @@ bool IsTooSteep(double cdSlope, double cdTime) {
 } // namespace
 
 bool EstimateBaseline(const double *cadTim, const std::vector<double> &cvdScaled,
-                      const std::vector<double> &cvdSmooth, const std::vector<double> &cvdSlope,
-                      double cdMaxSlope, SBaseline &rsBaseline) {
+                      const CSmoothedTrace &crsTrace, SBaseline &rsBaseline) {
     const int n = int(cvdScaled.size());
-    const auto IsFlat = [&](int i) { return std::fabs(cvdSlope[i]) <= cdMaxSlope; };
+    const std::vector<double> &cvdSmooth = crsTrace.Values();
 
-    int iBeg = 0;
-    if (IsFlat(0)) {
-        while (iBeg + 1 < n - 1 && IsFlat(iBeg + 1))
-            ++iBeg;
-    }
+    int iBeg = crsTrace.FlatStartEnd();
     SLine sBeg{0, cvdSmooth[0]};
     if (iBeg > 0) {
         const CNumLineFit fit(size_t(iBeg) + 1, cadTim, cvdScaled.data());
@@ -73,11 +106,7 @@ bool EstimateBaseline(const double *cadTim, const std::vector<double> &cvdScaled
             sBeg = {fit.Slope(), fit.YIntercept()};
     }
 
-    int iEnd = n - 1;
-    if (IsFlat(n - 1)) {
-        while (iEnd - 1 >= 1 && IsFlat(iEnd - 1))
-            --iEnd;
-    }
+    int iEnd = crsTrace.FlatEndStart();
     SLine sEnd{0, cvdSmooth[n - 1]};
     if (iEnd < n - 1) {
         const int iCount = n - iEnd;
