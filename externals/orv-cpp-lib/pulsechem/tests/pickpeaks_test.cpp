@@ -460,3 +460,19 @@ TEST(PickPeaks, PlateausCountAsOneMaximum) {
         EXPECT_EQ(Index(vsPeaks[0].dCenterTime, 0.01), c.iCentre);
     }
 }
+
+TEST(PickPeaks, LongFlatStartsAndEndsAroundOnePeak) {
+    // 20,000 points (window 201): the flat stretches before and after the peak run from a few
+    // hundred to many thousand points.
+    for (double dCentre : {20.0, 100.0, 185.0, 195.0}) {
+        SCOPED_TRACE(dCentre);
+        NTest::SPeakRunSpec sSpec;
+        sSpec.iNumPts = 20000;
+        sSpec.dBaseSlope = 0.001;
+        sSpec.vsPeaks = {{1.0, dCentre, 0.5}};
+        const std::vector<SPeakData> vsPeaks = Pick(NTest::MakePeakRun(sSpec));
+        ASSERT_EQ(vsPeaks.size(), 1u);
+        EXPECT_NEAR(Index(vsPeaks[0].dCenterTime, 0.01), Index(dCentre, 0.01), 1);
+        EXPECT_NEAR(vsPeaks[0].dArea, GaussianArea(sSpec.vsPeaks[0]), 0.02 * GaussianArea(sSpec.vsPeaks[0]));
+    }
+}
