@@ -20,20 +20,20 @@ SRun MakeRun(const std::vector<double> &cvdSig, double cdMinPerPt) {
     return sRun;
 }
 
-SRun MakePeakRun(const SPeakRunSpec &crsSpec) {
-    CNoise noise(crsSpec.uiSeed);
+SRun MakePeakRun(const SPeakRunParams &crsParams) {
+    CNoise noise(crsParams.uiSeed);
     std::vector<double> vdSig;
-    for (int i = 0; i < crsSpec.iNumPts; ++i) {
-        const double t = double(i) * crsSpec.dMinPerPt;
-        double dSig = crsSpec.dBase0 + crsSpec.dBaseSlope * t;
-        for (const SGaussian &g : crsSpec.vsPeaks) {
+    for (int i = 0; i < crsParams.iNumPts; ++i) {
+        const double t = double(i) * crsParams.dMinPerPt;
+        double dSig = crsParams.dBase0 + crsParams.dBaseSlope * t;
+        for (const SGaussian &g : crsParams.vsPeaks) {
             const double d = t - g.dCentre;
             dSig += g.dHeight * std::exp(-(d * d) / (2 * g.dSigma * g.dSigma));
         }
-        dSig += crsSpec.dNoise * (2 * noise.Next() - 1);
+        dSig += crsParams.dNoise * (2 * noise.Next() - 1);
         vdSig.push_back(dSig);
     }
-    return MakeRun(vdSig, crsSpec.dMinPerPt);
+    return MakeRun(vdSig, crsParams.dMinPerPt);
 }
 
 } // namespace NTest

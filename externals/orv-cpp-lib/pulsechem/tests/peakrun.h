@@ -23,7 +23,7 @@ struct SGaussian {
     double dSigma;  // minutes
 };
 
-struct SPeakRunSpec {
+struct SPeakRunParams {
     int iNumPts = 2000;
     double dMinPerPt = 0.01;
     double dBase0 = 0.2;     // baseline at time 0
@@ -37,7 +37,7 @@ struct SPeakRunSpec {
 constexpr double cdTemp0 = 40;
 constexpr double cdRampRate = 10;
 
-SRun MakePeakRun(const SPeakRunSpec &crsSpec);
+SRun MakePeakRun(const SPeakRunParams &crsParams);
 // A run of the given signal values, cdMinPerPt apart.
 SRun MakeRun(const std::vector<double> &cvdSig, double cdMinPerPt);
 

@@ -129,11 +129,11 @@ TEST(PickPeaks, NeighboursWithinTheGroupGapShareOneBaseline) {
 namespace {
 
 // Two clear peaks on a slowly rising baseline.
-NTest::SPeakRunSpec TwoPeakSpec() {
-    NTest::SPeakRunSpec sSpec;
-    sSpec.dBaseSlope = 0.01;
-    sSpec.vsPeaks = {{1.0, 6, 0.3}, {0.6, 13, 0.4}};
-    return sSpec;
+NTest::SPeakRunParams TwoPeakSpec() {
+    NTest::SPeakRunParams sParams;
+    sParams.dBaseSlope = 0.01;
+    sParams.vsPeaks = {{1.0, 6, 0.3}, {0.6, 13, 0.4}};
+    return sParams;
 }
 
 // A record that no call writes.
@@ -231,9 +231,9 @@ TEST(PickPeaks, MissingArraysAndTinyRunsReadNothing) {
 }
 
 TEST(PickPeaks, RecordCountLimitsTheCandidates) {
-    NTest::SPeakRunSpec sSpec = TwoPeakSpec();
-    sSpec.vsPeaks.push_back({0.8, 17, 0.25});
-    const SRun sRun = NTest::MakePeakRun(sSpec);
+    NTest::SPeakRunParams sParams = TwoPeakSpec();
+    sParams.vsPeaks.push_back({0.8, 17, 0.25});
+    const SRun sRun = NTest::MakePeakRun(sParams);
     ASSERT_EQ(Pick(sRun).size(), 3u);
     // Pick() hands over exactly this many records.
     const std::vector<SPeakData> vsOne = Pick(sRun, nullptr, 1);
@@ -243,12 +243,12 @@ TEST(PickPeaks, RecordCountLimitsTheCandidates) {
 }
 
 TEST(PickPeaks, SeparatedGaussiansMatchTheirPositionsAndAreas) {
-    NTest::SPeakRunSpec sThree;
+    NTest::SPeakRunParams sThree;
     sThree.dBaseSlope = -0.01;
     sThree.vsPeaks = {{1.0, 4, 0.3}, {0.6, 10, 0.4}, {0.8, 15, 0.25}};
     struct SCase {
         const char *szName;
-        NTest::SPeakRunSpec sSpec;
+        NTest::SPeakRunParams sParams;
         std::vector<int> viFindPeaks;
     } const asCases[] = {
         // scipy.signal.find_peaks(sig, prominence=0.05) on peakrun.peak_run() of the same spec
@@ -258,17 +258,17 @@ TEST(PickPeaks, SeparatedGaussiansMatchTheirPositionsAndAreas) {
     };
     for (const SCase &c : asCases) {
         SCOPED_TRACE(c.szName);
-        const SRun sRun = NTest::MakePeakRun(c.sSpec);
+        const SRun sRun = NTest::MakePeakRun(c.sParams);
         const std::vector<SPeakData> vsPeaks = Pick(sRun);
-        ASSERT_EQ(vsPeaks.size(), c.sSpec.vsPeaks.size());
+        ASSERT_EQ(vsPeaks.size(), c.sParams.vsPeaks.size());
         for (size_t k = 0; k < vsPeaks.size(); ++k) {
             SCOPED_TRACE(k);
             const SPeakData &p = vsPeaks[k];
             EXPECT_NEAR(Index(p.dCenterTime, 0.01), c.viFindPeaks[k], 1);
-            const double dArea = GaussianArea(c.sSpec.vsPeaks[k]);
+            const double dArea = GaussianArea(c.sParams.vsPeaks[k]);
             EXPECT_NEAR(p.dArea, dArea, 0.02 * dArea);
             EXPECT_EQ(p.dVolume, p.dArea);
-            EXPECT_NEAR(p.dMaxHeight, c.sSpec.vsPeaks[k].dHeight, 0.01);
+            EXPECT_NEAR(p.dMaxHeight, c.sParams.vsPeaks[k].dHeight, 0.01);
             EXPECT_EQ(p.dMaxConcentration, p.dMaxHeight);
             const int iMax = Index(p.dCenterTime, 0.01);
             EXPECT_EQ(p.dPeakHeight, sRun.vdSig[iMax]);
@@ -277,7 +277,7 @@ TEST(PickPeaks, SeparatedGaussiansMatchTheirPositionsAndAreas) {
             EXPECT_EQ(p.dStartTemp, sRun.vdTmp[Index(p.dStartTime, 0.01)]);
             EXPECT_EQ(p.dStopTemp, sRun.vdTmp[Index(p.dStopTime, 0.01)]);
             EXPECT_EQ(p.dRetentionTemp, sRun.vdTmp[iMax]);
-            EXPECT_NEAR(p.dRetentionTemp, NTest::cdTemp0 + NTest::cdRampRate * c.sSpec.vsPeaks[k].dCentre,
+            EXPECT_NEAR(p.dRetentionTemp, NTest::cdTemp0 + NTest::cdRampRate * c.sParams.vsPeaks[k].dCentre,
                         0.2);
             EXPECT_NEAR(p.dRampRate, NTest::cdRampRate, 1e-9);
             EXPECT_EQ(p.dPointCnt, Index(p.dStopTime, 0.01) - Index(p.dStartTime, 0.01) + 1);
@@ -298,14 +298,14 @@ TEST(PickPeaks, PeaksBelowTheMinimumAreaAreNotReported) {
     } const asCases[] = {{0.016, false}, {0.018, false}, {0.022, true}, {0.026, true}};
     for (const SCase &c : asCases) {
         SCOPED_TRACE(c.dHeight);
-        NTest::SPeakRunSpec sSpec;
-        sSpec.vsPeaks = {{1.0, 5, 0.3}, {c.dHeight, 14, 0.2}};
-        const std::vector<SPeakData> vsPeaks = Pick(NTest::MakePeakRun(sSpec));
+        NTest::SPeakRunParams sParams;
+        sParams.vsPeaks = {{1.0, 5, 0.3}, {c.dHeight, 14, 0.2}};
+        const std::vector<SPeakData> vsPeaks = Pick(NTest::MakePeakRun(sParams));
         ASSERT_EQ(vsPeaks.size(), c.fReported ? 2u : 1u);
         EXPECT_EQ(Index(vsPeaks[0].dCenterTime, 0.01), 500);
         if (c.fReported) {
-            EXPECT_NEAR(vsPeaks[1].dArea, GaussianArea(sSpec.vsPeaks[1]),
-                        0.02 * GaussianArea(sSpec.vsPeaks[1]));
+            EXPECT_NEAR(vsPeaks[1].dArea, GaussianArea(sParams.vsPeaks[1]),
+                        0.02 * GaussianArea(sParams.vsPeaks[1]));
         }
     }
 }
@@ -339,9 +339,9 @@ TEST(PickPeaks, ShouldersAreSplitByTangents) {
     };
     for (const SCase &c : asCases) {
         SCOPED_TRACE(c.szName);
-        NTest::SPeakRunSpec sSpec;
-        sSpec.vsPeaks = {c.sMain, c.sShoulder};
-        const SRun sRun = NTest::MakePeakRun(sSpec);
+        NTest::SPeakRunParams sParams;
+        sParams.vsPeaks = {c.sMain, c.sShoulder};
+        const SRun sRun = NTest::MakePeakRun(sParams);
         const std::vector<SPeakData> vsPeaks = Pick(sRun);
         ASSERT_EQ(vsPeaks.size(), 2u);
         const SPeakData &rsMain = vsPeaks[c.uiMain], &rsShoulder = vsPeaks[c.uiShoulder];
@@ -363,9 +363,9 @@ TEST(PickPeaks, ShouldersAreSplitByTangents) {
 }
 
 TEST(PickPeaks, ShoulderUnderTheMinimumAreaGoesToItsMainPeak) {
-    NTest::SPeakRunSpec sSpec;
-    sSpec.vsPeaks = {{1.0, 8, 0.4}, {0.05, 9.2, 0.1}};
-    const SRun sRun = NTest::MakePeakRun(sSpec);
+    NTest::SPeakRunParams sParams;
+    sParams.vsPeaks = {{1.0, 8, 0.4}, {0.05, 9.2, 0.1}};
+    const SRun sRun = NTest::MakePeakRun(sParams);
     // A smaller minimum keeps the shoulder: it is split off, under 1 % of full scale × minutes.
     SIntegrateOptions sPrm;
     sPrm.dMinimumArea = 0.05;
@@ -385,10 +385,10 @@ TEST(PickPeaks, ShoulderUnderTheMinimumAreaGoesToItsMainPeak) {
 TEST(PickPeaks, SnapToSignalAgainstBestFitOnADriftingBaseline) {
     // Two overlapping peaks on a baseline rising 0.02 a minute form one group over points
     // 0 … 1101, split at the valley after point 883.
-    NTest::SPeakRunSpec sSpec;
-    sSpec.dBaseSlope = 0.02;
-    sSpec.vsPeaks = {{1.0, 8, 0.4}, {0.8, 9.6, 0.4}};
-    const SRun sRun = NTest::MakePeakRun(sSpec);
+    NTest::SPeakRunParams sParams;
+    sParams.dBaseSlope = 0.02;
+    sParams.vsPeaks = {{1.0, 8, 0.4}, {0.8, 9.6, 0.4}};
+    const SRun sRun = NTest::MakePeakRun(sParams);
     const auto Sig = [&](double dTime) { return sRun.vdSig[Index(dTime, 0.01)]; };
     struct SCase {
         SIntegrateOptions::EBaselineMode eMode;
@@ -428,14 +428,15 @@ TEST(PickPeaks, SnapToSignalAgainstBestFitOnADriftingBaseline) {
     // The group's baseline follows the drift: the areas are the Gaussians'.
     const std::vector<SPeakData> vsBest = Pick(sRun);
     for (size_t k = 0; k < 2; ++k)
-        EXPECT_NEAR(vsBest[k].dArea, GaussianArea(sSpec.vsPeaks[k]), 0.02 * GaussianArea(sSpec.vsPeaks[k]));
+        EXPECT_NEAR(vsBest[k].dArea, GaussianArea(sParams.vsPeaks[k]),
+                    0.02 * GaussianArea(sParams.vsPeaks[k]));
 }
 
 TEST(PickPeaks, PlateausCountAsOneMaximum) {
-    NTest::SPeakRunSpec sSpec;
-    sSpec.dNoise = 0;
-    sSpec.vsPeaks = {{2.0, 10, 0.5}};
-    SRun sClipped = NTest::MakePeakRun(sSpec);
+    NTest::SPeakRunParams sParams;
+    sParams.dNoise = 0;
+    sParams.vsPeaks = {{2.0, 10, 0.5}};
+    SRun sClipped = NTest::MakePeakRun(sParams);
     int iFirstClipped = -1;
     for (int i = 0; i < sClipped.Size(); ++i) {
         if (sClipped.vdSig[i] > 1.2) {
@@ -445,7 +446,7 @@ TEST(PickPeaks, PlateausCountAsOneMaximum) {
         }
     }
     // A shelf on the rising flank is no maximum.
-    SRun sShelf = NTest::MakePeakRun(sSpec);
+    SRun sShelf = NTest::MakePeakRun(sParams);
     std::fill(sShelf.vdSig.begin() + 900, sShelf.vdSig.begin() + 940, sShelf.vdSig[900]);
 
     struct SCase {
@@ -466,13 +467,14 @@ TEST(PickPeaks, LongFlatStartsAndEndsAroundOnePeak) {
     // hundred to many thousand points.
     for (double dCentre : {20.0, 100.0, 185.0, 195.0}) {
         SCOPED_TRACE(dCentre);
-        NTest::SPeakRunSpec sSpec;
-        sSpec.iNumPts = 20000;
-        sSpec.dBaseSlope = 0.001;
-        sSpec.vsPeaks = {{1.0, dCentre, 0.5}};
-        const std::vector<SPeakData> vsPeaks = Pick(NTest::MakePeakRun(sSpec));
+        NTest::SPeakRunParams sParams;
+        sParams.iNumPts = 20000;
+        sParams.dBaseSlope = 0.001;
+        sParams.vsPeaks = {{1.0, dCentre, 0.5}};
+        const std::vector<SPeakData> vsPeaks = Pick(NTest::MakePeakRun(sParams));
         ASSERT_EQ(vsPeaks.size(), 1u);
         EXPECT_NEAR(Index(vsPeaks[0].dCenterTime, 0.01), Index(dCentre, 0.01), 1);
-        EXPECT_NEAR(vsPeaks[0].dArea, GaussianArea(sSpec.vsPeaks[0]), 0.02 * GaussianArea(sSpec.vsPeaks[0]));
+        EXPECT_NEAR(vsPeaks[0].dArea, GaussianArea(sParams.vsPeaks[0]),
+                    0.02 * GaussianArea(sParams.vsPeaks[0]));
     }
 }
