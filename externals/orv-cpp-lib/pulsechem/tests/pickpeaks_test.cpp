@@ -129,7 +129,7 @@ TEST(PickPeaks, NeighboursWithinTheGroupGapShareOneBaseline) {
 namespace {
 
 // Two clear peaks on a slowly rising baseline.
-NTest::SPeakRunParams TwoPeakSpec() {
+NTest::SPeakRunParams TwoPeakRun() {
     NTest::SPeakRunParams sParams;
     sParams.dBaseSlope = 0.01;
     sParams.vsPeaks = {{1.0, 6, 0.3}, {0.6, 13, 0.4}};
@@ -147,7 +147,7 @@ SPeakData Untouched() {
 } // namespace
 
 TEST(PickPeaks, DegenerateRunsGiveNoPeaks) {
-    const SRun sGood = NTest::MakePeakRun(TwoPeakSpec());
+    const SRun sGood = NTest::MakePeakRun(TwoPeakRun());
     ASSERT_EQ(Pick(sGood).size(), 2u);
 
     struct SCase {
@@ -187,7 +187,7 @@ TEST(PickPeaks, DegenerateRunsGiveNoPeaks) {
 }
 
 TEST(PickPeaks, MissingArraysAndTinyRunsReadNothing) {
-    const SRun sRun = NTest::MakePeakRun(TwoPeakSpec());
+    const SRun sRun = NTest::MakePeakRun(TwoPeakRun());
     const double *cadSig = sRun.vdSig.data(), *cadTmp = sRun.vdTmp.data(), *cadTim = sRun.vdTim.data();
     const int n = sRun.Size();
     const CPeakGenerator gen;
@@ -231,7 +231,7 @@ TEST(PickPeaks, MissingArraysAndTinyRunsReadNothing) {
 }
 
 TEST(PickPeaks, RecordCountLimitsTheCandidates) {
-    NTest::SPeakRunParams sParams = TwoPeakSpec();
+    NTest::SPeakRunParams sParams = TwoPeakRun();
     sParams.vsPeaks.push_back({0.8, 17, 0.25});
     const SRun sRun = NTest::MakePeakRun(sParams);
     ASSERT_EQ(Pick(sRun).size(), 3u);
@@ -251,9 +251,9 @@ TEST(PickPeaks, SeparatedGaussiansMatchTheirPositionsAndAreas) {
         NTest::SPeakRunParams sParams;
         std::vector<int> viFindPeaks;
     } const asCases[] = {
-        // scipy.signal.find_peaks(sig, prominence=0.05) on peakrun.peak_run() of the same spec
+        // scipy.signal.find_peaks(sig, prominence=0.05) on peakrun.peak_run() of the same parameters
         // (/usr/bin/python3, numpy 1.24.2, scipy 1.10.1).
-        {"two on a rising baseline", TwoPeakSpec(), {600, 1300}},
+        {"two on a rising baseline", TwoPeakRun(), {600, 1300}},
         {"three on a falling baseline", sThree, {400, 1000, 1500}},
     };
     for (const SCase &c : asCases) {
