@@ -81,7 +81,7 @@ int main() {
 
     if (queue.m_uiSum != uint64_t(ciRounds) * ciRequests * (3 + 14 + 48) ||
         uiSum != uint64_t(ciRounds) * ciRequests * 7) {
-        fprintf(stderr, "queue-request-bench: requests were lost\n");
+        fprintf(stderr, "bench-queuerequest: requests were lost\n");
         return 1;
     }
     printf("queue request path, 76 bytes, blocking, one CPU: %.0f requests/s\n", dQueue);
