@@ -148,6 +148,16 @@ TEST(Langmuir, ExampleGivesQmAndB) {
     }
 }
 
+TEST(Langmuir, PointsExactlyOnTheLineHaveNoError) {
+    // P/Q = 2, 4, 8 at P = 1, 3, 7: the line 1 + P with no rounding at all, so Qm = 1, b = 1.
+    // Unit weights would give a relative error of sqrt(3/56).
+    const CLangmuir c({{1, 0.5}, {3, 0.75}, {7, 0.875}});
+    ASSERT_TRUE(c.IsValid());
+    EXPECT_EQ(c.GetMonoLayerQAds(), 1);
+    EXPECT_EQ(c.GetLangmuirConstant(), 1);
+    EXPECT_EQ(c.GetSurfaceAreaError(0.162), 0);
+}
+
 TEST(Langmuir, ScatterGivesTheSlopesRelativeError) {
     const CLangmuir c({{10, 1}, {20, 1.6}, {40, 2}, {80, 2.5}});
     ASSERT_TRUE(c.IsValid());
