@@ -17,7 +17,8 @@ namespace {
 
 // What the host program prints, check by check.
 const char *const kcszExpected = "BET surface area: 86.18966832 m\xC2\xB2/g\n"
-                                 "Qm: 0.88346 mmol/g\n";
+                                 "Qm: 0.88346 mmol/g\n"
+                                 "Z: 0.9800\n";
 
 NTest::SChildResult RunProgram(const std::vector<std::string> &vszArgs) {
     return NTest::RunInChild(
