@@ -18,7 +18,6 @@ namespace {
 constexpr size_t cuiNumP = 250, cuiNumT = 150;
 constexpr size_t cuiLookups = 10000000;
 constexpr size_t cuiAnchorLookups = 2000000;
-constexpr int ciRepeats = 3;
 
 struct SGrid {
     std::vector<double> adP, adT, adZ; // Z row by row, a row a pressure
@@ -74,9 +73,10 @@ std::vector<double> JumpingPath() {
 }
 
 // Lookups per second, best of the repeats; rdSum keeps the results alive.
-double Rate(const CGasCompressibilityTable &c, const std::vector<double> &adPath, double &rdSum) {
+double Rate(const CGasCompressibilityTable &c, const std::vector<double> &adPath, int iRepeats,
+            double &rdSum) {
     double dBestMs = 1e300;
-    for (int r = 0; r < ciRepeats; ++r) {
+    for (int r = 0; r < iRepeats; ++r) {
         double dSum = 0;
         CTimeTimer timer;
         for (size_t k = 0; k < adPath.size(); k += 2)
@@ -88,7 +88,7 @@ double Rate(const CGasCompressibilityTable &c, const std::vector<double> &adPath
 }
 
 // scipy's rate on the first points of the path, through Debian's python3; 0 when it fails.
-double AnchorRate(const SGrid &g, const std::vector<double> &adPath) {
+double AnchorRate(const SGrid &g, const std::vector<double> &adPath, int iRepeats) {
     char szPath[] = "/tmp/bench-gastable-XXXXXX";
     const int fd = mkstemp(szPath);
     if (fd < 0)
@@ -133,14 +133,16 @@ void Report(const char *cszName, const SGrid &g, const CGasCompressibilityTable 
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    // "quick": a single run of each, as a smoke run.
+    const int iRepeats = argc > 1 && std::string(argv[1]) == "quick" ? 1 : 3;
     const SGrid g = MakeGrid();
     const CGasCompressibilityTable c = MakeTable(g);
     std::printf(
         "Z lookups on a %zu x %zu grid, %zu lookups a path (scipy: the first %zu), best of %d; anchor: "
         "scipy.interpolate.RegularGridInterpolator (linear), vectorised; ratio = ours / anchor\n",
-        cuiNumP, cuiNumT, cuiLookups, cuiAnchorLookups, ciRepeats);
-    Report("slow isotherm path", g, c, SlowPath());
-    Report("jumping path", g, c, JumpingPath());
+        cuiNumP, cuiNumT, cuiLookups, cuiAnchorLookups, iRepeats);
+    Report("slow isotherm path", g, c, SlowPath(), iRepeats);
+    Report("jumping path", g, c, JumpingPath(), iRepeats);
     return 0;
 }
