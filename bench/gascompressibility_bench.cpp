@@ -105,7 +105,7 @@ double AnchorRate(const SGrid &g, const std::vector<double> &adPath, int iRepeat
     if (fWritten) {
         const std::string szCommand = std::string("/usr/bin/python3 ") + ORV_BENCH_DIR +
                                       "/gascompressibility_anchor.py " + szPath + " " +
-                                      std::to_string(ciRepeats);
+                                      std::to_string(iRepeats);
         if (FILE *pipe = popen(szCommand.c_str(), "r")) {
             double dSeconds = 0;
             if (fscanf(pipe, "%lf", &dSeconds) == 1 && dSeconds > 0)
@@ -119,10 +119,10 @@ double AnchorRate(const SGrid &g, const std::vector<double> &adPath, int iRepeat
 }
 
 void Report(const char *cszName, const SGrid &g, const CGasCompressibilityTable &c,
-            const std::vector<double> &adPath) {
+            const std::vector<double> &adPath, int iRepeats) {
     double dSum = 0;
-    const double dOurs = Rate(c, adPath, dSum);
-    const double dAnchor = AnchorRate(g, adPath);
+    const double dOurs = Rate(c, adPath, iRepeats, dSum);
+    const double dAnchor = AnchorRate(g, adPath, iRepeats);
     if (dAnchor == 0) {
         std::printf("%-22s %8.1f M lookups/s; anchor failed (checksum %.6f)\n", cszName, dOurs / 1e6, dSum);
         return;
