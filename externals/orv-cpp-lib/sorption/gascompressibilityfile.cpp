@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <rapidjson/error/en.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,11 +100,11 @@ void SetMember(rapidjson::Document &rDoc, const char *cszKey, rapidjson::Value &
 // Writes the text to a new file beside the path and renames it over the path once it is complete
 // on disk, so that a failure never leaves a part-written file under the path.
 bool ReplaceFile(const std::string &cszPath, const std::string &cszText) {
-    std::random_device rng;
+    // A name of this process's own; one left by an earlier process of the same id is passed over.
     std::string szTemp;
     CFileDesc fd;
     for (int iTry = 0; iTry < 100 && !fd.IsOpen(); ++iTry) {
-        szTemp = cszPath + ".tmp" + std::to_string(rng() % 1000000);
+        szTemp = cszPath + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(iTry);
         fd.Reset(open(szTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!fd.IsOpen() && errno != EEXIST)
             return false;

@@ -4,6 +4,7 @@
 #include "testsupport.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -288,6 +290,17 @@ TEST(GasPropertyFile, WriteRefusesWhatWouldNotReadBackAndKeepsTheEarlierFile) {
         EXPECT_EQ(NTest::ReadFile(cszPath), cszEarlier) << c.cszWhat;
     }
     EXPECT_FALSE(cN2.WriteToFile(dir.File("no-such-folder/N2.fpi")));
+    // A write that fails part-way (a file-size limit of 1000 bytes) leaves the earlier file.
+    const NTest::SChildResult res = NTest::RunInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit sLimit = {1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &sLimit);
+        CGasCompressibilityTable cOther = cN2;
+        cOther.GetCompressibility()[3][3] = 0.5;
+        std::printf("%d", cOther.WriteToFile(cszPath));
+    });
+    EXPECT_EQ(res.szStdout, "0");
+    EXPECT_EQ(NTest::ReadFile(cszPath), cszEarlier);
     EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"N2.fpi"}) << "no temporary file is left";
 }
 
