@@ -7,8 +7,6 @@
 
 namespace {
 
-const uint8_t cuiVersion = 7;
-
 template <typename T> void Put(std::ostream &os, T value) {
     os.write(reinterpret_cast<const char *>(&value), sizeof value);
 }
@@ -20,7 +18,7 @@ template <typename T> void Take(std::istream &is, T &rValue) {
 } // namespace
 
 int16_t CGasCompressibilityTable::Write(std::ostream &os) const {
-    Put(os, cuiVersion);
+    Put(os, static_cast<uint8_t>(GetVersion()));
     Put(os, m_iNumberOfAtoms);
     Put(os, m_dMolecularWeight);
     Put(os, m_dMassFlowConstant);
