@@ -4,6 +4,7 @@
 
 #include "base/jsonhelpers.h"
 #include "linux/filedesc.h"
+#include "linux/oserror.h"
 
 #include <cerrno>
 #include <cmath>
@@ -105,13 +106,15 @@ bool ReplaceFile(const std::string &cszPath, const std::string &cszText) {
     CFileDesc fd;
     for (int iTry = 0; iTry < 100 && !fd.IsOpen(); ++iTry) {
         szTemp = cszPath + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(iTry);
-        fd.Reset(open(szTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        fd.Reset(RetryInterrupted(
+            [&] { return open(szTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
         if (!fd.IsOpen() && errno != EEXIST)
             return false;
     }
     if (!fd.IsOpen())
         return false;
-    bool fOk = WriteAll(fd.Get(), cszText.data(), cszText.size()) && fsync(fd.Get()) == 0;
+    bool fOk = WriteAll(fd.Get(), cszText.data(), cszText.size()) &&
+               RetryInterrupted([&] { return fsync(fd.Get()); }) == 0;
     fOk = close(fd.Release()) == 0 && fOk;
     fOk = fOk && rename(szTemp.c_str(), cszPath.c_str()) == 0;
     if (!fOk)
@@ -236,14 +239,20 @@ bool CGasCompressibilityTable::FailRead(const std::string &cszWhy) {
 }
 
 bool CGasCompressibilityTable::ReadFileText(const CStr &szPath, std::string &rszText) {
+    const std::string &cszPath = szPath;
+    auto fnFailOs = [&](const char *cszCall) {
+        m_szReadError = OsErrorText(cszCall, cszPath);
+        return false;
+    };
     // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-    CFileDesc fd(open(szPath.GetAsciiPtr(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    CFileDesc fd(RetryInterrupted(
+        [&] { return open(cszPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
     m_fIOIsGood = fd.IsOpen();
     if (!fd.IsOpen())
-        return FailRead(std::string("cannot be opened: ") + strerror(errno));
+        return fnFailOs("open");
     struct stat st;
     if (fstat(fd.Get(), &st) != 0)
-        return FailRead(std::string("cannot be examined: ") + strerror(errno));
+        return fnFailOs("fstat");
     if (!S_ISREG(st.st_mode))
         return FailRead("is not a regular file");
     const std::string szTooLarge = "is larger than " + std::to_string(cuiMaxFileBytes >> 20) + " MiB";
@@ -253,11 +262,9 @@ bool CGasCompressibilityTable::ReadFileText(const CStr &szPath, std::string &rsz
     rszText.clear();
     char ach[65536];
     for (;;) {
-        const ssize_t n = read(fd.Get(), ach, sizeof ach);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = RetryInterrupted([&] { return read(fd.Get(), ach, sizeof ach); });
         if (n < 0)
-            return FailRead(std::string("cannot be read: ") + strerror(errno));
+            return fnFailOs("read");
         if (n == 0)
             return true;
         if (rszText.size() + static_cast<size_t>(n) > cuiMaxFileBytes)

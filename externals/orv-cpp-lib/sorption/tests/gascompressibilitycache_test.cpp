@@ -81,7 +81,7 @@ TEST_F(GasCache, AFailedLookupChangesNothing) {
         std::string szError;
     };
     const SCase asCases[] = {
-        {"X", m_szGasDir + "/X.fpi: cannot be opened: No such file or directory"},
+        {"X", "open failed for " + m_szGasDir + "/X.fpi: No such file or directory (errno 2)"},
         {"Bad", m_szGasDir + "/Bad.fpi: the root is not an object"},
         {"../x", "not a gas name: \"../x\""},
         {"sub/x", "not a gas name: \"sub/x\""},
@@ -91,7 +91,7 @@ TEST_F(GasCache, AFailedLookupChangesNothing) {
         {nullptr, "not a gas name: \"\""},
         {szTooLong.c_str(), "not a gas name: \"" + szTooLong + "\""},
         {szLongest.c_str(),
-         m_szGasDir + "/" + szLongest + ".fpi: cannot be opened: No such file or directory"},
+         "open failed for " + m_szGasDir + "/" + szLongest + ".fpi: No such file or directory (errno 2)"},
     };
     for (const SCase &c : asCases) {
         EXPECT_EQ(CGasCompressibilityCache::Get(c.cszGas), nullptr) << c.szError;

@@ -192,43 +192,44 @@ TEST(GasPropertyFile, BadFilesAreRefusedWholeWithTheirReason) {
         std::string szText; // the file's content; "" with fnMake for other files
         std::function<void(const std::string &)> fnMake;
         bool fOpened;
-        std::string szReason;
+        std::string szText; // "@" for the file
     };
     const SCase asCases[] = {
-        {"empty", "", nullptr, true, "JSON parse error at offset 0: The document is empty."},
+        {"empty", "", nullptr, true, "@: JSON parse error at offset 0: The document is empty."},
         {"whitespace only", " \n\t\r ", nullptr, true,
-         "JSON parse error at offset 5: The document is empty."},
+         "@: JSON parse error at offset 5: The document is empty."},
         {"truncated", cszTruncated, nullptr, true,
-         "JSON parse error at offset " + std::to_string(cszTruncated.size()) + ": Invalid value."},
-        {"a NaN token", "{\"Tcrit\":NaN}", nullptr, true, "JSON parse error at offset 9: Invalid value."},
-        {"a zero byte", std::string("{}\0 ", 4), nullptr, true, "holds a zero byte at offset 2"},
-        {"a root array", "[1,2]", nullptr, true, "the root is not an object"},
+         "@: JSON parse error at offset " + std::to_string(cszTruncated.size()) + ": Invalid value."},
+        {"a NaN token", "{\"Tcrit\":NaN}", nullptr, true, "@: JSON parse error at offset 9: Invalid value."},
+        {"a zero byte", std::string("{}\0 ", 4), nullptr, true, "@: holds a zero byte at offset 2"},
+        {"a root array", "[1,2]", nullptr, true, "@: the root is not an object"},
         {"a string for a number", "{\"Tcrit\":\"126.19\"}", nullptr, true,
-         "\"Tcrit\" is not a finite number"},
+         "@: \"Tcrit\" is not a finite number"},
         {"a string in an array", N2Text([](rapidjson::Document &d) { d["pressure"][2].SetString("x"); }),
-         nullptr, true, "\"pressure\"[2] is not a finite number"},
+         nullptr, true, "@: \"pressure\"[2] is not a finite number"},
         {"a negative temperature", N2Text([](rapidjson::Document &d) { d["temperature"][0] = -50.0; }),
-         nullptr, true, "\"temperature\"[0] is negative"},
+         nullptr, true, "@: \"temperature\"[0] is negative"},
         {"atoms not an integer", N2Text([](rapidjson::Document &d) { d["number of atoms"] = 2.5; }), nullptr,
-         true, "\"number of atoms\" is not an integer from 0 to 1000"},
+         true, "@: \"number of atoms\" is not an integer from 0 to 1000"},
         {"too many atoms", N2Text([](rapidjson::Document &d) { d["number of atoms"] = 1001; }), nullptr, true,
-         "\"number of atoms\" is not an integer from 0 to 1000"},
+         "@: \"number of atoms\" is not an integer from 0 to 1000"},
         {"Kalrez not a boolean", N2Text([](rapidjson::Document &d) { d["use Kalrez"] = 1; }), nullptr, true,
-         "\"use Kalrez\" is not true or false"},
+         "@: \"use Kalrez\" is not true or false"},
         {"a curve of the wrong length", N2Text([](rapidjson::Document &d) { d["Psat"].PopBack(); }), nullptr,
-         true, "\"Psat\" holds 13 values for 14 temperatures"},
+         true, "@: \"Psat\" holds 13 values for 14 temperatures"},
         {"a ragged row", N2Text([](rapidjson::Document &d) { d["compressibility"][3].PopBack(); }), nullptr,
-         true, "\"compressibility\"[3] holds 13 values for 14 temperatures"},
+         true, "@: \"compressibility\"[3] holds 13 values for 14 temperatures"},
         {"a row missing", N2Text([](rapidjson::Document &d) { d["compressibility"].PopBack(); }), nullptr,
-         true, "\"compressibility\" holds 13 rows for 14 pressures"},
+         true, "@: \"compressibility\" holds 13 rows for 14 pressures"},
         {"rows not arrays", N2Text([](rapidjson::Document &d) { d["compressibility"][0] = 1.0; }), nullptr,
-         true, "\"compressibility\"[0] is not an array"},
-        {"over 16 MiB", cszBig + " ", nullptr, true, "is larger than 16 MiB"},
+         true, "@: \"compressibility\"[0] is not an array"},
+        {"over 16 MiB", cszBig + " ", nullptr, true, "@: is larger than 16 MiB"},
         {"a directory", "", [](const std::string &csz) { mkdir(csz.c_str(), 0700); }, true,
-         "is not a regular file"},
+         "@: is not a regular file"},
         {"a FIFO", "", [](const std::string &csz) { mkfifo(csz.c_str(), 0600); }, true,
-         "is not a regular file"},
-        {"missing", "", [](const std::string &) {}, false, "cannot be opened: No such file or directory"},
+         "@: is not a regular file"},
+        {"missing", "", [](const std::string &) {}, false,
+         "open failed for @: No such file or directory (errno 2)"},
     };
     const CGasCompressibilityTable cBefore = WithHostScalars(NN2Fixture::Table(), csHost);
     int iFile = 0;
@@ -248,8 +249,9 @@ TEST(GasPropertyFile, BadFilesAreRefusedWholeWithTheirReason) {
             },
             5000);
         EXPECT_TRUE(res.fExited && res.iExitStatus == 0) << c.cszWhat << ": the read did not end";
-        EXPECT_EQ(res.szStdout, "0 " + std::to_string(c.fOpened) + " 1\n" + szPath + ": " + c.szReason)
-            << c.cszWhat;
+        std::string szExpected = c.szText;
+        szExpected.replace(szExpected.find('@'), 1, szPath);
+        EXPECT_EQ(res.szStdout, "0 " + std::to_string(c.fOpened) + " 1\n" + szExpected) << c.cszWhat;
     }
     // Exactly 16 MiB is still read.
     NTest::WriteFile(dir.File("big.fpi"), cszBig);
