@@ -192,7 +192,7 @@ TEST(GasPropertyFile, BadFilesAreRefusedWholeWithTheirReason) {
         std::string szText; // the file's content; "" with fnMake for other files
         std::function<void(const std::string &)> fnMake;
         bool fOpened;
-        std::string szText; // "@" for the file
+        std::string szError; // "@" stands for the file
     };
     const SCase asCases[] = {
         {"empty", "", nullptr, true, "@: JSON parse error at offset 0: The document is empty."},
@@ -249,7 +249,7 @@ TEST(GasPropertyFile, BadFilesAreRefusedWholeWithTheirReason) {
             },
             5000);
         EXPECT_TRUE(res.fExited && res.iExitStatus == 0) << c.cszWhat << ": the read did not end";
-        std::string szExpected = c.szText;
+        std::string szExpected = c.szError;
         szExpected.replace(szExpected.find('@'), 1, szPath);
         EXPECT_EQ(res.szStdout, "0 " + std::to_string(c.fOpened) + " 1\n" + szExpected) << c.cszWhat;
     }
