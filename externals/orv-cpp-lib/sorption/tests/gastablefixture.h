@@ -30,7 +30,8 @@ const std::vector<double> &Temperatures();
 
 // The closed forms behind the table; 0 where the table holds no value.
 // Saturation: the Clausius-Clapeyron line through the triple and the boiling point, from the
-// triple to the critical temperature.
+// triple to the critical temperature. It ends at 27,752 mmHg, above the critical pressure: the
+// table converts only pressures up to 25,470.59 mmHg.
 double Psat(double dT);
 // Sublimation: a steeper line through the triple point, at and below it.
 double Psub(double dT);
