@@ -1,3 +1,4 @@
+#include "base/orvsyslog.h"
 #include "base/timetimer.h"
 #include "boardemulator.h"
 #include "hardware/boardlink.h"
@@ -44,6 +45,22 @@ protected:
 
 double Since(double dStartMs) { return NTest::BoardClockMs() - dStartMs; }
 
+// What the code under test writes to syslog while it lives.
+class CSyslogCapture {
+public:
+    CSyslogCapture() {
+        ms_vszLines.clear();
+        SetSyslogCalls({[](int) {}, [](const char *, int, int) {},
+                        [](int, const char *, const char *cszText) { ms_vszLines.push_back(cszText); }});
+    }
+    ~CSyslogCapture() { ResetSyslogCalls(); }
+    const std::vector<std::string> &Lines() const { return ms_vszLines; }
+
+private:
+    static std::vector<std::string> ms_vszLines;
+};
+std::vector<std::string> CSyslogCapture::ms_vszLines;
+
 } // namespace
 
 TEST_F(BoardLink, SetsTheLineUpRawAt921600BaudAndLeavesVMinAndVTime) {
@@ -78,6 +95,7 @@ TEST_F(BoardLink, SetsTheLineUpRawAt921600BaudAndLeavesVMinAndVTime) {
 }
 
 TEST(BoardLinkOpen, EachFailureOfTheSetUpHasItsOwnResultAndLeavesTheLineClosed) {
+    const CSyslogCapture syslog;
     NTest::CTempDir dir;
     NTest::WriteFile(dir.File("plain"), "not a terminal");
     struct SCase {
@@ -99,6 +117,12 @@ TEST(BoardLinkOpen, EachFailureOfTheSetUpHasItsOwnResultAndLeavesTheLineClosed) 
         EXPECT_FALSE(link.ReadResponse(ceSetValves, ubStatus));
         EXPECT_LT(Since(dStart), 500.0) << "a closed line has nothing to wait for";
     }
+    EXPECT_EQ(syslog.Lines(),
+              (std::vector<std::string>{
+                  "CBoardLink: open " + dir.File("ttyACM0") + ": No such file or directory",
+                  "CBoardLink: open " + dir.Path() + ": Is a directory",
+                  "CBoardLink: tcgetattr " + dir.File("plain") + ": Inappropriate ioctl for device",
+                  "CBoardLink: tcgetattr /dev/null: Inappropriate ioctl for device"}));
 }
 
 TEST_F(BoardLink, EveryMessageKindGoesOutAsItsExactFrameAndIsAnswered) {
@@ -136,6 +160,7 @@ TEST_F(BoardLink, EveryMessageKindGoesOutAsItsExactFrameAndIsAnswered) {
 // one fails, the first valid acknowledgement with status 2 ends the tries, there are at most five,
 // and the line serves the next command at once.
 TEST_F(BoardLink, RejectedAcknowledgementsAreRetriedAtMostFiveTimes) {
+    const CSyslogCapture syslog;
     struct SCase {
         std::string szFault;
         bool fDone;
@@ -157,10 +182,12 @@ TEST_F(BoardLink, RejectedAcknowledgementsAreRetriedAtMostFiveTimes) {
         EXPECT_EQ(link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs({})), c.fDone) << c.szFault;
         EXPECT_EQ(Count(ceSetValves) - uiBefore, c.uiFrames) << c.szFault;
     }
-    board.Command("clear");
     const size_t uiBefore = Count(ceSetLED);
     EXPECT_TRUE(link.SendCommand(ceChannelSetLED, ceSetLED, LEDArgs(1, 2, 3)));
     EXPECT_EQ(Count(ceSetLED) - uiBefore, 1u);
+    // Only the command that was never carried out leaves a trace.
+    EXPECT_EQ(syslog.Lines(),
+              std::vector<std::string>{"CBoardLink: command 36 not carried out after 5 tries"});
 }
 
 TEST_F(BoardLink, AFailedReadReportsNoStaleStatus) {
@@ -258,6 +285,37 @@ TEST_F(BoardLink, AVanishedBoardEndsEveryExchangeAtOnce) {
     SStatusReply s;
     EXPECT_FALSE(link.QueryStatus(s));
     EXPECT_LT(Since(dStart), 900.0) << "a hung-up line is not waited for";
+}
+
+TEST_F(BoardLink, TheBoardOutlivesTheLineBeingClosedAndItsFirmwareLoader) {
+    SStatusReply s;
+    link.SendMessage(ceResetToProgram);
+    // Closing the line right away could discard the frame before the board has read it.
+    ASSERT_EQ(board.WaitForFrames("rx", 1).size(), 1u);
+    link.Close();
+    // The board is in its firmware loader: it hears the line but answers nothing.
+    ASSERT_EQ(link.Open(board.SlavePath()), CBoardLink::ceOpened);
+    EXPECT_FALSE(link.QueryStatus(s));
+    board.Command("resume");
+    EXPECT_TRUE(link.QueryStatus(s));
+    EXPECT_EQ(Count(ceGetStatus), 2u);
+}
+
+TEST_F(BoardLink, TheBoardDropsBytesThatMakeNoFrame) {
+    // Noise, a frame with a wrong checksum, and the start of a frame that never ends.
+    const std::string szNoise = Bytes({0x07, 0x00, 0x01, 0x99, 0x01, 0x40, 0x80, 0x08, 0x01, 0x24});
+    const int fd = open(board.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, szNoise.data(), szNoise.size()), static_cast<ssize_t>(szNoise.size()));
+    close(fd);
+    usleep(300 * 1000); // the unfinished frame is given up after 200 ms
+    SStatusReply s;
+    EXPECT_TRUE(link.QueryStatus(s));
+    std::string szDropped;
+    for (const NTest::SBoardFrame &c : board.Frames("bad"))
+        szDropped += c.szBytes;
+    EXPECT_EQ(szDropped, szNoise);
+    EXPECT_EQ(board.Frames("rx").size(), 1u);
 }
 
 TEST_F(BoardLink, RepliesReportWhatTheBoardWasTold) {
