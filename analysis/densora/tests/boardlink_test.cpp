@@ -287,7 +287,7 @@ TEST_F(BoardLink, AVanishedBoardEndsEveryExchangeAtOnce) {
     EXPECT_LT(Since(dStart), 900.0) << "a hung-up line is not waited for";
 }
 
-TEST_F(BoardLink, TheBoardOutlivesTheLineBeingClosedAndItsFirmwareLoader) {
+TEST_F(BoardLink, TheBoardOutlivesTheLineBeingClosedItsFirmwareLoaderAndSilence) {
     SStatusReply s;
     link.SendMessage(ceResetToProgram);
     // Closing the line right away could discard the frame before the board has read it.
@@ -298,7 +298,12 @@ TEST_F(BoardLink, TheBoardOutlivesTheLineBeingClosedAndItsFirmwareLoader) {
     EXPECT_FALSE(link.QueryStatus(s));
     board.Command("resume");
     EXPECT_TRUE(link.QueryStatus(s));
-    EXPECT_EQ(Count(ceGetStatus), 2u);
+    // Told to go silent, it hears every frame and answers none until told otherwise.
+    board.Command("silent on");
+    EXPECT_FALSE(link.QueryStatus(s));
+    board.Command("silent off");
+    EXPECT_TRUE(link.QueryStatus(s));
+    EXPECT_EQ(Count(ceGetStatus), 4u);
 }
 
 TEST_F(BoardLink, TheBoardDropsBytesThatMakeNoFrame) {
