@@ -1,5 +1,6 @@
 #include "boardemulator.h"
 
+#include "linux/oserror.h"
 #include "testsupport.h"
 
 #include <cerrno>
@@ -31,20 +32,16 @@ CBoardEmulator::CBoardEmulator(const std::vector<std::string> &vszExtraArgs) {
     std::vector<std::string> vszArgs = {Python3(), FixturesDir() + "/board_emulator.py", "--log",
                                         m_szDir + "/frames.log"};
     vszArgs.insert(vszArgs.end(), vszExtraArgs.begin(), vszExtraArgs.end());
-    int aiIn[2], aiOut[2];
-    if (pipe2(aiIn, O_CLOEXEC) != 0)
+    SPipe control = MakePipe("the board emulator's control");
+    SPipe answers = MakePipe("the board emulator's answers");
+    if (!control.IsOpen() || !answers.IsOpen())
         throw std::runtime_error("pipe failed");
-    if (pipe2(aiOut, O_CLOEXEC) != 0) {
-        close(aiIn[0]);
-        close(aiIn[1]);
-        throw std::runtime_error("pipe failed");
-    }
     fflush(stdout);
     fflush(stderr);
     m_pid = fork();
     if (m_pid == 0) {
-        dup2(aiIn[0], STDIN_FILENO);
-        dup2(aiOut[1], STDOUT_FILENO);
+        dup2(control.fdRead.Get(), STDIN_FILENO);
+        dup2(answers.fdWrite.Get(), STDOUT_FILENO);
         std::vector<char *> vpArgv;
         for (std::string &rsz : vszArgs)
             vpArgv.push_back(rsz.data());
@@ -52,10 +49,8 @@ CBoardEmulator::CBoardEmulator(const std::vector<std::string> &vszExtraArgs) {
         execv(vpArgv[0], vpArgv.data());
         _exit(127);
     }
-    close(aiIn[0]);
-    close(aiOut[1]);
-    m_fdControl = aiIn[1];
-    m_fdAnswers = aiOut[0];
+    m_fdControl = std::move(control.fdWrite);
+    m_fdAnswers = std::move(answers.fdRead);
     const std::string szFirst = m_pid > 0 ? ReadLine(20000) : std::string();
     if (szFirst.rfind("pty ", 0) != 0) {
         // No destructor runs for a constructor that throws: the script must not outlive the test.
@@ -77,11 +72,8 @@ void CBoardEmulator::Kill() {
 
 void CBoardEmulator::Stop() {
     Kill();
-    for (int *pfd : {&m_fdControl, &m_fdAnswers})
-        if (*pfd >= 0) {
-            close(*pfd);
-            *pfd = -1;
-        }
+    m_fdControl.Reset();
+    m_fdAnswers.Reset();
     std::error_code ec;
     std::filesystem::remove_all(m_szDir, ec);
 }
@@ -97,14 +89,14 @@ std::string CBoardEmulator::ReadLine(int iTimeoutMs) {
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        pollfd sPoll = {m_fdAnswers, POLLIN, 0};
+        pollfd sPoll = {m_fdAnswers.Get(), POLLIN, 0};
         const int iReady = left.count() > 0 ? poll(&sPoll, 1, static_cast<int>(left.count())) : 0;
         if (iReady < 0 && errno == EINTR)
-            continue;
+            continue; // a signal: wait again for what is left
         if (iReady <= 0)
             return "<timeout>";
         char ach[4096];
-        const ssize_t n = read(m_fdAnswers, ach, sizeof ach);
+        const ssize_t n = RetryInterrupted([&] { return read(m_fdAnswers.Get(), ach, sizeof ach); });
         if (n <= 0)
             return "<closed>";
         m_szBuffered.append(ach, static_cast<size_t>(n));
@@ -113,7 +105,7 @@ std::string CBoardEmulator::ReadLine(int iTimeoutMs) {
 
 std::string CBoardEmulator::Command(const std::string &cszLine) {
     const std::string szLine = cszLine + "\n";
-    if (write(m_fdControl, szLine.data(), szLine.size()) != static_cast<ssize_t>(szLine.size()))
+    if (!WriteAll(m_fdControl.Get(), szLine.data(), szLine.size()))
         throw std::runtime_error("board emulator: cannot send '" + cszLine + "'");
     const std::string szAnswer = ReadLine(10000);
     if (szAnswer == "ok")

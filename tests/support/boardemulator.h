@@ -3,6 +3,8 @@
 // a test: the instrument's control board on a pseudo-terminal, with a control channel and a log of
 // every frame. The program under test opens SlavePath() as its serial device.
 
+#include "linux/filedesc.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -45,8 +47,8 @@ private:
 
     std::string m_szDir;
     pid_t m_pid = -1;
-    int m_fdControl = -1; // the script's standard input
-    int m_fdAnswers = -1; // its standard output
+    CFileDesc m_fdControl; // the script's standard input
+    CFileDesc m_fdAnswers; // its standard output
     std::string m_szBuffered;
     std::string m_szSlavePath;
 };

@@ -2,6 +2,7 @@
 
 #include "base/orvsyslog.h"
 #include "base/timetimer.h"
+#include "linux/oserror.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,25 +15,16 @@ using namespace NBoardProtocol;
 
 const CTimeInterval CBoardLink::cReadTimeout = CTimeInterval::Sec(1u);
 
-namespace {
-
-void ReportFailure(const char *cszCall, const std::string &cszDevice) {
-    WriteSyslogErr(
-        (std::string("CBoardLink: ") + cszCall + " " + cszDevice + ": " + strerror(errno)).c_str());
-}
-
-} // namespace
-
 CBoardLink::EOpenResult CBoardLink::Open(const std::string &cszDevice) {
     m_fd.Reset();
     CFileDesc fd(open(cszDevice.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.IsOpen()) {
-        ReportFailure("open", cszDevice);
+        ReportOsError("open", cszDevice);
         return ceCannotOpen;
     }
     termios s;
     if (tcgetattr(fd.Get(), &s) != 0) {
-        ReportFailure("tcgetattr", cszDevice);
+        ReportOsError("tcgetattr", cszDevice);
         return ceCannotGetAttributes;
     }
     tcflush(fd.Get(), TCIOFLUSH);
@@ -42,7 +34,7 @@ CBoardLink::EOpenResult CBoardLink::Open(const std::string &cszDevice) {
     s.c_cflag |= CS8 | CREAD | CLOCAL;
     s.c_lflag &= ~(ECHO | ECHOE | ECHONL | ICANON | ISIG);
     if (cfsetspeed(&s, B921600) != 0 || tcsetattr(fd.Get(), TCSANOW, &s) != 0) {
-        ReportFailure("tcsetattr", cszDevice);
+        ReportOsError("tcsetattr", cszDevice);
         return ceCannotSetAttributes;
     }
     m_fd = std::move(fd);
@@ -75,15 +67,12 @@ bool CBoardLink::ReadSerial(void *pData, size_t uiSize) {
             return false;
         pollfd sPoll = {m_fd.Get(), POLLIN, 0};
         const int iReady = poll(&sPoll, 1, static_cast<int>((cReadTimeout - elapsed).MilliSeconds()));
-        if (iReady == 0)
+        if (iReady == 0 || (iReady < 0 && errno != EINTR))
             return false;
-        if (iReady < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        const ssize_t n = read(m_fd.Get(), pch + uiGot, uiSize - uiGot);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        if (iReady < 0)
+            continue; // a signal: wait again for what is left of the second
+        const ssize_t n = RetryInterrupted([&] { return read(m_fd.Get(), pch + uiGot, uiSize - uiGot); });
+        if (n < 0 && errno == EAGAIN)
             continue;
         if (n <= 0)
             return false;

@@ -28,28 +28,28 @@ SHWState CHWQueueInterface::GetState() const {
 }
 
 void CHWQueueInterface::SetConfig(bool fIs100cm3, float flDefaultTemp) {
-    NHWRequest::TSetConfig::Send(m_process, fIs100cm3, flDefaultTemp);
+    m_process.Send<NHWRequest::TSetConfig>(fIs100cm3, flDefaultTemp);
 }
 
-void CHWQueueInterface::SetLastP0(float flLastP0) { NHWRequest::TSetLastP0::Send(m_process, flLastP0); }
+void CHWQueueInterface::SetLastP0(float flLastP0) { m_process.Send<NHWRequest::TSetLastP0>(flLastP0); }
 
 void CHWQueueInterface::SetValves(const TValveVector &cvOpen, const TValveVector &cvClose) {
     TOpenCloseFlags af = {};
     MarkValves(af, cvOpen, 0);
     MarkValves(af, cvClose, 1);
-    NHWRequest::TOpenCloseValves::Send(m_process, af);
+    m_process.Send<NHWRequest::TOpenCloseValves>(af);
 }
 
 void CHWQueueInterface::SetValves(const TValveStates &cafStates) {
-    NHWRequest::TSetAllValves::Send(m_process, cafStates);
+    m_process.Send<NHWRequest::TSetAllValves>(cafStates);
 }
 
 void CHWQueueInterface::SetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) {
-    NHWRequest::TSetLED::Send(m_process, ubRed, ubGreen, ubBlue);
+    m_process.Send<NHWRequest::TSetLED>(ubRed, ubGreen, ubBlue);
 }
 
 void CHWQueueInterface::SetTempControl(float flCurrent, uint16_t uiFanSpeed) {
-    NHWRequest::TSetTempControl::Send(m_process, flCurrent, uiFanSpeed);
+    m_process.Send<NHWRequest::TSetTempControl>(flCurrent, uiFanSpeed);
 }
 
 void CHWQueueInterface::AllowTempControl(bool fAllow) { m_process.GetData().fAllowTempCtrl = fAllow; }
@@ -63,12 +63,12 @@ void CHWQueueInterface::SetTempControlStatus(bool fIsActive, float flTarget) {
 }
 
 CQueueProcess::CIDCallBackMap CHWQueueInterface::CommonRequestMap() {
-    return {NHWRequest::TSetConfig::Bind(this, &CHWQueueInterface::DoSetConfig),
-            NHWRequest::TSetLastP0::Bind(this, &CHWQueueInterface::DoSetLastP0),
-            NHWRequest::TSetAllValves::Bind(this, &CHWQueueInterface::DoSetAllValves),
-            NHWRequest::TOpenCloseValves::Bind(this, &CHWQueueInterface::DoOpenCloseValves),
-            NHWRequest::TSetLED::Bind(this, &CHWQueueInterface::DoSetLED),
-            NHWRequest::TSetTempControl::Bind(this, &CHWQueueInterface::DoSetTempControl)};
+    return {CQueueProcess::Handle<NHWRequest::TSetConfig>(this, &CHWQueueInterface::DoSetConfig),
+            CQueueProcess::Handle<NHWRequest::TSetLastP0>(this, &CHWQueueInterface::DoSetLastP0),
+            CQueueProcess::Handle<NHWRequest::TSetAllValves>(this, &CHWQueueInterface::DoSetAllValves),
+            CQueueProcess::Handle<NHWRequest::TOpenCloseValves>(this, &CHWQueueInterface::DoOpenCloseValves),
+            CQueueProcess::Handle<NHWRequest::TSetLED>(this, &CHWQueueInterface::DoSetLED),
+            CQueueProcess::Handle<NHWRequest::TSetTempControl>(this, &CHWQueueInterface::DoSetTempControl)};
 }
 
 void CHWQueueInterface::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {

@@ -1,8 +1,8 @@
-#include "base/orvsyslog.h"
 #include "base/timetimer.h"
 #include "boardemulator.h"
 #include "hardware/boardlink.h"
 #include "num/pointslopecal.h"
+#include "reportpipe.h"
 #include "testsupport.h"
 
 #include <fcntl.h>
@@ -45,21 +45,13 @@ protected:
 
 double Since(double dStartMs) { return NTest::BoardClockMs() - dStartMs; }
 
-// What the code under test writes to syslog while it lives.
-class CSyslogCapture {
-public:
-    CSyslogCapture() {
-        ms_vszLines.clear();
-        SetSyslogCalls({[](int) {}, [](const char *, int, int) {},
-                        [](int, const char *, const char *cszText) { ms_vszLines.push_back(cszText); }});
-    }
-    ~CSyslogCapture() { ResetSyslogCalls(); }
-    const std::vector<std::string> &Lines() const { return ms_vszLines; }
-
-private:
-    static std::vector<std::string> ms_vszLines;
-};
-std::vector<std::string> CSyslogCapture::ms_vszLines;
+// The syslog lines that reached rReport, until none comes for 200 ms.
+std::vector<std::string> SyslogLines(NTest::CReportPipe &rReport) {
+    std::vector<std::string> v;
+    for (std::string sz = rReport.Next(200); sz.rfind("syslog ", 0) == 0; sz = rReport.Next(200))
+        v.push_back(sz.substr(7));
+    return v;
+}
 
 } // namespace
 
@@ -95,7 +87,8 @@ TEST_F(BoardLink, SetsTheLineUpRawAt921600BaudAndLeavesVMinAndVTime) {
 }
 
 TEST(BoardLinkOpen, EachFailureOfTheSetUpHasItsOwnResultAndLeavesTheLineClosed) {
-    const CSyslogCapture syslog;
+    NTest::CReportPipe report;
+    const NTest::CSyslogToReport syslog(report);
     NTest::CTempDir dir;
     NTest::WriteFile(dir.File("plain"), "not a terminal");
     struct SCase {
@@ -117,12 +110,12 @@ TEST(BoardLinkOpen, EachFailureOfTheSetUpHasItsOwnResultAndLeavesTheLineClosed) 
         EXPECT_FALSE(link.ReadResponse(ceSetValves, ubStatus));
         EXPECT_LT(Since(dStart), 500.0) << "a closed line has nothing to wait for";
     }
-    EXPECT_EQ(syslog.Lines(),
+    EXPECT_EQ(SyslogLines(report),
               (std::vector<std::string>{
-                  "CBoardLink: open " + dir.File("ttyACM0") + ": No such file or directory",
-                  "CBoardLink: open " + dir.Path() + ": Is a directory",
-                  "CBoardLink: tcgetattr " + dir.File("plain") + ": Inappropriate ioctl for device",
-                  "CBoardLink: tcgetattr /dev/null: Inappropriate ioctl for device"}));
+                  "open failed for " + dir.File("ttyACM0") + ": No such file or directory (errno 2)",
+                  "open failed for " + dir.Path() + ": Is a directory (errno 21)",
+                  "tcgetattr failed for " + dir.File("plain") + ": Inappropriate ioctl for device (errno 25)",
+                  "tcgetattr failed for /dev/null: Inappropriate ioctl for device (errno 25)"}));
 }
 
 TEST_F(BoardLink, EveryMessageKindGoesOutAsItsExactFrameAndIsAnswered) {
@@ -160,7 +153,8 @@ TEST_F(BoardLink, EveryMessageKindGoesOutAsItsExactFrameAndIsAnswered) {
 // one fails, the first valid acknowledgement with status 2 ends the tries, there are at most five,
 // and the line serves the next command at once.
 TEST_F(BoardLink, RejectedAcknowledgementsAreRetriedAtMostFiveTimes) {
-    const CSyslogCapture syslog;
+    NTest::CReportPipe report;
+    const NTest::CSyslogToReport syslog(report);
     struct SCase {
         std::string szFault;
         bool fDone;
@@ -186,7 +180,7 @@ TEST_F(BoardLink, RejectedAcknowledgementsAreRetriedAtMostFiveTimes) {
     EXPECT_TRUE(link.SendCommand(ceChannelSetLED, ceSetLED, LEDArgs(1, 2, 3)));
     EXPECT_EQ(Count(ceSetLED) - uiBefore, 1u);
     // Only the command that was never carried out leaves a trace.
-    EXPECT_EQ(syslog.Lines(),
+    EXPECT_EQ(SyslogLines(report),
               std::vector<std::string>{"CBoardLink: command 36 not carried out after 5 tries"});
 }
 

@@ -1,16 +1,13 @@
 #include "hardware/hwqueueinterface.h"
+#include "reportpipe.h"
 #include "testsupport.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
+#include <iterator>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -28,27 +25,19 @@ std::string Hex(const std::string &csz) {
 // payload bytes to the test instead.
 class CServingHW : public CHWQueueInterface {
 public:
-    explicit CServingHW(int fdRecord = -1) {
+    explicit CServingHW(NTest::CReportPipe *pRecord = nullptr) {
         m_process.SetProcessFcn([this] {
             for (;;)
                 m_process.Wait().WaitTimeOrEvent(CTimeInterval::MilliSec(100u));
         });
         CQueueProcess::CIDCallBackMap map = CommonRequestMap();
-        if (fdRecord >= 0)
+        if (pRecord)
             for (auto &r : map)
-                r.second = [fdRecord, iID = r.first](CDataArchive &rAr) {
+                r.second = [pRecord, iID = r.first](CDataArchive &rAr) {
                     std::string szPayload(std::istreambuf_iterator<char>(rAr.GetIstream()), {});
-                    const std::string szLine = std::to_string(iID) + ":" + Hex(szPayload) + "\n";
-                    if (write(fdRecord, szLine.data(), szLine.size()) < 0)
-                        _exit(3);
+                    pRecord->Send(std::to_string(iID) + ":" + Hex(szPayload));
                 };
         m_process.SetRequestMap(std::move(map));
-    }
-    ~CServingHW() override {
-        if (m_process.PID() > 0) {
-            kill(m_process.PID(), SIGKILL);
-            waitpid(m_process.PID(), nullptr, 0);
-        }
     }
 
     void Start(TOnCancelFcn fcnOnCancel) override {
@@ -119,10 +108,10 @@ TEST(HWQueueInterface, BeforeAnyRequestEveryProcessReadsTheInitialRecord) {
 }
 
 TEST(HWQueueInterface, CommonRequestsCarryTheirArgumentsInArchiveForm) {
-    int aiPipe[2];
-    ASSERT_EQ(pipe2(aiPipe, O_CLOEXEC), 0);
-    CServingHW hw(aiPipe[1]);
+    NTest::CReportPipe record;
+    CServingHW hw(&record);
     hw.Start(nullptr);
+    const NTest::CChildGuard guard(hw.GetProcess().PID());
     struct SCase {
         std::function<void()> fcnSend;
         std::string szReceived;
@@ -144,29 +133,16 @@ TEST(HWQueueInterface, CommonRequestsCarryTheirArgumentsInArchiveForm) {
         {[&] { hw.SetLEDColor(1, 2, 3); }, "4:01 02 03"},
         {[&] { hw.SetTempControl(2.5f, 1200); }, "5:00 00 20 40 B0 04"},
     };
-    std::string szBuffer;
     for (const SCase &c : acCases) {
         c.fcnSend();
-        pollfd sPoll = {aiPipe[0], POLLIN, 0};
-        while (szBuffer.find('\n') == std::string::npos && poll(&sPoll, 1, 5000) == 1) {
-            char ach[256];
-            const ssize_t n = read(aiPipe[0], ach, sizeof ach);
-            if (n <= 0)
-                break;
-            szBuffer.append(ach, static_cast<size_t>(n));
-        }
-        const size_t uiEnd = szBuffer.find('\n');
-        ASSERT_NE(uiEnd, std::string::npos) << c.szReceived;
-        EXPECT_EQ(szBuffer.substr(0, uiEnd), c.szReceived);
-        szBuffer.erase(0, uiEnd + 1);
+        EXPECT_EQ(record.Next(), c.szReceived);
     }
-    close(aiPipe[0]);
-    close(aiPipe[1]);
 }
 
 TEST(HWQueueInterface, ValveRequestsFromAnotherProcessLandInTheRecord) {
     CServingHW hw;
     hw.Start(nullptr);
+    const NTest::CChildGuard guard(hw.GetProcess().PID());
     struct SCase {
         std::function<void(CHWInterface &)> fcnSend;
         TValveStates afOpen; // afterwards
@@ -199,6 +175,7 @@ TEST(HWQueueInterface, ValveRequestsFromAnotherProcessLandInTheRecord) {
 TEST(HWQueueInterface, CommonRequestsUpdateOnlyTheirOwnFields) {
     CServingHW hw;
     hw.Start(nullptr);
+    const NTest::CChildGuard guard(hw.GetProcess().PID());
     InOtherProcess([&] {
         hw.SetConfig(true, 21.5f);
         hw.SetConfig(false, 22.5f);
@@ -238,6 +215,7 @@ TEST(HWQueueInterface, TemperatureControlFieldsAreWrittenInPlaceByTheCallingProc
 
     // The interface process's updates leave them as the callers set them.
     hw.Start(nullptr);
+    const NTest::CChildGuard guard(hw.GetProcess().PID());
     InOtherProcess([&] { hw.SetTempControlStatus(true, 35.0f); });
     InOtherProcess([&] {
         hw.SetConfig(false, 20.0f);
