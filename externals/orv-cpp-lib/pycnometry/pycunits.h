@@ -1,0 +1,12 @@
+#pragma once
+// The pycnometry units and their unit selection. Each function builds its object on the first call
+// and returns the same process-wide object ever after, so other libraries may call them while they
+// are being loaded. Internal units: psia for absolute and psig for gauge pressures.
+
+#include "base/units.h"
+
+// Pressures in psi or kPa; absolute and gauge pressures follow the one choice.
+PCUnitSelection UnitSelGaugePressurePyc();
+
+const CUnits &fcn_UT_AbsPressurePSIA();
+const CUnits &fcn_UT_GaugePressurePSIG();
