@@ -17,7 +17,9 @@ namespace {
 
 // What the host program prints, check by check.
 const char *const kcszExpected = "BET surface area: 86.18966832 m\xC2\xB2/g\n"
-                                 "Qm: 0.88346 mmol/g\n";
+                                 "Qm: 0.88346 mmol/g\n"
+                                 "Bubble point: 68.947 kPag, 5 wet points\n"
+                                 "Ramp rate: 1.379 kPag/s\n";
 
 NTest::SChildResult RunProgram(const std::vector<std::string> &vszArgs) {
     return NTest::RunInChild(
@@ -57,6 +59,7 @@ TEST(SlowInstalledPackage, HostProgramFindsBuildsAndRuns) {
     EXPECT_EQ(szTargets.find(ORV_PACKAGE_BUILD_DIR), std::string::npos);
     EXPECT_NE(NTest::ReadFile(szPrefix + "/include/base/cstr.h"), "");
     EXPECT_NE(NTest::ReadFile(szPrefix + "/include/sorption/calcbet.h"), "");
+    EXPECT_NE(NTest::ReadFile(szPrefix + "/include/porometry/preparedwetdrydata.h"), "");
     EXPECT_NE(access((szPrefix + "/include/tests").c_str(), F_OK), 0) << "test sources are not installed";
 
     ASSERT_TRUE(Succeeded(
