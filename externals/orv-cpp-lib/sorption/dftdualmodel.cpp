@@ -14,20 +14,17 @@ double LogSpacing(const CNumVector<double> &vd) {
     return NNumUtil::SafeLog10(vd[vd.size() - 1] / vd[0]) / static_cast<double>(vd.size() - 1);
 }
 
-// The index of the positive entry nearest to d (the lower one on a tie), -1 when none is positive.
+// The index of the positive entry of the ascending list nearest to d, the lower one on a tie;
+// -1 when none is positive. Only the neighbours of d can be nearest.
 int64_t Nearest(const CNumVector<double> &vd, double d) {
-    int64_t iBest = -1;
-    double dBest = 0;
-    for (size_t i = 0; i < vd.size(); ++i) {
-        if (vd[i] <= 0)
-            continue;
-        const double dDist = std::fabs(vd[i] - d);
-        if (iBest < 0 || dDist < dBest) {
-            iBest = static_cast<int64_t>(i);
-            dBest = dDist;
-        }
-    }
-    return iBest;
+    const double *pBegin = std::upper_bound(vd.begin(), vd.end(), 0.0), *pEnd = vd.end();
+    if (pBegin == pEnd)
+        return -1;
+    const double *pAbove = std::lower_bound(pBegin, pEnd, d);
+    const double *pBest = pAbove;
+    if (pAbove == pEnd || (pAbove != pBegin && std::fabs(pAbove[-1] - d) <= std::fabs(*pAbove - d)))
+        pBest = std::lower_bound(pBegin, pAbove, pAbove[-1]); // the first of equal entries
+    return pBest - vd.begin();
 }
 
 // Walks both ascending lists: a pair of classes nearest to each other within the tolerance (in
@@ -111,11 +108,7 @@ CDFTDualModel::CDFTDualModel(const CDFTModel *pModel1, const CDFTModel *pModel2)
     m_eGeometry = M1.Geometry(0);
     m_fBSplineDeconvolution = M1.IsBSplineDeconvolution();
 
-    CNumVector<double> K1(M1.NumClasses()), K2(M2.NumClasses());
-    for (size_t i = 0; i < K1.size(); ++i)
-        K1[i] = M1.Class(i);
-    for (size_t i = 0; i < K2.size(); ++i)
-        K2[i] = M2.Class(i);
+    const CNumVector<double> &K1 = M1.GetClasses(), &K2 = M2.GetClasses();
     const double dTol = std::max(LogSpacing(K1), LogSpacing(K2));
     TClassMap map1, map2;
     const std::vector<double> vdMerged = MergeClasses(K1, K2, dTol, map1, map2);

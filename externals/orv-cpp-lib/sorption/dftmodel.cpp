@@ -76,7 +76,7 @@ void CDFTModelBase::SetClassFlags(int32_t uiMax) {
     const int64_t C = static_cast<int64_t>(m_Classes.size());
     bool fLast = true;
     if (m_fBSplineDeconvolution) {
-        // A last class far beyond the others (a bulk-like class) stays out of the spline fit.
+        // A last class far beyond the one before stays out of the spline fit.
         fLast = int64_t{uiMax} + 2 >= C - 2 && !(C >= 2 && m_Classes[C - 1] > 5 * m_Classes[C - 2]);
     }
     m_sClassB.Include.clear();

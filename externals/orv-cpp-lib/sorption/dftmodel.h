@@ -41,6 +41,7 @@ public:
     double Pressure(size_t i) const { return i < m_Pressures.size() ? m_Pressures[i] : 0.0; }
     double Class(size_t i) const { return i < m_Classes.size() ? m_Classes[i] : 0.0; }
     double QuantityAds(size_t i) const { return i < m_QuantAds.size() ? m_QuantAds[i] : 0.0; }
+    const CNumVector<double> &GetClasses() const { return m_Classes; }
     const CNumMatrix<double> &Adsorption() const { return m_Adsorption; }
     size_t NumPressures() const { return m_Pressures.size(); }
     size_t NumClasses() const { return m_Classes.size(); }

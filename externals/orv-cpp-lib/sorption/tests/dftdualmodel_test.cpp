@@ -46,7 +46,7 @@ const VD cvdK2 = {5.1, 7, 9, 12};
 TEST_F(DFTDualModel, MergedClassesAndBounds) {
     struct SCase {
         const char *cszName;
-        VD vdK2;
+        VD vdK1, vdK2;
         int iLast2; // last measured model pressure of the second isotherm
         VD vdMerged;
         int32_t iMin, iMax;
@@ -60,14 +60,25 @@ TEST_F(DFTDualModel, MergedClassesAndBounds) {
         // the second list's classes and are dropped. The lowest class 6 was dropped: the joined
         // range starts at the kept class below it (5.05, index 2), the lower of that and 7 (3).
         // It ends at the higher of 7 (3) and 9 (4).
-        {"overlapping lists", cvdK2, 30, {3, 4, 5.05, 7, 9, 12}, 2, 4, "111111"},
+        {"overlapping lists", cvdK1, cvdK2, 30, {3, 4, 5.05, 7, 9, 12}, 2, 4, "111111"},
+        // 7 twice in the second list, 7.2 in the first: 7.2 is nearest to the first 7 (the lower
+        // index of two equal ones) and merges with it into 7.1; the second 7 is dropped. The
+        // second model's range starts at the first 7, now index 3.
+        {"a class twice",
+         {3, 4, 5, 6, 7.2, 8},
+         {5.1, 7, 7, 9, 12},
+         30,
+         {3, 4, 5.05, 7.1, 9, 12},
+         2,
+         4,
+         "111111"},
         // Second model, measured 0.15 .. 0.70: 20 filled at 0.70, 40 not; its range is 0 .. 1.
         // Nothing merges; the joined range starts at 0 and ends at 40 (index 7).
-        {"disjoint lists", {20, 40}, 60, {3, 4, 5, 6, 7, 8, 20, 40}, 0, 7, "11111111"},
+        {"disjoint lists", cvdK1, {20, 40}, 60, {3, 4, 5, 6, 7, 8, 20, 40}, 0, 7, "11111111"},
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.cszName);
-        const auto p1 = Prepared("m1.dft", cvdK1, 5, 16);
+        const auto p1 = Prepared("m1.dft", c.vdK1, 5, 16);
         const auto p2 = Prepared("m2.dft", c.vdK2, 5, c.iLast2);
         EXPECT_EQ(p1->GetClassBounds().uiMin, 3);
         EXPECT_EQ(p1->GetClassBounds().uiMax, 4);
@@ -75,10 +86,10 @@ TEST_F(DFTDualModel, MergedClassesAndBounds) {
         ASSERT_TRUE(dual.IsValid());
         EXPECT_EQ(dual.GetStatus(), CDFTDualModel::ceSuccess);
         EXPECT_EQ(dual.Adsorption().Columns(), c.vdMerged.size());
-        VD vdClasses;
-        for (size_t i = 0; i < dual.NumClasses(); ++i)
-            vdClasses.push_back(dual.Class(i));
-        EXPECT_EQ(vdClasses, c.vdMerged);
+        const VD vdClasses = Values(dual.GetClasses());
+        ASSERT_EQ(vdClasses.size(), c.vdMerged.size());
+        for (size_t i = 0; i < vdClasses.size(); ++i)
+            EXPECT_DOUBLE_EQ(vdClasses[i], c.vdMerged[i]) << i;
         const CDFTModelBase::SBounds &rB = dual.GetClassBounds();
         EXPECT_EQ(rB.uiMin, c.iMin);
         EXPECT_EQ(rB.uiMax, c.iMax);
