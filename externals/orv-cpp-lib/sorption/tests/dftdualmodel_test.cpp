@@ -207,3 +207,24 @@ TEST_F(DFTDualModel, JoinedKernelSizeLimit) {
         EXPECT_EQ(dual.Adsorption().Rows() * dual.Adsorption().Columns(), c.fJoined ? 10000000u : 0u);
     }
 }
+
+// Long class lists (as a model file may hold) join in a time that grows little faster than
+// their length: here 200,000 classes each, every one a hair's breadth from its partner.
+TEST_F(DFTDualModel, LongClassListsJoin) {
+    const size_t n = 200000;
+    const double dShift = 1 + 1e-7;
+    SSyntheticKernel k;
+    k.vdPressures = {0.5, 0.999};
+    k.vdWidths = LogSpaced(3, 3000, n);
+    const auto p1 = m_folder.Load("long1.dft", ModelFile(k));
+    k.vdWidths = LogSpaced(3 * dShift, 3000 * dShift, n);
+    const auto p2 = m_folder.Load("long2.dft", ModelFile(k));
+    for (CDFTModel *p : {p1.get(), p2.get()})
+        ASSERT_EQ(p->Configure(VD{0.5, 0.999}, VD{1, 2}, false), CDFTModel::ceSuccess);
+    const CDFTDualModel dual(p1.get(), p2.get());
+    ASSERT_TRUE(dual.IsValid());
+    EXPECT_EQ(dual.NumClasses(), n);
+    EXPECT_EQ(dual.NumPressures(), 4u);
+    EXPECT_DOUBLE_EQ(dual.Class(0), (3 + 3 * dShift) / 2);
+    EXPECT_DOUBLE_EQ(dual.Class(n - 1), (3000 + 3000 * dShift) / 2);
+}
