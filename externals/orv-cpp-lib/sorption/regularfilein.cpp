@@ -1,8 +1,8 @@
 #include "sorption/regularfilein.h"
 
 #include "linux/filedesc.h"
+#include "linux/oserror.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -14,10 +14,8 @@ constexpr size_t cuiBufferSize = 64 * 1024;
 CRegularFileIn::CRegularFileIn(const std::string &szPath) {
     m_is.setstate(std::ios::badbit);
     // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-    CFileDesc fd;
-    do
-        fd.Reset(open(szPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    while (!fd.IsOpen() && errno == EINTR);
+    CFileDesc fd(
+        RetryInterrupted([&] { return open(szPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }));
     if (!fd.IsOpen())
         return;
     struct stat st {};
