@@ -129,8 +129,8 @@ double CLogNNLS::GetY(double dX) const {
         return dT;
     double dStep = (m_cvData[i - 1].dTemperature - dT) / 2;
     double dF = GetX(dT) - dX;
-    // A fit that does not rise through the target, or rises too steeply for the tolerance to be
-    // met in double precision, would keep the search walking: it stops at the cap.
+    // Where the fit climbs too steeply for the tolerance to be met in double precision, the step
+    // halves until the temperature no longer changes and the search would walk on: the cap ends it.
     for (int iStep = 0; iStep < ciMaxSearchSteps && std::fabs(dF) > cdSearchTolerance * dX; ++iStep) {
         dT += dStep;
         const double dFNext = GetX(dT) - dX;

@@ -21,7 +21,7 @@ extern int debugNNLS;
 
 class CLogNNLS {
 public:
-    // The list must outlive the fit.
+    // The list must outlive the fit, which takes at most its first 65,535 pairs.
     explicit CLogNNLS(const NPsatVsT::VData &cvData);
 
     // Psat at temperature dY.
