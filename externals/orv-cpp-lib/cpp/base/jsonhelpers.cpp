@@ -84,6 +84,14 @@ rapidjson::Document ParseJson(const std::string& cszJson) {
     return doc;
 }
 
+rapidjson::Document ParseJsonExact(const std::string& cszJson) {
+    rapidjson::Document doc = ParseJson(cszJson);
+    // The checks and error reports stay ParseJson's; only a text it accepted is read again.
+    if (!doc.HasParseError())
+        doc.Parse<rapidjson::kParseFullPrecisionFlag>(cszJson.c_str());
+    return doc;
+}
+
 bool IsJsonValid(const std::string& cszJson) { return !ParseJson(cszJson).HasParseError(); }
 
 bool IsJsonValid(const rapidjson::Document& cDoc, const std::string& cszSchema) {

@@ -1,6 +1,7 @@
 #include "base/jsonhelpers.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -52,6 +53,23 @@ TEST(JsonHelpers, ParsingIsStrict) {
     EXPECT_TRUE(doc.HasParseError());
     EXPECT_EQ(ToStdString(doc), "null");
     EXPECT_EQ(ToStdString(ParseJson("{\"b\":2,\"a\":1.0}")), "{\"b\":2,\"a\":1.0}");
+}
+
+TEST(JsonHelpers, ExactParseReadsEveryNumberAsTheNearestDouble) {
+    // Seventeen-digit texts that RapidJSON's default reading takes one or more units off.
+    for (const char* csz :
+         {"916.24910244320472", "226.34816282629126", "1770.6091135010133", "-2.0318260214001713e-126"}) {
+        const std::string cszText = std::string("[") + csz + "]";
+        EXPECT_NE(ParseJson(cszText)[0].GetDouble(), std::strtod(csz, nullptr)) << csz;
+        EXPECT_EQ(ParseJsonExact(cszText)[0].GetDouble(), std::strtod(csz, nullptr)) << csz;
+    }
+    // Refusals are ParseJson's, with its offsets.
+    for (const std::string& csz : {std::string("{\"a\":"), std::string(1001, '[') + std::string(1001, ']')}) {
+        rapidjson::Document doc = ParseJsonExact(csz);
+        ASSERT_TRUE(doc.HasParseError());
+        EXPECT_EQ(doc.GetErrorOffset(), ParseJson(csz).GetErrorOffset());
+        EXPECT_EQ(doc.GetParseError(), ParseJson(csz).GetParseError());
+    }
 }
 
 TEST(JsonHelpers, SchemaVerdicts) {
