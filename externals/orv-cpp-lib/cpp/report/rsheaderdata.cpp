@@ -34,24 +34,24 @@ enum ETopColumn : size_t { ceReportingApp = 0, ceAnalysisApp = 1, cePageNumber =
 
 SRect PartFrame() { return SRect(75, ciHeaderTop, 775, 50); }
 
-struct SColumnSpec {
+struct SColumnLayout {
     CStr szHeader;
     CTableColumnInfo::EAlign eAlign;
     size_t uiWidth;
 };
 
-void AddColumn(CReportTableData &rTable, const SColumnSpec &c) {
+void AddColumn(CReportTableData &rTable, const SColumnLayout &c) {
     const CReportTableData::PColumn pColumn = rTable.AddColumn(c.szHeader, CDataSetColumn::Create());
     pColumn->m_eAlign = c.eAlign;
     pColumn->SetColumnWidth(c.uiWidth);
 }
 
-std::unique_ptr<CReportTableData> NewTable(std::initializer_list<SColumnSpec> ilColumns) {
+std::unique_ptr<CReportTableData> NewTable(std::initializer_list<SColumnLayout> ilColumns) {
     auto pTable = std::make_unique<CReportTableData>();
     pTable->SetTableFont(CReportDataItemBase::ceHeaderTable);
     pTable->ShowHeader(false);
     pTable->ShowTitle(false);
-    for (const SColumnSpec &c : ilColumns)
+    for (const SColumnLayout &c : ilColumns)
         AddColumn(*pTable, c);
     return pTable;
 }
