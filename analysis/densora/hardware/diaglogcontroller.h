@@ -26,7 +26,10 @@ enum EDiagLogState : uint16_t { ceManualOn = 0, ceManualOff = 1, ceAutoOn = 2, c
 
 class CDiagLogController {
 public:
-    enum EReqID { ceSetLogPath = NDiagLogRequest::TSetLogPath::ciID, ceLogToFile = NDiagLogRequest::TLogToFile::ciID };
+    enum EReqID {
+        ceSetLogPath = NDiagLogRequest::TSetLogPath::ciID,
+        ceLogToFile = NDiagLogRequest::TLogToFile::ciID
+    };
 
     // The text posted when a manual log's name is refused.
     static const char *const cszRefusedName;

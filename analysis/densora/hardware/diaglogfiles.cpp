@@ -51,7 +51,8 @@ void RotateAutoLogs() {
 std::string AppendToFile(const std::string &cszPath, const std::string &cszText) {
     // Non-blocking: a FIFO at the path must not hold the logger until somebody reads it.
     CFileDesc fd(RetryInterrupted([&] {
-        return open(cszPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+        return open(cszPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                    0644);
     }));
     if (!fd.IsOpen())
         return OsErrorText("open", cszPath);

@@ -11,7 +11,8 @@
 
 using namespace NSimPlant;
 
-const char *const CHWSimulate::cszOnly10cm3 = "The simulator only mimics 10cm3 plumbing. Expect odd behavior.";
+const char *const CHWSimulate::cszOnly10cm3 =
+    "The simulator only mimics 10cm3 plumbing. Expect odd behavior.";
 
 namespace {
 
@@ -30,13 +31,14 @@ float Noise() { return static_cast<float>(std::rand() % 100 - 50) / 100.0f / 100
 CHWSimulate::CHWSimulate() {
     m_process.SetProcessFcn([this] { DoSimulate(); });
     CQueueProcess::CIDCallBackMap map = CommonRequestMap();
-    map.insert(CQueueProcess::Handle<NHWSimRequest::TSetSimTargetTemp>(this, &CHWSimulate::DoSetSimTargetTemp));
+    map.insert(
+        CQueueProcess::Handle<NHWSimRequest::TSetSimTargetTemp>(this, &CHWSimulate::DoSetSimTargetTemp));
     map.insert(
         CQueueProcess::Handle<NHWSimRequest::TSetSimSampleVolume>(this, &CHWSimulate::DoSetSimSampleVolume));
-    map.insert(
-        CQueueProcess::Handle<NHWSimRequest::TSetSimInletPressure>(this, &CHWSimulate::DoSetSimInletPressure));
-    map.insert(
-        CQueueProcess::Handle<NHWSimRequest::TDownloadPCBSoftware>(this, &CHWSimulate::DoDownloadPCBSoftware));
+    map.insert(CQueueProcess::Handle<NHWSimRequest::TSetSimInletPressure>(
+        this, &CHWSimulate::DoSetSimInletPressure));
+    map.insert(CQueueProcess::Handle<NHWSimRequest::TDownloadPCBSoftware>(
+        this, &CHWSimulate::DoDownloadPCBSoftware));
     m_process.SetRequestMap(std::move(map));
 }
 
