@@ -75,7 +75,6 @@ public:
     CSimPlant(const CSimPlant &) = delete;
     CSimPlant &operator=(const CSimPlant &) = delete;
 
-    void SetValve(EValve eValve, bool fOpen) { m_aValve[eValve].SetValve(fOpen); }
     void SetValves(const TValveStates &cafOpen);
     // Moves the gas of flSeconds, in equal sub-steps of at most cflMaxSubStep.
     void Advance(float flSeconds);
