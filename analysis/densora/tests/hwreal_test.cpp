@@ -171,3 +171,49 @@ TEST(HWRealSetUp, WaitsUpToFiveSecondsForTheBoardToBeReady) {
         EXPECT_EQ(NTest::LogEntries(web), c.vszPosts) << c.szName;
     }
 }
+
+// Calibrations and the channel that arrive while the line cannot be used are kept for the next
+// time it is set up (after a firmware download).
+TEST(HWRealSetUp, CalibrationsSentWhileTheLineIsUnusableHoldOnceItWorks) {
+    NTest::CBoardEmulator board;
+    NTest::CTempPlatformPaths paths;
+    // The smooth channel at 1.0 V (the fast one at 0.725 V), block 1097.35 ohm.
+    board.Command(std::string("answer 64 ") + NTest::cszGoldenStatusReply);
+    NTest::RunIsolated([&] {
+        NTest::CTestHWReal hw;
+        ASSERT_FALSE(hw.SetUpLine()); // no device in the temporary tree
+        hw.DoSetPressureCal(10.0f, 0.725f, 12.0f);
+        hw.DoSetPressureChannel(true);
+        hw.DoSetBlockTempCal(1.0f, 1097.35f, 1000.0f);
+        paths.Change([&](SPlatformPaths &r) { r.szSerialDevice = board.SlavePath(); });
+        ASSERT_TRUE(hw.SetUpLine());
+        hw.PollStatus();
+        const SHWState s = hw.GetState();
+        EXPECT_EQ(s.flPressure, 14.75f); // 12 + 10 x (1.0 - 0.725), the smooth channel
+        EXPECT_EQ(s.flBlockTemp, 0.0f);
+    });
+}
+
+// Every read of the start-up status waits its second in vain: the first series takes five seconds,
+// and no second series begins after them.
+TEST(SlowHWRealSetUp, ABoardThatNeverAnswersIsGivenUpAfterOneSeriesOfFiveSeconds) {
+    NTest::CBoardEmulator board;
+    NTest::CWebAppStandin web;
+    NTest::CTempPlatformPaths paths;
+    paths.Change([&](SPlatformPaths &r) { r.szSerialDevice = board.SlavePath(); });
+    board.Command("silent on");
+    const double dStart = NTest::BoardClockMs();
+    const NTest::SChildResult r = NTest::RunInChild(
+        [&] {
+            CLogUIPython::Init(NTest::LogRoot(web), true);
+            NTest::CTestHWReal hw;
+            std::printf("%d\n", hw.SetUpLine());
+        },
+        20000);
+    const double dMs = NTest::BoardClockMs() - dStart;
+    EXPECT_EQ(r.szStdout, "CHWReal::InitSerialPort: No PCB\n0\n");
+    EXPECT_EQ(Count(board, 65), 5u);
+    EXPECT_GE(dMs, 5000.0);
+    EXPECT_LT(dMs, 9000.0);
+    EXPECT_EQ(NTest::LogEntries(web), std::vector<std::string>{"Post: Cannot get the PCB Status."});
+}

@@ -15,15 +15,6 @@
 
 namespace {
 
-// 1200 Hz; block 1097.35 and inlet 1000 ohm; heat sink 30 C; fast 0.725 V and smooth 1.0 V; air
-// 22.5 C; Peltier 3.0 V and 1.5 A; status bytes 08 00 00; valves 0x88 (inlet and sample); 24 V and
-// 3.1 A in; tick 123456; checksum 0x7A37 (packed with python3's struct, checksum worked out bit by
-// bit).
-const char *const cszGoldenStatus =
-    "01 40 b0 04 00 00 33 2b 89 44 00 00 7a 44 00 00 f0 41 9a 99 39 3f 00 00 80 3f "
-    "00 00 b4 41 00 00 40 40 00 00 c0 3f 08 00 00 88 00 00 c0 41 66 66 46 40 40 "
-    "e2 01 00 37 7a";
-
 const char *const cszLoss = "Cannot communicate with the instrument hardware.";
 const char *const cszFan = "Hardware PCB Error: Fan is not spinning.";
 
@@ -54,7 +45,7 @@ protected:
 
 TEST_F(HWRealPoll, AGoldenStatusReplyBecomesTheRecord) {
     NTest::WriteFile(PlatformPaths().szThermalZoneFile, "45123\n");
-    board.Command(std::string("answer 64 ") + cszGoldenStatus);
+    board.Command(std::string("answer 64 ") + NTest::cszGoldenStatusReply);
     NTest::RunIsolated([&] {
         NTest::CTestHWReal hw;
         ASSERT_TRUE(hw.SetUpLine());
@@ -95,7 +86,7 @@ TEST_F(HWRealPoll, AGoldenStatusReplyBecomesTheRecord) {
 // What the requests change, at once or from the next poll on, with the golden reply's 0.725 V fast,
 // 1.0 V smooth, 1097.35 and 1000 ohm.
 TEST_F(HWRealPoll, RequestsTakeEffectAtTheNextPollAndANewP0AtOnce) {
-    board.Command(std::string("answer 64 ") + cszGoldenStatus);
+    board.Command(std::string("answer 64 ") + NTest::cszGoldenStatusReply);
     NTest::RunIsolated([&] {
         NTest::CTestHWReal hw;
         ASSERT_TRUE(hw.SetUpLine());

@@ -22,6 +22,12 @@ std::string BytesOf(const SHWState &c);
 bool WaitForState(const CHWInterface &c, const std::function<bool(const SHWState &)> &fcn,
                   int iTimeoutMs = 5000);
 
+// A status reply of the board: 1200 Hz; block 1097.35 and inlet 1000 ohm; heat sink 30 C; fast
+// 0.725 V and smooth 1.0 V; air 22.5 C; Peltier 3.0 V and 1.5 A; status bytes 08 00 00; valves
+// 0x88 (inlet and sample); 24 V and 3.1 A in; tick 123456; checksum 0x7A37 (packed with python3's
+// struct, its checksum worked out bit by bit).
+extern const char *const cszGoldenStatusReply;
+
 // The root of the log channel at the stand-in.
 std::string LogRoot(const CWebAppStandin &cWeb);
 // The log entries the stand-in received, in order, as "Post: text", "PostOnce: text" or
@@ -34,8 +40,6 @@ std::vector<std::string> WaitForLogEntries(const CWebAppStandin &cWeb, size_t n,
 // process: the line's set-up, one status poll, the handlers.
 class CTestHWReal : public CHWReal {
 public:
-    using CHWReal::ActuationOK;
-    using CHWReal::DoSetAllValves;
     using CHWReal::DoSetBlockTempCal;
     using CHWReal::DoSetFlowThresholdToAdjust;
     using CHWReal::DoSetInletTempCal;
