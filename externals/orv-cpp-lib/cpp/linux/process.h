@@ -36,7 +36,9 @@
 //   by its own pid); a child that has not is answered at once, never through its parent's FIFO;
 // - the process-wide UDP client (ProcessUDPClient): renewed on first use in each process;
 // - the platform paths (linux/platformpaths.h) and the syslog calls (base/orvsyslog.h);
-// - the base library's string tables, locales, time zone, unit selections and one-shot timers.
+// - the base library's string tables, locales, time zone, unit selections and one-shot timers;
+// - the process-wide state of the libraries built on this one: the header that declares it says
+//   what a child inherits and what it renews.
 
 #include "base/cstr.h"
 #include "linux/eventwait.h"
