@@ -77,3 +77,10 @@ uint32_t CGPIOPressureSwitch::PWMDutyCycle() const { return s_uiPWMDutyCycle; }
 void CGPIOPressureSwitch::SetToDetect() { SetThreshold(ciDutyCycleToDetect); }
 
 void CGPIOPressureSwitch::SetToAdjust() { SetThreshold(ciDutyCycleToAdjust); }
+
+void CGPIOPressureSwitch::ResetForTests() {
+    s_fIsPresent = false;
+    s_uiPWMPeriod = 0;
+    s_uiPWMDutyCycle = 0;
+    s_fInit = false;
+}

@@ -33,4 +33,7 @@ public:
 
     void SetToDetect();
     void SetToAdjust();
+
+    // For tests only: the state of a process in which no object has been made yet.
+    static void ResetForTests();
 };

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-// The switch's state is process-wide: each test sets it up in a process of its own
+// The switch's state is process-wide: each test sets it up afresh in a process of its own
 // (NTest::RunIsolated), on a sysfs tree of its own.
 
 namespace {
@@ -22,6 +22,7 @@ namespace {
 class CSwitchTree {
 public:
     explicit CSwitchTree(const char *szPresence) {
+        CGPIOPressureSwitch::ResetForTests(); // whatever the test process made before
         for (const char *csz : {"gpio86", "gpio87", "gpio85"})
             std::filesystem::create_directories(Gpio(csz));
         std::filesystem::create_directories(Pwm("pwm0"));
@@ -182,6 +183,7 @@ TEST(GPIOPressureSwitch, OnlyAFlowPinReadingOneMeansNoFlow) {
 TEST(GPIOPressureSwitch, PinFilesAreNeverMadeWhereTheKernelHasNone) {
     NTest::RunIsolated([] {
         NTest::CTempPlatformPaths paths; // the folders only, without a file
+        CGPIOPressureSwitch::ResetForTests();
         const CGPIOPressureSwitch gpio;
         EXPECT_FALSE(gpio.IsPresent());
         EXPECT_TRUE(std::filesystem::is_empty(PlatformPaths().szGPIOFolder));
