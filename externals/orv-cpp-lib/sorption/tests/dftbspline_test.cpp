@@ -153,3 +153,28 @@ TEST_F(DFTBSpline, WhatStopsTheSolution) {
         EXPECT_EQ(c.IsothermSize(), 0u);
     }
 }
+
+TEST_F(DFTBSpline, AnalysableLastClassLeftOutOfTheFit) {
+    // The last class is 6 times the one before: the spline leaves it out although every class
+    // fills within the measured range. It is still reported, with no area.
+    VD vdWidths = LogSpaced(4, 40, 15);
+    vdWidths.push_back(240);
+    const SSyntheticKernel k = Kernel(vdWidths);
+    VD vdAreas = SmoothAreas(vdWidths);
+    vdAreas.back() = 0;
+    const VD vdPress = Slice(k.vdPressures, 1, 90);
+    CDFTCalc::SInput in = Input(Spec("k.dft", k), vdPress, Isotherm(k, vdAreas, vdPress));
+    in.fUseBSplineSolution = true;
+    const CDFTCalc c(in);
+    ASSERT_EQ(c.GetErrorCode(), CDFTCalc::ceSuccess);
+    EXPECT_EQ(c.GetNumKnotIntervals(), 10); // 15 classes fitted
+    // Classes 1 to 15 are analysable; class 0 was filled at the first measured pressure.
+    ASSERT_EQ(c.Size(), 15u);
+    EXPECT_EQ(Values(c.GetClasses()), Slice(vdWidths, 1, 16));
+    CNumVector<double> vdArea;
+    c.GetIncrementalArea(vdArea);
+    EXPECT_EQ(vdArea[14], 0.0);
+    EXPECT_GT(vdArea[13], 0.0);
+    EXPECT_TRUE(c.IsVolumeSmallerAvailable());
+    EXPECT_FALSE(c.IsAreaLargerAvailable());
+}
