@@ -1,6 +1,7 @@
 #include "log-query/logquery.h"
 
 #include "base/fmt.h"
+#include "base/utf8convert.h"
 #include "log-query/loguiinterface.h"
 
 #include <cstring>
@@ -29,7 +30,9 @@ enum : unsigned int {
     ciLoggerFailed = 10374
 };
 
-CStr Trimmed(CStr sz) { return sz.Trim(); }
+// Messages carry texts from outside (file names, gas names, board texts): a log call never throws
+// on one that is not UTF-8.
+CStr Trimmed(const CStr &sz) { return CStr(NUtf8::ReplaceInvalid(sz)).Trim(); }
 
 void LogMessage(const SLogEntry &cEntry) {
     if (!s_pLogUI)

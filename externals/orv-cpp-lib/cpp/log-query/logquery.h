@@ -99,7 +99,8 @@ void SetCfrParameters(const CStr &szLoggedInUser, const CStr &szAccountType);
 // 1, 2, 3 ... counted per process.
 int GetNextPostID();
 
-// Log entries. Texts are trimmed; the text forms drop an empty text, the string-id forms keep it.
+// Log entries. Texts are trimmed, bytes that are not UTF-8 become U+FFFD; the text forms drop an
+// empty text, the string-id forms keep it.
 void LogToFileOnly(const CStr &szText, ESeverity eSeverity);
 void LogToFileOnly(unsigned int uiId, ESeverity eSeverity);
 void SampleLog(const CStr &szText, ESeverity eSeverity);

@@ -188,6 +188,32 @@ TEST(LogQuery, FileErrorTexts) {
     });
 }
 
+// Messages carry texts from outside (file names, gas names, board texts): no log call throws on
+// one that is not UTF-8, before or after the log is initialised; its bad bytes become U+FFFD.
+TEST(LogQuery, TextsThatAreNotUtf8AreLoggedWithReplacementCharacters) {
+    RunIsolated([] {
+        UseBaseStrings();
+        Post(" Gas \xEE ", ceDefaultError); // queued before initialisation
+        SLogRecord rec;
+        InitializeLog(NTest::MakeRecorder(rec));
+        Post("Gas \xE2\x82 ", ceDefaultError);
+        SampleLog("\xFF\xFE sample", ceVerbose);
+        PostUpdate("step \xC3\x28", 3);
+        PostFileError(2, "/data/\xFF.smp", ceDefaultError);
+        rec.deAnswers = {ceRespYes};
+        EXPECT_TRUE(YesNo("Use \xEE?", 0, ceDefaultError).IsYes());
+        EXPECT_EQ(rec.AddedTexts(),
+                  (std::vector<std::string>{
+                      "Gas \xEF\xBF\xBD", "Gas \xEF\xBF\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD sample",
+                      "step \xEF\xBF\xBD(",
+                      "2010-  Error accessing file /data/\xEF\xBF\xBD.smp, error code = 2 (No such file or "
+                      "directory).",
+                      "Use \xEF\xBF\xBD? - Yes"}));
+        ASSERT_EQ(rec.vShown.size(), 1u);
+        EXPECT_EQ(rec.vShown[0].szMessage, CStr("Use \xEF\xBF\xBD?"));
+    });
+}
+
 TEST(LogQuery, PostIdsCountPerProcessFromTheFork) {
     RunIsolated([] {
         EXPECT_EQ(GetNextPostID(), 1);
