@@ -1,6 +1,7 @@
 #include "base/jsonhelpers.h"
 
 #include <cmath>
+#include <rapidjson/reader.h>
 #include <rapidjson/schema.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -70,6 +71,20 @@ size_t TooDeepOffset(const char* csz) {
     return 0;
 }
 
+// Finds a number that does not fit a finite double, which the reader would take as infinity.
+struct SFiniteNumbers : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, SFiniteNumbers> {
+    bool Double(double d) { return std::isfinite(d); }
+};
+
+// The offset of the first number beyond the range of a double, or npos when there is none.
+size_t InfiniteNumberOffset(const char* csz) {
+    rapidjson::StringStream ss(csz);
+    SFiniteNumbers handler;
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult res = reader.Parse(ss, handler);
+    return res.Code() == rapidjson::kParseErrorTermination ? res.Offset() : std::string::npos;
+}
+
 } // namespace
 
 rapidjson::Document ParseJson(const std::string& cszJson) {
@@ -77,10 +92,18 @@ rapidjson::Document ParseJson(const std::string& cszJson) {
     const size_t cuiTooDeep = TooDeepOffset(cszJson.c_str());
     // Reading only the text before the bracket that goes too deep records a parse error at that
     // bracket (or an earlier one's).
-    if (cuiTooDeep > 0)
+    if (cuiTooDeep > 0) {
         doc.Parse(cszJson.c_str(), cuiTooDeep);
-    else
-        doc.Parse(cszJson.c_str());
+        return doc;
+    }
+    const size_t cuiInfinite = InfiniteNumberOffset(cszJson.c_str());
+    if (cuiInfinite != std::string::npos) {
+        // The same text with that number in a form the reader itself refuses as too big: the
+        // document records "Number too big to be stored in double." at the number.
+        doc.Parse((cszJson.substr(0, cuiInfinite) + "1e400").c_str());
+        return doc;
+    }
+    doc.Parse(cszJson.c_str());
     return doc;
 }
 

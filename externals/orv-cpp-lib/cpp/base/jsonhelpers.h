@@ -27,7 +27,8 @@ std::string ToStdString(const rapidjson::Document& cDoc);
 std::string ToStdString(const rapidjson::Value& cValue);
 
 // Strict parse with RapidJSON's default flags; a parse error stays recorded in the document.
-// Nesting deeper than 1000 arrays and objects is a parse error at the first bracket beyond.
+// Nesting deeper than 1000 arrays and objects is a parse error at the first bracket beyond; a
+// number beyond the range of a double (9e308) is kParseErrorNumberTooBig at that number.
 rapidjson::Document ParseJson(const std::string& cszJson);
 
 bool IsJsonValid(const std::string& cszJson);

@@ -54,6 +54,38 @@ TEST(JsonHelpers, ParsingIsStrict) {
     EXPECT_EQ(ToStdString(ParseJson("{\"b\":2,\"a\":1.0}")), "{\"b\":2,\"a\":1.0}");
 }
 
+// RapidJSON reads 9e308 as infinity, which the writer would write as a token no reader takes: a
+// number beyond the range of a double is a parse error at that number.
+TEST(JsonHelpers, NumbersBeyondDoubleRangeAreParseErrors) {
+    struct SCase {
+        const char* cszJson;
+        size_t uiOffset;
+    };
+    const SCase acCases[] = {
+        {"9e308", 0},
+        {"[1,-9e308]", 3},
+        {"{\"Gas\":\"He\",\"p\":1.8e308}", 16},
+        {"[0,99999999999999999999e300]", 3},
+        {"[1e400]", 1}, // refused by the reader itself
+    };
+    for (const SCase& c : acCases) {
+        const rapidjson::Document doc = ParseJson(c.cszJson);
+        EXPECT_TRUE(doc.HasParseError()) << c.cszJson;
+        EXPECT_EQ(doc.GetParseError(), rapidjson::kParseErrorNumberTooBig) << c.cszJson;
+        EXPECT_EQ(doc.GetErrorOffset(), c.uiOffset) << c.cszJson;
+    }
+    // The largest double and numbers that round into range stay numbers; what the writer writes
+    // from a parsed text parses again.
+    for (const char* csz : {"[1.7976931348623157e308]", "[-1.7976931348623157e308]", "[1e-400]", "[-0.0]"}) {
+        const rapidjson::Document doc = ParseJson(csz);
+        ASSERT_FALSE(doc.HasParseError()) << csz;
+        EXPECT_TRUE(std::isfinite(doc[0].GetDouble())) << csz;
+        EXPECT_FALSE(ParseJson(ToStdString(doc)).HasParseError()) << csz;
+    }
+    // Errors earlier in the text keep their own code.
+    EXPECT_EQ(ParseJson("[x, 9e308]").GetParseError(), rapidjson::kParseErrorValueInvalid);
+}
+
 TEST(JsonHelpers, SchemaVerdicts) {
     const std::string cszSchema =
         "{\"type\":\"object\",\"patternProperties\":{\"^.*$\":{\"type\":\"integer\"}}}";
