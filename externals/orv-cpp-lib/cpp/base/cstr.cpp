@@ -388,7 +388,8 @@ CStr& CStr::ReadCharArray(std::istream& is, int iCharCount) {
     }
     std::string szBuf(static_cast<size_t>(iCharCount) + 1, '\0');
     is.read(szBuf.data(), iCharCount);
-    m_szString = szBuf.c_str();
+    if (is) // a short field is no text: the stream says so, the text stays
+        m_szString = szBuf.c_str();
     return *this;
 }
 

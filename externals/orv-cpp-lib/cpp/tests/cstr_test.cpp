@@ -195,6 +195,17 @@ TEST(CStrBinary, OversizedOrShortPayloadMarksStreamBad) {
     Serialize(ar, sz, 4);
     EXPECT_FALSE(ar.IsValid());
     EXPECT_EQ(sz, "unchanged");
+    // On a pipe the length is unknown: the field is read and found short.
+    for (const std::string& csz : {std::string("abc"), Bytes({0x68, 0x57, 0x76, 0x05, 9, 0, 0, 0, 'a', 'b'})}) {
+        NTest::CPipeInput pipe(csz);
+        CStr szPipe("unchanged");
+        if (csz.size() == 3)
+            szPipe.ReadCharArray(pipe.Stream(), 4);
+        else
+            szPipe.Read(pipe.Stream());
+        EXPECT_TRUE(pipe.Stream().fail());
+        EXPECT_EQ(szPipe, "unchanged");
+    }
 }
 
 TEST(CStrBinary, FixedWidthCharArrays) {
