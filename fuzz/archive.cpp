@@ -4,8 +4,8 @@
 // UTF-8; texts and plain values read the same from both streams; nothing allocates far beyond
 // the input (the allocation limit of the run watches).
 #include "base/cstr.h"
-#include "base/datacontainer.h"
 #include "base/dataarchive.h"
+#include "base/datacontainer.h"
 #include "base/timedate.h"
 #include "base/utf8convert.h"
 #include "chunkstream.h"
@@ -48,7 +48,8 @@ size_t Position(std::istream &is, const NFuzz::CChunkStreamBuf *pChunks, size_t 
     return pos == std::streampos(-1) ? uiSize : static_cast<size_t>(pos);
 }
 
-std::string ReadText(CDataArchive &ar, std::istream &is, const NFuzz::CChunkStreamBuf *pChunks, size_t uiSize) {
+std::string ReadText(CDataArchive &ar, std::istream &is, const NFuzz::CChunkStreamBuf *pChunks,
+                     size_t uiSize) {
     const size_t uiBefore = Position(is, pChunks, uiSize);
     const bool fCurrent = CStr::CanRead32(is);
     CStr sz;
@@ -68,8 +69,8 @@ std::string ReadText(CDataArchive &ar, std::istream &is, const NFuzz::CChunkStre
 }
 
 // Reads one field of the kind and returns what it read of texts and plain values.
-std::string ReadField(unsigned uiKind, CDataArchive &ar, std::istream &is, const NFuzz::CChunkStreamBuf *pChunks,
-                      size_t uiSize) {
+std::string ReadField(unsigned uiKind, CDataArchive &ar, std::istream &is,
+                      const NFuzz::CChunkStreamBuf *pChunks, size_t uiSize) {
     switch (uiKind) {
     case 0:
         return ReadText(ar, is, pChunks, uiSize);
@@ -143,7 +144,8 @@ std::string ReadField(unsigned uiKind, CDataArchive &ar, std::istream &is, const
 }
 
 // Up to eight fields, as long as the archive stays valid; the trace of what was read.
-std::string ReadFields(uint32_t uiKinds, std::istream &is, const NFuzz::CChunkStreamBuf *pChunks, size_t uiSize) {
+std::string ReadFields(uint32_t uiKinds, std::istream &is, const NFuzz::CChunkStreamBuf *pChunks,
+                       size_t uiSize) {
     CDataArchive ar(is);
     std::string szTrace;
     for (int i = 0; i < 8 && ar.IsValid(); ++i) {

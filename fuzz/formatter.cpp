@@ -28,7 +28,8 @@ template <typename T> void ReadBack(const TFormatter<T> &fmt, const CStr &szEdit
     for (const CStr *psz : {&szEdit, &szText}) {
         T t = T();
         if (fmt.CheckData(*psz, nullptr, t))
-            NFuzz::Check(std::isfinite(static_cast<double>(t)), "an edit text is taken only as a finite number");
+            NFuzz::Check(std::isfinite(static_cast<double>(t)),
+                         "an edit text is taken only as a finite number");
         TFormattedNumeric<T> v(fmt, fmt.GetDefault());
         v.StoreData(*psz);
         v.InRange();

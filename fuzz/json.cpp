@@ -16,7 +16,8 @@ namespace {
 
 const TFormatter<double> &PressureFormatter() {
     static const TFormatter<double> s_fmt(0.0, 25.0, 14.7, CNumericFormat(8, 3, CNumericFormat::ceFixed),
-                                          CNumericFormat(0, 2, CNumericFormat::ceFixed), fcn_UT_GasPressure());
+                                          CNumericFormat(0, 2, CNumericFormat::ceFixed),
+                                          fcn_UT_GasPressure());
     return s_fmt;
 }
 
@@ -56,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t uiSize) {
     form.Add("Gas", "Helium", std::vector<CStr>{"Helium", "Nitrogen"});
     form.Add("Offset", -1.0, 1.0, 3, "", 0.25);
     form.UpdateValuesFromJson(szJson);
-    NFuzz::Check(IsUtf8(form.GetString("Gauge SN")) && IsUtf8(form.GetString("Gas")), "a form takes only UTF-8");
+    NFuzz::Check(IsUtf8(form.GetString("Gauge SN")) && IsUtf8(form.GetString("Gas")),
+                 "a form takes only UTF-8");
     NFuzz::Check(std::isfinite(form.GetDouble("Reference")) && std::isfinite(form.GetDouble("Offset")),
                  "a form takes only finite numbers");
     form.InvalidFields();

@@ -1,7 +1,7 @@
 // The expression evaluator: parse a formula text and evaluate it. Promises: a syntax error is
 // reported with a message; nothing recurses without bound.
-#include "base/cstr.h"
 #include "base/symexpression.h"
+#include "base/cstr.h"
 #include "fuzzcheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t uiSize) {
