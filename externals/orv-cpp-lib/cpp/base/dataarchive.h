@@ -69,12 +69,19 @@ template <typename T, size_t N> void Serialize(CDataArchive& rAr, std::array<T, 
 }
 
 namespace NDataArchive {
-// The fewest bytes one element of T takes in the archive (for bounding counts).
+template <typename T, typename = void> struct THasMinSerializedSize : std::false_type {};
+template <typename T>
+struct THasMinSerializedSize<T, std::void_t<decltype(T::cuiMinSerializedSize)>> : std::true_type {};
+
+// The fewest bytes one element of T takes in the archive (for bounding counts). A type of its
+// own states it as a static member cuiMinSerializedSize.
 template <typename T> constexpr uint64_t MinSerializedSize() {
     if constexpr (std::is_same_v<T, bool>)
         return 2;
     else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
         return sizeof(T);
+    else if constexpr (THasMinSerializedSize<T>::value)
+        return T::cuiMinSerializedSize;
     else
         return 1;
 }

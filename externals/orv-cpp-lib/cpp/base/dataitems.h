@@ -1,6 +1,7 @@
 #pragma once
 // The shared data items: named quantities with their range, default, formats and units, one
-// formatter each, built at library load in catalogue order.
+// formatter each, built at library load in catalogue order. The calculation libraries declare
+// their own items with the same macro.
 
 #include "base/formatter.h"
 
@@ -110,5 +111,3 @@ ORV_DATA_ITEM(DGeneric6, double)
 ORV_DATA_ITEM(DGeneric7, double)
 ORV_DATA_ITEM(DGeneric8, double)
 ORV_DATA_ITEM(DGeneric9, double)
-
-#undef ORV_DATA_ITEM

@@ -17,23 +17,36 @@ double Dot(const double *pdCoef, const double *pdValues, size_t n) {
 
 CNumSmoothSGFull::CNumSmoothSGFull(uint16_t nl, uint16_t nr, uint16_t m) : m_uiNL(nl), m_uiNR(nr), m_uiM(m) {}
 
-const double *CNumSmoothSGFull::Coef(size_t uiLeft, size_t uiRight) const {
-    return CNumSmoothSG::FindSmooth(uiLeft, uiRight, m_uiM, 0);
+const double *CNumSmoothSGFull::Coef(size_t uiLeft, size_t uiRight, size_t uiDeriv) const {
+    return CNumSmoothSG::FindSmooth(uiLeft, uiRight, m_uiM, uiDeriv);
 }
 
-void CNumSmoothSGFull::Smooth(size_t n, const double *in, double *out) const {
+void CNumSmoothSGFull::Filter(size_t n, const double *in, double *out, size_t uiDeriv) const {
     const size_t w = Width();
     if (n < w) {
         std::copy(in, in + n, out);
         return;
     }
     for (size_t i = 0; i < m_uiNL; ++i)
-        out[i] = Dot(Coef(i, w - 1 - i), in, w);
-    const double *pdBody = Coef(m_uiNL, m_uiNR);
+        out[i] = Dot(Coef(i, w - 1 - i, uiDeriv), in, w);
+    const double *pdBody = Coef(m_uiNL, m_uiNR, uiDeriv);
     for (size_t p = m_uiNL; p < n - m_uiNR; ++p)
         out[p] = Dot(pdBody, in + p - m_uiNL, w);
     for (size_t r = 0; r < m_uiNR; ++r)
-        out[n - 1 - r] = Dot(Coef(w - 1 - r, r), in + n - w, w);
+        out[n - 1 - r] = Dot(Coef(w - 1 - r, r, uiDeriv), in + n - w, w);
+}
+
+void CNumSmoothSGFull::Smooth(size_t n, const double *in, double *out) const { Filter(n, in, out, 0); }
+
+std::vector<double> CNumSmoothSGFull::Deriv1(const std::vector<double> &vdValues, double dSpacing) const {
+    std::vector<double> vdOut(vdValues.size());
+    Filter(vdValues.size(), vdValues.data(), vdOut.data(), 1);
+    if (vdValues.size() < Width())
+        return vdOut;
+    const double dDivisor = dSpacing == 0 ? 1 : dSpacing;
+    for (double &rd : vdOut)
+        rd /= dDivisor;
+    return vdOut;
 }
 
 double CNumSmoothSGFull::Apply() const { return Dot(m_aCoef, m_cX.Data(), Width()); }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CNumSmoothSGFull {
 public:
@@ -15,6 +16,9 @@ public:
     // Smooths n values of in into out, which must not overlap it. Fewer values than a window are
     // copied unsmoothed. Leaves the stream alone.
     void Smooth(size_t n, const double *in, double *out) const;
+    // The first derivative at every value of the same polynomials, divided by dSpacing (taken as 1
+    // when 0). Fewer values than a window come back unchanged.
+    std::vector<double> Deriv1(const std::vector<double> &vdValues, double dSpacing) const;
 
     // The stream: feed a raw sample with AddRaw whenever HasSmooth() is false and samples remain,
     // take a value with GetSmooth whenever HasSmooth() is true, and after the last sample call
@@ -40,8 +44,10 @@ private:
     };
 
     size_t Width() const { return size_t(m_uiNL) + m_uiNR + 1; }
-    // Smoothing coefficients for uiLeft samples to the left and uiRight to the right.
-    const double *Coef(size_t uiLeft, size_t uiRight) const;
+    // Coefficients of derivative uiDeriv for uiLeft samples to the left and uiRight to the right.
+    const double *Coef(size_t uiLeft, size_t uiRight, size_t uiDeriv = 0) const;
+    // Smooth or Deriv1 without the spacing: every output from its full window.
+    void Filter(size_t n, const double *in, double *out, size_t uiDeriv) const;
     // The last coefficients over the current window.
     double Apply() const;
     void LoadedOne();

@@ -22,6 +22,19 @@ const std::vector<double> s_adScipy_4_4_3 = {
     7.501731601731592,   8.657142857142846,  9.135497835497823,  9.824675324675312,  10.972294372294357,
     11.283982683982668,  11.945021645021642, 12.676623376623375, 13.504545454545454, 14.454545454545457};
 
+// The first derivative of the same ramp: savgol_filter(x, 5, 1, deriv=1, delta=0.25, mode='interp')
+// and savgol_filter(x, 9, 2, deriv=1, delta=1.0, mode='interp') (scipy 1.10 under /usr/bin/python3).
+const std::vector<double> s_adScipyDeriv_2_2_1_Quarter = {
+    3.119999999999999,  3.119999999999999,  3.1199999999999988, 2.3999999999999986, 3.4799999999999978,
+    1.919999999999998,  2.799999999999998,  4.279999999999997,  2.439999999999997,  3.7199999999999966,
+    3.5599999999999965, 2.479999999999995,  4.199999999999994,  1.7999999999999927, 2.8399999999999945,
+    3.8799999999999946, 1.6399999999999944, 3.5199999999999925, 3.5200000000000014, 3.5200000000000014};
+const std::vector<double> s_adScipyDeriv_4_4_2 = {
+    0.6415151515151511, 0.6536363636363632, 0.6657575757575753, 0.6778787878787874, 0.6900000000000002,
+    0.7850000000000001, 0.7433333333333336, 0.7316666666666669, 0.841666666666667,  0.8150000000000002,
+    0.8166666666666669, 0.77,               0.7600000000000001, 0.7683333333333335, 0.7166666666666668,
+    0.6850000000000002, 0.7298051948051933, 0.7746103896103879, 0.8194155844155824, 0.8642207792207768};
+
 std::vector<double> SmoothArray(const CNumSmoothSGFull &sg, const std::vector<double> &adIn) {
     std::vector<double> adOut(adIn.size(), NAN);
     sg.Smooth(adIn.size(), adIn.data(), adOut.data());
@@ -61,6 +74,17 @@ void ExpectNear(const std::vector<double> &adActual, const std::vector<double> &
 TEST(NumSmoothSGFull, ArrayMatchesScipyEdgesIncluded) {
     ExpectNear(SmoothArray(CNumSmoothSGFull(2, 2, 2), s_adX), s_adScipy_2_2_2, 1e-12);
     ExpectNear(SmoothArray(CNumSmoothSGFull(4, 4, 3), s_adX), s_adScipy_4_4_3, 1e-12);
+}
+
+TEST(NumSmoothSGFull, FirstDerivativeMatchesScipyEdgesIncluded) {
+    ExpectNear(CNumSmoothSGFull(2, 2, 1).Deriv1(s_adX, 0.25), s_adScipyDeriv_2_2_1_Quarter, 1e-12);
+    // A spacing of 0 divides by 1.
+    ExpectNear(CNumSmoothSGFull(4, 4, 2).Deriv1(s_adX, 0), s_adScipyDeriv_4_4_2, 1e-12);
+    ExpectNear(CNumSmoothSGFull(4, 4, 2).Deriv1(s_adX, 1), s_adScipyDeriv_4_4_2, 1e-12);
+    // Fewer values than a window come back as they are, not divided.
+    const std::vector<double> adShort = {5, -1, 7, 2};
+    EXPECT_EQ(CNumSmoothSGFull(2, 2, 1).Deriv1(adShort, 0.5), adShort);
+    EXPECT_TRUE(CNumSmoothSGFull(2, 2, 1).Deriv1({}, 0.5).empty());
 }
 
 TEST(NumSmoothSGFull, StreamGivesTheArrayResult) {
