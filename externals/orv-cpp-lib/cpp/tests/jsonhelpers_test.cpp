@@ -1,6 +1,7 @@
 #include "base/jsonhelpers.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -66,7 +67,10 @@ TEST(JsonHelpers, NumbersBeyondDoubleRangeAreParseErrors) {
         {"[1,-9e308]", 3},
         {"{\"Gas\":\"He\",\"p\":1.8e308}", 16},
         {"[0,99999999999999999999e300]", 3},
-        {"[1e400]", 1}, // refused by the reader itself
+        {"[999.9e306]", 1},
+        {"[-0.5e309]", 1},
+        {"[1e99999999999999999999999]", 1}, // refused by the reader itself
+        {"[1e400]", 1},                     // refused by the reader itself
     };
     for (const SCase& c : acCases) {
         const rapidjson::Document doc = ParseJson(c.cszJson);
@@ -84,6 +88,43 @@ TEST(JsonHelpers, NumbersBeyondDoubleRangeAreParseErrors) {
     }
     // Errors earlier in the text keep their own code.
     EXPECT_EQ(ParseJson("[x, 9e308]").GetParseError(), rapidjson::kParseErrorValueInvalid);
+}
+
+// Numbers are read correctly rounded, so that what the writer writes reads back as the same
+// number. Bits from /usr/bin/python3: struct.unpack('<Q', struct.pack('<d', float(text))).
+TEST(JsonHelpers, NumbersReadCorrectlyRoundedAndBackAsWritten) {
+    struct SCase {
+        const char* cszJson;
+        uint64_t uiBits;
+    };
+    const SCase acCases[] = {
+        {"[2.2250738585072011e-308]", 0x000fffffffffffffu}, // the default reader gives 0x0010000000000000
+        {"[5555555555555550000009966217342048039358e8]", 0x49d853fe40b3c240u},
+        {"[0.1]", 0x3fb999999999999au},
+        {"[9007199254740993]", 0x4340000000000000u},
+    };
+    for (const SCase& c : acCases) {
+        const rapidjson::Document doc = ParseJson(c.cszJson);
+        ASSERT_FALSE(doc.HasParseError()) << c.cszJson;
+        const double d = doc[0].GetDouble();
+        uint64_t uiBits = 0;
+        std::memcpy(&uiBits, &d, sizeof uiBits);
+        EXPECT_EQ(uiBits, c.uiBits) << c.cszJson;
+        const std::string szWritten = ToStdString(doc);
+        EXPECT_EQ(ToStdString(ParseJson(szWritten)), szWritten) << c.cszJson;
+    }
+    // Integers stay integers as far as 64 bits reach; numbers too small for a double become 0.
+    EXPECT_EQ(ToStdString(ParseJson("[-9223372036854775808,18446744073709551615,-0,0,7]")),
+              "[-9223372036854775808,18446744073709551615,0,0,7]");
+    const rapidjson::Document doc =
+        ParseJson("[18446744073709551616,-9223372036854775809,-1e-400,2e-324,1E2]");
+    ASSERT_FALSE(doc.HasParseError());
+    EXPECT_TRUE(doc[0].IsDouble() && doc[1].IsDouble() && doc[4].IsDouble());
+    EXPECT_EQ(doc[0].GetDouble(), 18446744073709551616.0);
+    EXPECT_EQ(doc[1].GetDouble(), -9223372036854775809.0);
+    EXPECT_TRUE(doc[2].GetDouble() == 0 && std::signbit(doc[2].GetDouble()));
+    EXPECT_TRUE(doc[3].GetDouble() == 0 && !std::signbit(doc[3].GetDouble()));
+    EXPECT_EQ(doc[4].GetDouble(), 100.0);
 }
 
 TEST(JsonHelpers, SchemaVerdicts) {
