@@ -1,13 +1,14 @@
 #!/bin/sh
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, fuzzes
-# the readers of outside input for a few seconds each and runs every test (the fuzz targets'
-# corpus runs among them). The fuzzing needs clang; it is left out when arguments for ctest are
-# given or ORV_FUZZ_SECONDS is 0.
+# Installs what is missing, checks the include layers, builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer (warnings are errors), fuzzes the readers of outside input for a few
+# seconds each and runs every test (the fuzz targets' corpus runs among them). The fuzzing needs
+# clang; it is left out when arguments for ctest are given or ORV_FUZZ_SECONDS is 0.
 set -e
 cd "$(dirname "$0")"
 scripts/install-deps.sh
+scripts/check-layers.sh
 jobs=${JOBS:-$(nproc)}
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_BUILD_TESTS=ON >/dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_WERROR=ON -DORV_BUILD_TESTS=ON >/dev/null
 cmake --build build/test -j "$jobs"
 fuzz_seconds=${ORV_FUZZ_SECONDS:-5}
 if [ $# -eq 0 ] && [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null 2>&1; then

@@ -19,7 +19,12 @@ namespace {
 const char *const kcszExpected = "BET surface area: 86.18966832 m\xC2\xB2/g\n"
                                  "Qm: 0.88346 mmol/g\n"
                                  "Bubble point: 68.947 kPag, 5 wet points\n"
-                                 "Ramp rate: 1.379 kPag/s\n";
+                                 "Ramp rate: 1.379 kPag/s\n"
+                                 // Areas 0.2 min × √(2π) × height; the user's limits hold the second peak.
+                                 "Peaks: 2\n"
+                                 "Peak at 1.50 min, 55.0 C: area 0.5013\n"
+                                 "Peak at 3.50 min, 75.0 C: area 0.2507\n"
+                                 "Between 2.5 and 4.5 min: area 0.2507\n";
 
 NTest::SChildResult RunProgram(const std::vector<std::string> &vszArgs) {
     return NTest::RunInChild(
@@ -60,6 +65,9 @@ TEST(SlowInstalledPackage, HostProgramFindsBuildsAndRuns) {
     EXPECT_NE(NTest::ReadFile(szPrefix + "/include/base/cstr.h"), "");
     EXPECT_NE(NTest::ReadFile(szPrefix + "/include/sorption/calcbet.h"), "");
     EXPECT_NE(NTest::ReadFile(szPrefix + "/include/porometry/preparedwetdrydata.h"), "");
+    EXPECT_NE(NTest::ReadFile(szPrefix + "/include/pulsechem/peakgenerator.h"), "");
+    // The peak generator's private steps stay private.
+    EXPECT_EQ(access((szPrefix + "/include/pulsechem/peaktrace.h").c_str(), F_OK), -1);
     EXPECT_NE(access((szPrefix + "/include/tests").c_str(), F_OK), 0) << "test sources are not installed";
 
     ASSERT_TRUE(Succeeded(

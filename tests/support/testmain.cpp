@@ -1,16 +1,27 @@
 // GoogleTest main of every test executable: the generated UTF-8 test locales are found
 // through LOCPATH, whatever locales the machine has.
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 // glibc keeps the LOCPATH search list of each named locale it opens: not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+extern "C" const char *__lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 // Silent about it, so that children whose output a test compares print nothing extra.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+extern "C" const char *__lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char *__ubsan_default_options() { return "print_stacktrace=1"; }
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     setenv("LOCPATH", ORV_TEST_LOCALE_DIR, 0);
+    // As in every process of the analysis program: a pipe whose reader has gone (a curl that
+    // ended early) fails the write instead of ending the writer.
+    signal(SIGPIPE, SIG_IGN);
+    // Children that end with abort (an escaped exception) leave no core files behind.
+    rlimit sCore;
+    if (getrlimit(RLIMIT_CORE, &sCore) == 0) {
+        sCore.rlim_cur = 0;
+        setrlimit(RLIMIT_CORE, &sCore);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

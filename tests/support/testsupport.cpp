@@ -1,23 +1,23 @@
 #include "testsupport.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <poll.h>
-#include <signal.h>
-#include <sstream>
-#include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "linux/filedesc.h"
+#include "linux/oserror.h"
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace NTest {
 
 CTempDir::CTempDir() {
-    const char* cszTmp = getenv("TMPDIR");
+    const char *cszTmp = getenv("TMPDIR");
     std::string szTemplate = std::string(cszTmp && *cszTmp ? cszTmp : "/tmp") + "/orvtest-XXXXXX";
     if (!mkdtemp(szTemplate.data()))
         throw std::runtime_error("mkdtemp failed");
@@ -31,86 +31,76 @@ CTempDir::~CTempDir() {
 
 namespace {
 
-void Drain(int fd, std::string& rszOut, bool& rfOpen) {
+void Drain(int fd, std::string &rszOut, bool &rfOpen) {
     char buf[4096];
-    ssize_t n = read(fd, buf, sizeof buf);
+    const ssize_t n = RetryInterrupted([&] { return read(fd, buf, sizeof buf); });
     if (n > 0)
         rszOut.append(buf, static_cast<size_t>(n));
-    else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+    else
         rfOpen = false;
 }
 
 } // namespace
 
-SChildResult RunInChild(const std::function<void()>& fnBody, int iTimeoutMs) {
-    int aiOut[2], aiErr[2];
-    if (pipe(aiOut) != 0 || pipe(aiErr) != 0)
+SChildResult RunInChild(const std::function<void()> &fnBody, int iTimeoutMs) {
+    SPipe sOut = MakePipe("a test child's stdout");
+    SPipe sErr = MakePipe("a test child's stderr");
+    if (!sOut.IsOpen() || !sErr.IsOpen())
         throw std::runtime_error("pipe failed");
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid < 0)
+    CChildGuard child(ForkChild([&] {
+        dup2(sOut.fdWrite.Get(), STDOUT_FILENO);
+        dup2(sErr.fdWrite.Get(), STDERR_FILENO);
+        fnBody();
+    }));
+    if (child.Pid() < 0)
         throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        dup2(aiOut[1], STDOUT_FILENO);
-        dup2(aiErr[1], STDERR_FILENO);
-        close(aiOut[0]);
-        close(aiErr[0]);
-        close(aiOut[1]);
-        close(aiErr[1]);
-        try {
-            fnBody();
-        } catch (...) {
-            _exit(99);
-        }
-        fflush(stdout);
-        fflush(stderr);
-        _exit(0);
-    }
-    close(aiOut[1]);
-    close(aiErr[1]);
+    sOut.fdWrite.Reset();
+    sErr.fdWrite.Reset();
     SChildResult result;
     bool fOut = true, fErr = true;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
     while (fOut || fErr) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            kill(pid, SIGKILL);
+            kill(child.Pid(), SIGKILL);
             break;
         }
-        pollfd afd[2] = {{fOut ? aiOut[0] : -1, POLLIN, 0}, {fErr ? aiErr[0] : -1, POLLIN, 0}};
+        pollfd afd[2] = {{fOut ? sOut.fdRead.Get() : -1, POLLIN, 0},
+                         {fErr ? sErr.fdRead.Get() : -1, POLLIN, 0}};
         if (poll(afd, 2, static_cast<int>(left.count())) <= 0)
             continue;
         if (afd[0].revents)
-            Drain(aiOut[0], result.szStdout, fOut);
+            Drain(sOut.fdRead.Get(), result.szStdout, fOut);
         if (afd[1].revents)
-            Drain(aiErr[0], result.szStderr, fErr);
+            Drain(sErr.fdRead.Get(), result.szStderr, fErr);
     }
-    close(aiOut[0]);
-    close(aiErr[0]);
-    int iStatus = 0;
-    while (waitpid(pid, &iStatus, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(iStatus)) {
-        result.fExited = true;
-        result.iExitStatus = WEXITSTATUS(iStatus);
-    } else if (WIFSIGNALED(iStatus)) {
-        result.iSignal = WTERMSIG(iStatus);
-    }
+    static_cast<SChildEnd &>(result) = child.Wait();
     return result;
 }
 
+void RunIsolated(const std::function<void()> &fnBody, int iTimeoutMs) {
+    SChildResult r = RunInChild(
+        [&] {
+            fnBody();
+            if (::testing::Test::HasFailure())
+                throw 1;
+        },
+        iTimeoutMs);
+    EXPECT_TRUE(r.fExited && r.iExitStatus == 0) << "child failed:\n" << r.szStdout << r.szStderr;
+}
+
 std::string FixturesDir() {
-    const char* csz = getenv("ORV_FIXTURES_DIR");
+    const char *csz = getenv("ORV_FIXTURES_DIR");
     return csz && *csz ? csz : ORV_TEST_FIXTURES_DIR;
 }
 
-void WriteFile(const std::string& cszPath, const std::string& cszText) {
+void WriteFile(const std::string &cszPath, const std::string &cszText) {
     std::ofstream os(cszPath, std::ios::binary | std::ios::trunc);
     os << cszText;
 }
 
-std::string ReadFile(const std::string& cszPath) {
+std::string ReadFile(const std::string &cszPath) {
     std::ifstream is(cszPath, std::ios::binary);
     std::ostringstream ss;
     ss << is.rdbuf();

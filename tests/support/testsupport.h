@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the test executables.
 
+#include "children.h"
+
 #include <functional>
 #include <string>
 
@@ -11,37 +13,38 @@ class CTempDir {
 public:
     CTempDir();
     ~CTempDir();
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
-    const std::string& Path() const { return m_szPath; }
-    std::string File(const std::string& cszName) const { return m_szPath + "/" + cszName; }
+    CTempDir(const CTempDir &) = delete;
+    CTempDir &operator=(const CTempDir &) = delete;
+    const std::string &Path() const { return m_szPath; }
+    std::string File(const std::string &cszName) const { return m_szPath + "/" + cszName; }
 
 private:
     std::string m_szPath;
 };
 
 // What a forked child printed and how it ended.
-struct SChildResult {
+struct SChildResult : SChildEnd {
     std::string szStdout;
     std::string szStderr;
-    bool fExited = false; // ended through exit or _exit
-    int iExitStatus = -1; // valid when fExited
-    int iSignal = 0;      // the signal that ended it otherwise
 };
 
-// Runs fnBody in a forked child with its stdout and stderr captured; the child exits with 0
-// when fnBody returns. Waits at most iTimeoutMs, then kills the child with SIGKILL.
-SChildResult RunInChild(const std::function<void()>& fnBody, int iTimeoutMs = 10000);
+// Runs fnBody in a forked child (ForkChild) with its stdout and stderr captured. Waits at most
+// iTimeoutMs, then kills the child with SIGKILL.
+SChildResult RunInChild(const std::function<void()> &fnBody, int iTimeoutMs = 10000);
+
+// Runs a test body in a forked child, for state that a test cannot undo otherwise; the child's
+// failures (printed by it) are reported here.
+void RunIsolated(const std::function<void()> &fnBody, int iTimeoutMs = 20000);
 
 // Folder of the shared test fixtures (stand-in web application, fake executables).
 std::string FixturesDir();
 
 // Debian's python3, named explicitly: the first python3 on PATH may lack Debian's packages.
-inline const char* Python3() { return "/usr/bin/python3"; }
+inline const char *Python3() { return "/usr/bin/python3"; }
 
 // Writes cszText to a file, replacing it.
-void WriteFile(const std::string& cszPath, const std::string& cszText);
+void WriteFile(const std::string &cszPath, const std::string &cszText);
 // The whole content of a file ("" when it cannot be read).
-std::string ReadFile(const std::string& cszPath);
+std::string ReadFile(const std::string &cszPath);
 
 } // namespace NTest

@@ -42,29 +42,37 @@ void CEventWait::AddEventHandler(int iFileID, EEventType eType, std::function<vo
 
 bool CEventWait::WaitTimeOrEvent(CTimeInterval waittime) {
     fd_set asSet[ceEventTypeNum];
-    for (fd_set &r : asSet)
-        FD_ZERO(&r);
+    // Kinds without entries go to select as null sets: it then has nothing to copy or scan.
+    fd_set *apSet[ceEventTypeNum] = {};
     int nMax = 0;
     for (const SEntry &r : m_vsEventHandler) {
-        FD_SET(r.iFileID, &asSet[r.eType]);
+        if (!apSet[r.eType]) {
+            apSet[r.eType] = &asSet[r.eType];
+            FD_ZERO(apSet[r.eType]);
+        }
+        FD_SET(r.iFileID, apSet[r.eType]);
         if (r.iFileID > nMax)
             nMax = r.iFileID;
     }
     const uint32_t uiMs = CTimeTimer::RealWaitTime(waittime).MilliSeconds();
     timeval sTimeout = {static_cast<time_t>(uiMs / 1000), static_cast<suseconds_t>(uiMs % 1000 * 1000)};
-    const int iReady = select(nMax + 1, &asSet[ceRead], &asSet[ceWrite], &asSet[ceError], &sTimeout);
+    const int iReady = select(nMax + 1, apSet[ceRead], apSet[ceWrite], apSet[ceError], &sTimeout);
     if (iReady == 0) {
         CTimeTimer::PassIdleWait(waittime);
         return true;
     }
     if (iReady < 0)
         return false;
-    // Over the entries as they were when the pass began.
+    // Over the entries as they were when the pass began. Once a handler has run, later entries
+    // are checked again: it may have read their data, itself or in a nested wait.
     const size_t uiCount = m_vsEventHandler.size();
+    bool fHandlerRan = false;
     for (size_t i = 0; i < uiCount; ++i) {
         const SEntry &r = m_vsEventHandler[i];
-        if (FD_ISSET(r.iFileID, &asSet[r.eType]) && IsStillReady(r.iFileID, r.eType))
-            r.fcnHandler();
+        if (!FD_ISSET(r.iFileID, apSet[r.eType]) || (fHandlerRan && !IsStillReady(r.iFileID, r.eType)))
+            continue;
+        fHandlerRan = true;
+        r.fcnHandler();
     }
     return false;
 }

@@ -1,12 +1,13 @@
 #pragma once
 // CEventWait: the event loop of one process. Descriptors are registered with the readiness they
 // wait for and a handler; one wait runs the handlers of the ready ones or times out. Handlers may
-// wait again on the same object (nested waits); their exceptions leave the wait at once.
+// wait again on the same object (nested waits) and register further handlers, which take part
+// from the next pass on; their exceptions leave the wait at once.
 
 #include "base/timeinterval.h"
 
+#include <deque>
 #include <functional>
-#include <vector>
 
 class CEventWait {
 public:
@@ -36,5 +37,6 @@ public:
 private:
     void AddEventHandler(int iFileID, EEventType eType, std::function<void()> fcnHandler);
 
-    std::vector<SEntry> m_vsEventHandler;
+    // A deque: entries added while a handler runs never move the entry being run.
+    std::deque<SEntry> m_vsEventHandler;
 };

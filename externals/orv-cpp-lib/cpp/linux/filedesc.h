@@ -1,8 +1,9 @@
 #pragma once
-// CFileDesc: one owned file descriptor, closed on destruction; and the read and write loops
-// that move a whole buffer through a descriptor.
+// CFileDesc: one owned file descriptor, closed on destruction; MakePipe, the one way to make a
+// pipe; and the read and write loops that move a whole buffer through a descriptor.
 
 #include <cstddef>
+#include <string>
 
 class CFileDesc {
 public:
@@ -32,6 +33,18 @@ public:
 private:
     int m_fd = -1;
 };
+
+// The two ends of a pipe.
+struct SPipe {
+    CFileDesc fdRead;
+    CFileDesc fdWrite;
+    bool IsOpen() const { return fdRead.IsOpen(); }
+};
+
+// A pipe whose ends are closed on exec, so that a program a child runs (curl, python3) gets none
+// of them; iFlags may add O_NONBLOCK for both ends. A failure is reported to syslog with
+// cszObject, what the pipe is for, and gives two closed ends.
+SPipe MakePipe(const std::string &cszObject, int iFlags = 0);
 
 // Reads exactly uiLen bytes, retrying interrupted and short reads. False at end of file, on an
 // error, or (on a non-blocking descriptor) when the data runs out before uiLen bytes.

@@ -2,6 +2,7 @@
 
 #include "base/fmt.h"
 #include "base/orvsyslog.h"
+#include "linux/oserror.h"
 #include "log-query/logquery.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <sys/sem.h>
 #include <sys/wait.h>
@@ -54,7 +56,7 @@ CProcess::CProcess(FnProcess fcnProcess) : m_fcnProcess(std::move(fcnProcess)), 
     ms_vpProcess.push_back(this);
     m_iSemID = semget(IPC_PRIVATE, 2, IPC_CREAT | 0600);
     if (m_iSemID < 0) {
-        WriteSyslogErr((std::string("CProcess cannot create its semaphore set: ") + strerror(errno)).c_str());
+        ReportOsError("semget", "the semaphore set of a process object");
         return;
     }
     semctl(m_iSemID, 0, SETVAL, 1);
@@ -85,23 +87,38 @@ void CProcess::RunProcess(const CStr &) {
     fflush(stderr);
     const pid_t pid = fork();
     if (pid < 0) {
-        WriteSyslogErr((std::string("CProcess cannot fork: ") + strerror(errno)).c_str());
+        ReportOsError("fork", "a process object");
         m_PID = 0;
         return;
     }
     m_PID = pid;
     if (pid > 0)
         return;
-    AddWaitHandler(m_wait);
-    m_fcnProcess();
+    RunChild();
+}
+
+void CProcess::RunChild() {
+    // Nothing may unwind out of here into the caller's code: the child would run on as a copy
+    // of its parent. An escaping exception ends the child abnormally, which Monitor sees.
+    try {
+        AddWaitHandler(m_wait);
+        m_fcnProcess();
+    } catch (const std::exception &e) {
+        EndChildOnException(e.what());
+    } catch (...) {
+        EndChildOnException("not a std::exception");
+    }
     exit(0);
 }
 
+void CProcess::EndChildOnException(const char *cszWhat) {
+    WriteSyslogErr(("Process " + std::to_string(getpid()) + " ended by an exception: " + cszWhat).c_str());
+    abort();
+}
+
 void CProcess::Monitor() {
-    pid_t pidEnded;
     // A signal that interrupts the wait is not the end of a child.
-    while ((pidEnded = wait(nullptr)) < 0 && errno == EINTR) {
-    }
+    const pid_t pidEnded = RetryInterrupted([] { return wait(nullptr); });
     for (CProcess *p : ms_vpProcess)
         if (p->PID() > 0 && p->PID() != pidEnded)
             kill(p->PID(), SIGKILL);

@@ -2,6 +2,41 @@
 // CProcess: one forked process of the program (fork without exec), with the System V semaphore
 // set of two semaphores through which processes share its data; CProcessLock holds one of them.
 // Every object is made in the main process before any fork, so each child inherits the set.
+//
+// The process framework (linux/) in short:
+//
+// The child boundary. RunProcess forks; the child registers its wait handlers, runs the process
+// function and exits with status 0. It never returns into the caller's code: an exception that
+// escapes the process function is written to syslog and ends the child with abort, which the
+// parent's Monitor sees as the end of a child. Code that forks for another purpose ends its
+// child with _exit or exec in the same way.
+//
+// Operating-system calls (use these, write no loops or reports of your own):
+// - descriptors are owned by CFileDesc; pipes are made with MakePipe (linux/filedesc.h), close-
+//   on-exec like every descriptor the framework makes (open with O_CLOEXEC, sockets with
+//   SOCK_CLOEXEC), so that curl, python3 and other programs started by a child inherit none;
+// - a call interrupted by a signal is retried with RetryInterrupted (linux/oserror.h); whole
+//   buffers move with ReadExactly and WriteAll (linux/filedesc.h);
+// - a failed call is reported with ReportOsError (call, object, errno) to syslog, and a process
+//   that cannot go on ends with EndProcess (linux/oserror.h). Texts that users and peers rely on
+//   ("socket creation failed", the CProcessLock messages) stay as they are.
+//
+// Per-process state. A forked child starts with a copy of everything below as it was at the
+// fork, and from then on changes its copy alone:
+// - the registry of process objects (CProcess): objects made after the fork are unknown to the
+//   child; it never destroys them, and only their creator removes their System V objects;
+// - the request pipes, semaphore sets and shared-memory blocks of those objects: shared with
+//   every other process through the inherited descriptors and ids;
+// - the gettext domain (CQueueProcess::SetGettextDomain): set once before any fork;
+// - the request send buffer (CRequestPipe): holds nothing between two sends;
+// - the log front end (log-query/logquery.h): the installed interface, the state, the queue of
+//   entries before initialisation, the user, the post ids (a child counts on from the parent's);
+// - the log channel's answer channel (linux/loguipython.h): renewed by SetEventWait, which every
+//   child that asks the user questions calls first in its process function (its FIFO is named
+//   by its own pid); a child that has not is answered at once, never through its parent's FIFO;
+// - the process-wide UDP client (ProcessUDPClient): renewed on first use in each process;
+// - the platform paths (linux/platformpaths.h) and the syslog calls (base/orvsyslog.h);
+// - the base library's string tables, locales, time zone, unit selections and one-shot timers.
 
 #include "base/cstr.h"
 #include "linux/eventwait.h"
@@ -41,7 +76,8 @@ public:
 
     void SetProcessFcn(FnProcess fcnProcess) { m_fcnProcess = std::move(fcnProcess); }
     // Forks the child, which runs the process function and exits; nothing without a function.
-    // cszDbgGdbEnv labels the process for the caller; it is not used here.
+    // An exception that escapes the function ends the child with abort; the child never
+    // returns from here. cszDbgGdbEnv labels the process for the caller; it is not used here.
     void RunProcess(const CStr &cszDbgGdbEnv);
     // The child's id in the process that started it; 0 otherwise.
     pid_t PID() const { return m_PID; }
@@ -65,6 +101,9 @@ protected:
     virtual void AddWaitHandler(CEventWait &rWait);
 
 private:
+    [[noreturn]] void RunChild();
+    [[noreturn]] static void EndChildOnException(const char *cszWhat);
+
     FnProcess m_fcnProcess;
     pid_t m_PID = 0;
     int m_iSemID = 0;

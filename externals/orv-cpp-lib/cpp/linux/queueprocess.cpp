@@ -1,5 +1,7 @@
 #include "linux/queueprocess.h"
 
+#include "base/bytestreambuf.h"
+#include "base/orvsyslog.h"
 #include "base/timedate.h"
 #include "base/unitselection.h"
 #include "linux/eventwait.h"
@@ -19,37 +21,65 @@ void CQueueProcess::AddWaitHandler(CEventWait &rWait) {
 
 void CQueueProcess::SetRequestMap(CIDCallBackMap &&rIDMap) {
     std::swap(m_idCallbackMap, rIDMap);
-    m_idCallbackMap.emplace(ceUpdateUnitSelections, MakeReq(this, &CQueueProcess::DoUpdateUnitSelections));
-    m_idCallbackMap.emplace(ceUpdateTranslationLocale,
-                            MakeReq(this, &CQueueProcess::DoUpdateTranslationLocale));
-    m_idCallbackMap.emplace(ceUpdateTimeZone, MakeReq(this, &CQueueProcess::DoUpdateTimeZone));
+    m_idCallbackMap.insert(
+        Handle<NCommonRequest::TUpdateUnitSelections>(this, &CQueueProcess::DoUpdateUnitSelections));
+    m_idCallbackMap.insert(
+        Handle<NCommonRequest::TSetTranslationLocale>(this, &CQueueProcess::DoUpdateTranslationLocale));
+    m_idCallbackMap.insert(Handle<NCommonRequest::TSetTimeZone>(this, &CQueueProcess::DoUpdateTimeZone));
 }
 
 bool CQueueProcess::SendReq(int iID) {
-    std::ostringstream os;
-    return SendRequest(iID, os);
+    CRequestPipe::CRequest request;
+    return SendRequest(iID, request);
 }
 
-bool CQueueProcess::SendRequest(int iID, std::ostringstream &rOs) {
+bool CQueueProcess::SendRequest(int iID, CRequestPipe::CRequest &rRequest) {
     if (!m_pipe.IsBlocking())
-        return m_pipe.Write(iID, rOs.str());
+        return m_pipe.Write(iID, rRequest);
     // Writers keep each other out so that requests never interleave; the reader does not take
     // this lock, or a writer waiting for room in a full pipe would wait for ever.
     CProcessLock lock = LockMessageQueue();
-    return m_pipe.Write(iID, rOs.str());
+    return m_pipe.Write(iID, rRequest);
 }
 
+namespace {
+
+// Points the queue's request stream at one request's bytes (a stream is costly to make) and gives
+// it back as it was when done: a handler that waits may serve another request of the same queue
+// in between, and goes on reading its own afterwards.
+class CLentStream {
+public:
+    CLentStream(std::istream &rIs, std::streambuf &rBuf)
+        : m_rIs(rIs), m_eState(rIs.rdstate()), m_pPrevious(rIs.rdbuf(&rBuf)) {}
+    ~CLentStream() {
+        m_rIs.rdbuf(m_pPrevious);
+        m_rIs.clear(m_eState);
+    }
+    CLentStream(const CLentStream &) = delete;
+    CLentStream &operator=(const CLentStream &) = delete;
+
+private:
+    std::istream &m_rIs;
+    std::ios::iostate m_eState; // before m_pPrevious: lending the stream clears its state
+    std::streambuf *m_pPrevious;
+};
+
+} // namespace
+
 void CQueueProcess::OnReadReq() {
-    // A nested wait may have served the request that made the descriptor ready.
-    if (!m_pipe.IsReadable())
-        return;
-    CRequestPipe::SRequest sReq = m_pipe.Read();
+    // The event wait calls this only while the pipe is readable: Read does not wait for a request.
+    const CRequestPipe::SRequest sReq = m_pipe.Read();
     auto it = m_idCallbackMap.find(sReq.iID);
     if (it == m_idCallbackMap.end())
         return;
-    std::istringstream is(sReq.szPayload);
-    CDataArchive ar(is);
+    CByteInBuf buf(sReq.szPayload.data(), sReq.szPayload.size());
+    CLentStream lent(m_isRequest, buf);
+    CDataArchive ar(m_isRequest);
     it->second(ar);
+    if (!ar.IsValid())
+        WriteSyslogWarning(("Queue request " + std::to_string(sReq.iID) + " dropped: its payload of " +
+                            std::to_string(sReq.szPayload.size()) + " bytes does not hold its arguments")
+                               .c_str());
 }
 
 void CQueueProcess::DoUpdateUnitSelections(const std::string &cszSelectionJson) {

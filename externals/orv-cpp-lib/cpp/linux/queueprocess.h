@@ -3,12 +3,13 @@
 // the object's request pipe. Requests are one-way; their arguments travel as archive bytes.
 
 #include "base/dataarchive.h"
+#include "linux/commonrequests.h"
 #include "linux/process.h"
 #include "linux/requestpipe.h"
 
 #include <functional>
+#include <istream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -21,9 +22,9 @@ public:
 
     // Requests that every queue serves and forwards to its sub-processes.
     enum EReqID {
-        ceUpdateUnitSelections = 10000,
-        ceUpdateTranslationLocale = 10001,
-        ceUpdateTimeZone = 10002
+        ceUpdateUnitSelections = NCommonRequest::TUpdateUnitSelections::ciID,
+        ceUpdateTranslationLocale = NCommonRequest::TSetTranslationLocale::ciID,
+        ceUpdateTimeZone = NCommonRequest::TSetTimeZone::ciID
     };
 
     // fBlock: requests are written whole under the pipe's lock, of any size up to the cap;
@@ -44,37 +45,51 @@ public:
     static FnReceiveReq MakeReq(std::function<void()> fcn) {
         return [fcn = std::move(fcn)](CDataArchive &) { fcn(); };
     }
-    // Reads value-initialised arguments from the payload in order, then calls pFcn with them.
+    // Reads value-initialised arguments from the payload in order, then calls pFcn with them. A
+    // payload that does not hold them all is dropped (pFcn is not called; OnReadReq logs it).
     template <class T, class... A> static FnReceiveReq MakeReq(T *pC, void (T::*pFcn)(A...)) {
         return [pC, pFcn](CDataArchive &rAr) {
             std::tuple<std::decay_t<A>...> tArgs{};
             std::apply([&rAr](auto &...r) { (Serialize(rAr, r), ...); }, tArgs);
-            std::apply([pC, pFcn](auto &...r) { (pC->*pFcn)(r...); }, tArgs);
+            if (rAr.IsValid())
+                std::apply([pC, pFcn](auto &...r) { (pC->*pFcn)(r...); }, tArgs);
         };
+    }
+    // The request-map entry of the declared request TReq (requestprotocol.h): pFcn takes its
+    // arguments.
+    template <class TReq, class T, class... A>
+    static std::pair<const int, FnReceiveReq> Handle(T *pC, void (T::*pFcn)(A...)) {
+        static_assert(TReq::template Carries<A...>, "the handler does not take the request's arguments");
+        return {TReq::ciID, MakeReq(pC, pFcn)};
     }
 
     bool SendReq(int iID);
     template <class... A> bool SendReq(int iID, const A &...cData) {
-        std::ostringstream os;
-        CDataArchive ar(os);
-        std::tuple<A...> tArgs(cData...);
-        std::apply([&ar](auto &...r) { (Serialize(ar, r), ...); }, tArgs);
-        return SendRequest(iID, os);
+        CRequestPipe::CRequest request;
+        CDataArchive ar(request.Stream());
+        // A writing archive only reads the values it is given.
+        (Serialize(ar, const_cast<A &>(cData)), ...);
+        return SendRequest(iID, request);
+    }
+    // Sends the declared request TReq (requestprotocol.h) with its arguments.
+    template <class TReq, class... A> bool Send(const A &...cData) {
+        static_assert(TReq::template Carries<A...>, "these are not the request's arguments");
+        return SendReq(TReq::ciID, cData...);
     }
 
     void UpdateUnitSelections(const std::string &cszSelectionJson) {
-        SendReq(ceUpdateUnitSelections, cszSelectionJson);
+        Send<NCommonRequest::TUpdateUnitSelections>(cszSelectionJson);
     }
     void UpdateTranslationLocale(const std::string &cszLocale) {
-        SendReq(ceUpdateTranslationLocale, cszLocale);
+        Send<NCommonRequest::TSetTranslationLocale>(cszLocale);
     }
-    void UpdateTimeZone(const std::string &cszTimeZone) { SendReq(ceUpdateTimeZone, cszTimeZone); }
+    void UpdateTimeZone(const std::string &cszTimeZone) { Send<NCommonRequest::TSetTimeZone>(cszTimeZone); }
 
 protected:
     void AddWaitHandler(CEventWait &rWait) override;
 
 private:
-    bool SendRequest(int iID, std::ostringstream &rOs);
+    bool SendRequest(int iID, CRequestPipe::CRequest &rRequest);
     void OnReadReq();
     void DoUpdateUnitSelections(const std::string &cszSelectionJson);
     void DoUpdateTranslationLocale(const std::string &cszLocale);
@@ -82,6 +97,8 @@ private:
 
     CIDCallBackMap m_idCallbackMap;
     CRequestPipe m_pipe;
+    // The stream over the request being served (OnReadReq).
+    std::istream m_isRequest{nullptr};
     std::vector<CQueueProcess *> m_SubprocessVect;
 
     static const char *ms_cszGettextDomain;

@@ -1,13 +1,9 @@
 #include "linux/requestpipe.h"
 
-#include "base/orvsyslog.h"
+#include "base/bytestreambuf.h"
+#include "linux/oserror.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 std::vector<char> CRequestPipe::ms_vszBuffer(CRequestPipe::cuiNonBlockingMax);
@@ -26,67 +22,60 @@ uint64_t GetLittleEndian(const char *pch, size_t uiBytes) {
     return ui;
 }
 
-void PutHeader(char *pch, int iID, uint64_t uiLen) {
-    PutLittleEndian(pch, static_cast<uint32_t>(iID), 4);
-    PutLittleEndian(pch + 4, uiLen, 8);
-}
-
-[[noreturn]] void EndBrokenStream(const char *cszWhat) {
-    char sz[160];
-    snprintf(sz, sizeof sz, "Request pipe of process %d broken: %s; the process ends",
-             static_cast<int>(getpid()), cszWhat);
-    fprintf(stderr, "%s\n", sz);
-    WriteSyslogErr(sz);
-    exit(1);
+[[noreturn]] void EndBrokenStream(const std::string &cszWhat) {
+    EndProcess("Request pipe of process " + std::to_string(getpid()) + " broken: " + cszWhat +
+               "; the process ends");
 }
 
 } // namespace
 
+std::ostream &CRequestPipe::SendStream() {
+    static CByteOutBuf s_buf(ms_vszBuffer);
+    static std::ostream s_os(&s_buf);
+    return s_os;
+}
+
+CRequestPipe::CRequest::CRequest() : m_rOs(SendStream()) {
+    // A large request must not keep its memory for the life of the process.
+    if (ms_vszBuffer.capacity() > 16 * cuiNonBlockingMax)
+        std::vector<char>().swap(ms_vszBuffer);
+    ms_vszBuffer.assign(cuiHeaderSize, 0);
+    m_rOs.clear();
+}
+
 CRequestPipe::CRequestPipe(bool fBlocking) : m_fBlocking(fBlocking) {
-    int aiFd[2];
-    if (pipe(aiFd) != 0) {
+    SPipe sPipe = MakePipe("a request pipe");
+    if (!sPipe.IsOpen()) {
         m_fBlocking = true;
         return;
     }
-    m_iReadID.Reset(aiFd[0]);
-    m_iWriteID.Reset(aiFd[1]);
+    m_iReadID = std::move(sPipe.fdRead);
+    m_iWriteID = std::move(sPipe.fdWrite);
     if (!m_fBlocking) {
-        int iFlags = fcntl(aiFd[1], F_GETFL);
-        if (iFlags == -1 || fcntl(aiFd[1], F_SETFL, iFlags | O_NONBLOCK) == -1)
+        const int iFlags = fcntl(m_iWriteID.Get(), F_GETFL);
+        if (iFlags == -1 || fcntl(m_iWriteID.Get(), F_SETFL, iFlags | O_NONBLOCK) == -1)
             m_fBlocking = true;
     }
 }
 
-bool CRequestPipe::Write(int iID, const std::string &cszPayload) {
-    if (!m_iWriteID.IsOpen() || cszPayload.size() > cuiMaxPayload)
+bool CRequestPipe::Write(int iID, CRequest &) {
+    const size_t uiTotal = ms_vszBuffer.size();
+    const uint64_t uiLen = uiTotal - cuiHeaderSize;
+    if (!m_iWriteID.IsOpen() || uiLen > cuiMaxPayload || (!m_fBlocking && uiTotal > cuiNonBlockingMax))
         return false;
-    if (m_fBlocking) {
-        char achHeader[cuiHeaderSize];
-        PutHeader(achHeader, iID, cszPayload.size());
-        return WriteAll(m_iWriteID.Get(), achHeader, sizeof achHeader) &&
-               WriteAll(m_iWriteID.Get(), cszPayload.data(), cszPayload.size());
-    }
-    const size_t uiTotal = cuiHeaderSize + cszPayload.size();
-    if (uiTotal > cuiNonBlockingMax)
-        return false;
-    PutHeader(ms_vszBuffer.data(), iID, cszPayload.size());
-    memcpy(ms_vszBuffer.data() + cuiHeaderSize, cszPayload.data(), cszPayload.size());
-    ssize_t n;
-    do
-        n = write(m_iWriteID.Get(), ms_vszBuffer.data(), uiTotal);
-    while (n < 0 && errno == EINTR);
+    PutLittleEndian(ms_vszBuffer.data(), static_cast<uint32_t>(iID), 4);
+    PutLittleEndian(ms_vszBuffer.data() + 4, uiLen, 8);
+    if (m_fBlocking)
+        return WriteAll(m_iWriteID.Get(), ms_vszBuffer.data(), uiTotal);
+    // Never a partial request: up to 4096 bytes a pipe takes whole or not at all.
+    const ssize_t n = RetryInterrupted([&] { return write(m_iWriteID.Get(), ms_vszBuffer.data(), uiTotal); });
     return n == static_cast<ssize_t>(uiTotal);
 }
 
-bool CRequestPipe::IsReadable() const {
-    if (!m_iReadID.IsOpen())
-        return false;
-    pollfd pfd = {m_iReadID.Get(), POLLIN, 0};
-    int n;
-    do
-        n = poll(&pfd, 1, 0);
-    while (n < 0 && errno == EINTR);
-    return n > 0 && (pfd.revents & POLLIN);
+bool CRequestPipe::Write(int iID, const std::string &cszPayload) {
+    CRequest request;
+    request.Stream().write(cszPayload.data(), static_cast<std::streamsize>(cszPayload.size()));
+    return Write(iID, request);
 }
 
 CRequestPipe::SRequest CRequestPipe::Read() {
@@ -96,12 +85,9 @@ CRequestPipe::SRequest CRequestPipe::Read() {
     SRequest sReq;
     sReq.iID = static_cast<int32_t>(static_cast<uint32_t>(GetLittleEndian(achHeader, 4)));
     const uint64_t uiLen = GetLittleEndian(achHeader + 4, 8);
-    if (uiLen > cuiMaxPayload) {
-        char sz[96];
-        snprintf(sz, sizeof sz, "request %d announces %llu payload bytes (at most %llu)", sReq.iID,
-                 static_cast<unsigned long long>(uiLen), static_cast<unsigned long long>(cuiMaxPayload));
-        EndBrokenStream(sz);
-    }
+    if (uiLen > cuiMaxPayload)
+        EndBrokenStream("request " + std::to_string(sReq.iID) + " announces " + std::to_string(uiLen) +
+                        " payload bytes (at most " + std::to_string(cuiMaxPayload) + ")");
     sReq.szPayload.resize(uiLen);
     if (!ReadExactly(m_iReadID.Get(), sReq.szPayload.data(), uiLen))
         EndBrokenStream("a request payload ended early");

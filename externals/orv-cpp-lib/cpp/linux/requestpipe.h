@@ -5,6 +5,7 @@
 #include "linux/filedesc.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,21 @@ public:
         std::string szPayload;
     };
 
+    // The next request of this process, built in the process's send buffer: its payload is
+    // written to Stream(), after room for the header, and Write sends header and payload with
+    // one call. One at a time: nothing sends while a request's arguments are written.
+    class CRequest {
+    public:
+        CRequest();
+        CRequest(const CRequest &) = delete;
+        CRequest &operator=(const CRequest &) = delete;
+        std::ostream &Stream() { return m_rOs; }
+
+    private:
+        std::ostream &m_rOs;
+    };
+
+    // A failed pipe() is reported; the object then reads and writes nothing.
     explicit CRequestPipe(bool fBlocking);
     CRequestPipe(const CRequestPipe &) = delete;
     CRequestPipe &operator=(const CRequestPipe &) = delete;
@@ -31,15 +47,16 @@ public:
     int ReadID() const { return m_iReadID.Get(); }
     int WriteID() const { return m_iWriteID.Get(); }
 
-    // Blocking pipe: writes the whole request, waiting for room; the caller keeps other writers
-    // out meanwhile. Non-blocking pipe: one write from the process's send buffer, refused (false)
-    // above cuiNonBlockingMax bytes or when the pipe has no room for it now.
+    // Sends the request built in rRequest as request iID. Blocking pipe: writes it whole, waiting
+    // for room; the caller keeps other writers out meanwhile. Non-blocking pipe: one write,
+    // refused (false) above cuiNonBlockingMax bytes or when the pipe has no room for it now.
+    bool Write(int iID, CRequest &rRequest);
+    // The same for a payload of ready bytes.
     bool Write(int iID, const std::string &cszPayload);
 
-    // True when a request has begun to arrive, so that Read will not wait for one.
-    bool IsReadable() const;
-    // Reads one whole request. The byte stream cannot be resynchronised: a request that ends
-    // early or announces more than cuiMaxPayload bytes ends the process with a message.
+    // Reads one whole request, waiting for it. The byte stream cannot be resynchronised: a
+    // request that ends early or announces more than cuiMaxPayload bytes ends the process with
+    // a message.
     SRequest Read();
 
 private:
@@ -47,6 +64,8 @@ private:
     CFileDesc m_iWriteID;
     bool m_fBlocking;
 
-    // Send buffer of every non-blocking pipe of the process.
+    // Send buffer of every request pipe of the process: 4096 bytes at first, more while a larger
+    // blocking request is sent; and the stream that writes into it, made once.
     static std::vector<char> ms_vszBuffer;
+    static std::ostream &SendStream();
 };

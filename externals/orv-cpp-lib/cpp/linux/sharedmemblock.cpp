@@ -1,11 +1,8 @@
 #include "linux/sharedmemblock.h"
 
-#include "base/orvsyslog.h"
+#include "linux/oserror.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -13,12 +10,9 @@
 namespace {
 
 [[noreturn]] void EndWithoutBlock(const char *cszCall, size_t uiSize) {
-    char sz[160];
-    snprintf(sz, sizeof sz, "Shared memory of %zu bytes not available (%s: %s); the program ends", uiSize,
-             cszCall, strerror(errno));
-    fprintf(stderr, "%s\n", sz);
-    WriteSyslogErr(sz);
-    exit(1);
+    EndProcess("Shared memory not available: " +
+               OsErrorText(cszCall, "a block of " + std::to_string(uiSize) + " bytes") +
+               "; the program ends");
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #include "base/orvsyslog.h"
 #include "base/timedate.h"
 #include "base/unitselection.h"
+#include "linux/loguipython.h"
 #include "linux/queueprocess.h"
 #include "linux/translationlocale.h"
 #include "log-query/logquery.h"
-#include "log-query/loguipython.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -21,12 +21,13 @@ CUDPProcess::CUDPProcess(int iPort) : CProcess(nullptr), m_ciPort(iPort) {
 void CUDPProcess::SetRequestMap(CIDCallBackMap &&rIDMap, std::vector<CQueueProcess *> &&rpvNotify) {
     std::swap(m_idCallbackMap, rIDMap);
     std::swap(m_pvNotify, rpvNotify);
-    m_idCallbackMap.emplace(ceUpdateUnitSelections, MakeReq(this, &CUDPProcess::OnUpdateUnitSelections));
-    m_idCallbackMap.emplace(ceSetTranslateLocale, MakeReq(this, &CUDPProcess::OnSetTranslationLocale));
-    m_idCallbackMap.emplace(ceSetTimeZone, MakeReq(this, &CUDPProcess::OnSetTimeZone));
-    m_idCallbackMap.emplace(ceLogQueryUserResponded, MakeReq(this, &CUDPProcess::OnLogQueryUserResponded));
-    m_idCallbackMap.emplace(ceLogQueryInputUserResponded,
-                            MakeReq(this, &CUDPProcess::OnLogQueryInputUserResponded));
+    using namespace NCommonRequest;
+    m_idCallbackMap.insert(Handle<TUpdateUnitSelections>(this, &CUDPProcess::OnUpdateUnitSelections));
+    m_idCallbackMap.insert(Handle<TSetTranslationLocale>(this, &CUDPProcess::OnSetTranslationLocale));
+    m_idCallbackMap.insert(Handle<TSetTimeZone>(this, &CUDPProcess::OnSetTimeZone));
+    m_idCallbackMap.insert(Handle<TLogQueryUserResponded>(this, &CUDPProcess::OnLogQueryUserResponded));
+    m_idCallbackMap.insert(
+        Handle<TLogQueryInputUserResponded>(this, &CUDPProcess::OnLogQueryInputUserResponded));
 }
 
 void CUDPProcess::ListenForRequests() {

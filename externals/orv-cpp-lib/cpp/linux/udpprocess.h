@@ -5,6 +5,7 @@
 // A request datagram: id (int32), payload length (uint32, not read here), little-endian, then
 // the payload; at most 4096 bytes in all.
 
+#include "linux/commonrequests.h"
 #include "linux/filedesc.h"
 #include "linux/process.h"
 #include "linux/udppayload.h"
@@ -23,11 +24,11 @@ public:
     using CIDCallBackMap = std::map<unsigned int, FnReceiveReq>;
 
     enum EReqID {
-        ceUpdateUnitSelections = 10000,
-        ceSetTranslateLocale = 10001,
-        ceSetTimeZone = 10002,
-        ceLogQueryUserResponded = 10003,
-        ceLogQueryInputUserResponded = 10004
+        ceUpdateUnitSelections = NCommonRequest::TUpdateUnitSelections::ciID,
+        ceSetTranslateLocale = NCommonRequest::TSetTranslationLocale::ciID,
+        ceSetTimeZone = NCommonRequest::TSetTimeZone::ciID,
+        ceLogQueryUserResponded = NCommonRequest::TLogQueryUserResponded::ciID,
+        ceLogQueryInputUserResponded = NCommonRequest::TLogQueryInputUserResponded::ciID
     };
     static constexpr size_t cuiMaxDatagram = 4096;
     static constexpr size_t cuiHeaderSize = 8;
@@ -57,6 +58,13 @@ public:
                 std::apply([&](auto &...r) { (pC->*pFcn)(r...); }, tValues);
             }
         };
+    }
+    // The request-map entry of the declared request TReq (requestprotocol.h): pFcn takes its
+    // arguments.
+    template <class TReq, class T, class... A>
+    std::pair<const unsigned int, FnReceiveReq> Handle(T *pC, void (T::*pFcn)(A...)) {
+        static_assert(TReq::template Carries<A...>, "the handler does not take the request's arguments");
+        return {TReq::ciID, MakeReq(pC, pFcn)};
     }
     // A query: pFcn's result goes back to the sender as sizeof(R) raw bytes.
     template <class T, class R, class = std::enable_if_t<!std::is_void_v<R>>>

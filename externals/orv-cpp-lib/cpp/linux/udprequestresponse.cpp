@@ -1,5 +1,7 @@
 #include "linux/udprequestresponse.h"
 
+#include "linux/oserror.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -50,7 +52,7 @@ void CUDPRequestResponse::Send(const void *pData, size_t uiLen) {
 
 void CUDPRequestResponse::DiscardStaleReplies() {
     char ch;
-    while (recv(m_iSockfd.Get(), &ch, 1, MSG_DONTWAIT | MSG_TRUNC) >= 0 || errno == EINTR) {
+    while (RetryInterrupted([&] { return recv(m_iSockfd.Get(), &ch, 1, MSG_DONTWAIT | MSG_TRUNC); }) >= 0) {
     }
 }
 

@@ -3,6 +3,7 @@
 // of id (int32), payload length (uint32) and payload; a query waits at most two seconds for a
 // reply of exactly the expected size from the server's address.
 
+#include "linux/commonrequests.h"
 #include "linux/filedesc.h"
 #include "linux/udppayload.h"
 
@@ -36,12 +37,24 @@ public:
         Send(iID, szPayload);
     }
 
-    void UpdateUnitSelections(const std::string &cszSelectionJson) { SendReq(10000, cszSelectionJson); }
-    void SetTranslationLocale(const std::string &cszLocale) { SendReq(10001, cszLocale); }
-    void SetTimeZone(const std::string &cszTimeZone) { SendReq(10002, cszTimeZone); }
-    void LogQueryUserResponded(int iPID, int iResp) { SendReq(10003, iPID, iResp); }
+    // Sends the declared request TReq (requestprotocol.h) with its arguments.
+    template <class TReq, class... A> void Send(const A &...c) {
+        static_assert(TReq::template Carries<A...>, "these are not the request's arguments");
+        SendReq(TReq::ciID, c...);
+    }
+
+    void UpdateUnitSelections(const std::string &cszSelectionJson) {
+        Send<NCommonRequest::TUpdateUnitSelections>(cszSelectionJson);
+    }
+    void SetTranslationLocale(const std::string &cszLocale) {
+        Send<NCommonRequest::TSetTranslationLocale>(cszLocale);
+    }
+    void SetTimeZone(const std::string &cszTimeZone) { Send<NCommonRequest::TSetTimeZone>(cszTimeZone); }
+    void LogQueryUserResponded(int iPID, int iResp) {
+        Send<NCommonRequest::TLogQueryUserResponded>(iPID, iResp);
+    }
     void LogQueryInputUserResponded(int iPID, int iResp, const std::string &cszDataJson) {
-        SendReq(10004, iPID, iResp, cszDataJson);
+        Send<NCommonRequest::TLogQueryInputUserResponded>(iPID, iResp, cszDataJson);
     }
 
 private:

@@ -16,6 +16,7 @@ EInitState s_eInitState = ceNoInit;
 VLogEntry s_vPreInitMsgs;
 CStr s_szCfrLoggedInUser;
 CStr s_szCfrAccountType;
+int s_iLastPostID = 0;
 
 // String ids of this module's texts.
 enum : unsigned int {
@@ -157,9 +158,15 @@ void SetCfrParameters(const CStr &szLoggedInUser, const CStr &szAccountType) {
     s_szCfrAccountType = szAccountType;
 }
 
-int GetNextPostID() {
-    static int s_iPrev = 0;
-    return ++s_iPrev;
+int GetNextPostID() { return ++s_iLastPostID; }
+
+void ResetForTests() {
+    s_pLogUI.reset();
+    s_eInitState = ceNoInit;
+    s_vPreInitMsgs.clear();
+    s_szCfrLoggedInUser = CStr();
+    s_szCfrAccountType = CStr();
+    s_iLastPostID = 0;
 }
 
 void LogToFileOnly(const CStr &szText, ESeverity eSeverity) { LogText(szText, ceUActNone, 0, eSeverity); }

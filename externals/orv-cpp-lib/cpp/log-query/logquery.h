@@ -98,6 +98,9 @@ void CloseLog();
 void SetCfrParameters(const CStr &szLoggedInUser, const CStr &szAccountType);
 // 1, 2, 3 ... counted per process.
 int GetNextPostID();
+// For tests only: the state of a process that has not used the front end yet (no interface, an
+// empty queue, no user, post ids from 1). The interface is destroyed without a logged-off entry.
+void ResetForTests();
 
 // Log entries. Texts are trimmed, bytes that are not UTF-8 become U+FFFD; the text forms drop an
 // empty text, the string-id forms keep it.

@@ -1,6 +1,6 @@
 #include "bytes.h"
 #include "linux/platformpaths.h"
-#include "log-query/answerfifo.h"
+#include "linux/answerfifo.h"
 #include "testsupport.h"
 
 #include <chrono>

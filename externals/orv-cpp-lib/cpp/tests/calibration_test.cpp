@@ -67,19 +67,26 @@ TEST(RTDCal, ConvertsThroughTheTable) {
         uint32_t uiTempC; // CalFromRaw(flIn)
     };
     const SCase acCalFromRaw[] = {
-        {1, 0, 0, 1000.0f, 0x00000000u},         {1, 0, 0, 1385.025f, 0x42C80001u}, // 100.00001
-        {1, 0, 0, 1192.0f, 0x4245F7E4u}, // 49.49208, between 49 and 50 degrees
-        {1, 0, 0, 180.0f, 0xC34937B1u},  // -201.21754, the first segment extended
-        {1, 0, 0, 4300.0f, 0x447732EFu}, // 988.79584, the last segment extended
-        {1.25f, 800, 1000, 900.0f, 0x42008D90u},
+        // clang-format off
+        {1,     0,   0,    1000.0f,  0x00000000u},
+        {1,     0,   0,    1385.025f, 0x42C80001u}, // 100.00001
+        {1,     0,   0,    1192.0f,  0x4245F7E4u}, // 49.49208, between 49 and 50 degrees
+        {1,     0,   0,    180.0f,   0xC34937B1u}, // -201.21754, the first segment extended
+        {1,     0,   0,    4300.0f,  0x447732EFu}, // 988.79584, the last segment extended
+        {1.25f, 800, 1000, 900.0f,   0x42008D90u},
+        // clang-format on
     };
     for (const SCase &c : acCalFromRaw)
         EXPECT_EQ(Bits(CRTDCal(c.flSlope, c.flRaw0, c.flCal0).CalFromRaw(c.flIn)), c.uiTempC) << c.flIn;
 
     const SCase acRawFromCal[] = {
-        {1, 0, 0, 100.0f, 0x44AD20CDu}, // 1385.025f
-        {1, 0, 0, 49.5f, 0x449500FAu},   {1, 0, 0, -250.0f, 0xC1F64FDFu},
-        {1, 0, 0, 1000.0f, 0x45875AB4u}, {1.25f, 800, 1000, 37.5f, 0x446525C3u},
+        // clang-format off
+        {1,     0,   0,    100.0f,  0x44AD20CDu}, // 1385.025f
+        {1,     0,   0,    49.5f,   0x449500FAu},
+        {1,     0,   0,    -250.0f, 0xC1F64FDFu},
+        {1,     0,   0,    1000.0f, 0x45875AB4u},
+        {1.25f, 800, 1000, 37.5f,   0x446525C3u},
+        // clang-format on
     };
     for (const SCase &c : acRawFromCal)
         EXPECT_EQ(Bits(CRTDCal(c.flSlope, c.flRaw0, c.flCal0).RawFromCal(c.flIn)), c.uiTempC) << c.flIn;

@@ -1,7 +1,8 @@
 #include "base/orvsyslog.h"
 #include "base/timetimer.h"
 #include "linux/eventwait.h"
-#include "logrecorder.h"
+#include "linux/filedesc.h"
+#include "testsupport.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -11,27 +12,20 @@
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// A pipe closed on destruction.
+// A pipe that a test fills and empties one byte at a time.
 struct CPipe {
-    int aiFd[2] = {-1, -1};
-    CPipe() { EXPECT_EQ(pipe(aiFd), 0); }
-    ~CPipe() {
-        for (int fd : aiFd)
-            if (fd >= 0)
-                close(fd);
-    }
-    int Read() const { return aiFd[0]; }
-    int Write() const { return aiFd[1]; }
-    void Put(char ch = 'x') const { EXPECT_EQ(write(aiFd[1], &ch, 1), 1); }
+    SPipe sPipe = MakePipe("a test pipe");
+    int Read() const { return sPipe.fdRead.Get(); }
+    int Write() const { return sPipe.fdWrite.Get(); }
+    void Put(char ch = 'x') const { EXPECT_TRUE(WriteAll(Write(), &ch, 1)); }
     char Take() const {
         char ch = 0;
-        EXPECT_EQ(read(aiFd[0], &ch, 1), 1);
+        EXPECT_TRUE(ReadExactly(Read(), &ch, 1));
         return ch;
     }
 };
@@ -41,24 +35,14 @@ int64_t MsSince(std::chrono::steady_clock::time_point t) {
         .count();
 }
 
-// Forks a child that sleeps and then writes to or signals this process; waited for by pid.
-class CLater {
-public:
-    CLater(int iDelayMs, const std::function<void()> &fn) {
-        m_pid = fork();
-        if (m_pid == 0) {
-            usleep(static_cast<useconds_t>(iDelayMs) * 1000);
-            fn();
-            _exit(0);
-        }
-    }
-    ~CLater() {
-        int iStatus;
-        waitpid(m_pid, &iStatus, 0);
-    }
-
-private:
-    pid_t m_pid;
+// A child that sleeps iDelayMs and then writes to or signals this process; waited for at the end.
+struct CLater : NTest::CChild {
+    CLater(int iDelayMs, const std::function<void()> &fn)
+        : NTest::CChild([=] {
+              usleep(static_cast<useconds_t>(iDelayMs) * 1000);
+              fn();
+          }) {}
+    ~CLater() { Wait(); }
 };
 
 } // namespace
@@ -243,4 +227,29 @@ TEST(EventWait, TestClockPassesLongWaitsWithoutSleeping) {
     EXPECT_EQ(clock.Now(), 1000u + 600000u);
     EXPECT_EQ(iCalls, 1);
     EXPECT_LT(MsSince(t), 1000);
+}
+
+TEST(EventWait, HandlersAddedDuringAPassRunFromTheNextPassOn) {
+    struct SContext {
+        CPipe p;
+        CEventWait wait;
+        std::vector<int> viRan;
+        int iAdderRuns = 0;
+    } ctx;
+    // A capture small enough to live inside the std::function: were the entry moved while it
+    // runs, the handler would read its capture from freed memory.
+    ctx.wait.AddReadEventHandler(ctx.p.Read(), [pCtx = &ctx] {
+        if (++pCtx->iAdderRuns == 1)
+            for (int i = 0; i < 100; ++i)
+                pCtx->wait.AddReadEventHandler(pCtx->p.Read(), [pCtx, i] { pCtx->viRan.push_back(i); });
+        pCtx->viRan.push_back(-pCtx->iAdderRuns);
+    });
+    ctx.p.Put();
+    EXPECT_FALSE(ctx.wait.WaitTimeOrEvent(1000));
+    EXPECT_EQ(ctx.viRan, std::vector<int>{-1});
+    EXPECT_FALSE(ctx.wait.WaitTimeOrEvent(1000));
+    std::vector<int> viExpected = {-1, -2};
+    for (int i = 0; i < 100; ++i)
+        viExpected.push_back(i);
+    EXPECT_EQ(ctx.viRan, viExpected);
 }

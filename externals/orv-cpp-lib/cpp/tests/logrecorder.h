@@ -1,13 +1,9 @@
 #pragma once
-// A recording stand-in for the log user interface, and a way to run a test body in a fresh
-// forked process (the front end's state is per process and has no reset).
+// A recording stand-in for the log user interface.
 
 #include "log-query/loguiinterface.h"
-#include "testsupport.h"
 
 #include <deque>
-#include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -71,18 +67,6 @@ private:
 
 inline std::unique_ptr<CLogUIInterface> MakeRecorder(SLogRecord &rRecord) {
     return std::make_unique<CLogRecorder>(rRecord);
-}
-
-// Runs fnBody in a forked child and reports its failures (printed by the child) here.
-inline void RunIsolated(const std::function<void()> &fnBody, int iTimeoutMs = 20000) {
-    SChildResult r = RunInChild(
-        [&] {
-            fnBody();
-            if (::testing::Test::HasFailure())
-                throw 1;
-        },
-        iTimeoutMs);
-    EXPECT_TRUE(r.fExited && r.iExitStatus == 0) << "child failed:\n" << r.szStdout << r.szStderr;
 }
 
 } // namespace NTest

@@ -125,12 +125,12 @@ TEST(LogUIInput, InvalidFieldsNameAnswersOutsideTheirLimits) {
 }
 
 TEST(LogUIInput, FrontEndHandsTheFormToTheInterface) {
-    NTest::RunIsolated([] {
-        CLogUIInput form = CalibrationForm();
-        EXPECT_TRUE(NLogQuery::GetUserData(form, 3).IsCancel()); // no interface yet
-        NTest::SLogRecord rec;
-        NLogQuery::InitializeLog(NTest::MakeRecorder(rec));
-        EXPECT_TRUE(NLogQuery::GetUserData(form, 3).IsOK());
-        EXPECT_TRUE(rec.vAdded.empty()); // a form makes no log entry
-    });
+    NTest::SLogRecord rec;
+    NLogQuery::ResetForTests();
+    CLogUIInput form = CalibrationForm();
+    EXPECT_TRUE(NLogQuery::GetUserData(form, 3).IsCancel()); // no interface yet
+    NLogQuery::InitializeLog(NTest::MakeRecorder(rec));
+    EXPECT_TRUE(NLogQuery::GetUserData(form, 3).IsOK());
+    EXPECT_TRUE(rec.vAdded.empty()); // a form makes no log entry
+    NLogQuery::ResetForTests();
 }

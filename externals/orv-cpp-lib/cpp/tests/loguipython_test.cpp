@@ -1,11 +1,12 @@
 #include "base/jsonhelpers.h"
-#include "childreport.h"
+#include "linux/answerfifo.h"
 #include "linux/eventwait.h"
+#include "linux/filedesc.h"
+#include "linux/loguipython.h"
 #include "linux/platformpaths.h"
-#include "log-query/answerfifo.h"
 #include "log-query/logquery.h"
 #include "log-query/loguiinput.h"
-#include "log-query/loguipython.h"
+#include "reportpipe.h"
 #include "testsupport.h"
 #include "webappstandin.h"
 
@@ -37,19 +38,6 @@ struct LogUIPython : ::testing::Test {
     void TearDown() override { SetPlatformPaths(sSaved); }
 
     static std::string Root(const NTest::CWebAppStandin &c) { return c.Address() + "/rest/log_query"; }
-
-    // Starts fnBody in a child; it is killed when the guard ends.
-    std::unique_ptr<NTest::CChildGuard> Start(const std::function<void()> &fnBody, pid_t *pPid) {
-        fflush(stdout);
-        fflush(stderr);
-        pid_t pid = fork();
-        if (pid == 0) {
-            fnBody();
-            _exit(0);
-        }
-        *pPid = pid;
-        return std::make_unique<NTest::CChildGuard>(pid);
-    }
 
     // The n-th post (0-based) that the stand-in received, waiting for it.
     static SPost PostAt(const NTest::CWebAppStandin &c, size_t n) {
@@ -100,16 +88,14 @@ TEST_F(LogUIPython, PostsEntriesAndAnswersAtOnceWithoutAnEventLoop) {
 TEST_F(LogUIPython, QuestionIsAnsweredThroughTheProcessFifo) {
     NTest::CWebAppStandin web(0, {"--no-answer"});
     const int64_t iFrom = time(nullptr);
-    pid_t pid;
-    auto guard = Start(
-        [&] {
-            CLogUIPython::Init(Root(web), true);
-            CEventWait wait;
-            CLogUIPython::SetEventWait(wait);
-            report.Send(std::to_string(YesNoCancel("Proceed?", 0, ceDefaultError).Response()));
-            report.Send(std::to_string(OKCancel("Again?", 0, ceDefaultError).Response()));
-        },
-        &pid);
+    NTest::CChild child([&] {
+        CLogUIPython::Init(Root(web), true);
+        CEventWait wait;
+        CLogUIPython::SetEventWait(wait);
+        report.Send(std::to_string(YesNoCancel("Proceed?", 0, ceDefaultError).Response()));
+        report.Send(std::to_string(OKCancel("Again?", 0, ceDefaultError).Response()));
+    });
+    const pid_t pid = child.Pid();
     const SPost cQuestion = PostAt(web, 1);
     EXPECT_EQ(cQuestion.szPath, "/rest/log_query/show_modal/");
     EXPECT_EQ(WithoutTime(cQuestion.szBody, iFrom, time(nullptr)),
@@ -140,19 +126,17 @@ TEST_F(LogUIPython, FormIsPostedAndTakesTheAnsweredValues) {
         form.Add("Gauge SN", "A1", 20);
         return form;
     };
-    pid_t pid;
-    auto guard = Start(
-        [&] {
-            CLogUIPython::Init(Root(web), true);
-            CEventWait wait;
-            CLogUIPython::SetEventWait(wait);
-            for (int i = 0; i < 2; ++i) {
-                CLogUIInput form = MakeForm();
-                EUserResponse eResp = GetUserData(form, 7).Response();
-                report.Send(std::to_string(eResp) + " " + form.GetString("Gauge SN").GetAsciiPtr());
-            }
-        },
-        &pid);
+    NTest::CChild child([&] {
+        CLogUIPython::Init(Root(web), true);
+        CEventWait wait;
+        CLogUIPython::SetEventWait(wait);
+        for (int i = 0; i < 2; ++i) {
+            CLogUIInput form = MakeForm();
+            EUserResponse eResp = GetUserData(form, 7).Response();
+            report.Send(std::to_string(eResp) + " " + form.GetString("Gauge SN").GetAsciiPtr());
+        }
+    });
+    const pid_t pid = child.Pid();
     const SPost cForm = PostAt(web, 1);
     EXPECT_EQ(cForm.szPath, "/rest/log_query/show_input/");
     rapidjson::Document doc(rapidjson::kObjectType);
@@ -169,60 +153,51 @@ TEST_F(LogUIPython, FormIsPostedAndTakesTheAnsweredValues) {
 
 TEST_F(LogUIPython, CancelServedDuringAQuestionEndsItAndTheNextStartsClean) {
     NTest::CWebAppStandin web(0, {"--no-answer"});
-    int aiCancel[2];
-    ASSERT_EQ(pipe(aiCancel), 0);
-    pid_t pid;
-    auto guard = Start(
-        [&] {
-            CLogUIPython::Init(Root(web), true);
-            CEventWait wait;
-            wait.AddReadEventHandler(aiCancel[0], [&] {
-                char ch;
-                (void)!read(aiCancel[0], &ch, 1);
-                throw std::runtime_error("cancelled");
-            });
-            CLogUIPython::SetEventWait(wait);
-            try {
-                OKCancel("First?", 0, ceDefaultError);
-                report.Send("answered");
-            } catch (const std::runtime_error &e) {
-                report.Send(e.what());
-            }
-            report.Send(std::to_string(OKCancel("Second?", 0, ceDefaultError).Response()));
-        },
-        &pid);
+    SPipe sCancel = MakePipe("cancel");
+    const int fdCancel = sCancel.fdRead.Get();
+    NTest::CChild child([&] {
+        CLogUIPython::Init(Root(web), true);
+        CEventWait wait;
+        wait.AddReadEventHandler(fdCancel, [&] {
+            char ch;
+            ReadExactly(fdCancel, &ch, 1);
+            throw std::runtime_error("cancelled");
+        });
+        CLogUIPython::SetEventWait(wait);
+        try {
+            OKCancel("First?", 0, ceDefaultError);
+            report.Send("answered");
+        } catch (const std::runtime_error &e) {
+            report.Send(e.what());
+        }
+        report.Send(std::to_string(OKCancel("Second?", 0, ceDefaultError).Response()));
+    });
+    const pid_t pid = child.Pid();
     EXPECT_EQ(PostAt(web, 1).szPath, "/rest/log_query/show_modal/");
-    ASSERT_EQ(write(aiCancel[1], "c", 1), 1);
+    ASSERT_TRUE(WriteAll(sCancel.fdWrite.Get(), "c", 1));
     EXPECT_EQ(report.Next(), "cancelled");
     EXPECT_EQ(PostAt(web, 2).szPath, "/rest/log_query/show_modal/");
     CLogUIPython::UserResponded(pid, ceRespOK);
     EXPECT_EQ(report.Next(), "0");
-    close(aiCancel[0]);
-    close(aiCancel[1]);
 }
 
 TEST_F(LogUIPython, PythonHostAsksInItsOwnLoopAndEndsOnCancel) {
     NTest::CWebAppStandin web(0, {"--no-answer"});
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
+    NTest::CChild child([&] {
         if (!freopen(dir.File("stderr").c_str(), "w", stderr))
             _exit(3);
         InitPythonWithEvent(Root(web));
         InitPythonWithEvent(Root(web)); // only the first call installs
         report.Send(std::to_string(PythonYesNoCancel("Keep?").Response()));
         PythonOKCancel("Stop?");
-        _exit(0);
-    }
+    });
+    const pid_t pid = child.Pid();
     EXPECT_EQ(PostAt(web, 1).szPath, "/rest/log_query/show_modal/");
     CLogUIPython::UserResponded(pid, ceRespNo);
     EXPECT_EQ(report.Next(), "1");
     EXPECT_EQ(PostAt(web, 3).szPath, "/rest/log_query/show_modal/");
     CLogUIPython::UserResponded(pid, ceRespCancel);
-    int iStatus = 0;
-    ASSERT_EQ(waitpid(pid, &iStatus, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(iStatus) && WTERMSIG(iStatus) == SIGTERM) << iStatus;
+    EXPECT_EQ(child.Wait().iSignal, SIGTERM);
     EXPECT_EQ(NTest::ReadFile(dir.File("stderr")), "User cancel\n");
     EXPECT_EQ(web.Requests().size(), 5u); // one start-up post: the second call did nothing
 }
@@ -233,15 +208,45 @@ TEST_F(LogUIPython, InitWaitsUntilTheWebApplicationAcceptsPosts) {
         NTest::CWebAppStandin probe;
         iPort = probe.Port();
     } // a port that is free again
-    pid_t pid;
-    auto guard = Start(
-        [&] {
-            CLogUIPython::Init("127.0.0.1:" + std::to_string(iPort) + "/rest/log_query", true);
-            report.Send("ready");
-        },
-        &pid);
+    NTest::CChild child([&] {
+        CLogUIPython::Init("127.0.0.1:" + std::to_string(iPort) + "/rest/log_query", true);
+        report.Send("ready");
+    });
     EXPECT_EQ(report.Next(2500), "<timeout>");
     NTest::CWebAppStandin web(iPort);
     EXPECT_EQ(report.Next(3000), "ready");
     EXPECT_EQ(PostAt(web, 0).szPath, "/rest/log_query/get_log_to_show/");
+}
+
+TEST_F(LogUIPython, ChildOfAProcessThatWaitsForAnswersHasNoChannelUntilItMakesItsOwn) {
+    NTest::CWebAppStandin web(0, {"--no-answer"});
+    NTest::CChild child([&] {
+        CLogUIPython::Init(Root(web), true);
+        CEventWait wait;
+        CLogUIPython::SetEventWait(wait);
+        NTest::CChild grandchild([&] {
+            // The parent's FIFO is not this process's: answered at once, nothing shown.
+            report.Send("inherited " + std::to_string(OKCancel("Inherited?", 0, ceDefaultError).Response()));
+            CEventWait own;
+            CLogUIPython::SetEventWait(own);
+            report.Send("own " + std::to_string(OKCancel("Own?", 0, ceDefaultError).Response()));
+        });
+        report.Send("grandchild " + std::to_string(grandchild.Pid()));
+        grandchild.Wait();
+    });
+    // Two processes report: in either order.
+    std::string szFirst = report.Next(), szSecond = report.Next();
+    if (szFirst.rfind("grandchild ", 0) != 0)
+        std::swap(szFirst, szSecond);
+    ASSERT_EQ(szFirst.rfind("grandchild ", 0), 0u) << szFirst;
+    const pid_t pidGrandchild = std::stoi(szFirst.substr(11));
+    EXPECT_EQ(szSecond, "inherited 0");
+    EXPECT_EQ(PostAt(web, 1).szPath, "/rest/log_query/add_log_entry/"); // "Inherited? - OK"
+    const SPost cOwn = PostAt(web, 2);
+    EXPECT_EQ(cOwn.szPath, "/rest/log_query/show_modal/");
+    EXPECT_NE(cOwn.szBody.find("\"modal_context\":" + std::to_string(pidGrandchild) + "}"), std::string::npos)
+        << cOwn.szBody;
+    CLogUIPython::UserResponded(pidGrandchild, ceRespCancel);
+    EXPECT_EQ(report.Next(), "own 2");
+    EXPECT_EQ(child.Wait().iExitStatus, 0);
 }

@@ -78,7 +78,14 @@ TEST(NumInterpolate, LinearValuesAndSlopes) {
     CI interp(Vec({0, 1, 2, 3.5, 4, 5, 6}), Vec({0, 0.5, 2, 3, 3.2, 4, 4.8}));
     // numpy 1.24.2: np.interp([0.25, 1.3, 2.7, 3.9, 5.5], x, y)
     const double aadCases[][2] = {
-        {0.25, 0.125}, {1.3, 0.9500000000000001}, {2.7, 2.466666666666667}, {3.9, 3.16}, {5.5, 4.4}};
+        // clang-format off
+        {0.25, 0.125},
+        {1.3,  0.9500000000000001},
+        {2.7,  2.466666666666667},
+        {3.9,  3.16},
+        {5.5,  4.4},
+        // clang-format on
+    };
     for (const auto &ad : aadCases)
         EXPECT_DOUBLE_EQ(interp(ad[0]), ad[1]) << ad[0];
     EXPECT_DOUBLE_EQ(interp(-2.0), -1.0);

@@ -122,8 +122,15 @@ TEST(NumNNLS, SolvesProblemsWithMoreThan256Unknowns) {
     // The same problem built in numpy and solved by scipy.optimize.nnls(A, b, maxiter=10000)
     // under /usr/bin/python3; every other component is 0.
     const std::vector<std::pair<size_t, double>> cvSupport{
-        {121, 0.052893290349376072}, {191, 0.059642101751735607}, {192, 0.69759564636761462},
-        {219, 0.061770569392342163}, {276, 0.12808419554624489},  {289, 0.050406199659947505}};
+        // clang-format off
+        {121, 0.052893290349376072},
+        {191, 0.059642101751735607},
+        {192, 0.69759564636761462},
+        {219, 0.061770569392342163},
+        {276, 0.12808419554624489},
+        {289, 0.050406199659947505},
+        // clang-format on
+    };
     std::vector<double> vdExpected(cn, 0.0);
     for (const auto &s : cvSupport)
         vdExpected[s.first] = s.second;

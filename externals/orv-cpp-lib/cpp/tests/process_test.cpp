@@ -1,11 +1,16 @@
+#include "linux/filedesc.h"
 #include "linux/process.h"
 #include "logrecorder.h"
+#include "reportpipe.h"
+#include "testsupport.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <sstream>
+#include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <sys/sem.h>
 #include <sys/wait.h>
@@ -22,39 +27,12 @@ bool SetExists(int iSemID) {
 
 int SemValue(const CProcess &p, int iSem = 0) { return semctl(p.SemID(), iSem, GETVAL); }
 
-// A child that sleeps until it is killed; ended by pid on destruction.
-class CSleeper {
-public:
-    explicit CSleeper(const std::function<void()> &fnFirst = [] {}) {
-        m_pid = fork();
-        if (m_pid == 0) {
-            fnFirst();
-            for (;;)
-                pause();
-        }
-    }
-    ~CSleeper() {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-    }
-    pid_t Pid() const { return m_pid; }
-    bool IsAlive() const { return waitpid(m_pid, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t m_pid;
-};
-
 void SleepForever() {
     for (;;)
         pause();
 }
 
-int TermSignalOf(pid_t pid) {
-    int iStatus = 0;
-    if (waitpid(pid, &iStatus, 0) != pid)
-        return -1;
-    return WIFSIGNALED(iStatus) ? WTERMSIG(iStatus) : 0;
-}
+int TermSignalOf(pid_t pid) { return NTest::CChildGuard(pid).Wait().iSignal; }
 
 void IgnoreSignal(int) {}
 
@@ -108,9 +86,10 @@ TEST(Process, MonitorKillsTheOtherChildrenOnly) {
         CatchUsr1();
         const pid_t pidSelf = getpid();
         // Not a process object: interrupts the monitor's wait and must survive it.
-        CSleeper bystander([pidSelf] {
+        NTest::CChild bystander([pidSelf] {
             usleep(50000);
             kill(pidSelf, SIGUSR1);
+            SleepForever();
         });
         CProcess a(SleepForever), b([] { usleep(300000); }), idle(nullptr), c(SleepForever);
         for (CProcess *p : {&a, &b, &idle, &c})
@@ -123,7 +102,7 @@ TEST(Process, MonitorKillsTheOtherChildrenOnly) {
         errno = 0;
         EXPECT_EQ(waitpid(b.PID(), nullptr, 0), -1);
         EXPECT_EQ(errno, ECHILD);
-        EXPECT_TRUE(bystander.IsAlive());
+        EXPECT_TRUE(bystander.IsRunning());
     });
 }
 
@@ -152,7 +131,7 @@ TEST(Process, OutputBeforeAForkAppearsOnce) {
         std::cout << "[stream]";
         CProcess p([] { printf("[child]"); });
         p.RunProcess("printer");
-        waitpid(p.PID(), nullptr, 0);
+        NTest::CChildGuard(p.PID()).Wait();
     });
     EXPECT_EQ(r.iExitStatus, 0);
     EXPECT_EQ(r.szStdout, "[before][stream][child]");
@@ -161,33 +140,30 @@ TEST(Process, OutputBeforeAForkAppearsOnce) {
 TEST(Process, TwoProcessesLockInAlternation) {
     RunIsolated([] {
         CProcess shared(nullptr);
-        int aiOrder[2], aiReady[2];
-        ASSERT_EQ(pipe(aiOrder), 0);
-        ASSERT_EQ(pipe(aiReady), 0);
+        SPipe sOrder = MakePipe("order"), sReady = MakePipe("ready");
+        const int iOrder = sOrder.fdWrite.Get(), iReady = sReady.fdWrite.Get();
         CProcess holder([&] {
             CProcessLock lock = shared.Lock();
-            write(aiOrder[1], "A", 1);
-            write(aiReady[1], "r", 1);
+            WriteAll(iOrder, "A", 1);
+            WriteAll(iReady, "r", 1);
             usleep(200000);
-            write(aiOrder[1], "a", 1); // about to release
+            WriteAll(iOrder, "a", 1); // about to release
         });
         holder.RunProcess("holder");
         char ch;
-        ASSERT_EQ(read(aiReady[0], &ch, 1), 1);
+        ASSERT_TRUE(ReadExactly(sReady.fdRead.Get(), &ch, 1));
         const auto t = std::chrono::steady_clock::now();
         {
             CProcessLock lock = shared.Lock();
-            write(aiOrder[1], "B", 1);
+            WriteAll(iOrder, "B", 1);
             EXPECT_GE(std::chrono::steady_clock::now() - t, std::chrono::milliseconds(100));
             EXPECT_EQ(SemValue(shared), 0);
         }
         EXPECT_EQ(SemValue(shared), 1);
         EXPECT_EQ(TermSignalOf(holder.PID()), 0);
         char ac[4] = {};
-        ASSERT_EQ(read(aiOrder[0], ac, 3), 3);
+        ASSERT_TRUE(ReadExactly(sOrder.fdRead.Get(), ac, 3));
         EXPECT_STREQ(ac, "AaB");
-        for (int fd : {aiOrder[0], aiOrder[1], aiReady[0], aiReady[1]})
-            close(fd);
     });
 }
 
@@ -231,16 +207,15 @@ TEST(Process, InterruptedAcquisitionIsReportedAndRetried) {
     auto r = NTest::RunInChild([] {
         CatchUsr1();
         CProcess shared(nullptr);
-        int aiReady[2];
-        pipe(aiReady);
+        SPipe sReady = MakePipe("ready");
         CProcess holder([&] {
             CProcessLock lock = shared.Lock();
-            write(aiReady[1], "r", 1);
+            WriteAll(sReady.fdWrite.Get(), "r", 1);
             usleep(500000);
         });
         holder.RunProcess("holder");
         char ch;
-        read(aiReady[0], &ch, 1);
+        ReadExactly(sReady.fdRead.Get(), &ch, 1);
         const pid_t pidSelf = getpid();
         CProcess signaller([pidSelf] {
             for (int i = 0; i < 2; ++i) {
@@ -254,8 +229,8 @@ TEST(Process, InterruptedAcquisitionIsReportedAndRetried) {
             printf("held=%d pid=%d sem=%d holder=%d\n", SemValue(shared) == 0, getpid(), shared.SemID(),
                    holder.PID());
         }
-        waitpid(holder.PID(), nullptr, 0);
-        waitpid(signaller.PID(), nullptr, 0);
+        NTest::CChildGuard(holder.PID()).Wait();
+        NTest::CChildGuard(signaller.PID()).Wait();
     });
     EXPECT_EQ(r.iExitStatus, 0);
     int iHeld = 0, iPid = 0, iSem = 0, iHolder = 0;
@@ -267,4 +242,52 @@ TEST(Process, InterruptedAcquisitionIsReportedAndRetried) {
                                " iSemID=" + std::to_string(iSem) + ", sempid=" + std::to_string(iHolder) +
                                "): : Interrupted system call\n"; // perror adds ": " to the text
     EXPECT_EQ(r.szStderr, szLine + szLine);
+}
+
+namespace {
+
+// A process whose registration of wait handlers throws.
+struct CFailingStart : CProcess {
+    CFailingStart() : CProcess([] {}) {}
+    void AddWaitHandler(CEventWait &) override { throw std::logic_error("no descriptors"); }
+};
+
+} // namespace
+
+TEST(Process, ExceptionInTheChildEndsItAbnormallyAndNeverReachesTheCallersCatch) {
+    struct SCase {
+        std::function<std::unique_ptr<CProcess>()> fnMake;
+        const char *cszWhat;
+    } aCases[] = {
+        {[] { return std::make_unique<CProcess>([] { throw std::runtime_error("valve stuck"); }); },
+         "valve stuck"},
+        {[] { return std::make_unique<CProcess>([] { throw 42; }); }, "not a std::exception"},
+        {[] { return std::make_unique<CFailingStart>(); }, "no descriptors"},
+    };
+    for (const SCase &c : aCases) {
+        NTest::CReportPipe report;
+        NTest::CSyslogToReport syslog(report);
+        std::unique_ptr<CProcess> p = c.fnMake();
+        const pid_t pidTest = getpid();
+        // The caller's try, as in a host program: only the parent may ever get past RunProcess.
+        try {
+            p->RunProcess("thrower");
+            report.Send("returned in " + std::to_string(getpid()));
+        } catch (...) {
+            report.Send("caught in " + std::to_string(getpid()));
+            if (getpid() != pidTest)
+                _exit(0);
+        }
+        ASSERT_GT(p->PID(), 0);
+        const NTest::SChildEnd sEnd = NTest::CChildGuard(p->PID()).Wait();
+        EXPECT_FALSE(sEnd.fExited) << c.cszWhat;
+        EXPECT_EQ(sEnd.iSignal, SIGABRT) << c.cszWhat;
+        std::multiset<std::string> setLines;
+        // Everything was written before the child ended.
+        for (std::string sz = report.Next(0); sz != "<timeout>"; sz = report.Next(0))
+            setLines.insert(sz);
+        EXPECT_EQ(setLines, (std::multiset<std::string>{"returned in " + std::to_string(pidTest),
+                                                        "syslog Process " + std::to_string(p->PID()) +
+                                                            " ended by an exception: " + c.cszWhat}));
+    }
 }

@@ -1,21 +1,23 @@
 // The process framework end to end: a main process with a shared-state queue process, a UDP
 // request server and a client process; a question answered by the stand-in web application
 // through UDP and the answer FIFO; supervision by Monitor; no System V object left behind.
-#include "childreport.h"
+#include "linux/loguipython.h"
 #include "linux/platformpaths.h"
 #include "linux/sharedmemqueueprocess.h"
 #include "linux/udpprocess.h"
 #include "linux/udprequestresponse.h"
 #include "log-query/logquery.h"
-#include "log-query/loguipython.h"
+#include "reportpipe.h"
 #include "testsupport.h"
 #include "udppeer.h"
 #include "webappstandin.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <vector>
 
 namespace {
 
@@ -137,13 +139,23 @@ TEST(SlowProcessFramework, ClientQueriesAndChangesSharedStateAndAQuestionIsAnswe
         30000);
     EXPECT_EQ(r.iExitStatus, 0) << r.szStderr;
 
-    std::string szStarted = report.Next();
-    ASSERT_EQ(szStarted.rfind("started ", 0), 0u) << szStarted;
-    EXPECT_EQ(report.Next(), "initial 5 -1");
-    EXPECT_EQ(report.Next(), "value 41");
-    EXPECT_EQ(report.Next(), "answer 0");
-    std::string szIds = report.Next();
-    ASSERT_EQ(szIds.rfind("ids ", 0), 0u) << szIds;
+    // The main process and the client report at the same time: only each one's order is fixed.
+    std::string szStarted, szIds;
+    std::vector<std::string> vszClient;
+    while (szIds.empty()) {
+        const std::string sz = report.Next();
+        if (sz == "<timeout>")
+            break;
+        if (sz.rfind("started ", 0) == 0)
+            szStarted = sz;
+        else if (sz.rfind("ids ", 0) == 0)
+            szIds = sz;
+        else
+            vszClient.push_back(sz);
+    }
+    ASSERT_FALSE(szStarted.empty());
+    ASSERT_FALSE(szIds.empty());
+    EXPECT_EQ(vszClient, (std::vector<std::string>{"initial 5 -1", "value 41", "answer 0"}));
 
     // The stand-in saw the question of the shared-state process.
     bool fAsked = false;

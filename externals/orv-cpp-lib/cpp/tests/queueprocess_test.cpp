@@ -1,9 +1,9 @@
 #include "base/quantityformatter.h"
 #include "base/timedate.h"
 #include "bytes.h"
-#include "childreport.h"
 #include "linux/queueprocess.h"
 #include "linux/sharedmemqueueprocess.h"
+#include "reportpipe.h"
 #include "testsupport.h"
 
 #include <clocale>
@@ -101,12 +101,13 @@ TEST(QueueProcess, BlockingRequestLargerThanThePipeArrivesWhileTheWriterHoldsThe
     }
     // Two senders at once: requests never interleave.
     NTest::SChildResult r = NTest::RunInChild([&] {
-        pid_t pid = fork();
-        queue.SendReq(pid == 0 ? 2 : 1, v);
+        NTest::CChild other([&] {
+            queue.SendReq(2, v);
+            queue.SendReq(2, 7);
+        });
+        queue.SendReq(1, v);
         queue.SendReq(2, 7);
-        if (pid == 0)
-            _exit(0);
-        waitpid(pid, nullptr, 0);
+        other.Wait();
     });
     EXPECT_EQ(r.iExitStatus, 0);
     std::multiset<std::string> setGot;
@@ -210,4 +211,83 @@ TEST(SharedMemQueueProcess, RecordIsSharedUnderTheLockAndRemovedAtTheEnd) {
     struct shmid_ds ds;
     EXPECT_EQ(shmctl(iShmID, IPC_STAT, &ds), -1);
     EXPECT_EQ(semctl(iSemID, 0, GETVAL), -1);
+}
+
+namespace {
+
+// A protocol of one request, as a process declares its own.
+using TReqSetLabel = TRequestDecl<20, int32_t, std::string>;
+
+struct SLabelHandler {
+    NTest::CReportPipe &rReport;
+    void OnSetLabel(int32_t i, const std::string &csz) {
+        rReport.Send("label " + std::to_string(i) + " " + csz);
+    }
+};
+
+} // namespace
+
+TEST(QueueProcess, RequestWhoseArgumentsAreCutShortIsDroppedWithASyslogLine) {
+    NTest::CReportPipe report;
+    NTest::CSyslogToReport syslog(report);
+    SLabelHandler handler{report};
+    CQueueProcess queue(nullptr, true);
+    queue.SetProcessFcn(Serve(queue));
+    queue.SetRequestMap({CQueueProcess::Handle<TReqSetLabel>(&handler, &SLabelHandler::OnSetLabel)});
+    queue.RunProcess("test");
+    NTest::CChildGuard guard(queue.PID());
+
+    struct SCase {
+        const char *cszWhat;
+        std::function<void()> fnSend;
+        const char *cszReport;
+    } aCases[] = {
+        {"no text", [&] { queue.SendReq(20, int32_t(7)); },
+         "syslog Queue request 20 dropped: its payload of 4 bytes does not hold its arguments"},
+        {"half a count", [&] { queue.SendReq(20, int32_t(7), uint16_t(3)); },
+         "syslog Queue request 20 dropped: its payload of 6 bytes does not hold its arguments"},
+        {"text shorter than its count", [&] { queue.SendReq(20, int32_t(7), uint32_t(10), 'a', 'b', 'c'); },
+         "syslog Queue request 20 dropped: its payload of 11 bytes does not hold its arguments"},
+        {"whole", [&] { queue.Send<TReqSetLabel>(int32_t(7), std::string("abc")); }, "label 7 abc"},
+        {"more than its arguments", [&] { queue.SendReq(20, int32_t(8), std::string("de"), 'x'); },
+         "label 8 de"},
+    };
+    for (const SCase &c : aCases) {
+        c.fnSend();
+        EXPECT_EQ(report.Next(), c.cszReport) << c.cszWhat;
+    }
+}
+
+TEST(QueueProcess, HandlerThatWaitsServesLaterRequestsAndThenReadsOnInItsOwn) {
+    NTest::CReportPipe report;
+    CQueueProcess queue(nullptr, true);
+    queue.SetProcessFcn(Serve(queue));
+    bool fInnerServed = false;
+    queue.SetRequestMap({
+        {1,
+         [&](CDataArchive &rAr) {
+             int32_t i = 0;
+             Serialize(rAr, i);
+             // An operation that keeps serving its queue, as a long request does.
+             while (!fInnerServed)
+                 queue.Wait().WaitTimeOrEvent(CTimeInterval::MilliSec(200u));
+             std::string sz;
+             Serialize(rAr, sz);
+             report.Send("outer " + std::to_string(i) + " " + sz + (rAr.IsValid() ? " whole" : " cut"));
+         }},
+        {2,
+         [&](CDataArchive &rAr) {
+             int32_t i = 0;
+             Serialize(rAr, i);
+             fInnerServed = true;
+             report.Send("inner " + std::to_string(i));
+         }},
+    });
+    queue.RunProcess("test");
+    NTest::CChildGuard guard(queue.PID());
+
+    queue.SendReq(1, int32_t(5), std::string("outer text"));
+    queue.SendReq(2, int32_t(9));
+    EXPECT_EQ(report.Next(), "inner 9");
+    EXPECT_EQ(report.Next(), "outer 5 outer text whole");
 }

@@ -3,7 +3,7 @@
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -12,31 +12,14 @@ namespace {
 std::string Drain(const CRequestPipe &rPipe) {
     std::string sz;
     char ach[8192];
-    while (rPipe.IsReadable()) {
-        ssize_t n = read(rPipe.ReadID(), ach, sizeof ach);
+    pollfd pfd = {rPipe.ReadID(), POLLIN, 0};
+    while (poll(&pfd, 1, 0) == 1) {
+        const ssize_t n = read(rPipe.ReadID(), ach, sizeof ach);
         if (n <= 0)
             break;
         sz.append(ach, static_cast<size_t>(n));
     }
     return sz;
-}
-
-// Forks a child that runs fnWrite and exits; returns its pid.
-pid_t Writer(const std::function<void()> &fnWrite) {
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        fnWrite();
-        _exit(0);
-    }
-    return pid;
-}
-
-int ExitStatus(pid_t pid) {
-    int iStatus = 0;
-    waitpid(pid, &iStatus, 0);
-    return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 }
 
 } // namespace
@@ -68,7 +51,7 @@ TEST(RequestPipe, NonBlockingRequestIsAtMost4096BytesAndLostWhenThePipeIsFull) {
     EXPECT_TRUE(pipe.Write(1, std::string(4084, 'x')));
     EXPECT_EQ(Drain(pipe).size(), 4096u);
     EXPECT_FALSE(pipe.Write(1, std::string(4085, 'x')));
-    EXPECT_FALSE(pipe.IsReadable());
+    EXPECT_EQ(Drain(pipe), "");
     // A full pipe refuses at once instead of blocking the sender.
     int n = 0;
     while (pipe.Write(2, std::string(4084, 'y')) && n < 1000)
@@ -80,13 +63,13 @@ TEST(RequestPipe, NonBlockingRequestIsAtMost4096BytesAndLostWhenThePipeIsFull) {
         EXPECT_EQ(r.iID, 2);
         EXPECT_EQ(r.szPayload, std::string(4084, 'y'));
     }
-    EXPECT_FALSE(pipe.IsReadable());
+    EXPECT_EQ(Drain(pipe), "");
 }
 
 TEST(RequestPipe, ReadsWholeRequestsThatArriveInPieces) {
     CRequestPipe pipe(true);
     const std::string cszReq = Bytes({5, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 'a', 'b', 'c'});
-    pid_t pid = Writer([&] {
+    NTest::CChild writer([&] {
         for (char ch : cszReq) {
             (void)!write(pipe.WriteID(), &ch, 1);
             usleep(2000);
@@ -99,7 +82,7 @@ TEST(RequestPipe, ReadsWholeRequestsThatArriveInPieces) {
     r = pipe.Read();
     EXPECT_EQ(r.iID, 6);
     EXPECT_EQ(r.szPayload, "d");
-    EXPECT_EQ(ExitStatus(pid), 0);
+    EXPECT_EQ(writer.Wait().iExitStatus, 0);
 }
 
 TEST(RequestPipe, BlockingRequestLargerThanThePipeArrivesIntact) {
@@ -107,7 +90,7 @@ TEST(RequestPipe, BlockingRequestLargerThanThePipeArrivesIntact) {
     std::string szBig(300000, '\0');
     for (size_t i = 0; i < szBig.size(); ++i)
         szBig[i] = static_cast<char>(i * 7 + i / 251);
-    pid_t pid = Writer([&] {
+    NTest::CChild writer([&] {
         if (!pipe.Write(9, szBig) || !pipe.Write(10, "next"))
             _exit(1);
     });
@@ -117,13 +100,13 @@ TEST(RequestPipe, BlockingRequestLargerThanThePipeArrivesIntact) {
     r = pipe.Read();
     EXPECT_EQ(r.iID, 10);
     EXPECT_EQ(r.szPayload, "next");
-    EXPECT_EQ(ExitStatus(pid), 0);
+    EXPECT_EQ(writer.Wait().iExitStatus, 0);
 }
 
 TEST(RequestPipe, LengthAboveTheCapIsRefusedByWritersAndEndsTheReader) {
     CRequestPipe pipe(true);
     EXPECT_FALSE(pipe.Write(1, std::string(CRequestPipe::cuiMaxPayload + 1, 'x')));
-    EXPECT_FALSE(pipe.IsReadable());
+    EXPECT_EQ(Drain(pipe), "");
 
     const std::string cszHeader = Bytes({4, 0, 0, 0, 0x01, 0x00, 0x10, 0, 0, 0, 0, 0}); // 1 MiB + 1
     ASSERT_EQ(write(pipe.WriteID(), cszHeader.data(), cszHeader.size()), 12);

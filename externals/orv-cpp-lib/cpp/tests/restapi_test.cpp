@@ -19,10 +19,9 @@ struct RestApiFakeCurl : ::testing::Test {
         ASSERT_EQ(symlink((NTest::FixturesDir() + "/fake-curl").c_str(), dir.File("curl").c_str()), 0);
     }
 
-    NTest::SChildResult Run(const std::string& cszMode, const std::function<bool()>& fnCall) {
+    NTest::SChildResult Run(const std::string &cszMode, const std::function<bool()> &fnCall) {
         std::string szDir = dir.Path();
         return NTest::RunInChild([=] {
-            signal(SIGPIPE, SIG_IGN);
             setenv("PATH", (szDir + ":/usr/bin:/bin").c_str(), 1);
             setenv("FAKE_CURL_DIR", szDir.c_str(), 1);
             setenv("FAKE_CURL_MODE", cszMode.c_str(), 1);
@@ -35,11 +34,24 @@ struct RestApiFakeCurl : ::testing::Test {
 
 TEST_F(RestApiFakeCurl, PostsBodyOnStandardInputWithExactArguments) {
     const std::string cszBody = "{\"a\":1}";
-    auto r = Run("exit 0", [&] { return NRestAPI::RestAPICall("127.0.0.1:8000/rest/init_anal/", cszBody.data(), cszBody.size()); });
+    auto r = Run("exit 0", [&] {
+        return NRestAPI::RestAPICall("127.0.0.1:8000/rest/init_anal/", cszBody.data(), cszBody.size());
+    });
     EXPECT_EQ(r.iExitStatus, 0);
-    EXPECT_EQ(NTest::ReadFile(dir.File("args")), "--data-binary\n@-\n-H\nContent-Type: application/json\n-XPOST\n-s\n"
-                                                 "-o\n/dev/null\n127.0.0.1:8000/rest/init_anal/\n");
+    EXPECT_EQ(NTest::ReadFile(dir.File("args")),
+              "--data-binary\n@-\n-H\nContent-Type: application/json\n-XPOST\n-s\n"
+              "-o\n/dev/null\n127.0.0.1:8000/rest/init_anal/\n");
     EXPECT_EQ(NTest::ReadFile(dir.File("stdin")), cszBody);
+}
+
+TEST_F(RestApiFakeCurl, BodyReachesCurlAlsoWhenTheCallerHasNoStandardInput) {
+    // The body pipe then takes descriptor 0 itself, which must stay open across curl's exec.
+    auto r = Run("exit 0", [] {
+        close(STDIN_FILENO);
+        return NRestAPI::RestAPICall("x/", "{\"b\":2}", 7);
+    });
+    EXPECT_EQ(r.iExitStatus, 0);
+    EXPECT_EQ(NTest::ReadFile(dir.File("stdin")), "{\"b\":2}");
 }
 
 TEST_F(RestApiFakeCurl, EmptyBodyGivesEmptyInput) {
@@ -51,15 +63,16 @@ TEST_F(RestApiFakeCurl, EmptyBodyGivesEmptyInput) {
 TEST_F(RestApiFakeCurl, FailuresGiveFalse) {
     const std::string cszBig(1 << 20, 'x'); // far more than a pipe holds
     struct SCase {
-        const char* cszMode;
-        const std::string* pszBody;
+        const char *cszMode;
+        const std::string *pszBody;
     } aCases[] = {{"exit 3", nullptr}, {"kill", nullptr}, {"noread", &cszBig}};
-    for (const SCase& c : aCases) {
+    for (const SCase &c : aCases) {
         auto r = Run(c.cszMode, [&] {
-            const std::string& rsz = c.pszBody ? *c.pszBody : std::string("{}");
+            const std::string &rsz = c.pszBody ? *c.pszBody : std::string("{}");
             return NRestAPI::RestAPICall("x/", rsz.data(), rsz.size());
         });
-        // The caller survives (SIGPIPE ignored) and reports the post as not delivered.
+        // The caller survives (SIGPIPE is ignored, as in the program) and reports the post as
+        // not delivered.
         EXPECT_TRUE(r.fExited) << c.cszMode;
         EXPECT_EQ(r.iExitStatus, 1) << c.cszMode;
     }

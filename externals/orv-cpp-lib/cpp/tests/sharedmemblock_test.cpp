@@ -1,3 +1,4 @@
+#include "linux/filedesc.h"
 #include "linux/sharedmemblock.h"
 #include "testsupport.h"
 
@@ -6,7 +7,6 @@
 #include <memory>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -17,12 +17,6 @@ bool Exists(int iID, shmid_ds *pDs = nullptr) {
     if (pDs)
         *pDs = ds;
     return f;
-}
-
-int WaitExit(pid_t pid) {
-    int iStatus = 0;
-    waitpid(pid, &iStatus, 0);
-    return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 }
 
 } // namespace
@@ -53,23 +47,19 @@ TEST(SharedMemBlock, AttachedChildKeepsValidMemoryAfterTheOwnerIsDestroyed) {
     const int iID = pBlock->ID();
     volatile int *piShared = static_cast<int *>(pBlock->Address());
     *piShared = 41;
-    int aiGo[2];
-    ASSERT_EQ(pipe(aiGo), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
+    SPipe sGo = MakePipe("go");
+    NTest::CChild child([&] {
         char ch;
-        (void)!read(aiGo[0], &ch, 1); // the parent has destroyed its object by now
+        ReadExactly(sGo.fdRead.Get(), &ch, 1); // the parent has destroyed its object by now
         _exit(*piShared == 41 ? 0 : 3);
-    }
+    });
     pBlock.reset();
     shmid_ds ds;
     ASSERT_TRUE(Exists(iID, &ds)); // still attached by the child
     EXPECT_TRUE(ds.shm_perm.mode & SHM_DEST);
-    (void)!write(aiGo[1], "x", 1);
-    EXPECT_EQ(WaitExit(pid), 0);
+    WriteAll(sGo.fdWrite.Get(), "x", 1);
+    EXPECT_EQ(child.Wait().iExitStatus, 0);
     EXPECT_FALSE(Exists(iID));
-    close(aiGo[0]);
-    close(aiGo[1]);
 }
 
 TEST(SharedMemBlock, OnlyTheCreatingProcessRemovesTheBlock) {
@@ -86,7 +76,7 @@ TEST(SharedMemBlock, BlockThatCannotBeCreatedEndsTheProcessWithAMessage) {
     NTest::SChildResult r = NTest::RunInChild([] { CSharedMemBlock block(0); });
     EXPECT_TRUE(r.fExited);
     EXPECT_EQ(r.iExitStatus, 1);
-    EXPECT_NE(r.szStderr.find("Shared memory of 0 bytes not available (shmget: Invalid argument)"),
-              std::string::npos)
-        << r.szStderr;
+    EXPECT_EQ(r.szStderr,
+              "Shared memory not available: shmget failed for a block of 0 bytes: Invalid argument "
+              "(errno 22); the program ends\n");
 }

@@ -1,10 +1,10 @@
 #include "bytes.h"
-#include "childreport.h"
+#include "linux/answerfifo.h"
 #include "linux/platformpaths.h"
 #include "linux/queueprocess.h"
 #include "linux/udpprocess.h"
 #include "linux/udprequestresponse.h"
-#include "log-query/answerfifo.h"
+#include "reportpipe.h"
 #include "testsupport.h"
 #include "udppeer.h"
 

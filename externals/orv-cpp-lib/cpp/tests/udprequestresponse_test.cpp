@@ -1,5 +1,4 @@
 #include "bytes.h"
-#include "childreport.h"
 #include "linux/udprequestresponse.h"
 #include "testsupport.h"
 #include "udppeer.h"
@@ -58,17 +57,12 @@ namespace {
 
 // Forks a fake server that takes one datagram and answers it with fnAnswer(sender).
 pid_t AnswerOnce(NTest::CUdpPeer &rServer, const std::function<void(const sockaddr_in &)> &fnAnswer) {
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
+    return NTest::ForkChild([&] {
         sockaddr_in sFrom;
         if (rServer.Receive(&sFrom) != Bytes({3, 0, 0, 0, 0, 0, 0, 0}))
             _exit(1);
         fnAnswer(sFrom);
-        _exit(0);
-    }
-    return pid;
+    });
 }
 
 std::string AsBytes(const SReply &c) { return std::string(reinterpret_cast<const char *>(&c), sizeof c); }

@@ -1,9 +1,9 @@
-#include "log-query/answerfifo.h"
+#include "linux/answerfifo.h"
 
+#include "linux/oserror.h"
 #include "linux/platformpaths.h"
 
 #include <boost/format.hpp>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
@@ -20,20 +20,12 @@ bool IsOwnFifo(int fd) {
     return fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && st.st_uid == geteuid();
 }
 
-ssize_t ReadSome(int fd, char *pch, size_t uiLen) {
-    ssize_t n;
-    do
-        n = read(fd, pch, uiLen);
-    while (n < 0 && errno == EINTR);
-    return n;
-}
-
 // Everything waiting in the FIFO now; beyond one FIFO's capacity nothing is kept.
 std::string TakeAll(int fd) {
     std::string sz;
     char ach[4096];
     ssize_t n;
-    while ((n = ReadSome(fd, ach, sizeof ach)) > 0)
+    while ((n = RetryInterrupted([&] { return read(fd, ach, sizeof ach); })) > 0)
         if (sz.size() < 65536)
             sz.append(ach, static_cast<size_t>(n));
     return sz;
@@ -84,10 +76,7 @@ bool Write(int iPID, const std::string &cszAnswer) {
     CFileDesc fd(open(Path(iPID, geteuid()).c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.IsOpen() || !IsOwnFifo(fd.Get()))
         return false;
-    ssize_t n;
-    do
-        n = write(fd.Get(), cszAnswer.data(), cszAnswer.size());
-    while (n < 0 && errno == EINTR);
+    const ssize_t n = RetryInterrupted([&] { return write(fd.Get(), cszAnswer.data(), cszAnswer.size()); });
     return n == static_cast<ssize_t>(cszAnswer.size());
 }
 

@@ -18,7 +18,8 @@ public:
     // FIFOs of an earlier run.
     static void Init(const CStr &cszRootUrl, bool fClearPipes);
     // Lets the calling process wait for answers in rEventWait. A process that never calls it (or
-    // whose FIFO cannot be made) gets OK to every question and Cancel to every form at once.
+    // whose FIFO cannot be made) gets OK to every question and Cancel to every form at once; so
+    // does a child forked after its parent called it, until it calls it itself.
     static void SetEventWait(CEventWait &rEventWait);
     // Deliver an answer to the waiting process iPID (in the UDP request server's process); an
     // answer for a process that has ended is dropped.

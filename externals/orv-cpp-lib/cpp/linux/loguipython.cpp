@@ -1,11 +1,11 @@
-#include "log-query/loguipython.h"
+#include "linux/loguipython.h"
 
 #include "base/jsonhelpers.h"
 #include "base/orvsyslog.h"
+#include "linux/answerfifo.h"
 #include "linux/eventwait.h"
 #include "linux/filedesc.h"
 #include "linux/restapi.h"
-#include "log-query/answerfifo.h"
 #include "log-query/loguiinput.h"
 
 #include <csignal>
@@ -19,8 +19,10 @@ using namespace NLogQuery;
 
 namespace {
 
-// The answer channel of this process (each process has its own copy from the fork on).
+// The answer channel of this process (each process has its own copy from the fork on; one
+// inherited from the parent belongs to the parent: s_pidChannel tells).
 CEventWait *s_pEventWait = nullptr;
+pid_t s_pidChannel = 0;
 std::optional<CFileDesc> s_PipeID;
 EUserResponse s_eLastResponse = ceRespNone;
 EUserAction s_eModalAction = ceUActNone;
@@ -36,6 +38,8 @@ void OnReadUserResponse() {
     s_eLastResponse = static_cast<EUserResponse>(sAnswer->iResp);
     s_szDataJson = sAnswer->szJson;
 }
+
+bool HasAnswerChannel() { return s_pEventWait && s_pidChannel == getpid(); }
 
 // Starts a question: answers to earlier questions still in the FIFO are not this one's.
 void BeginQuestion(EUserAction eAction) {
@@ -87,6 +91,7 @@ void CLogUIPython::SetEventWait(CEventWait &rEventWait) {
         return;
     }
     s_pEventWait = &rEventWait;
+    s_pidChannel = getpid();
     s_PipeID = std::move(fd);
     rEventWait.AddReadEventHandler(s_PipeID->Get(), OnReadUserResponse);
 }
@@ -118,7 +123,7 @@ void CLogUIPython::AddLogEntry(const SLogEntry &cLogEntry) {
 }
 
 EUserResponse CLogUIPython::ShowModal(const SLogEntry &cLogEntry, CModalContext) {
-    if (!s_pEventWait)
+    if (!HasAnswerChannel())
         return ceRespOK;
     BeginQuestion(cLogEntry.eUserAction);
     rapidjson::Document doc = EntryJson(cLogEntry);
@@ -128,7 +133,7 @@ EUserResponse CLogUIPython::ShowModal(const SLogEntry &cLogEntry, CModalContext)
 }
 
 EUserResponse CLogUIPython::GetUserData(CLogUIInput &rInput, int iInputContext) {
-    if (!s_pEventWait)
+    if (!HasAnswerChannel())
         return ceRespCancel;
     BeginQuestion(ceUActInputForm);
     rapidjson::Document doc(rapidjson::kObjectType);
