@@ -31,6 +31,11 @@ std::string TakeAll(int fd) {
     return sz;
 }
 
+// The UDP request server writes only the responses 0 to 3, so the bytes behind a plain answer
+// begin with one of those; a JSON text never does. That tells a form answer from plain answers
+// that came together, whose bytes would also read as a length and a text.
+bool BeginsLikeJson(char ch) { return static_cast<unsigned char>(ch) > 3; }
+
 } // namespace
 
 std::string Folder(uid_t euid) {
@@ -100,7 +105,8 @@ std::optional<SAnswer> Read(int fd, bool fFormAwaited) {
         uint64_t uiLen = 0;
         if (uiRest >= 12)
             memcpy(&uiLen, cszAll.data() + uiOff + 4, sizeof uiLen);
-        const bool fForm = uiLen >= 1 && uiLen <= cuiMaxJson && 12 + uiLen <= uiRest;
+        const bool fForm =
+            uiLen >= 1 && uiLen <= cuiMaxJson && 12 + uiLen <= uiRest && BeginsLikeJson(cszAll[uiOff + 12]);
         if (!fForm)
             return sAnswer;
         if (fFormAwaited) {

@@ -46,7 +46,8 @@ struct SAnswer {
 // Takes everything waiting in the FIFO and returns its first answer as the reader expects it.
 // A form answer reaching a reader that waits for a plain answer is discarded whole, and the
 // answer behind it (if any) is taken instead; a plain answer to a form carries no JSON.
-// Whatever follows the answer taken is dropped.
+// Whatever follows the answer taken is dropped. Answers that came together are told apart by
+// their bytes: a form's JSON never begins with a byte of a response (0 to 3).
 std::optional<SAnswer> Read(int fd, bool fFormAwaited);
 // Drops whatever is waiting in the FIFO (answers to earlier questions).
 void Discard(int fd);
