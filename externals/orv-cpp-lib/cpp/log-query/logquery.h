@@ -1,6 +1,7 @@
 #pragma once
 // NLogQuery: the one way a process tells the user something or asks the user something. Entries
-// made before a user interface is installed are queued and replayed when the log is initialised.
+// made before a user interface is installed are queued and replayed when the log is initialised;
+// the queue keeps the first 1000, and the replay counts the dropped ones in one syslog line.
 // All state is per process; a forked child continues from a copy of its parent's.
 
 #include "base/cstr.h"
