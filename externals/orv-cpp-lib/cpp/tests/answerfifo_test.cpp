@@ -140,10 +140,9 @@ TEST_F(AnswerFifo, ReaderTakesWholeAnswers) {
     EXPECT_EQ(a->szJson, "");
 
     // A length above the cap is never taken as a form.
-    std::string szHuge = NAnswerFifo::FormAnswer(0, std::string(20, 'x'));
     const uint64_t uiLen = 5000;
-    szHuge.replace(4, 8, reinterpret_cast<const char *>(&uiLen), 8);
-    Send(szHuge);
+    Send(NAnswerFifo::PlainAnswer(0) + std::string(reinterpret_cast<const char *>(&uiLen), 8) + "{\"a\":\"" +
+         std::string(20, 'x') + "\"}");
     a = NAnswerFifo::Read(fd.Get(), true);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->szJson, "");
@@ -175,7 +174,22 @@ TEST_F(AnswerFifo, AnswersThatArriveTogetherAreToldApart) {
          ""},
         {"plain, then form", {PlainAnswer(1), FormAnswer(2, "{\"a\":1}")}, 1, 1, ""},
         {"form, then plain", {FormAnswer(2, "{\"a\":1}"), PlainAnswer(1)}, 1, 2, "{\"a\":1}"},
-        {"two forms, then plain", {FormAnswer(0, "{}"), FormAnswer(3, "[]"), PlainAnswer(3)}, 3, 0, "{}"},
+        {"two forms, then plain",
+         {FormAnswer(0, "{}"), FormAnswer(3, "{\"b\":[]}"), PlainAnswer(3)},
+         3,
+         0,
+         "{}"},
+        {"two plain answers, then a form",
+         {PlainAnswer(3), PlainAnswer(1), FormAnswer(0, "{\"a\":1}")},
+         3,
+         3,
+         ""},
+        {"a form whose values are no object: written plain",
+         {FormAnswer(2, "[1]"), PlainAnswer(1)},
+         2,
+         2,
+         ""},
+        {"a response the server never writes", {Bytes({9, 0, 0, 0}), PlainAnswer(1)}, -1, -1, ""},
         {"form alone", {FormAnswer(0, " {\"b\":2}")}, -1, 0, " {\"b\":2}"},
         {"three plain answers that look like a form's head",
          {PlainAnswer(3), PlainAnswer(1), PlainAnswer(0)},
