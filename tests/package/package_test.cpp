@@ -18,6 +18,7 @@ namespace {
 // What the host program prints, check by check.
 const char *const kcszExpected = "BET surface area: 86.18966832 m\xC2\xB2/g\n"
                                  "Qm: 0.88346 mmol/g\n"
+                                 "Z: 0.9800\n"
                                  "Bubble point: 68.947 kPag, 5 wet points\n"
                                  "Ramp rate: 1.379 kPag/s\n"
                                  // Areas 0.2 min × √(2π) × height; the user's limits hold the second peak.

@@ -1,6 +1,6 @@
 #include "sorption/calcbet.h"
 
-#include "num/numlinefit.h"
+#include "sorption/linefitscatter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,14 +65,11 @@ bool CCalcBET::DoLineFit() {
     CNumLineFit cFit(CNumLineFit::ceGeneral);
     for (size_t i = 0; i < m_vdPress.size(); ++i)
         cFit.AddPoint(m_vdPress[i], m_vdTransform[i]);
-    // Points exactly on the line leave no scatter to scale the variances by: they stay those of
-    // unit weights then, as if every point were off by 1. Their uncertainties are 0.
-    const bool fNoScatter = cFit.RMSError() == 0;
-    cFit.CalculateVariance();
+    const bool fScatter = ScaleVariancesByScatter(cFit);
     m_dSlope = cFit.Slope();
-    m_dSlopeErr = fNoScatter ? 0 : std::sqrt(cFit.VarSlope());
+    m_dSlopeErr = fScatter ? std::sqrt(cFit.VarSlope()) : 0;
     m_dYIntercept = cFit.YIntercept();
-    m_dYInterceptErr = fNoScatter ? 0 : std::sqrt(cFit.VarYIntercept());
+    m_dYInterceptErr = fScatter ? std::sqrt(cFit.VarYIntercept()) : 0;
     m_dCorrCoef = cFit.Correlation();
 
     if (m_dYIntercept == 0) {

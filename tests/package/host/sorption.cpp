@@ -1,8 +1,9 @@
 // libsorption as a host uses it: its texts registered before the base library's, a BET surface
-// area computed and printed through the library's data items.
+// area computed and printed through the library's data items, a gas property table asked for Z.
 
 #include "base/cstr.h"
 #include "sorption/calcbet.h"
+#include "sorption/gascompressibilitytable.h"
 #include "sorption/sorptiondataitems.h"
 #include "sorption/sorptionlibstrings.h"
 
@@ -26,4 +27,11 @@ void CheckSorption() {
     std::printf("%s %s\n", CStr(32007u).GetStringPtr(),
                 DVolumeAds(cBET.GetVM()).ValueAndUnits().GetStringPtr());
     CStr::InitStringTable({});
+
+    CNumMatrix<double> aadZ(2, 2);
+    aadZ[0] = CNumVector<double>(1.0, 1.0);
+    aadZ[1] = CNumVector<double>(0.96, 0.999);
+    CGasCompressibilityTable cGas;
+    cGas.Set(CNumVector<double>(0.0, 100.0), CNumVector<double>(77.0, 300.0), aadZ);
+    std::printf("Z: %.4f\n", cGas(50, 77));
 }

@@ -1,6 +1,7 @@
 #include "base/timetimer.h"
 
 #include <chrono>
+#include <thread>
 
 namespace {
 // The installed test clock; null in production.
@@ -51,6 +52,12 @@ CTimeInterval CTimeTimer::RealWaitTime(CTimeInterval waittime) {
 void CTimeTimer::PassIdleWait(CTimeInterval waittime) {
     if (s_pTestClock && s_pTestClock->m_fPassWaits)
         s_pTestClock->Advance(waittime);
+}
+
+void CTimeTimer::Sleep(CTimeInterval waittime) {
+    // sleep_for resumes a sleep that a signal interrupted.
+    std::this_thread::sleep_for(std::chrono::milliseconds(RealWaitTime(waittime).MilliSeconds()));
+    PassIdleWait(waittime);
 }
 
 CTimeTestClock::CTimeTestClock(uint64_t uiNowMs) : m_uiNowMs(uiNowMs), m_pPrevious(s_pTestClock) {

@@ -26,6 +26,8 @@ public:
     // clock that passes waits), and the report that such a wait ended with nothing to do.
     static CTimeInterval RealWaitTime(CTimeInterval waittime);
     static void PassIdleWait(CTimeInterval waittime);
+    // Sleeps waittime (its real wait time, also across signals), then reports the idle wait.
+    static void Sleep(CTimeInterval waittime);
 
 private:
     CTimeInterval m_ulStart;

@@ -9,6 +9,22 @@ struct SPlatformPaths {
     std::string szRootFifoFolder = "/var/orv-log";
     // The same for every other user.
     std::string szUserFifoFolder = "/tmp";
+
+    // The instrument's hardware. Hardware tests get temporary ones by default (tests/support).
+    // The serial line to the instrument board.
+    std::string szSerialDevice = "/dev/ttyACM0";
+    // The sysfs folders of the pressure switch's GPIO pins and of its threshold's PWM chip.
+    std::string szGPIOFolder = "/sys/class/gpio";
+    std::string szPWMChipFolder = "/sys/class/pwm/pwmchip0";
+    // The controller's temperature in millidegrees Celsius.
+    std::string szThermalZoneFile = "/sys/class/thermal/thermal_zone0/temp";
+    // Folders of the automatic and of the manual diagnostic logs, each with its final "/".
+    std::string szDiagLogFolder = "/var/log/orv-instrument/";
+    std::string szManualDiagLogFolder = "/tmp/";
+    // The firmware download's programs: dfu-util, and the python3 that runs the board's reset
+    // module.
+    std::string szDfuUtil = "/usr/bin/dfu-util";
+    std::string szFirmwareResetPython = "/usr/bin/python3";
 };
 
 // The paths of this process: the instrument's, unless SetPlatformPaths replaced them.

@@ -1,6 +1,7 @@
 #include "base/jsonhelpers.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -125,6 +126,10 @@ TEST(JsonHelpers, NumbersReadCorrectlyRoundedAndBackAsWritten) {
     EXPECT_TRUE(doc[2].GetDouble() == 0 && std::signbit(doc[2].GetDouble()));
     EXPECT_TRUE(doc[3].GetDouble() == 0 && !std::signbit(doc[3].GetDouble()));
     EXPECT_EQ(doc[4].GetDouble(), 100.0);
+    // Seventeen-digit texts that RapidJSON's own reading takes one or more units off.
+    for (const char* csz :
+         {"916.24910244320472", "226.34816282629126", "1770.6091135010133", "-2.0318260214001713e-126"})
+        EXPECT_EQ(ParseJson(std::string("[") + csz + "]")[0].GetDouble(), std::strtod(csz, nullptr)) << csz;
 }
 
 TEST(JsonHelpers, SchemaVerdicts) {

@@ -95,6 +95,19 @@ TEST(TimeTestClock, PassesWaitsOnlyWhenAsked) {
     EXPECT_EQ(clock.Now(), 600u);
 }
 
+TEST(TimeTimer, SleepSleepsOnTheRealClockOrPassesUnderATestClock) {
+    const auto start = std::chrono::steady_clock::now();
+    CTimeTimer::Sleep(CTimeInterval::MilliSec(30u));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+
+    CTimeTestClock clock(100);
+    clock.SetPassWaits(true);
+    const auto startPassed = std::chrono::steady_clock::now();
+    CTimeTimer::Sleep(CTimeInterval::Sec(3600u));
+    EXPECT_EQ(clock.Now(), 3600100u);
+    EXPECT_LT(std::chrono::steady_clock::now() - startPassed, std::chrono::seconds(10));
+}
+
 TEST(TimeTimer, SuspendedSpanDoesNotCount) {
     CTimeTestClock clock(1000);
     CTimeTimer timer;

@@ -1,0 +1,52 @@
+#pragma once
+// CBoardLink: the serial line to the instrument board as the hardware interface process uses it:
+// the device set-up, frames out, answers in with a time-out, commands with their retries, and the
+// spacing of messages per channel. Only that process opens the line; its request handlers run
+// between status polls, so a command and a query never overlap.
+//
+// Every exchange flushes both queues first, so the late answer of an earlier exchange is never
+// taken for the next one. The read of one answer has one second in all, however the bytes come.
+
+#include "base/timeinterval.h"
+#include "hardware/boardprotocol.h"
+#include "hardware/channelspacing.h"
+#include "linux/filedesc.h"
+
+#include <string>
+
+class CBoardLink {
+public:
+    enum EOpenResult { ceOpened, ceCannotOpen, ceCannotGetAttributes, ceCannotSetAttributes };
+
+    static constexpr int ciTries = 5;
+    static const CTimeInterval cReadTimeout;
+
+    // Opens the device non-blocking and sets it up raw: 8 data bits, no parity, one stop bit, no
+    // flow control, 921600 baud; VMIN and VTIME stay as they were. A failure leaves it closed.
+    EOpenResult Open(const std::string &cszDevice);
+    void Close() { m_fd.Reset(); }
+    bool IsOpen() const { return m_fd.IsOpen(); }
+
+    void WaitRemainderIfNotFirst(EChannel eChannel) { m_spacing.WaitRemainderIfNotFirst(eChannel); }
+
+    // Discards both queues of the line, then writes the frame of the message.
+    void SendMessage(NBoardProtocol::EMessageID eID, const std::string &cszArgs = std::string());
+    // Reads exactly uiSize bytes within cReadTimeout in all.
+    bool ReadSerial(void *pData, size_t uiSize);
+    // Reads and checks an acknowledgement of command eID; rubStatus gets its status byte, 0 when
+    // that byte did not arrive.
+    bool ReadResponse(NBoardProtocol::EMessageID eID, uint8_t &rubStatus);
+
+    // A command: the channel's spacing once, then up to ciTries tries until one is acknowledged
+    // as carried out. False when none was.
+    bool SendCommand(EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs);
+    // One try of a query: false when no valid reply came.
+    bool QueryStatus(NBoardProtocol::SStatusReply &rsReply);
+    bool QueryInitStatus(NBoardProtocol::SInitStatusReply &rsReply);
+
+private:
+    template <size_t N> bool Query(NBoardProtocol::EMessageID eID, unsigned char (&rab)[N]);
+
+    CFileDesc m_fd;
+    CChannelSpacing m_spacing;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// CHWQueueInterface: what the board link and the simulator share. One queue process keeps the
+// shared SHWState (its child alone writes the record, apart from the temperature-control fields
+// that callers set in place); this class gives the callers' side of the common requests, the
+// record reads, and the handlers that store a common request's values in the record.
+//
+// An implementation sets the process function, adds its own requests to CommonRequestMap() and
+// installs the map; it overrides a handler to drive its hardware and then calls the one here.
+
+#include "hardware/hwinterface.h"
+#include "linux/sharedmemqueueprocess.h"
+
+class CHWQueueInterface : public CHWInterface {
+public:
+    SHWState GetState() const override;
+    CQueueProcess &GetProcess() override { return m_process; }
+    // One byte each, read without the lock.
+    bool IsInit() const override { return m_process.GetData().fIsInit; }
+    bool Is100cm3() const override { return m_process.GetData().fIs100cm3; }
+    bool HasHWError() const override { return m_process.GetData().fIsHardwareError; }
+    bool HasHWFatalError() const override { return m_process.GetData().fIsHardwareFatalError; }
+    float GetPressure() const override { return Locked(&SHWState::flPressure); }
+    float GetTemperature() const override { return Locked(&SHWState::flBlockTemp); }
+    float GetValveBlockTemperature() const override { return Locked(&SHWState::flInletTemp); }
+    float GetLastP0() const override { return Locked(&SHWState::flLastP0); }
+
+    void SetConfig(bool fIs100cm3, float flDefaultTemp) override;
+    void SetLastP0(float flLastP0) override;
+    void SetValves(const TValveVector &cvOpen, const TValveVector &cvClose) override;
+    void SetValves(const TValveStates &cafStates) override;
+    void SetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) override;
+    void SetTempControl(float flCurrent, uint16_t uiFanSpeed) override;
+    void AllowTempControl(bool fAllow) override;
+    void SetTempControlStatus(bool fIsActive, float flTarget) override;
+
+protected:
+    CHWQueueInterface();
+
+    // The common requests bound to the handlers below.
+    CQueueProcess::CIDCallBackMap CommonRequestMap();
+
+    // In the interface process. Each stores what its request asks for in the record.
+    virtual void DoSetConfig(bool fIs100cm3, float flDefaultTemp);
+    virtual void DoSetLastP0(float flLastP0);
+    virtual void DoSetAllValves(const TValveStates &cafStates);
+    // The current states with the flags applied (closing wins), set through DoSetAllValves.
+    void DoOpenCloseValves(const TOpenCloseFlags &cafFlags);
+    virtual void DoSetLED(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue);
+    virtual void DoSetTempControl(float flCurrent, uint16_t uiFanSpeed);
+
+    // Runs fcn on the record under the data lock: several fields change as one.
+    template <class F> void UpdateState(F fcn) {
+        const CProcessLock lock = m_process.Lock();
+        fcn(m_process.GetData());
+    }
+
+    TOnCancelFcn m_fcnOnCancel;
+    TSharedMemQueueProcess<SHWState> m_process;
+
+private:
+    template <class T> T Locked(T SHWState::*pField) const {
+        const CProcessLock lock = m_process.Lock();
+        return m_process.GetData().*pField;
+    }
+};

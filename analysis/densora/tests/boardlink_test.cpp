@@ -1,0 +1,369 @@
+#include "base/timetimer.h"
+#include "boardemulator.h"
+#include "hardware/boardlink.h"
+#include "num/pointslopecal.h"
+#include "reportpipe.h"
+#include "testsupport.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace NBoardProtocol;
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> il) {
+    std::string sz;
+    for (int i : il)
+        sz.push_back(static_cast<char>(i));
+    return sz;
+}
+
+// The serial line to a board emulator on a pseudo-terminal, opened as the interface process opens
+// the instrument's device.
+class BoardLink : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(link.Open(board.SlavePath()), CBoardLink::ceOpened); }
+
+    // The frames of message ubID the board has received so far.
+    std::vector<std::string> Received(uint8_t ubID) const {
+        std::vector<std::string> v;
+        for (const NTest::SBoardFrame &s : board.Frames("rx"))
+            if (static_cast<uint8_t>(s.szBytes[1]) == ubID)
+                v.push_back(s.szBytes);
+        return v;
+    }
+    size_t Count(uint8_t ubID) const { return Received(ubID).size(); }
+
+    NTest::CBoardEmulator board;
+    CBoardLink link;
+};
+
+double Since(double dStartMs) { return NTest::BoardClockMs() - dStartMs; }
+
+// The syslog lines that reached rReport, until none comes for 200 ms.
+std::vector<std::string> SyslogLines(NTest::CReportPipe &rReport) {
+    std::vector<std::string> v;
+    for (std::string sz = rReport.Next(200); sz.rfind("syslog ", 0) == 0; sz = rReport.Next(200))
+        v.push_back(sz.substr(7));
+    return v;
+}
+
+} // namespace
+
+TEST_F(BoardLink, SetsTheLineUpRawAt921600BaudAndLeavesVMinAndVTime) {
+    // A line left cooked, slow and with flow control by whoever used it before.
+    const int fd = open(board.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios s;
+    ASSERT_EQ(tcgetattr(fd, &s), 0);
+    s.c_iflag |= IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXANY | IXOFF;
+    s.c_oflag |= OPOST | ONLCR;
+    s.c_cflag |= CSTOPB | CRTSCTS;
+    s.c_cflag &= ~(CREAD | CLOCAL);
+    s.c_lflag |= ECHO | ECHOE | ECHONL | ICANON | ISIG;
+    s.c_cc[VMIN] = 7;
+    s.c_cc[VTIME] = 3;
+    cfsetspeed(&s, B9600);
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &s), 0);
+
+    ASSERT_EQ(link.Open(board.SlavePath()), CBoardLink::ceOpened);
+    ASSERT_EQ(tcgetattr(fd, &s), 0);
+    close(fd);
+    EXPECT_EQ(s.c_iflag & (IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXANY | IXOFF),
+              0u);
+    EXPECT_EQ(s.c_oflag & (OPOST | ONLCR), 0u);
+    EXPECT_EQ(s.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(s.c_cflag & (CREAD | CLOCAL), static_cast<tcflag_t>(CREAD | CLOCAL));
+    EXPECT_EQ(s.c_lflag & (ECHO | ECHOE | ECHONL | ICANON | ISIG), 0u);
+    EXPECT_EQ(cfgetospeed(&s), static_cast<speed_t>(B921600));
+    EXPECT_EQ(cfgetispeed(&s), static_cast<speed_t>(B921600));
+    EXPECT_EQ(s.c_cc[VMIN], 7);
+    EXPECT_EQ(s.c_cc[VTIME], 3);
+}
+
+TEST(BoardLinkOpen, EachFailureOfTheSetUpHasItsOwnResultAndLeavesTheLineClosed) {
+    NTest::CReportPipe report;
+    const NTest::CSyslogToReport syslog(report);
+    NTest::CTempDir dir;
+    NTest::WriteFile(dir.File("plain"), "not a terminal");
+    struct SCase {
+        std::string szPath;
+        CBoardLink::EOpenResult eResult;
+    };
+    const SCase acCases[] = {
+        {dir.File("ttyACM0"), CBoardLink::ceCannotOpen},
+        {dir.Path(), CBoardLink::ceCannotOpen}, // a folder cannot be opened for writing
+        {dir.File("plain"), CBoardLink::ceCannotGetAttributes},
+        {"/dev/null", CBoardLink::ceCannotGetAttributes},
+    };
+    for (const SCase &c : acCases) {
+        CBoardLink link;
+        EXPECT_EQ(link.Open(c.szPath), c.eResult) << c.szPath;
+        EXPECT_FALSE(link.IsOpen()) << c.szPath;
+        uint8_t ubStatus = 0xAA;
+        const double dStart = NTest::BoardClockMs();
+        EXPECT_FALSE(link.ReadResponse(ceSetValves, ubStatus));
+        EXPECT_LT(Since(dStart), 500.0) << "a closed line has nothing to wait for";
+    }
+    EXPECT_EQ(SyslogLines(report),
+              (std::vector<std::string>{
+                  "open failed for " + dir.File("ttyACM0") + ": No such file or directory (errno 2)",
+                  "open failed for " + dir.Path() + ": Is a directory (errno 21)",
+                  "tcgetattr failed for " + dir.File("plain") + ": Inappropriate ioctl for device (errno 25)",
+                  "tcgetattr failed for /dev/null: Inappropriate ioctl for device (errno 25)"}));
+}
+
+TEST_F(BoardLink, EveryMessageKindGoesOutAsItsExactFrameAndIsAnswered) {
+    EXPECT_TRUE(link.SendCommand(ceChannelValves, ceSetConfig, ConfigArgs()));
+    EXPECT_TRUE(
+        link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs({true, true, false, false, false, false})));
+    EXPECT_TRUE(link.SendCommand(ceChannelSetLED, ceSetLED, LEDArgs(255, 128, 0)));
+    EXPECT_TRUE(link.SendCommand(ceChannelSetTempControl, ceSetTempControl, TempControlArgs(2.5f, 1200)));
+    SStatusReply sStatus;
+    EXPECT_TRUE(link.QueryStatus(sStatus));
+    SInitStatusReply sInit;
+    EXPECT_TRUE(link.QueryInitStatus(sInit));
+    link.SendMessage(ceResetToProgram);
+    board.WaitForFrames("rx", 7);
+
+    const std::vector<std::string> vszExpected = {
+        Bytes({0x01, 0x22, 0x00, 0x17, 0x4C}),
+        Bytes({0x01, 0x24, 0x88, 0x27, 0x5B}),
+        Bytes({0x01, 0x26, 0xFF, 0x80, 0x00, 0x72, 0xF4}),
+        Bytes({0x01, 0x28, 0x00, 0x00, 0x20, 0x40, 0xB0, 0x04, 0x9B, 0x9F}),
+        Bytes({0x01, 0x40, 0x80, 0x07}),
+        Bytes({0x01, 0x41, 0x85, 0x87}),
+        Bytes({0x01, 0x55, 0xFD, 0x87}),
+    };
+    std::vector<std::string> vszGot;
+    for (const NTest::SBoardFrame &s : board.Frames("rx"))
+        vszGot.push_back(s.szBytes);
+    EXPECT_EQ(vszGot, vszExpected);
+    EXPECT_TRUE(board.Frames("bad").empty());
+    // The board was told what the frames said.
+    EXPECT_NE(board.Command("state").find("\"valves\": 136,"), std::string::npos);
+}
+
+// Each fault is played once or more on the valve command's acknowledgement: every try that meets
+// one fails, the first valid acknowledgement with status 2 ends the tries, there are at most five,
+// and the line serves the next command at once.
+TEST_F(BoardLink, RejectedAcknowledgementsAreRetriedAtMostFiveTimes) {
+    NTest::CReportPipe report;
+    const NTest::CSyslogToReport syslog(report);
+    struct SCase {
+        std::string szFault;
+        bool fDone;
+        size_t uiFrames;
+    };
+    const SCase acCases[] = {
+        {"drop 1 36", true, 2},     // no answer within the second
+        {"crc 1 36", true, 2},      // checksum
+        {"id 1 36 2", true, 2},     // the success status in place of the id
+        {"status 1 36 5", true, 2}, // not carried out
+        {"start 1 36 2", true, 2},  // start byte
+        {"short 1 36 4", true, 2},  // four bytes only
+        {"status 4 36 0", true, 5}, // the fifth try is the last
+        {"crc 5 36", false, 5},     // five failures: not done, no sixth try
+    };
+    for (const SCase &c : acCases) {
+        board.Command("fault " + c.szFault);
+        const size_t uiBefore = Count(ceSetValves);
+        EXPECT_EQ(link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs({})), c.fDone) << c.szFault;
+        EXPECT_EQ(Count(ceSetValves) - uiBefore, c.uiFrames) << c.szFault;
+    }
+    const size_t uiBefore = Count(ceSetLED);
+    EXPECT_TRUE(link.SendCommand(ceChannelSetLED, ceSetLED, LEDArgs(1, 2, 3)));
+    EXPECT_EQ(Count(ceSetLED) - uiBefore, 1u);
+    // Only the command that was never carried out leaves a trace.
+    EXPECT_EQ(SyslogLines(report),
+              std::vector<std::string>{"CBoardLink: command 36 not carried out after 5 tries"});
+}
+
+TEST_F(BoardLink, AFailedReadReportsNoStaleStatus) {
+    struct SCase {
+        std::string szFault;
+        bool fValid;
+        uint8_t ubStatus;
+    };
+    const SCase acCases[] = {
+        {"", true, 2},
+        {"drop 1 36", false, 0},
+        {"short 1 36 2", false, 0},
+        {"short 1 36 3", false, 2},
+        {"status 1 36 7", true, 7},
+        {"crc 1 36", false, 2},
+        {"id 1 36 34", false, 2},
+    };
+    for (const SCase &c : acCases) {
+        if (!c.szFault.empty())
+            board.Command("fault " + c.szFault);
+        link.SendMessage(ceSetValves, ValvesArgs({}));
+        uint8_t ubStatus = 0xAA;
+        EXPECT_EQ(link.ReadResponse(ceSetValves, ubStatus), c.fValid) << c.szFault;
+        EXPECT_EQ(ubStatus, c.ubStatus) << c.szFault;
+    }
+}
+
+TEST_F(BoardLink, AReadHasOneSecondInAllHoweverTheBytesTrickle) {
+    // One byte every 300 ms: with a second for each wait the 56 bytes would arrive after 17 s.
+    board.Command("fault trickle 1 64 300");
+    SStatusReply s;
+    const double dStart = NTest::BoardClockMs();
+    EXPECT_FALSE(link.QueryStatus(s));
+    const double dMs = Since(dStart);
+    EXPECT_GE(dMs, 950.0);
+    EXPECT_LT(dMs, 1600.0);
+    // The next frame cuts the rest of the trickle off; its own answer comes whole.
+    EXPECT_TRUE(link.QueryStatus(s));
+
+    // An acknowledgement trickled at 400 ms a byte misses its second; the retry gets a whole one.
+    board.Command("fault trickle 1 36 400");
+    const size_t uiBefore = Count(ceSetValves);
+    EXPECT_TRUE(link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs({})));
+    EXPECT_EQ(Count(ceSetValves) - uiBefore, 2u);
+}
+
+TEST_F(BoardLink, ALateAnswerIsFlushedBeforeTheNextFrame) {
+    // The first acknowledgement comes 1.5 s late: the first try has given up by then, and the
+    // board answers the second try only after the late one. Both end up on the line.
+    board.Command("fault late 1 36 1500");
+    EXPECT_TRUE(link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs({})));
+    EXPECT_EQ(Count(ceSetValves), 2u);
+    ASSERT_EQ(board.WaitForFrames("tx", 2).size(), 2u);
+    usleep(50 * 1000); // for the line to deliver the second acknowledgement, which then waits unread
+    // Read as the LED command's answer it would be rejected, and the LED command sent again.
+    EXPECT_TRUE(link.SendCommand(ceChannelSetLED, ceSetLED, LEDArgs(9, 9, 9)));
+    EXPECT_EQ(Count(ceSetLED), 1u);
+}
+
+TEST_F(BoardLink, RetriesFollowEachOtherWithoutTheChannelsSpacing) {
+    CTimeTestClock clock(1000);
+    clock.SetPassWaits(true); // each spacing sleep advances the clock by its length
+    EXPECT_TRUE(link.SendCommand(ceChannelSetTempControl, ceSetTempControl, TempControlArgs(1.0f, 500)));
+    board.Command("fault crc 3 40");
+    EXPECT_TRUE(link.SendCommand(ceChannelSetTempControl, ceSetTempControl, TempControlArgs(1.0f, 500)));
+    EXPECT_EQ(Count(ceSetTempControl), 5u);
+    EXPECT_EQ(clock.Now(), 1100u) << "one spacing for the command, none for its retries";
+}
+
+TEST_F(BoardLink, MessagesOfOneChannelAreSpacedOnTheLine) {
+    // A frame reaches the board after the spacing check that let it go: measured from the moment
+    // before the earlier message's check, the board's timestamp of the later one cannot come
+    // sooner than the spacing, however long the board took to log the earlier one.
+    const double dBeforeValves = NTest::BoardClockMs();
+    ASSERT_TRUE(link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs({})));
+    ASSERT_TRUE(link.SendCommand(ceChannelSetLED, ceSetLED, LEDArgs(0, 0, 0)));
+    ASSERT_TRUE(link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs({})));
+    SStatusReply s;
+    const double dBeforeStatus = NTest::BoardClockMs();
+    link.WaitRemainderIfNotFirst(ceChannelGetStatus);
+    ASSERT_TRUE(link.QueryStatus(s));
+    link.WaitRemainderIfNotFirst(ceChannelGetStatus);
+    ASSERT_TRUE(link.QueryStatus(s));
+    const std::vector<NTest::SBoardFrame> v = board.WaitForFrames("rx", 5);
+    ASSERT_EQ(v.size(), 5u);
+    // The stopwatch counts whole milliseconds: a spacing may come out up to 1 ms short.
+    EXPECT_GE(v[2].dTimeMs - dBeforeValves, 29.0);
+    EXPECT_GE(v[4].dTimeMs - dBeforeStatus, 9.0);
+}
+
+TEST_F(BoardLink, AVanishedBoardEndsEveryExchangeAtOnce) {
+    board.Kill();
+    const double dStart = NTest::BoardClockMs();
+    EXPECT_FALSE(link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs({})));
+    SStatusReply s;
+    EXPECT_FALSE(link.QueryStatus(s));
+    EXPECT_LT(Since(dStart), 900.0) << "a hung-up line is not waited for";
+}
+
+TEST_F(BoardLink, TheBoardOutlivesTheLineBeingClosedItsFirmwareLoaderAndSilence) {
+    SStatusReply s;
+    link.SendMessage(ceResetToProgram);
+    // Closing the line right away could discard the frame before the board has read it.
+    ASSERT_EQ(board.WaitForFrames("rx", 1).size(), 1u);
+    link.Close();
+    // The board is in its firmware loader: it hears the line but answers nothing.
+    ASSERT_EQ(link.Open(board.SlavePath()), CBoardLink::ceOpened);
+    EXPECT_FALSE(link.QueryStatus(s));
+    board.Command("resume");
+    EXPECT_TRUE(link.QueryStatus(s));
+    // Told to go silent, it hears every frame and answers none until told otherwise.
+    board.Command("silent on");
+    EXPECT_FALSE(link.QueryStatus(s));
+    board.Command("silent off");
+    EXPECT_TRUE(link.QueryStatus(s));
+    EXPECT_EQ(Count(ceGetStatus), 4u);
+}
+
+TEST_F(BoardLink, TheBoardDropsBytesThatMakeNoFrame) {
+    // Noise, a frame with a wrong checksum, and the start of a frame that never ends.
+    const std::string szNoise = Bytes({0x07, 0x00, 0x01, 0x99, 0x01, 0x40, 0x80, 0x08, 0x01, 0x24});
+    const int fd = open(board.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, szNoise.data(), szNoise.size()), static_cast<ssize_t>(szNoise.size()));
+    close(fd);
+    usleep(300 * 1000); // the unfinished frame is given up after 200 ms
+    SStatusReply s;
+    EXPECT_TRUE(link.QueryStatus(s));
+    std::string szDropped;
+    for (const NTest::SBoardFrame &c : board.Frames("bad"))
+        szDropped += c.szBytes;
+    EXPECT_EQ(szDropped, szNoise);
+    EXPECT_EQ(board.Frames("rx").size(), 1u);
+}
+
+TEST_F(BoardLink, RepliesReportWhatTheBoardWasTold) {
+    board.Command("errors 0x08 0 0x10");
+    board.Command("set firmware ABCDEFGHIJKL");
+    board.Command("notready 1");
+    ASSERT_TRUE(
+        link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs({true, false, false, false, true, false})));
+    ASSERT_TRUE(link.SendCommand(ceChannelSetTempControl, ceSetTempControl, TempControlArgs(1.5f, 750)));
+    SStatusReply s;
+    ASSERT_TRUE(link.QueryStatus(s));
+    EXPECT_EQ(s.ubValveMask, 0xA0);
+    EXPECT_EQ(s.aubStatus[0], 0x08);
+    EXPECT_EQ(s.aubStatus[1], 0x00);
+    EXPECT_EQ(s.aubStatus[2], 0x10);
+    EXPECT_EQ(s.uiFanSpeedHz, 750u);
+    EXPECT_EQ(s.flPeltierCurrent, 1.5f);
+    SInitStatusReply sInit;
+    ASSERT_TRUE(link.QueryInitStatus(sInit));
+    EXPECT_EQ(sInit.uiReady, 0u);
+    ASSERT_TRUE(link.QueryInitStatus(sInit));
+    EXPECT_EQ(sInit.uiReady, 1u);
+    EXPECT_EQ(std::string(sInit.szFirmwareVersion.data(), 12), "ABCDEFGHIJKL");
+}
+
+TEST(BoardEmulatorPlant, PressuresAndTemperaturesFollowTheCommands) {
+    // Plant time runs 100 times faster than the real clock.
+    NTest::CBoardEmulator board({"--speed", "100"});
+    CBoardLink link;
+    ASSERT_EQ(link.Open(board.SlavePath()), CBoardLink::ceOpened);
+    const CPointSlopeCal cal(20.0f, 0.725f, 14.5f);
+    SStatusReply s;
+    ASSERT_TRUE(link.QueryStatus(s));
+    EXPECT_NEAR(cal.CalFromRaw(s.flFastVolts), 14.7f, 0.01f) << "closed volumes start at the vent's pressure";
+    const float flBlockOhmsCold = s.flBlockOhms;
+
+    // Gas supply into the transducer volume; 2 A into the block.
+    ASSERT_TRUE(link.SendCommand(ceChannelValves, ceSetValves,
+                                 ValvesArgs({true, false, false, false, false, false})));
+    ASSERT_TRUE(link.SendCommand(ceChannelSetTempControl, ceSetTempControl, TempControlArgs(2.0f, 1000)));
+    usleep(300 * 1000);
+    ASSERT_TRUE(link.QueryStatus(s));
+    EXPECT_NEAR(cal.CalFromRaw(s.flFastVolts), 36.75f, 0.05f);
+    EXPECT_GT(s.flBlockOhms, flBlockOhmsCold + 5.0f); // about 3.9 ohm a degree
+
+    // Supply closed, vent, reference and sample open: back to the vent's pressure.
+    ASSERT_TRUE(
+        link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs({false, true, true, false, true, false})));
+    usleep(300 * 1000);
+    ASSERT_TRUE(link.QueryStatus(s));
+    EXPECT_NEAR(cal.CalFromRaw(s.flFastVolts), 14.7f, 0.05f);
+}

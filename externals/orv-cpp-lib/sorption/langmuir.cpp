@@ -1,0 +1,54 @@
+#include "sorption/langmuir.h"
+
+#include "num/numutil.h"
+#include "sorption/linefitscatter.h"
+
+#include <cmath>
+
+namespace NIsothermModel {
+
+namespace {
+constexpr double cdAvogadro = 6.02214129e23;
+constexpr double cdMolarVolume = 22414; // cm³ STP per mole
+constexpr double cdNm2PerM2 = 1e18;
+} // namespace
+
+CLangmuir::CLangmuir(const std::vector<SPressQAds> &vPoints) {
+    if (vPoints.size() < 2) {
+        m_eStatus = ceCalcFailLessThanTwoPoints;
+        return;
+    }
+    CNumLineFit cFit(CNumLineFit::ceGeneral);
+    for (const SPressQAds &r : vPoints)
+        if (r.dQ != 0 && std::isfinite(r.dP) && std::isfinite(r.dQ))
+            cFit.AddPoint(r.dP, r.dP / r.dQ);
+    const bool fScatter = ScaleVariancesByScatter(cFit);
+    const double dSlope = cFit.Slope(), dIntercept = cFit.YIntercept();
+    if (dSlope == 0) {
+        m_eStatus = ceCalcFailSlopeIsZero;
+        return;
+    }
+    if (dIntercept == 0) {
+        m_eStatus = ceCalcFailYInterceptIsZero;
+        return;
+    }
+    m_eStatus = ceCalcSuccess;
+    m_dQm = 1 / dSlope;
+    m_db = dSlope / dIntercept;
+    m_dAreaRelError = fScatter ? std::sqrt(cFit.VarSlope()) / dSlope : 0;
+}
+
+double CLangmuir::GetModelQuantityAds(double dP, double dQm, double db) {
+    const double dDen = 1 + db * dP;
+    return dDen == 0 ? 0 : dQm * db * dP / dDen;
+}
+
+double CLangmuir::GetModelSpreadingPressure(double dP) const {
+    return m_dQm * NNumUtil::SafeLog(1 + m_db * dP);
+}
+
+double CLangmuir::GetSurfaceArea(double dCSA) const {
+    return (dCSA / cdNm2PerM2) * cdAvogadro * (m_dQm / cdMolarVolume);
+}
+
+} // namespace NIsothermModel

@@ -1,0 +1,45 @@
+#pragma once
+// Temporary platform paths: while a CTempPlatformPaths lives, every path of SPlatformPaths points
+// into a fresh folder laid out like the instrument's file system (dev/, sys/class/..., var/log/
+// orv-instrument/, tmp/, usr/bin/), where the devices and programs do not exist until a test
+// puts them there. Tests run as root on CI: none may reach the real /dev, /sys or /var/log.
+
+#include "linux/platformpaths.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace NTest {
+
+class CTempPlatformPaths {
+public:
+    CTempPlatformPaths();
+    // Restores the paths that were in force before and removes the folder.
+    ~CTempPlatformPaths();
+    CTempPlatformPaths(const CTempPlatformPaths &) = delete;
+    CTempPlatformPaths &operator=(const CTempPlatformPaths &) = delete;
+
+    const std::string &Root() const { return m_szRoot; }
+    // Changes some of the paths in force (the emulator's line, a fake program) until destruction.
+    void Change(const std::function<void(SPlatformPaths &)> &fcnChange);
+
+private:
+    std::string m_szRoot;
+    SPlatformPaths m_sPrevious;
+};
+
+// Gives every test of the executable temporary platform paths: register it once with
+// ::testing::AddGlobalTestEnvironment. A test that needs a clean tree makes its own
+// CTempPlatformPaths on top.
+class CTempPlatformPathsEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::unique_ptr<CTempPlatformPaths> m_pPaths;
+};
+
+} // namespace NTest
