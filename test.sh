@@ -14,7 +14,7 @@ fuzz_seconds=${ORV_FUZZ_SECONDS:-5}
 if [ $# -eq 0 ] && [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null 2>&1; then
     cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
         -DCMAKE_CXX_COMPILER=clang++ -DORV_FUZZ=ON -DORV_BUILD_TESTS=OFF >/dev/null
-    cmake --build build/fuzz -j "$jobs"
+    cmake --build build/fuzz -j "$jobs" --target orv-fuzz
     fuzz/run.sh build/fuzz "$fuzz_seconds"
 fi
 cd build/test
