@@ -1,6 +1,7 @@
 #include "hardware/firmwaredownload.h"
 
 #include "base/timetimer.h"
+#include "hardware/translatedtext.h"
 #include "linux/filedesc.h"
 #include "linux/oserror.h"
 #include "linux/platformpaths.h"
@@ -8,7 +9,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <libintl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,7 +50,7 @@ bool IsAcceptableFile(const CStr &cszFilename) {
 }
 
 void SetStatus(TSharedMemQueueProcess<SHWState> &rProcess, const char *cszText) {
-    const std::string szText = gettext(cszText);
+    const CStr szText = TranslatedText(cszText);
     const CProcessLock lock = rProcess.Lock();
     SetHWText(rProcess.GetData().szPCBDownloadStatus, szText);
 }
@@ -113,7 +113,7 @@ void Run(CBoardLink &rLink, TSharedMemQueueProcess<SHWState> &rProcess, const CS
 
     // Whether the restart worked shows when the line is set up again.
     if (eProgrammed != EProgramEnd::ceSucceeded || eRestarted == EProgramEnd::ceNotStarted)
-        NLogQuery::Post(CStr(gettext("Cannot program PCB.")), NLogQuery::ceDefaultError);
+        NLogQuery::Post(TranslatedText("Cannot program PCB."), NLogQuery::ceDefaultError);
     rState.fPCBDownloadInProgress = false;
 }
 

@@ -20,9 +20,8 @@ std::vector<std::string> Strings(const rapidjson::Value &v) {
 } // namespace
 
 CFakeFirmwareTools::CFakeFirmwareTools() {
-    const std::string szFake = FixturesDir() + "/fake-firmware-tool";
     for (const std::string &szPath : {PlatformPaths().szDfuUtil, PlatformPaths().szFirmwareResetPython})
-        std::filesystem::create_symlink(szFake, szPath);
+        Install(std::filesystem::path(szPath).filename());
 }
 
 std::string CFakeFirmwareTools::Folder() const {
@@ -31,6 +30,10 @@ std::string CFakeFirmwareTools::Folder() const {
 
 void CFakeFirmwareTools::SetEnd(const std::string &cszName, const std::string &cszEnd) const {
     WriteFile(Path(cszName + ".end"), cszEnd);
+}
+
+void CFakeFirmwareTools::Install(const std::string &cszName) const {
+    std::filesystem::create_symlink(FixturesDir() + "/fake-firmware-tool", Path(cszName));
 }
 
 void CFakeFirmwareTools::Remove(const std::string &cszName) const { std::filesystem::remove(Path(cszName)); }

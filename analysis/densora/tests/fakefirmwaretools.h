@@ -26,12 +26,15 @@ public:
     CFakeFirmwareTools();
 
     CTempPlatformPaths &Paths() { return m_paths; }
+    const std::string &Root() const { return m_paths.Root(); }
     // The folder of the fakes and a file in it.
     std::string Folder() const;
     std::string Path(const std::string &cszName) const { return Folder() + "/" + cszName; }
-    // How the program ends from now on: "exit N" or "kill".
+    // How the program ends from now on: "exit N" or "kill", either followed by a number of
+    // milliseconds to wait first.
     void SetEnd(const std::string &cszName, const std::string &cszEnd) const;
-    // Makes the program vanish.
+    // Puts the fake in place of the program (the constructor does for both), or takes it away.
+    void Install(const std::string &cszName) const;
     void Remove(const std::string &cszName) const;
     // The runs so far, in order.
     std::vector<SToolRun> Runs() const;
