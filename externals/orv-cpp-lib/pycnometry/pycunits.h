@@ -1,7 +1,9 @@
 #pragma once
 // The pycnometry units and their unit selection. Each function builds its object on the first call
 // and returns the same process-wide object ever after, so other libraries may call them while they
-// are being loaded. Internal units: psia for absolute and psig for gauge pressures.
+// are being loaded. Internal units: psia for absolute and psig for gauge pressures. The
+// selection's choice is per process: a forked child starts with its parent's and then follows the
+// unit-selection updates it receives itself.
 
 #include "base/units.h"
 
