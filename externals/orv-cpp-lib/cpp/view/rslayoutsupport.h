@@ -110,8 +110,10 @@ public:
     // The pages of the last print pass; 0 before any.
     uint32_t GetPrintPageCount() const { return m_uPrintPageCount; }
 
-    // A screen pass into a window of sPageWndSize (report units); with fAllowStrech expandable
-    // items fill the rest of the window, never below 700 by 300.
+    // A screen pass into a window of sPageWndSize: a page of one view puts it at (0, 0), as large
+    // as the window when its item is expandable; otherwise, with fAllowStrech, expandable items not
+    // laid right of another get the rest of the window's width and its height as their frame size,
+    // never below 700 by 300.
     void LayoutReportItems(const VPCReportDataItemView &rvItemViews, SSize sPageWndSize, bool fAllowStrech);
     // A print pass on pDisplay (pushed on every view and left there); the page lists of earlier
     // passes are dropped first. Returns and keeps the number of printed pages (at least 1).
