@@ -41,6 +41,8 @@
 //   names; a child forked after the first use keeps its parent's record and never reads the file;
 //   the observers of the defaults (report/rsdefaultsnotify.h);
 // - the base library's string tables, locales, time zone, unit selections and one-shot timers;
+// - the null drawing surface of the report views (view/rsdataitemview.cpp): only its lock count,
+//   which every lock gives back;
 // - the process-wide state of the libraries built on this one: the header that declares it says
 //   what a child inherits and what it renews.
 
