@@ -30,6 +30,7 @@ constexpr double cdJumpVolts = 0.07;      // a step this large is a jump
 constexpr double cdJumpOverVolts = 0.035; // back within this: the jump is over
 constexpr double cdJumpCorrectionAmps = 0.2;
 constexpr double cdHotHeatsinkC = 50.0;
+constexpr double cdFanStepUpMargin = 0.05;
 constexpr double cdStableC = 0.02;
 constexpr double cdStableCPerMin = 0.02;
 constexpr double cdHighFrac = 0.9; // the unresponsive-block test watches currents above this
@@ -178,7 +179,7 @@ EFanMode CPIDMode::FanModeFor(double dCurrentFrac, double dHeatsinkC, EFanMode e
     const EFanMode eWanted = x >= cadFanCurrentFrac[1]   ? ceFanHigh
                              : x >= cadFanCurrentFrac[0] ? ceFanMedium
                                                          : ceFanLow;
-    if (eWanted > eCurMode && x < cadFanCurrentFrac[eCurMode] + 0.05)
+    if (eWanted > eCurMode && x < cadFanCurrentFrac[eCurMode] + cdFanStepUpMargin)
         return eCurMode;
     return eWanted;
 }

@@ -245,7 +245,7 @@ TEST(TempCtrl, StableByToleranceAfterFifteenMinutesWithinTheBand) {
         {"0.024 below", [](int) { return 24.976; }, 901},
         {"drifting within 0.02", Triangle, 901},
         {"one excursion at 400 s", [](int k) { return k == 401 ? 25.03 : 25.022; }, 1301},
-        {"0.03 above", [](int) { return 25.03; }, std::nullopt},
+        {"0.026 above", [](int) { return 25.026; }, std::nullopt},
     };
     for (const auto &c : acCases) {
         SCOPED_TRACE(c.cszCase);

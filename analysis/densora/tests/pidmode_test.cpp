@@ -112,12 +112,47 @@ TEST(PIDMode, NoReversalPauseAfterTheBlockHasBeenStable) {
     STempCtrlLoop loop;
     loop.SetAllTemps(25.0f);
     loop.ctrl.SetTargetTemp(25.0);
-    while (!loop.fStable)
+    while (!loop.fStable) {
         loop.Cycle();
+        ASSERT_LT(loop.iCycles, 200);
+    }
     EXPECT_EQ(loop.iCycles, 121);
     EXPECT_FLOAT_EQ(loop.Drive(20.0), 0.5f);
     EXPECT_EQ(loop.Drive(30.0), 0.0);
     EXPECT_FLOAT_EQ(loop.Drive(30.0), -0.5f);
+}
+
+// Near the target, five minutes after first reaching it, at 0.5 to 1.3 A: a step of the Peltier
+// voltage above 0.07 V is met with 0.2 A against it until the voltage is back within 0.035 V of
+// its value before; then detection rests for seven cycles.
+TEST(PIDMode, AJumpOfThePeltierVoltageNearTheTargetIsCorrected) {
+    const struct {
+        const char *cszCase;
+        int iCyclesAtTarget;
+        std::vector<float> vflVolts; // from 1.0 V
+        std::vector<double> vdAmps;
+    } acCases[] = {
+        {"down", 320, {0.9f, 0.9f, 0.98f, 0.88f, 0.88f}, {1.1, 1.1, 0.9, 0.9, 0.9}},
+        {"up", 320, {1.1f, 1.04f, 1.02f}, {0.7, 0.7, 0.9}},
+        {"small step", 320, {0.95f, 0.95f}, {0.9, 0.9}},
+        {"not yet settled", 250, {0.9f, 0.9f}, {0.9, 0.9}},
+    };
+    for (const auto &c : acCases) {
+        SCOPED_TRACE(c.cszCase);
+        STempCtrlLoop loop;
+        loop.ctrl.SetTargetTemp(25.0);
+        loop.hw.sState.flPeltierVoltage = 1.0f;
+        // 0.1 °C low for a minute leaves an integral of 6 (0.9 A); at the target it stays.
+        for (int i = 0; i < 60; ++i)
+            loop.Drive(24.9);
+        for (int i = 0; i < c.iCyclesAtTarget; ++i)
+            loop.Drive(25.0);
+        EXPECT_NEAR(loop.hw.vTempCommands.back().flCurrent, 0.9, 1e-5);
+        for (size_t i = 0; i < c.vflVolts.size(); ++i) {
+            loop.hw.sState.flPeltierVoltage = c.vflVolts[i];
+            EXPECT_NEAR(loop.Drive(25.0), c.vdAmps[i], 1e-5) << i;
+        }
+    }
 }
 
 TEST(PIDMode, TheFanStepsUpWithAMarginAndDownAtOnce) {
