@@ -1,11 +1,15 @@
 #pragma once
+// Helpers of the rendering tests.
+//
 // Platform paths for the tests of the python3 rendering child: a temporary tree whose tmp/ is the
 // temporary folder, and the python3 given (by default the one with the orv_cpp package).
 
 #include "temppaths.h"
 #include "testsupport.h"
 
+#include <clocale>
 #include <filesystem>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -22,4 +26,25 @@ public:
             v.push_back(entry.path().filename().string());
         return v;
     }
+};
+
+// The C library's locale and the C++ global locale named cszName while it lives, then "C" and
+// the classic locale again; Set() tells whether the machine has that locale.
+class CScopedLocale {
+public:
+    explicit CScopedLocale(const char *cszName) {
+        m_fSet = setlocale(LC_ALL, cszName) != nullptr;
+        if (m_fSet)
+            std::locale::global(std::locale(cszName));
+    }
+    ~CScopedLocale() {
+        setlocale(LC_ALL, "C");
+        std::locale::global(std::locale::classic());
+    }
+    CScopedLocale(const CScopedLocale &) = delete;
+    CScopedLocale &operator=(const CScopedLocale &) = delete;
+    bool Set() const { return m_fSet; }
+
+private:
+    bool m_fSet;
 };
