@@ -30,6 +30,9 @@ struct SMemberLabel {
 // Marker base of versioned data containers.
 struct IsDataContainer {};
 
+// Marker base of containers that hand out their elements through begin() and end().
+struct IsIterable {};
+
 struct STypeValue {
     STypeValue() = default;
     STypeValue(const CStr& szComp, const CStr& szDisp, const LabelFn& fnDesc)

@@ -3,6 +3,7 @@
 #include "base/dataarchive.h"
 
 #include <algorithm>
+#include <sstream>
 
 CReportDataItemBase::CReportDataItemBase() { SetLayoutAbsolute(); }
 
@@ -133,6 +134,18 @@ void CReportDataItemBase::SerializeBaseData(CDataArchive &rAr, const VDataItem &
     m_alRelativeItemSpacing = alSpacing;
     for (size_t i = 0; i < cuiLayoutSlots; ++i)
         m_apRelativeItem[i] = ItemAt(auiIndex[i], cvDataItems);
+}
+
+std::string CReportDataItemBase::ReadBaseRecord(CDataArchive &rAr) {
+    std::string szRecord(cuiBaseRecordSize, '\0');
+    rAr.SerializeUnsafeBuffer(szRecord.data(), szRecord.size());
+    return szRecord;
+}
+
+void CReportDataItemBase::ApplyBaseRecord(const std::string &cszRecord, const VDataItem &cvDataItems) {
+    std::istringstream is(cszRecord);
+    CDataArchive ar(is);
+    SerializeBaseData(ar, cvDataItems);
 }
 
 void CReportDataItemBase::SerializePlainRecord(CDataArchive &rAr, const VDataItem &cvDataItems) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class CDataArchive;
@@ -130,6 +131,10 @@ protected:
     // The 60-byte item base record; related items travel as indexes into cvDataItems. Reading
     // tells no view, and a short or damaged record leaves the item unchanged.
     void SerializeBaseData(CDataArchive &rAr, const VDataItem &cvDataItems);
+    // The item base record in two steps, for records that change the item only once all of them
+    // arrived: its bytes as read (a short read leaves the archive bad), then applied to the item.
+    static std::string ReadBaseRecord(CDataArchive &rAr);
+    void ApplyBaseRecord(const std::string &cszRecord, const VDataItem &cvDataItems);
     // The record of an item that keeps nothing else: a version byte (written as 1, not examined on
     // reading), then the item base record; 61 bytes.
     void SerializePlainRecord(CDataArchive &rAr, const VDataItem &cvDataItems);

@@ -49,13 +49,12 @@ bool ReplaceFile(const std::string &cszPath, const std::string &cszBytes) {
     return true;
 }
 
-// A FIFO or device in the file's place would block or never end: only a regular file is read.
-bool IsRegularFile(const char *cszPath) {
-    struct stat sStat;
-    return stat(cszPath, &sStat) == 0 && S_ISREG(sStat.st_mode);
-}
-
 } // namespace
+
+bool IsRegularFile(const CStr &cszPath) {
+    struct stat sStat;
+    return stat(cszPath.GetStringPtr(), &sStat) == 0 && S_ISREG(sStat.st_mode);
+}
 
 void SSingleFontData::SetDefaults() {
     szFaceName = "Microsoft Sans Serif";

@@ -83,10 +83,9 @@ void CTableColumnInfo::SetItem(size_t uiRow, const CUnitsStr &szText) {
     m_pDataSetColumn->GetStringList()[uiRow] = szText;
 }
 
-size_t CTableColumnInfo::GetItemCount() const {
-    return m_pDataSetColumn->IsTypeString() ? m_pDataSetColumn->GetStringList().size()
-                                            : m_pDataSetColumn->GetFloatList().size();
-}
+// Through the data column's own count: its non-const number list would make an empty column a
+// number column.
+size_t CTableColumnInfo::GetItemCount() const { return m_pDataSetColumn->GetItemCount(); }
 
 void CTableColumnInfo::SetFixedFormat(size_t uiPrecision) {
     m_OutputFormat = PlainFormat(CNumericFormat(0, static_cast<int>(uiPrecision), CNumericFormat::ceFixed));

@@ -6,7 +6,6 @@
 #include "report/rsdefaults.h"
 
 #include <cmath>
-#include <sstream>
 
 CReportTableData::CReportTableData() { Reset(); }
 
@@ -131,7 +130,6 @@ void CReportTableData::SerializeData(CDataArchive &rAr, const VDataItem &cvDataI
     // Read into copies, taken over only when the whole record arrived; the item base record is
     // held as its bytes until then.
     uint8_t ubVersion = 0;
-    std::string szBaseRecord(cuiBaseRecordSize, '\0');
     bool fHdrVisible = m_fHdrVisible;
     bool fShowTitle = m_fShowTitle;
     bool fColumnSnaking = m_fColumnSnaking;
@@ -140,7 +138,7 @@ void CReportTableData::SerializeData(CDataArchive &rAr, const VDataItem &cvDataI
     int32_t lSnakingPageWidth = m_lSnakingPageWidth;
     uint32_t uiCount = 0;
     Serialize(rAr, ubVersion);
-    rAr.SerializeUnsafeBuffer(szBaseRecord.data(), szBaseRecord.size());
+    const std::string cszBaseRecord = ReadBaseRecord(rAr);
     Serialize(rAr, fHdrVisible);
     Serialize(rAr, fShowTitle);
     Serialize(rAr, fColumnSnaking);
@@ -163,9 +161,7 @@ void CReportTableData::SerializeData(CDataArchive &rAr, const VDataItem &cvDataI
         return;
     }
 
-    std::istringstream isBase(szBaseRecord);
-    CDataArchive arBase(isBase);
-    SerializeBaseData(arBase, cvDataItems);
+    ApplyBaseRecord(cszBaseRecord, cvDataItems);
     m_fHdrVisible = fHdrVisible;
     m_fShowTitle = fShowTitle;
     m_fColumnSnaking = fColumnSnaking;
