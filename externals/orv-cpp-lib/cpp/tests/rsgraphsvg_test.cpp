@@ -9,13 +9,14 @@
 
 #include <boost/process/exception.hpp>
 #include <gtest/gtest.h>
+#include <limits>
 #include <unistd.h>
 
 namespace {
 
-// Two curves (an Akima curve with point labels, a dashed straight one), a flat overlay line and
-// the legend; the first curve's title and a label try to end their literals. (With a right axis
-// the legend would show only its curves: plt.legend takes the axes made last.)
+// Two curves (an Akima curve with point labels, a dashed straight one with a blank point), a flat overlay
+// line and the legend; the first curve's title and a label try to end their literals. (With a right axis the
+// legend would show only its curves: plt.legend takes the axes made last.)
 struct SGraph {
     CReportGraphData g;
     explicit SGraph(const std::string &szTitle, const std::string &szLabel) {
@@ -30,6 +31,7 @@ struct SGraph {
         pLine->SetInterp(NRSGraphCurveData::ceLinear);
         pLine->SetPenStyle(1);
         pLine->AppendData(1, 0.6);
+        pLine->AppendData(2, std::numeric_limits<double>::quiet_NaN()); // a blank point
         pLine->AppendData(3, 0.7);
         g.AddOverlayLine(0, 0.6, 1, 2);
     }

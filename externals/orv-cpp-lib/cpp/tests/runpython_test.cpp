@@ -6,7 +6,11 @@
 
 #include <boost/process/exception.hpp>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,6 +183,45 @@ TEST(RunPython, AForkedProcessLeavesItsParentsChildAlone) {
     EXPECT_TRUE(pPython->IsUsable());
     EXPECT_TRUE(pPython->Execute("assert x == 1"));
     EXPECT_EQ(access(pPython->GetScriptPath().c_str(), F_OK), 0);
+}
+
+// The pipes to the child are closed on exec: a program started later holds none of them.
+TEST(RunPython, ProgramsStartedLaterGetNoneOfTheChildsPipes) {
+    CRenderPaths paths(NTest::Python3());
+    const auto fnPipes = [](const std::string &cszListing) {
+        std::set<std::string> set;
+        std::istringstream is(cszListing);
+        std::string sz;
+        while (is >> sz)
+            if (sz.rfind("pipe:[", 0) == 0)
+                set.insert(sz);
+        return set;
+    };
+    const auto fnOwnPipes = [] {
+        std::string sz;
+        std::error_code ec;
+        for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd", ec))
+            sz += std::filesystem::read_symlink(entry.path(), ec).string() + " ";
+        return sz;
+    };
+    const std::set<std::string> setBefore = fnPipes(fnOwnPipes());
+    CRunPython python;
+    std::set<std::string> setChilds;
+    for (const std::string &sz : fnPipes(fnOwnPipes()))
+        if (!setBefore.count(sz))
+            setChilds.insert(sz);
+    ASSERT_EQ(setChilds.size(), 2u);
+    std::string szListing;
+    if (FILE *pipe = popen("for f in /proc/$$/fd/*; do readlink $f; done", "r")) {
+        char ac[256];
+        while (fgets(ac, sizeof ac, pipe))
+            szListing += ac;
+        pclose(pipe);
+    }
+    ASSERT_NE(szListing, "");
+    for (const std::string &sz : fnPipes(szListing))
+        EXPECT_EQ(setChilds.count(sz), 0u) << sz;
+    EXPECT_TRUE(python.Execute("x = 1"));
 }
 
 TEST(RunPython, AFailedStartThrowsAndLeavesNothing) {
