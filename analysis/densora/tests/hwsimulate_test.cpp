@@ -5,6 +5,7 @@
 #include "base/jsonhelpers.h"
 #include "base/timetimer.h"
 #include "hardware/hwsimulate.h"
+#include "hwtestsupport.h"
 #include "linux/loguipython.h"
 #include "testsupport.h"
 #include "webappstandin.h"
@@ -53,8 +54,6 @@ SHWState AfterSteps(const CHWInterface &c, uint32_t n) {
     return WaitFor(c, [&](const SHWState &s) { return s.ulSysTick - uiFrom >= n; });
 }
 
-std::string BytesOf(const SHWState &c) { return std::string(reinterpret_cast<const char *>(&c), sizeof c); }
-
 // The simulator's process on a test clock that passes its waits: 100 steps are a second of plant.
 struct SimulatedTime : ::testing::Test {
     CTimeTestClock clock;
@@ -93,7 +92,7 @@ TEST_F(SimulatedTime, AtRestTheRecordCarriesThePlantInTheInstrumentsUnits) {
     sExpected.flInletTemp = s.flInletTemp;
     sExpected.flInletOhms = s.flInletOhms;
     sExpected.ulSysTick = s.ulSysTick;
-    EXPECT_EQ(BytesOf(s), BytesOf(sExpected));
+    EXPECT_EQ(NTest::BytesOf(s), NTest::BytesOf(sExpected));
     EXPECT_FALSE(sim.IsInit());
     EXPECT_FALSE(sim.HasHWError());
     EXPECT_FALSE(sim.HasHWFatalError());
@@ -277,7 +276,7 @@ TEST(SlowHWSimulate, ADownloadShowsProgressForFiveSecondsAndHoldsTheModel) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         s = sim.GetState();
         if (s.fPCBDownloadInProgress) {
-            ASSERT_EQ(BytesOf(s), BytesOf(sHeld)) << "the model moved during the download";
+            ASSERT_EQ(NTest::BytesOf(s), NTest::BytesOf(sHeld)) << "the model moved during the download";
         }
     }
     const auto iMs = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - tSeen).count();

@@ -30,7 +30,8 @@
 // - the gettext domain (CQueueProcess::SetGettextDomain): set once before any fork;
 // - the request send buffer (CRequestPipe): holds nothing between two sends;
 // - the log front end (log-query/logquery.h): the installed interface, the state, the queue of
-//   entries before initialisation, the user, the post ids (a child counts on from the parent's);
+//   entries before initialisation and the count of those it dropped, the user, the post ids (a
+//   child counts on from the parent's);
 // - the log channel's answer channel (linux/loguipython.h): renewed by SetEventWait, which every
 //   child that asks the user questions calls first in its process function (its FIFO is named
 //   by its own pid); a child that has not is answered at once, never through its parent's FIFO;
@@ -39,7 +40,9 @@
 // - the report style defaults (report/rsdefaults.h): the record, its loaded flag and the two file
 //   names; a child forked after the first use keeps its parent's record and never reads the file;
 //   the observers of the defaults (report/rsdefaultsnotify.h);
-// - the base library's string tables, locales, time zone, unit selections and one-shot timers.
+// - the base library's string tables, locales, time zone, unit selections and one-shot timers;
+// - the process-wide state of the libraries built on this one: the header that declares it says
+//   what a child inherits and what it renews.
 
 #include "base/cstr.h"
 #include "linux/eventwait.h"
