@@ -53,13 +53,12 @@ CReportStdTable::CReportStdTable(bool fShowHeader, std::shared_ptr<CReportPageDa
                                  const CStr &szTitle, uint16_t uiCols)
     : CReportStdTable(fShowHeader, std::move(pReport), CUnitsStr(szTitle), uiCols) {}
 
-CTableColumnInfo *CReportStdTable::Column(uint16_t uiCol) const {
-    return uiCol < m_pTable->GetColumnCount() ? m_pTable->GetIndexedColumnInfo(uiCol).get() : nullptr;
-}
-
 std::shared_ptr<CTableColumnInfo> CReportStdTable::GetColInfo(uint16_t uiCol) const {
     return uiCol < m_pTable->GetColumnCount() ? m_pTable->GetIndexedColumnInfo(uiCol) : nullptr;
 }
+
+// The table keeps the column alive.
+CTableColumnInfo *CReportStdTable::Column(uint16_t uiCol) const { return GetColInfo(uiCol).get(); }
 
 void CReportStdTable::SetTitle(uint16_t uiCol, const CUnitsStr &szTitle) {
     if (CTableColumnInfo *p = Column(uiCol))

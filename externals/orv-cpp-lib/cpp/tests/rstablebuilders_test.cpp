@@ -100,9 +100,12 @@ TEST_F(ReportStdTable, Construction) {
         uint64_t uiWidth;
     };
     const SCase acCases[] = {
-        {"three between 75 and 775", 3, 75, 775, 100}, {"seven", 7, 75, 775, 100},
-        {"eight", 8, 75, 775, 87},                     {"one in 50", 1, 0, 49, 50},
-        {"two in 50", 2, 0, 49, 25},                   {"none", 0, 75, 775, 0},
+        {"three between 75 and 775", 3, 75, 775, 100},
+        {"seven", 7, 75, 775, 100},
+        {"eight", 8, 75, 775, 87},
+        {"one in 50", 1, 0, 49, 50},
+        {"two in 50", 2, 0, 49, 25},
+        {"none", 0, 75, 775, 0},
         {"edges the wrong way round", 2, 100, 50, 0},
     };
     for (const SCase &c : acCases) {
@@ -250,7 +253,8 @@ TEST_F(ReportStdTable, ColumnSettings) {
               "{\"align\":\"left\",\"is_visible\":true,\"is_sizeable\":true,\"width\":100,"
               "\"header\":{\"format\":\"\",\"values\":[]},\"units\":[\"\"],"
               "\"format\":{\"width\":5,\"precision\":2,\"style\":\"fixed\"},"
-              "\"invert_selection_name\":\"TestStdTableInvert\",\"invert_selection_choice\":1,\"invert_value\":10.0}]}");
+              "\"invert_selection_name\":\"TestStdTableInvert\",\"invert_selection_choice\":1,\"invert_"
+              "value\":10.0}]}");
 
     // The table's own operations.
     CRecordingView cView;
@@ -306,7 +310,8 @@ TEST_F(ReportOptionsTable, ColumnsComeWithTheFirstRow) {
         {"default", 75, 775, fnNone, 350, 350, false},
         {"label column hidden", 75, 775, [](CReportOptionsTable &r) { r.HideLeftColumn(); }, 43, 656, false},
         {"a quarter", 75, 775, [](CReportOptionsTable &r) { r.SetLeftColFrac(0.25); }, 175, 525, false},
-        {"a third, truncated", 75, 775, [](CReportOptionsTable &r) { r.SetLeftColFrac(0.333); }, 233, 467, false},
+        {"a third, truncated", 75, 775, [](CReportOptionsTable &r) { r.SetLeftColFrac(0.333); }, 233, 467,
+         false},
         {"value centred", 75, 775, [](CReportOptionsTable &r) { r.CenterRightColumn(); }, 350, 350, true},
         {"odd width", 0, 99, fnNone, 49, 50, false},
         {"odd width, label hidden", 0, 99, [](CReportOptionsTable &r) { r.HideLeftColumn(); }, 6, 92, false},
@@ -368,15 +373,19 @@ TEST_F(ReportOptionsTable, RowForms) {
         std::vector<SRow> vRows;
     };
     const SCase acCases[] = {
-        {"unit texts", [](CReportOptionsTable &r) { r.AddItem(CUnitsStr(CStr("L")), CUnitsStr(CStr("V"))); },
+        {"unit texts",
+         [](CReportOptionsTable &r) { r.AddItem(CUnitsStr(CStr("L")), CUnitsStr(CStr("V"))); },
          {{"L", "V", {}, "V"}}},
         {"texts", [](CReportOptionsTable &r) { r.AddItem(CStr("L"), CStr("V")); }, {{"L", "V", {}, "V"}}},
-        {"label id", [](CReportOptionsTable &r) { r.AddItem(10345, CStr("a.dta")); },
+        {"label id",
+         [](CReportOptionsTable &r) { r.AddItem(10345, CStr("a.dta")); },
          {{"File:", "a.dta", {}, "a.dta"}}},
-        {"two ids", [](CReportOptionsTable &r) { r.AddItem(10340, 10346); },
+        {"two ids",
+         [](CReportOptionsTable &r) { r.AddItem(10340, 10346); },
          {{"Comment", "Comments:", {}, "Comments:"}}},
         {"blank", [](CReportOptionsTable &r) { r.AddBlank(); }, {{"  ", "  ", {}, "  "}}},
-        {"validation", [](CReportOptionsTable &r) { r.AddValidation("Check", "first", "second"); },
+        {"validation",
+         [](CReportOptionsTable &r) { r.AddValidation("Check", "first", "second"); },
          {{"Check", "first", {}, "first"}, {" ", "second", {}, "second"}, {"  ", "  ", {}, "  "}}},
         {"yes and no",
          [](CReportOptionsTable &r) {
