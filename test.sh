@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs what is missing, checks the include layers, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer (warnings are errors), and runs every test.
+# UndefinedBehaviorSanitizer (warnings are errors), fuzzes the readers of outside input for a few
+# seconds each and runs every test (the fuzz targets' corpus runs among them). The fuzzing needs
+# clang; it is left out when arguments for ctest are given or ORV_FUZZ_SECONDS is 0.
 set -e
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -8,5 +10,12 @@ scripts/check-layers.sh
 jobs=${JOBS:-$(nproc)}
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_WERROR=ON -DORV_BUILD_TESTS=ON >/dev/null
 cmake --build build/test -j "$jobs"
+fuzz_seconds=${ORV_FUZZ_SECONDS:-5}
+if [ $# -eq 0 ] && [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null 2>&1; then
+    cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+        -DCMAKE_CXX_COMPILER=clang++ -DORV_FUZZ=ON -DORV_BUILD_TESTS=OFF >/dev/null
+    cmake --build build/fuzz -j "$jobs" --target orv-fuzz
+    fuzz/run.sh build/fuzz "$fuzz_seconds"
+fi
 cd build/test
 ctest --output-on-failure -j "$jobs" "$@"

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the simulator run need.
 # Quick when nothing is missing: apt-get runs only for what dpkg does not report installed.
 set -e
-packages="build-essential cmake ninja-build ccache pkg-config git
+packages="build-essential cmake ninja-build ccache pkg-config git clang libclang-rt-dev
     libgtest-dev libgmock-dev googletest
     rapidjson-dev libboost-dev libboost-iostreams-dev libboost-program-options-dev
     libboost-system-dev libboost-filesystem-dev libboost-python-dev

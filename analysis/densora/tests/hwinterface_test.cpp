@@ -1,4 +1,5 @@
 #include "hardware/hwqueueinterface.h"
+#include "hwtestsupport.h"
 #include "reportpipe.h"
 #include "testsupport.h"
 
@@ -6,19 +7,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
-
-std::string Hex(const std::string &csz) {
-    std::ostringstream os;
-    for (unsigned char ub : csz)
-        os << (os.tellp() ? " " : "") << std::hex << std::uppercase << (ub < 16 ? "0" : "") << int(ub);
-    return os.str();
-}
 
 // The smallest hardware interface on the shared part: its process serves the common requests with
 // the record updates both implementations make. With a record pipe it hands each request's id and
@@ -35,7 +27,7 @@ public:
             for (auto &r : map)
                 r.second = [pRecord, iID = r.first](CDataArchive &rAr) {
                     std::string szPayload(std::istreambuf_iterator<char>(rAr.GetIstream()), {});
-                    pRecord->Send(std::to_string(iID) + ":" + Hex(szPayload));
+                    pRecord->Send(std::to_string(iID) + ":" + NTest::Hex(szPayload));
                 };
         m_process.SetRequestMap(std::move(map));
     }
@@ -60,23 +52,11 @@ void InOtherProcess(const std::function<void()> &fcn) {
     ASSERT_TRUE(r.fExited && r.iExitStatus == 0) << r.szStderr;
 }
 
-// Waits until the record satisfies fcn (at most 5 s).
-bool WaitFor(const CHWInterface &c, const std::function<bool(const SHWState &)> &fcn) {
-    for (int i = 0; i < 500; ++i) {
-        if (fcn(c.GetState()))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // Requests are carried out in the order written: a P0 request behind another shows it was handled.
 void Handled(CHWInterface &r, float flMarker) {
     r.SetLastP0(flMarker);
-    ASSERT_TRUE(WaitFor(r, [flMarker](const SHWState &s) { return s.flLastP0 == flMarker; }));
+    ASSERT_TRUE(NTest::WaitForState(r, [flMarker](const SHWState &s) { return s.flLastP0 == flMarker; }));
 }
-
-std::string BytesOf(const SHWState &c) { return std::string(reinterpret_cast<const char *>(&c), sizeof c); }
 
 } // namespace
 
@@ -97,12 +77,13 @@ TEST(HWInterface, NominalCalibrations) {
 
 TEST(HWQueueInterface, BeforeAnyRequestEveryProcessReadsTheInitialRecord) {
     CServingHW hw;
-    EXPECT_EQ(BytesOf(hw.GetState()), BytesOf(SHWState()));
+    EXPECT_EQ(NTest::BytesOf(hw.GetState()), NTest::BytesOf(SHWState()));
     InOtherProcess([&] {
         const SHWState s = hw.GetState();
-        if (BytesOf(s) != BytesOf(SHWState()) || HWText(s.szFirmwareVersion) != "DEMO VER" || hw.IsInit() ||
-            hw.Is100cm3() || hw.HasHWError() || hw.HasHWFatalError() || hw.GetTemperature() != 25.0f ||
-            hw.GetValveBlockTemperature() != 25.0f || hw.GetPressure() != 0.0f || hw.GetLastP0() != 0.0f)
+        if (NTest::BytesOf(s) != NTest::BytesOf(SHWState()) || HWText(s.szFirmwareVersion) != "DEMO VER" ||
+            hw.IsInit() || hw.Is100cm3() || hw.HasHWError() || hw.HasHWFatalError() ||
+            hw.GetTemperature() != 25.0f || hw.GetValveBlockTemperature() != 25.0f ||
+            hw.GetPressure() != 0.0f || hw.GetLastP0() != 0.0f)
             _exit(1);
     });
 }
@@ -195,7 +176,7 @@ TEST(HWQueueInterface, CommonRequestsUpdateOnlyTheirOwnFields) {
     sExpected.uiFanSpeedSet = 750;
     sExpected.flLastP0 = 14.25f;
     sExpected.flGaugePressure = -14.25f; // the selected pressure (0 so far) minus P0
-    EXPECT_EQ(BytesOf(hw.GetState()), BytesOf(sExpected));
+    EXPECT_EQ(NTest::BytesOf(hw.GetState()), NTest::BytesOf(sExpected));
     EXPECT_TRUE(hw.IsInit());
     EXPECT_FALSE(hw.Is100cm3());
     EXPECT_EQ(hw.GetLastP0(), 14.25f);

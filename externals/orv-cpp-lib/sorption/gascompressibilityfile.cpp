@@ -283,7 +283,7 @@ bool CGasCompressibilityTable::ReadFromFile(const CStr &szPath) {
     const size_t uiZero = szText.find('\0');
     if (uiZero != std::string::npos)
         return FailRead("holds a zero byte at offset " + std::to_string(uiZero));
-    const rapidjson::Document doc = ParseJsonExact(szText);
+    const rapidjson::Document doc = ParseJson(szText);
     if (doc.HasParseError())
         return FailRead("JSON parse error at offset " + std::to_string(doc.GetErrorOffset()) + ": " +
                         rapidjson::GetParseError_En(doc.GetParseError()));

@@ -43,6 +43,33 @@ int ToIntPos(size_t pos) {
 const uint32_t cuiOldMarker = 0x05765768;
 const unsigned char cubTag = 0xE0;
 
+// Copies up to n of the next bytes without taking them and returns how many it copied; rfCut
+// tells that more bytes may follow which it could not see. Bytes in the buffer's get area are
+// taken and given back there, which cannot fail; bytes beyond it are seen only when the stream
+// can seek back, since a refill drops what came before (a pipe).
+size_t PeekBytes(std::streambuf& rBuf, char* pch, size_t n, bool& rfCut) {
+    rfCut = false;
+    if (rBuf.sgetc() == std::char_traits<char>::eof())
+        return 0;
+    // The get area is not empty now, so in_avail() counts the bytes it holds.
+    const size_t uiBuffered = static_cast<size_t>(std::max<std::streamsize>(rBuf.in_avail(), 1));
+    if (uiBuffered < n) {
+        const std::streampos pos = rBuf.pubseekoff(0, std::ios::cur, std::ios::in);
+        if (pos != std::streampos(-1)) {
+            const size_t uiGot = static_cast<size_t>(rBuf.sgetn(pch, static_cast<std::streamsize>(n)));
+            rBuf.pubseekpos(pos, std::ios::in);
+            return uiGot;
+        }
+        rfCut = true;
+        n = uiBuffered;
+    }
+    for (size_t i = 0; i < n; ++i)
+        pch[i] = static_cast<char>(rBuf.sbumpc());
+    for (size_t i = 0; i < n; ++i)
+        rBuf.sungetc();
+    return n;
+}
+
 } // namespace
 
 CStr::CStr(const char* csz) : m_szString(CheckedPtr(csz)) {}
@@ -291,23 +318,12 @@ bool CStr::CanRead16(std::istream& is) {
     std::streambuf* pBuf = is.rdbuf();
     if (!is.good() || !pBuf)
         return false;
-    // Peek four bytes and put them back.
-    char ach[4];
-    std::streamsize n = 0;
-    for (; n < 4; ++n) {
-        int c = pBuf->sbumpc();
-        if (c == std::char_traits<char>::eof())
-            break;
-        ach[n] = static_cast<char>(c);
-    }
-    std::streamsize nBack = n;
-    while (nBack > 0 && pBuf->sungetc() != std::char_traits<char>::eof())
-        --nBack;
-    if (n < 4)
-        return false;
-    uint32_t ui;
-    memcpy(&ui, ach, 4);
-    return ui == cuiOldMarker;
+    // Where a pipe shows only the start of the marker, that start decides: Read takes the marker
+    // and checks it whole.
+    char ach[sizeof cuiOldMarker];
+    bool fCut = false;
+    const size_t uiSeen = PeekBytes(*pBuf, ach, sizeof ach, fCut);
+    return (uiSeen == sizeof ach || (fCut && uiSeen > 0)) && memcmp(ach, &cuiOldMarker, uiSeen) == 0;
 }
 
 CStr& CStr::Read(std::istream& is) {
@@ -340,10 +356,18 @@ CStr& CStr::Read(std::istream& is) {
             wsz.push_back(u >= 0xD800 && u <= 0xDFFF ? L'\xFFFD' : static_cast<wchar_t>(u));
         }
         m_szString = NUtf8::FromWideLocale(wsz);
-    } else if (CanRead16(is)) {
-        uint32_t uiMarker;
+    } else {
+        // The marker is taken, not peeked: a pipe's stream buffer cannot give back bytes from
+        // before a refill. Bytes of neither form are no text, and what follows them is no data.
+        uint32_t uiMarker = 0;
         int32_t iCount = 0;
         is.read(reinterpret_cast<char*>(&uiMarker), sizeof uiMarker);
+        if (!is)
+            return *this;
+        if (uiMarker != cuiOldMarker) {
+            is.setstate(std::ios::badbit);
+            return *this;
+        }
         is.read(reinterpret_cast<char*>(&iCount), sizeof iCount);
         if (iCount == INT32_MAX)
             is.setstate(std::ios::badbit);
@@ -364,7 +388,8 @@ CStr& CStr::ReadCharArray(std::istream& is, int iCharCount) {
     }
     std::string szBuf(static_cast<size_t>(iCharCount) + 1, '\0');
     is.read(szBuf.data(), iCharCount);
-    m_szString = szBuf.c_str();
+    if (is) // a short field is no text: the stream says so, the text stays
+        m_szString = szBuf.c_str();
     return *this;
 }
 

@@ -80,12 +80,16 @@ public:
     CStr& TrimRight();
     CStr& Trim();
 
-    // Binary form: tag 0xE0, uint16 version 1, uint32 payload size, 16-bit units.
+    // Binary form: tag 0xE0, uint16 version 1, uint32 payload size, 16-bit units. Read also takes
+    // the old form (marker 68 57 76 05, int32 count, 8-bit characters); bytes of neither form mark
+    // the stream bad and keep the text.
     void Write(std::ostream& os) const;
     CStr& Read(std::istream& is);
     size_t GetBufferSize() const;
     size_t GetSize() const { return GetBufferSize() + 7; }
     static bool CanRead32(std::istream& is);
+    // Takes nothing from the stream. On a stream that cannot seek, only the bytes its buffer still
+    // holds can be seen; when they are a start of the marker, the answer is true.
     static bool CanRead16(std::istream& is);
     CStr& ReadCharArray(std::istream& is, int iCharCount);
     void WriteCharArray(std::ostream& os, size_t iCharCount) const;

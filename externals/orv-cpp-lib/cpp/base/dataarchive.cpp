@@ -84,11 +84,18 @@ void Serialize(CDataArchive& rAr, std::vector<bool>& raData) {
     if (rAr.IsLoadingValid()) {
         if (!rAr.CheckReadCount(uiLen, 2))
             return;
-        raData.resize(uiLen);
-        for (size_t i = 0; i < raData.size(); ++i) {
-            bool f = raData[i];
+        // As the generic vector: grown as the elements arrive, up to the first that fails.
+        if (uiLen < raData.size())
+            raData.resize(uiLen);
+        for (size_t i = 0; i < uiLen; ++i) {
+            bool f = i < raData.size() && raData[i];
             Serialize(rAr, f);
-            raData[i] = f;
+            if (!rAr.IsValid())
+                break;
+            if (i == raData.size())
+                raData.push_back(f);
+            else
+                raData[i] = f;
         }
     } else if (rAr.IsValid()) {
         for (size_t i = 0; i < raData.size(); ++i) {

@@ -87,17 +87,30 @@ template <typename T> constexpr uint64_t MinSerializedSize() {
 }
 } // namespace NDataArchive
 
-// Vectors: a uint32 count, then the elements.
+// Vectors: a uint32 count, then the elements. A reading vector keeps its first elements to be
+// read over, drops the surplus and grows only as elements arrive: the count comes from outside and
+// an element may take far more memory than bytes. Reading stops at the first element that fails;
+// a new element that failed is not kept.
 template <typename T> void Serialize(CDataArchive& rAr, std::vector<T>& rData) {
     uint32_t uiLen = static_cast<uint32_t>(rData.size());
     rAr.SerializeAtomicLittleEndian(reinterpret_cast<char*>(&uiLen), sizeof uiLen);
-    if (rAr.IsLoadingValid()) {
-        if (!rAr.CheckReadCount(uiLen, NDataArchive::MinSerializedSize<T>()))
-            return;
-        rData.resize(uiLen);
+    if (!rAr.IsLoading()) {
+        for (T& r : rData)
+            Serialize(rAr, r);
+        return;
     }
-    for (T& r : rData)
-        Serialize(rAr, r);
+    if (!rAr.IsValid() || !rAr.CheckReadCount(uiLen, NDataArchive::MinSerializedSize<T>()))
+        return;
+    if (uiLen < rData.size())
+        rData.erase(rData.begin() + uiLen, rData.end());
+    for (size_t i = 0; i < uiLen && rAr.IsValid(); ++i) {
+        const bool fNew = i == rData.size();
+        if (fNew)
+            rData.emplace_back();
+        Serialize(rAr, rData[i]);
+        if (fNew && !rAr.IsValid())
+            rData.pop_back();
+    }
 }
 
 // Plain records between processes of the same build: the raw bytes as they lie in memory.

@@ -1,6 +1,9 @@
 #include "base/jsonhelpers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <rapidjson/reader.h>
 #include <rapidjson/schema.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -70,6 +73,79 @@ size_t TooDeepOffset(const char* csz) {
     return 0;
 }
 
+// True when the number text (JSON grammar, already checked) is too big for a double rather than
+// too small: its first significant digit stands at a positive power of ten.
+bool IsBeyondDouble(const char* p, const char* pEnd) {
+    const char* pExp = std::find_if(p, pEnd, [](char ch) { return ch == 'e' || ch == 'E'; });
+    long long iExp = 0;
+    if (pExp != pEnd) {
+        const char* pDigits = pExp + 1 + (pExp[1] == '+');
+        if (std::from_chars(pDigits, pEnd, iExp).ec != std::errc()) // beyond long long
+            return pExp[1] != '-';
+    }
+    long long iPower = -1; // of the first significant digit within the mantissa
+    bool fPoint = false;
+    for (const char* q = p; q != pExp; ++q) {
+        if (*q == '.')
+            fPoint = true;
+        else if (*q >= '1' && *q <= '9')
+            break;
+        else if (*q == '0' && fPoint)
+            --iPower;
+    }
+    if (!fPoint) // digits before the point: the first one counts them
+        iPower = std::find_if(p, pExp, [](char ch) { return ch == '.'; }) -
+                 std::find_if(p, pExp, [](char ch) { return ch >= '1' && ch <= '9'; }) - 1;
+    return iPower + iExp > 0;
+}
+
+// Builds the document from the reader's events, reading the numbers itself: std::from_chars
+// rounds correctly, where the reader's own conversion is often a unit in the last place off, so
+// that a number the writer wrote would read back as another. Integers stay integers; a number
+// too big for a double stops the reading (the reader would take it as infinity), one too small
+// becomes 0.
+class CExactNumbers {
+public:
+    explicit CExactNumbers(rapidjson::Document& rDoc) : m_rDoc(rDoc) {}
+
+    bool RawNumber(const char* p, rapidjson::SizeType n, bool) {
+        const char* pEnd = p + n;
+        if (std::find_if(p, pEnd, [](char ch) { return ch == '.' || ch == 'e' || ch == 'E'; }) == pEnd) {
+            int64_t i = 0;
+            uint64_t ui = 0;
+            if (*p == '-') {
+                if (std::from_chars(p, pEnd, i).ec == std::errc())
+                    return m_rDoc.Int64(i);
+            } else if (std::from_chars(p, pEnd, ui).ec == std::errc()) {
+                return m_rDoc.Uint64(ui);
+            }
+        }
+        double d = 0;
+        if (std::from_chars(p, pEnd, d).ec == std::errc())
+            return m_rDoc.Double(d);
+        if (IsBeyondDouble(p, pEnd))
+            return false;
+        return m_rDoc.Double(*p == '-' ? -0.0 : 0.0);
+    }
+
+    bool Null() { return m_rDoc.Null(); }
+    bool Bool(bool f) { return m_rDoc.Bool(f); }
+    bool Int(int i) { return m_rDoc.Int(i); }
+    bool Uint(unsigned ui) { return m_rDoc.Uint(ui); }
+    bool Int64(int64_t i) { return m_rDoc.Int64(i); }
+    bool Uint64(uint64_t ui) { return m_rDoc.Uint64(ui); }
+    bool Double(double d) { return m_rDoc.Double(d); }
+    bool String(const char* p, rapidjson::SizeType n, bool fCopy) { return m_rDoc.String(p, n, fCopy); }
+    bool StartObject() { return m_rDoc.StartObject(); }
+    bool Key(const char* p, rapidjson::SizeType n, bool fCopy) { return m_rDoc.Key(p, n, fCopy); }
+    bool EndObject(rapidjson::SizeType n) { return m_rDoc.EndObject(n); }
+    bool StartArray() { return m_rDoc.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) { return m_rDoc.EndArray(n); }
+
+private:
+    rapidjson::Document& m_rDoc;
+};
+
 } // namespace
 
 rapidjson::Document ParseJson(const std::string& cszJson) {
@@ -77,18 +153,28 @@ rapidjson::Document ParseJson(const std::string& cszJson) {
     const size_t cuiTooDeep = TooDeepOffset(cszJson.c_str());
     // Reading only the text before the bracket that goes too deep records a parse error at that
     // bracket (or an earlier one's).
-    if (cuiTooDeep > 0)
+    if (cuiTooDeep > 0) {
         doc.Parse(cszJson.c_str(), cuiTooDeep);
+        return doc;
+    }
+    rapidjson::ParseResult res;
+    auto fnRead = [&](rapidjson::Document& rDoc) {
+        CExactNumbers handler(rDoc);
+        rapidjson::Reader reader;
+        rapidjson::StringStream ss(cszJson.c_str());
+        res = reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(ss, handler);
+        return !res.IsError();
+    };
+    doc.Populate(fnRead);
+    if (!res.IsError())
+        return doc;
+    // The document records the error as a parse of its own: for a number too big, of the same
+    // text with that number in a form the reader itself refuses ("Number too big to be stored in
+    // double." at the number); otherwise of the text, which fails alike.
+    if (res.Code() == rapidjson::kParseErrorTermination)
+        doc.Parse((cszJson.substr(0, res.Offset()) + "1e400").c_str());
     else
         doc.Parse(cszJson.c_str());
-    return doc;
-}
-
-rapidjson::Document ParseJsonExact(const std::string& cszJson) {
-    rapidjson::Document doc = ParseJson(cszJson);
-    // The checks and error reports stay ParseJson's; only a text it accepted is read again.
-    if (!doc.HasParseError())
-        doc.Parse<rapidjson::kParseFullPrecisionFlag>(cszJson.c_str());
     return doc;
 }
 

@@ -26,12 +26,11 @@ rapidjson::Value ToJson<double>(rapidjson::Document::AllocatorType& rAlloc, cons
 std::string ToStdString(const rapidjson::Document& cDoc);
 std::string ToStdString(const rapidjson::Value& cValue);
 
-// Strict parse with RapidJSON's default flags; a parse error stays recorded in the document.
-// Nesting deeper than 1000 arrays and objects is a parse error at the first bracket beyond.
+// Strict parse with RapidJSON's default rules, numbers rounded correctly (what the writer writes
+// reads back as the same number); a parse error stays recorded in the document.
+// Nesting deeper than 1000 arrays and objects is a parse error at the first bracket beyond; a
+// number beyond the range of a double (9e308) is kParseErrorNumberTooBig at that number.
 rapidjson::Document ParseJson(const std::string& cszJson);
-// ParseJson, with every number read as the nearest double (RapidJSON's default reading can be
-// a few units in the last place off): for stored values that must read back exactly as written.
-rapidjson::Document ParseJsonExact(const std::string& cszJson);
 
 bool IsJsonValid(const std::string& cszJson);
 bool IsJsonValid(const rapidjson::Document& cDoc, const std::string& cszSchema);

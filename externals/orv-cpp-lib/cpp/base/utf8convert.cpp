@@ -1,5 +1,6 @@
 #include "base/utf8convert.h"
 
+#include <algorithm>
 #include <codecvt>
 #include <cstdlib>
 #include <locale>
@@ -14,11 +15,69 @@ namespace {
 
 using TConverter = std::wstring_convert<std::codecvt_utf8<wchar_t>>;
 
+bool IsSurrogate(wchar_t wch) { return wch >= 0xD800 && wch <= 0xDFFF; }
+
+// The length of the well-formed sequence that starts at p (1 to 4), or 0 when there is none; then
+// ruiBad is the length of its ill-formed start (at least 1).
+size_t SequenceLength(const unsigned char* p, size_t uiLeft, size_t& ruiBad) {
+    const unsigned char ubLead = p[0];
+    if (ubLead < 0x80)
+        return 1;
+    size_t uiNeed = 0;
+    unsigned char ubLow = 0x80, ubHigh = 0xBF; // the range of the second byte
+    if (ubLead >= 0xC2 && ubLead <= 0xDF)
+        uiNeed = 2;
+    else if (ubLead >= 0xE0 && ubLead <= 0xEF)
+        uiNeed = 3;
+    else if (ubLead >= 0xF0 && ubLead <= 0xF4)
+        uiNeed = 4;
+    if (ubLead == 0xE0)
+        ubLow = 0xA0; // no overlong form
+    else if (ubLead == 0xED)
+        ubHigh = 0x9F; // no surrogate
+    else if (ubLead == 0xF0)
+        ubLow = 0x90; // no overlong form
+    else if (ubLead == 0xF4)
+        ubHigh = 0x8F; // nothing above U+10FFFF
+    ruiBad = 1;
+    if (uiNeed == 0)
+        return 0;
+    for (size_t k = 1; k < uiNeed; ++k, ubLow = 0x80, ubHigh = 0xBF) {
+        if (k >= uiLeft || p[k] < ubLow || p[k] > ubHigh) {
+            ruiBad = k;
+            return 0;
+        }
+    }
+    return uiNeed;
+}
+
 } // namespace
 
 std::wstring ToWide(const std::string& csz) {
     TConverter conv;
-    return conv.from_bytes(csz);
+    std::wstring wsz = conv.from_bytes(csz);
+    // The converter drops a sequence cut off at the end without a word and lets surrogates pass.
+    if (conv.converted() != csz.size() || std::any_of(wsz.begin(), wsz.end(), IsSurrogate))
+        throw std::range_error("NUtf8::ToWide: the text is not UTF-8");
+    return wsz;
+}
+
+std::string ReplaceInvalid(const std::string& csz) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(csz.data());
+    std::string szOut;
+    szOut.reserve(csz.size());
+    for (size_t i = 0; i < csz.size();) {
+        size_t uiBad = 0;
+        const size_t uiLen = SequenceLength(p + i, csz.size() - i, uiBad);
+        if (uiLen > 0) {
+            szOut.append(csz, i, uiLen);
+            i += uiLen;
+        } else {
+            szOut += "\xEF\xBF\xBD";
+            i += uiBad;
+        }
+    }
+    return szOut;
 }
 
 std::string FromWide(const std::wstring& cwsz) {

@@ -6,9 +6,14 @@
 
 namespace NUtf8 {
 
-// Locale-independent UTF-8 <-> UTF-32; invalid input throws std::range_error.
+// Locale-independent UTF-8 <-> UTF-32; invalid input throws std::range_error, including a
+// sequence cut off at the end and an encoded surrogate.
 std::wstring ToWide(const std::string& csz);
 std::string FromWide(const std::wstring& cwsz);
+
+// The text with each ill-formed part (a byte that starts no sequence, or the longest start of a
+// sequence that breaks off) replaced by U+FFFD; valid UTF-8 comes back unchanged.
+std::string ReplaceInvalid(const std::string& csz);
 
 // mbstowcs / wcstombs under the current C locale. When the locale cannot convert the text
 // (a process still in the "C" locale meeting "cm³"), the text is converted as UTF-8, which

@@ -1,5 +1,6 @@
 #include "linux/answerfifo.h"
 
+#include "base/jsonhelpers.h"
 #include "linux/oserror.h"
 #include "linux/platformpaths.h"
 
@@ -29,6 +30,15 @@ std::string TakeAll(int fd) {
         if (sz.size() < 65536)
             sz.append(ach, static_cast<size_t>(n));
     return sz;
+}
+
+// What the UDP request server writes: responses 0 to 3, and form answers whose JSON is an object.
+// Answers that came together are told apart by these rules alone, as their bytes hold no count.
+bool IsResponse(int32_t iResp) { return iResp >= 0 && iResp <= 3; }
+
+bool IsFormJson(const std::string &cszJson) {
+    const rapidjson::Document doc = ParseJson(cszJson);
+    return !doc.HasParseError() && doc.IsObject();
 }
 
 } // namespace
@@ -85,6 +95,8 @@ std::string PlainAnswer(int32_t iResp) {
 }
 
 std::string FormAnswer(int32_t iResp, const std::string &cszJson) {
+    if (!IsFormJson(cszJson))
+        return PlainAnswer(iResp);
     const uint64_t uiLen = cszJson.size();
     return PlainAnswer(iResp) + std::string(reinterpret_cast<const char *>(&uiLen), sizeof uiLen) + cszJson;
 }
@@ -97,10 +109,13 @@ std::optional<SAnswer> Read(int fd, bool fFormAwaited) {
         const size_t uiRest = cszAll.size() - uiOff;
         SAnswer sAnswer;
         memcpy(&sAnswer.iResp, cszAll.data() + uiOff, sizeof sAnswer.iResp);
+        if (!IsResponse(sAnswer.iResp))
+            return std::nullopt; // no answer the server wrote: what follows cannot be told apart
         uint64_t uiLen = 0;
         if (uiRest >= 12)
             memcpy(&uiLen, cszAll.data() + uiOff + 4, sizeof uiLen);
-        const bool fForm = uiLen >= 1 && uiLen <= cuiMaxJson && 12 + uiLen <= uiRest;
+        const bool fForm = uiLen >= 1 && uiLen <= cuiMaxJson && 12 + uiLen <= uiRest &&
+                           IsFormJson(cszAll.substr(uiOff + 12, uiLen));
         if (!fForm)
             return sAnswer;
         if (fFormAwaited) {

@@ -37,6 +37,8 @@ CFileDesc OpenForReading(int iPID);
 bool Write(int iPID, const std::string &cszAnswer);
 
 std::string PlainAnswer(int32_t iResp);
+// The answer to a form; when cszJson is not a JSON object it is the plain answer, carrying no
+// values, since a reader could not tell other bytes from plain answers that came with it.
 std::string FormAnswer(int32_t iResp, const std::string &cszJson);
 
 struct SAnswer {
@@ -46,7 +48,9 @@ struct SAnswer {
 // Takes everything waiting in the FIFO and returns its first answer as the reader expects it.
 // A form answer reaching a reader that waits for a plain answer is discarded whole, and the
 // answer behind it (if any) is taken instead; a plain answer to a form carries no JSON.
-// Whatever follows the answer taken is dropped.
+// Whatever follows the answer taken is dropped. Answers that came together are told apart by
+// their bytes: responses are 0 to 3 and a form's JSON is an object, which plain answers and the
+// head of a form answer behind them never make.
 std::optional<SAnswer> Read(int fd, bool fFormAwaited);
 // Drops whatever is waiting in the FIFO (answers to earlier questions).
 void Discard(int fd);

@@ -30,7 +30,8 @@
 // - the gettext domain (CQueueProcess::SetGettextDomain): set once before any fork;
 // - the request send buffer (CRequestPipe): holds nothing between two sends;
 // - the log front end (log-query/logquery.h): the installed interface, the state, the queue of
-//   entries before initialisation, the user, the post ids (a child counts on from the parent's);
+//   entries before initialisation and the count of those it dropped, the user, the post ids (a
+//   child counts on from the parent's);
 // - the log channel's answer channel (linux/loguipython.h): renewed by SetEventWait, which every
 //   child that asks the user questions calls first in its process function (its FIFO is named
 //   by its own pid); a child that has not is answered at once, never through its parent's FIFO;
@@ -41,7 +42,9 @@
 //   the observers of the defaults (report/rsdefaultsnotify.h);
 // - the fixed-point formatters of the report's numeric lines (report/rsoptionstable.cpp), made on
 //   first use and kept until the process ends, since texts point at them;
-// - the base library's string tables, locales, time zone, unit selections and one-shot timers.
+// - the base library's string tables, locales, time zone, unit selections and one-shot timers;
+// - the process-wide state of the libraries built on this one: the header that declares it says
+//   what a child inherits and what it renews.
 
 #include "base/cstr.h"
 #include "linux/eventwait.h"

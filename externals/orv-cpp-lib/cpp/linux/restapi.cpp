@@ -3,6 +3,7 @@
 #include "linux/filedesc.h"
 #include "linux/oserror.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -75,8 +76,14 @@ std::string RestAPIJson(const char *url) {
     std::string szBody;
     char ach[4096];
     ssize_t n;
-    while ((n = RetryInterrupted([&] { return read(sAnswer.fdRead.Get(), ach, sizeof ach); })) > 0)
+    while ((n = RetryInterrupted([&] { return read(sAnswer.fdRead.Get(), ach, sizeof ach); })) > 0) {
+        if (szBody.size() + static_cast<size_t>(n) > cuiMaxBody) {
+            kill(pid, SIGKILL); // our own child: nothing it still sends is taken
+            WaitSucceeded(pid);
+            return std::string();
+        }
         szBody.append(ach, static_cast<size_t>(n));
+    }
     sAnswer.fdRead.Reset();
     return WaitSucceeded(pid) ? szBody : std::string();
 }

@@ -10,7 +10,11 @@ namespace NRestAPI {
 // took the whole body.
 bool RestAPICall(const char* url, const void* pData, size_t uiLen);
 
-// The body a plain request to url returns; empty when curl did not exit with status 0.
+// The longest body RestAPIJson takes.
+constexpr size_t cuiMaxBody = 16u << 20;
+
+// The body a plain request to url returns; empty when curl did not exit with status 0, or when
+// the body is longer than cuiMaxBody (curl is then ended).
 std::string RestAPIJson(const char* url);
 
 } // namespace NRestAPI

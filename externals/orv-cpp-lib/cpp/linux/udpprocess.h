@@ -76,9 +76,11 @@ public:
         };
     }
 
+    // Serves one request datagram of uiSize bytes (the child's loop calls it for each datagram).
+    void OnRequest(size_t uiSize, const char *pData);
+
 private:
     [[noreturn]] void ListenForRequests();
-    void OnRequest(size_t uiSize, const char *pData);
     void SendReply(size_t uiSize, const void *pData);
     void DropShort(size_t uiSize, size_t uiNeeded) const;
 

@@ -1,6 +1,8 @@
 #include "log-query/logquery.h"
 
 #include "base/fmt.h"
+#include "base/orvsyslog.h"
+#include "base/utf8convert.h"
 #include "log-query/loguiinterface.h"
 
 #include <cstring>
@@ -13,6 +15,7 @@ namespace {
 std::unique_ptr<CLogUIInterface> s_pLogUI;
 EInitState s_eInitState = ceNoInit;
 VLogEntry s_vPreInitMsgs;
+size_t s_uiDroppedPreInitMsgs = 0;
 CStr s_szCfrLoggedInUser;
 CStr s_szCfrAccountType;
 int s_iLastPostID = 0;
@@ -30,11 +33,24 @@ enum : unsigned int {
     ciLoggerFailed = 10374
 };
 
-CStr Trimmed(CStr sz) { return sz.Trim(); }
+// Messages carry texts from outside (file names, gas names, board texts): a log call never throws
+// on one that is not UTF-8.
+CStr Trimmed(const CStr &sz) { return CStr(NUtf8::ReplaceInvalid(sz)).Trim(); }
+
+// Entries kept until the log is initialised; beyond them entries are counted, not kept, so that a
+// process that logs without a log does not fill its memory.
+constexpr size_t cuiMaxPreInitMsgs = 1000;
+
+void Queue(const SLogEntry &cEntry) {
+    if (s_vPreInitMsgs.size() < cuiMaxPreInitMsgs)
+        s_vPreInitMsgs.push_back(cEntry);
+    else
+        ++s_uiDroppedPreInitMsgs;
+}
 
 void LogMessage(const SLogEntry &cEntry) {
     if (!s_pLogUI)
-        s_vPreInitMsgs.push_back(cEntry);
+        Queue(cEntry);
     else if (!cEntry.szMessage.IsEmpty())
         s_pLogUI->AddLogEntry(cEntry);
 }
@@ -63,7 +79,7 @@ unsigned int AnswerTextId(EUserAction eAction, EUserResponse eResp) {
 
 EUserResponse QueryUser(const SLogEntry &cEntry, CModalContext iContext) {
     if (!s_pLogUI) {
-        s_vPreInitMsgs.push_back(cEntry);
+        Queue(cEntry);
         switch (cEntry.eUserAction) {
         case ceUActInformWait:
             return ceRespOK;
@@ -135,6 +151,11 @@ EInitState InitializeLog(std::unique_ptr<CLogUIInterface> &&pInterface) {
                 cEntry.eUserAction = ceUActNone;
             LogMessage(cEntry);
         }
+        if (s_uiDroppedPreInitMsgs > 0) {
+            WriteSyslogWarning(CStr(Fmt("%u log entries made before the log was set up were dropped") %
+                                    s_uiDroppedPreInitMsgs));
+            s_uiDroppedPreInitMsgs = 0;
+        }
     } else {
         LogMessage(SLogEntry(CStr(Fmt(ciLoggerFailed) % 0), ceUActPost, ceDefaultError));
     }
@@ -161,6 +182,7 @@ void ResetForTests() {
     s_pLogUI.reset();
     s_eInitState = ceNoInit;
     s_vPreInitMsgs.clear();
+    s_uiDroppedPreInitMsgs = 0;
     s_szCfrLoggedInUser = CStr();
     s_szCfrAccountType = CStr();
     s_iLastPostID = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // NLogQuery: the one way a process tells the user something or asks the user something. Entries
-// made before a user interface is installed are queued and replayed when the log is initialised.
+// made before a user interface is installed are queued and replayed when the log is initialised;
+// the queue keeps the first 1000, and the replay counts the dropped ones in one syslog line.
 // All state is per process; a forked child continues from a copy of its parent's.
 
 #include "base/cstr.h"
@@ -102,7 +103,8 @@ int GetNextPostID();
 // empty queue, no user, post ids from 1). The interface is destroyed without a logged-off entry.
 void ResetForTests();
 
-// Log entries. Texts are trimmed; the text forms drop an empty text, the string-id forms keep it.
+// Log entries. Texts are trimmed, bytes that are not UTF-8 become U+FFFD; the text forms drop an
+// empty text, the string-id forms keep it.
 void LogToFileOnly(const CStr &szText, ESeverity eSeverity);
 void LogToFileOnly(unsigned int uiId, ESeverity eSeverity);
 void SampleLog(const CStr &szText, ESeverity eSeverity);

@@ -133,13 +133,15 @@ public:
         for (size_t i = 0; i < m_iRows; ++i)
             m_aRow[i].WriteData(os);
     }
-    // A shape of more elements (or rows) than a vector may hold sets exactly failbit and leaves
-    // the matrix unchanged, so a corrupt file never causes a huge allocation.
+    // A shape of more elements than a vector may hold, or of more bytes than the stream can still
+    // hold, sets exactly failbit and leaves the matrix unchanged, so a corrupt file never causes a
+    // huge allocation. A row costs memory even without columns: it counts as one element.
     void Read(std::istream &is) {
         uint32_t uiRows = 0, uiColumns = 0;
         is.read(reinterpret_cast<char *>(&uiRows), sizeof uiRows);
         is.read(reinterpret_cast<char *>(&uiColumns), sizeof uiColumns);
-        if (!IsPlausibleShape(uiRows, uiColumns)) {
+        if (!IsPlausibleShape(uiRows, uiColumns) ||
+            Cells(uiRows, uiColumns) * sizeof(T) > CDataArchive::ReadLimit(is)) {
             is.clear(std::ios::failbit);
             return;
         }
@@ -180,8 +182,11 @@ public:
     }
 
 private:
+    static uint64_t Cells(uint32_t uiRows, uint32_t uiColumns) {
+        return uint64_t{uiRows} * std::max<uint32_t>(uiColumns, 1);
+    }
     static bool IsPlausibleShape(uint32_t uiRows, uint32_t uiColumns) {
         const uint64_t cuiMax = NNumVector::cuiMaxReadCount;
-        return uiRows <= cuiMax && uiColumns <= cuiMax && uint64_t{uiRows} * uiColumns <= cuiMax;
+        return uiColumns <= cuiMax && Cells(uiRows, uiColumns) <= cuiMax;
     }
 };

@@ -78,13 +78,25 @@ void CNumNNLS::InitExec() {
         m_eState = ceEnd;
         return;
     }
-    const size_t cn = m_a->Columns();
+    const size_t cm = m_a->Rows(), cn = m_a->Columns();
     m_x.SetDim(cn);
     m_x.Zero();
     m_z.SetDim(cn);
     m_Zero.SetDim(cn);
     Plus.SetDim(cn);
-    Ep.SetDim(m_a->Rows(), cn);
+    m_vdA.resize(cm * cn);
+    for (size_t i = 0; i < cm; ++i)
+        for (size_t j = 0; j < cn; ++j)
+            m_vdA[j * cm + i] = (*m_a)(i, j);
+    r.resize(cm * cn);
+    m_c.resize(cm);
+    m_h.resize(cn);
+    g.resize(cn);
+    Zint.resize(cn);
+    m_p.resize(cn);
+    Lookup.resize(cn);
+    m_w.resize(cm);
+    m_dSum.resize(cm);
     // The caller may have re-shaped A since the history was sized.
     SizeZeroHist();
     m_uiNumIter = 0;
@@ -92,10 +104,13 @@ void CNumNNLS::InitExec() {
 }
 
 void CNumNNLS::StopExec() {
-    Ep.SetDim(0, 0);
     m_z.SetDim(0);
     m_Zero.SetDim(0);
     Plus.SetDim(0);
+    for (std::vector<double> *pvd : {&m_vdA, &r, &m_c, &m_h, &g, &Zint, &m_w, &m_dSum})
+        std::vector<double>().swap(*pvd);
+    std::vector<size_t>().swap(m_p);
+    std::vector<size_t>().swap(Lookup);
     m_uiNumIter = 0;
 }
 
@@ -105,17 +120,11 @@ bool CNumNNLS::NextStep() {
         const bool cfAllFree = m_eInitCond == ceAll;
         std::fill(m_Zero.begin(), m_Zero.end(), cfAllFree ? 0 : 1);
         std::fill(Plus.begin(), Plus.end(), cfAllFree ? 1 : 0);
-        if (cfAllFree) {
-            Ep = *m_a;
-            m_eState = ceInitLoop;
-        } else {
-            Ep.Zero();
-            m_eState = ceLoop;
-        }
+        m_eState = cfAllFree ? ceInitLoop : ceLoop;
         return true;
     }
     case ceInitLoop:
-        ls(Ep, *m_b, m_z, m_Zero);
+        ls();
         if (!RemClass()) {
             m_x = m_z;
             m_eState = ceLoop;
@@ -131,7 +140,7 @@ bool CNumNNLS::NextStep() {
 
 bool CNumNNLS::Loop() {
     const bool cfRepeated = m_uiRepeatCheck > 0 && RepeatedZeroSet();
-    const long t = WMax(*m_a, *m_b, m_x, m_Zero);
+    const long t = WMax();
     if (t < 0 || ++m_uiNumIter > m_uiMaxIter) {
         m_eState = ceEnd;
         return false;
@@ -139,7 +148,7 @@ bool CNumNNLS::Loop() {
     FreeVariable(static_cast<size_t>(t));
     const size_t cn = m_x.Dim();
     for (;;) {
-        ls(Ep, *m_b, m_z, m_Zero);
+        ls();
         if (m_z.empty())
             break;
         double S = 0.0;
@@ -208,41 +217,36 @@ bool CNumNNLS::RemClass() {
 void CNumNNLS::FreeVariable(size_t j) {
     m_Zero[j] = 0;
     Plus[j] = 1;
-    for (size_t i = 0; i < Ep.Rows(); ++i)
-        Ep(i, j) = (*m_a)(i, j);
 }
 
 void CNumNNLS::FixVariable(size_t j) {
     m_Zero[j] = 1;
     Plus[j] = 0;
-    for (size_t i = 0; i < Ep.Rows(); ++i)
-        Ep(i, j) = 0.0;
 }
 
-long CNumNNLS::WMax(const CNumMatrix<double> &A, const CNumVector<double> &b, const CNumVector<double> &x,
-                    const CNumVector<unsigned char> &Zero) {
-    if (b.Dim() != A.Rows() || x.Dim() != A.Columns() || Zero.Dim() != A.Columns()) {
-        OrvAssertFailed(10, __FILE__, __LINE__);
-        return -1;
+long CNumNNLS::WMax() {
+    const size_t cm = m_a->Rows(), cn = m_a->Columns();
+    // The residual b - A x over the free columns; each row's sum runs over the columns in order.
+    std::fill(m_dSum.begin(), m_dSum.end(), 0.0);
+    for (size_t k = 0; k < cn; ++k) {
+        if (m_Zero[k])
+            continue;
+        const double *pdA = m_vdA.data() + k * cm, cdX = m_x[k];
+        for (size_t i = 0; i < cm; ++i)
+            m_dSum[i] += pdA[i] * cdX;
     }
-    const size_t cm = A.Rows(), cn = A.Columns();
-    m_w.SetDim(cm);
-    for (size_t i = 0; i < cm; ++i) {
-        double dSum = 0.0;
-        for (size_t k = 0; k < cn; ++k)
-            if (!Zero[k])
-                dSum += A(i, k) * x[k];
-        m_w[i] = b[i] - dSum;
-    }
+    for (size_t i = 0; i < cm; ++i)
+        m_w[i] = (*m_b)[i] - m_dSum[i];
     long t = -1;
     double dBest = 0.0;
     for (size_t j = 0; j < cn; ++j) {
-        if (!Zero[j])
+        if (!m_Zero[j])
             continue;
+        const double *pdA = m_vdA.data() + j * cm;
         double dDot = 0.0, dNorm = 0.0;
         for (size_t i = 0; i < cm; ++i) {
-            dDot += A(i, j) * m_w[i];
-            dNorm += A(i, j) * A(i, j);
+            dDot += pdA[i] * m_w[i];
+            dNorm += pdA[i] * pdA[i];
         }
         double dValue;
         switch (m_eWMaxType) {
@@ -268,29 +272,100 @@ long CNumNNLS::WMax(const CNumMatrix<double> &A, const CNumVector<double> &b, co
     return dBest < m_dCutoff ? -1 : t;
 }
 
-size_t CNumNNLS::ls(const CNumMatrix<double> &Ep, const CNumVector<double> &b, CNumVector<double> &z,
-                    const CNumVector<unsigned char> &Zero) {
-    if (b.Dim() != Ep.Rows() || z.Dim() != Ep.Columns() || Zero.Dim() != Ep.Columns()) {
-        OrvAssertFailed(10, __FILE__, __LINE__);
-        return 0;
+namespace {
+
+// A vector inside a column-major array: element e at p[e * stride]. A column has stride 1, a row
+// the leading dimension.
+struct SStrided {
+    double *p;
+    size_t stride;
+    double &operator[](size_t e) const { return p[e * stride]; }
+};
+
+// Applies the reflection (u, h), pivot u[p], other elements u[l .. end-1], to each target.
+template <typename TTargets>
+void ApplyReflection(size_t p, size_t l, size_t end, SStrided u, double h, TTargets targets, size_t nu) {
+    const double b = h * u[p];
+    if (b == 0.0 || nu == 0)
+        return;
+    for (size_t q = 0; q < nu; ++q) {
+        const SStrided c = targets(q);
+        double &tp = c[p];
+        double s = tp * h;
+        for (size_t i = l; i < end; ++i)
+            s += c[i] * u[i];
+        s /= b;
+        tp += s * h;
+        for (size_t i = l; i < end; ++i)
+            c[i] += s * u[i];
     }
-    const size_t cm = Ep.Rows(), cn = Ep.Columns();
-    const size_t co = static_cast<size_t>(std::count(Zero.begin(), Zero.end(), 0));
-    Lookup.SetDim(co);
-    for (size_t j = 0, q = 0; j < cn; ++j)
-        if (!Zero[j])
-            Lookup[q++] = j;
-    r.SetDim(cm, co);
-    m_c.SetDim(cm, 1);
-    for (size_t i = 0; i < cm; ++i) {
-        for (size_t q = 0; q < co; ++q)
-            r(i, q) = Ep(i, Lookup[q]);
-        m_c(i, 0) = b[i];
+}
+
+// ApplyReflection for cuiBlock neighbouring columns of a column-major array (leading dimension
+// ld) and a column u, b = h u[p] not 0. The columns go through each loop together: every column
+// still sums in its own order, but the sums no longer wait for each other.
+template <size_t cuiBlock>
+void ApplyToBlock(size_t p, size_t l, size_t end, const double *u, double h, double b, double *C, size_t ld) {
+    double *c[cuiBlock];
+    double s[cuiBlock];
+    for (size_t k = 0; k < cuiBlock; ++k) {
+        c[k] = C + k * ld;
+        s[k] = c[k][p] * h;
     }
-    m_h.SetDim(co);
-    g.SetDim(co);
-    m_p.SetDim(co);
-    Zint.SetDim(1, co);
+    for (size_t i = l; i < end; ++i) {
+        const double cdU = u[i];
+        for (size_t k = 0; k < cuiBlock; ++k)
+            s[k] += c[k][i] * cdU;
+    }
+    for (size_t k = 0; k < cuiBlock; ++k) {
+        s[k] /= b;
+        c[k][p] += s[k] * h;
+        double *const pdC = c[k];
+        const double cdS = s[k];
+        for (size_t i = l; i < end; ++i)
+            pdC[i] += cdS * u[i];
+    }
+}
+
+// ApplyReflection for nu neighbouring columns of a column-major array and a column u.
+void ApplyToColumns(size_t p, size_t l, size_t end, const double *u, double h, double *C, size_t ld,
+                    size_t nu) {
+    const double b = h * u[p];
+    if (b == 0.0)
+        return;
+    constexpr size_t cuiBlock = 4;
+    size_t q = 0;
+    for (; q + cuiBlock <= nu; q += cuiBlock)
+        ApplyToBlock<cuiBlock>(p, l, end, u, h, b, C + q * ld, ld);
+    for (; q < nu; ++q)
+        ApplyToBlock<1>(p, l, end, u, h, b, C + q * ld, ld);
+}
+
+// Turns u into the reflection that zeroes u[l .. end-1] against its pivot u[p]; returns h.
+double MakeReflection(size_t p, size_t l, size_t end, SStrided u) {
+    const double cdPivot = u[p];
+    double s = cdPivot * cdPivot;
+    for (size_t i = l; i < end; ++i)
+        s += u[i] * u[i];
+    const double d = cdPivot >= 0.0 ? -std::sqrt(s) : std::sqrt(s);
+    u[p] = d;
+    return cdPivot - d;
+}
+
+} // namespace
+
+size_t CNumNNLS::ls() {
+    const size_t cm = m_a->Rows(), cn = m_a->Columns();
+    size_t co = 0;
+    for (size_t j = 0; j < cn; ++j)
+        if (!m_Zero[j])
+            Lookup[co++] = j;
+    double *const R = r.data();
+    for (size_t q = 0; q < co; ++q)
+        std::copy_n(m_vdA.data() + Lookup[q] * cm, cm, R + q * cm);
+    std::copy(m_b->begin(), m_b->end(), m_c.begin());
+    const auto Column = [R, cm](size_t q) { return SStrided{R + q * cm, 1}; };
+    const auto Row = [R, cm](size_t i) { return SStrided{R + i, cm}; };
 
     // Householder triangularisation with the largest remaining column first.
     const size_t cDiag = std::min(co, cm);
@@ -300,7 +375,7 @@ size_t CNumNNLS::ls(const CNumMatrix<double> &Ep, const CNumVector<double> &b, C
         bool fRecompute = j == 0;
         if (!fRecompute) {
             for (size_t l = j; l < co; ++l) {
-                m_h[l] -= r(j - 1, l) * r(j - 1, l);
+                m_h[l] -= R[l * cm + j - 1] * R[l * cm + j - 1];
                 if (m_h[l] > m_h[lmax])
                     lmax = l;
             }
@@ -309,9 +384,10 @@ size_t CNumNNLS::ls(const CNumMatrix<double> &Ep, const CNumVector<double> &b, C
         if (fRecompute) {
             lmax = j;
             for (size_t l = j; l < co; ++l) {
+                const double *pdCol = R + l * cm;
                 m_h[l] = 0.0;
                 for (size_t i = j; i < cm; ++i)
-                    m_h[l] += r(i, l) * r(i, l);
+                    m_h[l] += pdCol[i] * pdCol[i];
                 if (m_h[l] > m_h[lmax])
                     lmax = l;
             }
@@ -319,77 +395,48 @@ size_t CNumNNLS::ls(const CNumMatrix<double> &Ep, const CNumVector<double> &b, C
         }
         m_p[j] = lmax;
         if (lmax != j) {
-            for (size_t i = 0; i < cm; ++i)
-                std::swap(r(i, j), r(i, lmax));
+            std::swap_ranges(R + j * cm, R + (j + 1) * cm, R + lmax * cm);
             m_h[lmax] = m_h[j];
         }
-        h1(j, j + 1, cm, co, r, m_h[j], r, j + 1, co - j - 1, false);
-        h2(j, j + 1, cm, co, r, m_h[j], m_c, 0, 1, false);
+        m_h[j] = MakeReflection(j, j + 1, cm, Column(j));
+        ApplyToColumns(j, j + 1, cm, R + j * cm, m_h[j], R + (j + 1) * cm, cm, co - j - 1);
+        ApplyToColumns(j, j + 1, cm, R + j * cm, m_h[j], m_c.data(), cm, 1);
     }
 
     // Pseudo-rank, relative to the first diagonal element.
     size_t k = 0;
     if (cDiag > 0) {
-        const double cdLimit = m_dTau * std::fabs(r(0, 0));
-        while (k < cDiag && std::fabs(r(k, k)) > cdLimit)
+        const double cdLimit = m_dTau * std::fabs(R[0]);
+        while (k < cDiag && std::fabs(R[k * cm + k]) > cdLimit)
             ++k;
     }
     // Rank deficient: fold the trailing columns into the leading triangle for the minimum length.
-    if (k < co)
-        for (size_t i = k; i-- > 0;)
-            h1(i, k, cm, co, r, g[i], r, 0, i, true);
+    if (k < co) {
+        for (size_t i = k; i-- > 0;) {
+            g[i] = MakeReflection(i, k, co, Row(i));
+            ApplyReflection(i, k, co, Row(i), g[i], Row, i);
+        }
+    }
 
     for (size_t i = k; i-- > 0;) {
-        double s = m_c(i, 0);
+        double s = m_c[i];
         for (size_t j = i + 1; j < k; ++j)
-            s -= r(i, j) * Zint(0, j);
-        Zint(0, i) = s / r(i, i);
+            s -= R[j * cm + i] * Zint[j];
+        Zint[i] = s / R[i * cm + i];
     }
     for (size_t i = k; i < co; ++i)
-        Zint(0, i) = 0.0;
-    if (k < co)
+        Zint[i] = 0.0;
+    if (k < co) {
+        const SStrided z{Zint.data(), 1};
         for (size_t i = 0; i < k; ++i)
-            h2(i, k, cm, co, r, g[i], Zint, 0, 1, true);
+            ApplyReflection(
+                i, k, co, Row(i), g[i], [z](size_t) { return z; }, 1);
+    }
     for (size_t i = cDiag; i-- > 0;)
-        std::swap(Zint(0, i), Zint(0, m_p[i]));
+        std::swap(Zint[i], Zint[m_p[i]]);
     for (size_t q = 0; q < co; ++q)
-        z[Lookup[q]] = Zint(0, q);
+        m_z[Lookup[q]] = Zint[q];
     return k;
-}
-
-// The reflection's pivot is v[p][p]; its other elements are v[l..m-1][p] (column mode) or
-// v[p][l..n-1] (row mode). Applied to columns (column mode) or rows (row mode) cj..cj+nu-1 of c.
-void CNumNNLS::h1(size_t p, size_t l, size_t m, size_t n, CNumMatrix<double> &v, double &h,
-                  CNumMatrix<double> &c, size_t cj, size_t nu, bool row) {
-    const size_t cEnd = row ? n : m;
-    const double cdPivot = v(p, p);
-    double s = cdPivot * cdPivot;
-    for (size_t i = l; i < cEnd; ++i) {
-        const double u = row ? v(p, i) : v(i, p);
-        s += u * u;
-    }
-    const double d = cdPivot >= 0.0 ? -std::sqrt(s) : std::sqrt(s);
-    h = cdPivot - d;
-    v(p, p) = d;
-    h2(p, l, m, n, v, h, c, cj, nu, row);
-}
-
-void CNumNNLS::h2(size_t p, size_t l, size_t m, size_t n, const CNumMatrix<double> &v, double h,
-                  CNumMatrix<double> &c, size_t cj, size_t nu, bool row) {
-    const double b = h * v(p, p);
-    if (b == 0.0 || nu == 0)
-        return;
-    const size_t cEnd = row ? n : m;
-    for (size_t q = cj; q < cj + nu; ++q) {
-        double &tp = row ? c(q, p) : c(p, q);
-        double s = tp * h;
-        for (size_t i = l; i < cEnd; ++i)
-            s += (row ? c(q, i) : c(i, q)) * (row ? v(p, i) : v(i, p));
-        s /= b;
-        tp += s * h;
-        for (size_t i = l; i < cEnd; ++i)
-            (row ? c(q, i) : c(i, q)) += s * (row ? v(p, i) : v(i, p));
-    }
 }
 
 void CNumD2RegNNLS::Set(const CNumMatrix<double> &a0, const CNumVector<double> &b, double dGamma,

@@ -13,6 +13,7 @@
 #include "num/nummatrix.h"
 
 #include <cstdint>
+#include <vector>
 
 class CNumNNLS : public CNumLongFunction {
 public:
@@ -52,14 +53,8 @@ private:
     bool RemClass();
     void FreeVariable(size_t j);
     void FixVariable(size_t j);
-    long WMax(const CNumMatrix<double> &A, const CNumVector<double> &b, const CNumVector<double> &x,
-              const CNumVector<unsigned char> &Zero);
-    size_t ls(const CNumMatrix<double> &Ep, const CNumVector<double> &b, CNumVector<double> &z,
-              const CNumVector<unsigned char> &Zero);
-    static void h1(size_t p, size_t l, size_t m, size_t n, CNumMatrix<double> &v, double &h,
-                   CNumMatrix<double> &c, size_t cj, size_t nu, bool row);
-    static void h2(size_t p, size_t l, size_t m, size_t n, const CNumMatrix<double> &v, double h,
-                   CNumMatrix<double> &c, size_t cj, size_t nu, bool row);
+    long WMax();
+    size_t ls();
 
     ESolverState m_eState = ceStart;
     double m_dTau = 1e-6;
@@ -72,21 +67,24 @@ private:
     const CNumMatrix<double> *m_a = nullptr;
     const CNumVector<double> *m_b = nullptr;
     CNumVector<double> m_x;
-    CNumMatrix<double> Ep;
     CNumVector<double> m_z;
     CNumVector<unsigned char> m_Zero;
     CNumVector<unsigned char> Plus;
     size_t m_uiNumIter = 0;
     CNumMatrix<unsigned char> m_muiZeroHist;
-    // Column indices are held wide: the pore-size problems have more than 256 unknowns.
-    CNumVector<size_t> Lookup;
-    CNumMatrix<double> Zint;
-    CNumMatrix<double> r;
-    CNumVector<double> m_h;
-    CNumMatrix<double> m_c;
-    CNumVector<double> g;
-    CNumVector<size_t> m_p;
-    CNumVector<double> m_w; // residual of the gradient criterion
+    // Work arrays of one run, sized once when it starts. Matrices are stored column after column
+    // (m_a's row count is the leading dimension), so that the reflections run down contiguous
+    // memory.
+    std::vector<double> m_vdA;  // A
+    std::vector<double> r;      // the free columns of A, triangularised in place
+    std::vector<double> m_c;    // b, transformed with r
+    std::vector<double> m_h;    // column norms, then the reflections' scalars
+    std::vector<double> g;      // scalars of the reflections that fold a rank-deficient triangle
+    std::vector<double> Zint;   // solution of the subproblem, in pivoted order
+    std::vector<size_t> m_p;    // column interchanges
+    std::vector<size_t> Lookup; // free column of each subproblem column
+    std::vector<double> m_w;    // residual of the gradient criterion
+    std::vector<double> m_dSum; // A x, summed column by column
 };
 
 class CNumD2RegNNLS {

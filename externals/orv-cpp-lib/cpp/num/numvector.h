@@ -5,6 +5,8 @@
 // so iterative algorithms can re-dimension work arrays on every step without allocating.
 // Indexes are never checked.
 
+#include "base/dataarchive.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -165,11 +167,13 @@ public:
             os.write(reinterpret_cast<const char *>(m_aValue),
                      static_cast<std::streamsize>(GetBuffDataSize()));
     }
-    // A count above the limit sets exactly failbit and leaves the vector unchanged.
+    // A count above the limit, or of more bytes than the stream can still hold, sets exactly
+    // failbit and leaves the vector unchanged.
     void Read(std::istream &is) {
         uint32_t uiCount = 0;
         is.read(reinterpret_cast<char *>(&uiCount), sizeof uiCount);
-        if (uiCount > NNumVector::cuiMaxReadCount) {
+        if (uiCount > NNumVector::cuiMaxReadCount ||
+            uiCount * uint64_t{sizeof(T)} > CDataArchive::ReadLimit(is)) {
             is.clear(std::ios::failbit);
             return;
         }

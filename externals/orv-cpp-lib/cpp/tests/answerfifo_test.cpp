@@ -1,6 +1,7 @@
 #include "bytes.h"
-#include "linux/platformpaths.h"
+#include "children.h"
 #include "linux/answerfifo.h"
+#include "linux/platformpaths.h"
 #include "testsupport.h"
 
 #include <chrono>
@@ -139,10 +140,9 @@ TEST_F(AnswerFifo, ReaderTakesWholeAnswers) {
     EXPECT_EQ(a->szJson, "");
 
     // A length above the cap is never taken as a form.
-    std::string szHuge = NAnswerFifo::FormAnswer(0, std::string(20, 'x'));
     const uint64_t uiLen = 5000;
-    szHuge.replace(4, 8, reinterpret_cast<const char *>(&uiLen), 8);
-    Send(szHuge);
+    Send(NAnswerFifo::PlainAnswer(0) + std::string(reinterpret_cast<const char *>(&uiLen), 8) + "{\"a\":\"" +
+         std::string(20, 'x') + "\"}");
     a = NAnswerFifo::Read(fd.Get(), true);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->szJson, "");
@@ -150,6 +150,75 @@ TEST_F(AnswerFifo, ReaderTakesWholeAnswers) {
     Send(NAnswerFifo::PlainAnswer(1));
     NAnswerFifo::Discard(fd.Get());
     EXPECT_FALSE(NAnswerFifo::Read(fd.Get(), false));
+}
+
+// Answers that another process wrote and that wait in the FIFO together: a reader takes the first
+// whole answer of its kind and drops the rest whole; it never loses one that arrived (and so
+// never waits for one already read), nor takes plain answers for a form.
+TEST_F(AnswerFifo, AnswersThatArriveTogetherAreToldApart) {
+    using NAnswerFifo::FormAnswer;
+    using NAnswerFifo::PlainAnswer;
+    struct SCase {
+        const char *cszName;
+        std::vector<std::string> vszWritten; // one write each, by another process
+        int iPlain;                          // what a plain reader takes; -1: nothing
+        int iForm;                           // what a form reader takes
+        const char *cszFormJson;
+    };
+    const SCase acCases[] = {
+        {"four plain answers", {Bytes({0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})}, 0, 0, ""},
+        {"four plain answers, one write each",
+         {PlainAnswer(0), PlainAnswer(1), PlainAnswer(0), PlainAnswer(0)},
+         0,
+         0,
+         ""},
+        {"plain, then form", {PlainAnswer(1), FormAnswer(2, "{\"a\":1}")}, 1, 1, ""},
+        {"form, then plain", {FormAnswer(2, "{\"a\":1}"), PlainAnswer(1)}, 1, 2, "{\"a\":1}"},
+        {"two forms, then plain",
+         {FormAnswer(0, "{}"), FormAnswer(3, "{\"b\":[]}"), PlainAnswer(3)},
+         3,
+         0,
+         "{}"},
+        {"two plain answers, then a form",
+         {PlainAnswer(3), PlainAnswer(1), FormAnswer(0, "{\"a\":1}")},
+         3,
+         3,
+         ""},
+        {"a form whose values are no object: written plain",
+         {FormAnswer(2, "[1]"), PlainAnswer(1)},
+         2,
+         2,
+         ""},
+        {"a response the server never writes", {Bytes({9, 0, 0, 0}), PlainAnswer(1)}, -1, -1, ""},
+        {"form alone", {FormAnswer(0, " {\"b\":2}")}, -1, 0, " {\"b\":2}"},
+        {"three plain answers that look like a form's head",
+         {PlainAnswer(3), PlainAnswer(1), PlainAnswer(0)},
+         3,
+         3,
+         ""},
+        {"a cut-off answer", {Bytes({1, 0})}, -1, -1, ""},
+    };
+    CFileDesc fd = NAnswerFifo::OpenForReading(getpid());
+    ASSERT_TRUE(fd.IsOpen());
+    const pid_t pidReader = getpid();
+    for (const SCase &c : acCases) {
+        for (const bool fForm : {false, true}) {
+            NTest::CChild writer([&] {
+                for (const std::string &csz : c.vszWritten)
+                    if (!NAnswerFifo::Write(pidReader, csz))
+                        _exit(1);
+            });
+            ASSERT_EQ(writer.Wait().iExitStatus, 0) << c.cszName;
+            const std::optional<NAnswerFifo::SAnswer> a = NAnswerFifo::Read(fd.Get(), fForm);
+            const int iWanted = fForm ? c.iForm : c.iPlain;
+            ASSERT_EQ(a.has_value(), iWanted >= 0) << c.cszName << (fForm ? ", form" : ", plain");
+            if (a) {
+                EXPECT_EQ(a->iResp, iWanted) << c.cszName;
+                EXPECT_EQ(a->szJson, fForm ? c.cszFormJson : "") << c.cszName;
+            }
+            EXPECT_FALSE(NAnswerFifo::Read(fd.Get(), fForm)) << c.cszName << ": the rest was dropped";
+        }
+    }
 }
 
 TEST_F(AnswerFifo, RemoveAllRemovesOnlyTheAnswerFifosOfTheOwnFolder) {

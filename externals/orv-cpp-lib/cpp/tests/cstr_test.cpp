@@ -1,6 +1,7 @@
 #include "base/cstr.h"
 #include "base/dataarchive.h"
 #include "bytes.h"
+#include "pipeinput.h"
 #include "testsupport.h"
 
 #include <boost/format.hpp>
@@ -62,14 +63,86 @@ TEST(CStrBinary, NonAsciiInCLocaleFallsBackToUtf8) {
     EXPECT_EQ(r.iExitStatus, 0);
 }
 
-TEST(CStrBinary, ReadOldFormAndForeignBytes) {
+TEST(CStrBinary, ReadOldForm) {
     EXPECT_EQ(ReadFrom(Bytes({0x68, 0x57, 0x76, 0x05, 3, 0, 0, 0, 'a', 'b', 'c', 0})), "abc");
-    std::istringstream is(Bytes({'x', 'y'}));
-    CStr c("keep");
-    c.Read(is);
-    EXPECT_EQ(c, "keep");
-    EXPECT_EQ(is.tellg(), 0);
-    EXPECT_TRUE(is.good());
+    EXPECT_EQ(ReadFrom(Bytes({0x68, 0x57, 0x76, 0x05, 0xFF, 0xFF, 0xFF, 0xFF}), CStr("x")), "");
+}
+
+// Bytes of neither form are no text: the archive goes bad, so the next field does not read them.
+TEST(CStrBinary, UnrecognisedFormMarksArchiveBad) {
+    struct SCase {
+        const char* cszName;
+        std::string szBytes;
+    };
+    const SCase acCases[] = {
+        {"foreign bytes", Bytes({0x45, 0x46, 0x47, 0x48, 0x45, 0x46, 0x47, 0x48})},
+        {"marker with one byte wrong", Bytes({0x68, 0x57, 0x76, 0x06, 1, 0, 0, 0, 'a', 0})},
+        {"marker start at the end", Bytes({0x68, 0x57})},
+        {"nothing left", ""},
+    };
+    for (const SCase& c : acCases) {
+        std::istringstream is(c.szBytes);
+        CDataArchive ar(is);
+        CStr sz("keep");
+        uint32_t ui = 7;
+        Serialize(ar, sz);
+        Serialize(ar, ui);
+        EXPECT_FALSE(ar.IsValid()) << c.cszName;
+        EXPECT_EQ(sz, "keep") << c.cszName;
+        EXPECT_EQ(ui, 7u) << c.cszName;
+    }
+}
+
+// A pipe's stream buffer cannot give back bytes from before a refill. Texts of the old form that
+// straddle the buffer's end (BUFSIZ 8192, one byte kept for give-back) must read whole.
+TEST(CStrBinary, OldFormStraddlingAPipeBufferRefill) {
+    const std::string cszTexts = Bytes({0x68, 0x57, 0x76, 0x05, 2, 0, 0, 0, 'a', 'b', 0}) +
+                                 Bytes({0x68, 0x57, 0x76, 0x05, 1, 0, 0, 0, 'c', 0}) +
+                                 Bytes({0x44, 0x33, 0x22, 0x11});
+    for (size_t uiBefore = 8180; uiBefore <= 8200; ++uiBefore) {
+        NTest::CPipeInput pipe(std::string(uiBefore, '.') + cszTexts);
+        std::istream& is = pipe.Stream();
+        is.ignore(static_cast<std::streamsize>(uiBefore));
+        ASSERT_TRUE(CStr::CanRead16(is)) << uiBefore;
+        CDataArchive ar(is);
+        CStr sz1, sz2;
+        uint32_t ui = 0;
+        Serialize(ar, sz1);
+        Serialize(ar, sz2);
+        Serialize(ar, ui);
+        EXPECT_TRUE(ar.IsValid()) << uiBefore;
+        EXPECT_EQ(sz1, "ab") << uiBefore;
+        EXPECT_EQ(sz2, "c") << uiBefore;
+        EXPECT_EQ(ui, 0x11223344u) << uiBefore;
+    }
+}
+
+// CanRead16 takes nothing, on a stream that seeks and on a pipe alike. A pipe whose buffer holds
+// only a start of the marker cannot show more without taking it: that start decides there.
+TEST(CStrBinary, CanRead16LeavesTheStream) {
+    struct SCase {
+        std::string szBytes;
+        bool fOld;
+        bool fOldOnPipe;
+    };
+    const SCase acCases[] = {
+        {Bytes({0x68, 0x57, 0x76, 0x05, 0, 0, 0, 0, 0}), true, true},
+        {Bytes({0x68, 0x57, 0x76, 0x04, 0, 0, 0, 0, 0}), false, false},
+        {Bytes({0x68, 0x57, 0x76}), false, true},
+        {Bytes({0x68, 0x56, 0x76}), false, false},
+        {Bytes({0xE0, 1, 0, 0, 0, 0, 0}), false, false},
+        {"", false, false},
+    };
+    for (const SCase& c : acCases) {
+        std::istringstream is(c.szBytes);
+        EXPECT_EQ(CStr::CanRead16(is), c.fOld) << c.szBytes.size();
+        EXPECT_EQ(is.tellg(), 0);
+        NTest::CPipeInput pipe(c.szBytes);
+        EXPECT_EQ(CStr::CanRead16(pipe.Stream()), c.fOldOnPipe) << c.szBytes.size();
+        std::string szRest(c.szBytes.size() + 1, '\0');
+        pipe.Stream().read(szRest.data(), static_cast<std::streamsize>(szRest.size()));
+        EXPECT_EQ(szRest.substr(0, static_cast<size_t>(pipe.Stream().gcount())), c.szBytes);
+    }
 }
 
 TEST(CStrBinary, ReadAcceptsAnyVersionAndStopsAtZeroUnit) {
@@ -122,6 +195,17 @@ TEST(CStrBinary, OversizedOrShortPayloadMarksStreamBad) {
     Serialize(ar, sz, 4);
     EXPECT_FALSE(ar.IsValid());
     EXPECT_EQ(sz, "unchanged");
+    // On a pipe the length is unknown: the field is read and found short.
+    for (const std::string& csz : {std::string("abc"), Bytes({0x68, 0x57, 0x76, 0x05, 9, 0, 0, 0, 'a', 'b'})}) {
+        NTest::CPipeInput pipe(csz);
+        CStr szPipe("unchanged");
+        if (csz.size() == 3)
+            szPipe.ReadCharArray(pipe.Stream(), 4);
+        else
+            szPipe.Read(pipe.Stream());
+        EXPECT_TRUE(pipe.Stream().fail());
+        EXPECT_EQ(szPipe, "unchanged");
+    }
 }
 
 TEST(CStrBinary, FixedWidthCharArrays) {

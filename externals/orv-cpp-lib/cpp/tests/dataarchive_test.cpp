@@ -1,5 +1,7 @@
+#include "base/cstr.h"
 #include "base/dataarchive.h"
 #include "bytes.h"
+#include "pipeinput.h"
 
 #include <boost/variant/get.hpp>
 #include <gtest/gtest.h>
@@ -16,6 +18,16 @@ template <typename T> std::string Written(T value) {
 }
 
 enum class ESmall : uint16_t { ceA, ceB = 0x0102 };
+
+// A record that counts how often it is read.
+struct SCounted {
+    uint32_t ui = 0;
+    static inline int s_iReads = 0;
+};
+void Serialize(CDataArchive &rAr, SCounted &r) {
+    ++SCounted::s_iReads;
+    Serialize(rAr, r.ui);
+}
 
 } // namespace
 
@@ -125,6 +137,54 @@ TEST(DataArchive, CountsFromUnseekableStreamsUseTheCeiling) {
     Serialize(arOk, sz);
     EXPECT_TRUE(arOk.IsValid());
     EXPECT_EQ(sz, "ok");
+}
+
+// A count from a pipe is bounded only by the ceiling (16 MiB), but memory is count x element size:
+// a reading vector grows as its elements arrive and stops at the first that fails.
+TEST(DataArchive, VectorsFromAPipeGrowAsElementsArrive) {
+    {
+        NTest::CPipeInput pipe(Bytes({0xFF, 0xFF, 0xFF, 0x00, 0xE0})); // 16.7 million texts
+        CDataArchive ar(pipe.Stream());
+        std::vector<CStr> v{"keep", "drop"};
+        Serialize(ar, v);
+        EXPECT_FALSE(ar.IsValid());
+        EXPECT_EQ(v, (std::vector<CStr>{"keep", "drop"})); // the first read over failed: nothing more
+        EXPECT_LT(v.capacity(), 16u);
+    }
+    {
+        NTest::CPipeInput pipe(Bytes({0x00, 0x00, 0x80, 0x00, 0x01, 0x00, 0x00, 0x00, 0x07})); // 8.4 million
+        CDataArchive ar(pipe.Stream());
+        std::vector<bool> v;
+        Serialize(ar, v);
+        EXPECT_FALSE(ar.IsValid());
+        EXPECT_EQ(v, (std::vector<bool>{true, false}));
+        EXPECT_LT(v.capacity(), 1024u);
+    }
+    {
+        std::string sz = Bytes({0x00, 0x00, 0x20, 0x00}); // 2 million doubles, two present
+        sz += Written(1.5) + Written(-2.0) + "\x01";
+        NTest::CPipeInput pipe(sz);
+        CDataArchive ar(pipe.Stream());
+        std::vector<double> v;
+        Serialize(ar, v);
+        EXPECT_FALSE(ar.IsValid());
+        EXPECT_EQ(v, (std::vector<double>{1.5, -2.0}));
+        EXPECT_LT(v.capacity(), 16u);
+    }
+    {
+        // 250 records announced, three present: four reads, the last one failing.
+        std::string sz =
+            Bytes({250, 0, 0, 0}) + Written(uint32_t{1}) + Written(uint32_t{2}) + Written(uint32_t{3});
+        NTest::CPipeInput pipe(sz);
+        CDataArchive ar(pipe.Stream());
+        std::vector<SCounted> v;
+        SCounted::s_iReads = 0;
+        Serialize(ar, v);
+        EXPECT_FALSE(ar.IsValid());
+        EXPECT_EQ(SCounted::s_iReads, 4);
+        ASSERT_EQ(v.size(), 3u);
+        EXPECT_EQ(v[2].ui, 3u);
+    }
 }
 
 TEST(DataArchive, DirectionAndBadState) {

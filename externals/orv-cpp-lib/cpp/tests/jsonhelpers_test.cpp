@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -55,21 +56,80 @@ TEST(JsonHelpers, ParsingIsStrict) {
     EXPECT_EQ(ToStdString(ParseJson("{\"b\":2,\"a\":1.0}")), "{\"b\":2,\"a\":1.0}");
 }
 
-TEST(JsonHelpers, ExactParseReadsEveryNumberAsTheNearestDouble) {
-    // Seventeen-digit texts that RapidJSON's default reading takes one or more units off.
+// RapidJSON reads 9e308 as infinity, which the writer would write as a token no reader takes: a
+// number beyond the range of a double is a parse error at that number.
+TEST(JsonHelpers, NumbersBeyondDoubleRangeAreParseErrors) {
+    struct SCase {
+        const char* cszJson;
+        size_t uiOffset;
+    };
+    const SCase acCases[] = {
+        {"9e308", 0},
+        {"[1,-9e308]", 3},
+        {"{\"Gas\":\"He\",\"p\":1.8e308}", 16},
+        {"[0,99999999999999999999e300]", 3},
+        {"[999.9e306]", 1},
+        {"[-0.5e309]", 1},
+        {"[1e99999999999999999999999]", 1}, // refused by the reader itself
+        {"[1e400]", 1},                     // refused by the reader itself
+    };
+    for (const SCase& c : acCases) {
+        const rapidjson::Document doc = ParseJson(c.cszJson);
+        EXPECT_TRUE(doc.HasParseError()) << c.cszJson;
+        EXPECT_EQ(doc.GetParseError(), rapidjson::kParseErrorNumberTooBig) << c.cszJson;
+        EXPECT_EQ(doc.GetErrorOffset(), c.uiOffset) << c.cszJson;
+    }
+    // The largest double and numbers that round into range stay numbers; what the writer writes
+    // from a parsed text parses again.
+    for (const char* csz : {"[1.7976931348623157e308]", "[-1.7976931348623157e308]", "[1e-400]", "[-0.0]"}) {
+        const rapidjson::Document doc = ParseJson(csz);
+        ASSERT_FALSE(doc.HasParseError()) << csz;
+        EXPECT_TRUE(std::isfinite(doc[0].GetDouble())) << csz;
+        EXPECT_FALSE(ParseJson(ToStdString(doc)).HasParseError()) << csz;
+    }
+    // Errors earlier in the text keep their own code.
+    EXPECT_EQ(ParseJson("[x, 9e308]").GetParseError(), rapidjson::kParseErrorValueInvalid);
+}
+
+// Numbers are read correctly rounded, so that what the writer writes reads back as the same
+// number. Bits from /usr/bin/python3: struct.unpack('<Q', struct.pack('<d', float(text))).
+TEST(JsonHelpers, NumbersReadCorrectlyRoundedAndBackAsWritten) {
+    struct SCase {
+        const char* cszJson;
+        uint64_t uiBits;
+    };
+    const SCase acCases[] = {
+        {"[2.2250738585072011e-308]", 0x000fffffffffffffu}, // the default reader gives 0x0010000000000000
+        {"[5555555555555550000009966217342048039358e8]", 0x49d853fe40b3c240u},
+        {"[0.1]", 0x3fb999999999999au},
+        {"[9007199254740993]", 0x4340000000000000u},
+    };
+    for (const SCase& c : acCases) {
+        const rapidjson::Document doc = ParseJson(c.cszJson);
+        ASSERT_FALSE(doc.HasParseError()) << c.cszJson;
+        const double d = doc[0].GetDouble();
+        uint64_t uiBits = 0;
+        std::memcpy(&uiBits, &d, sizeof uiBits);
+        EXPECT_EQ(uiBits, c.uiBits) << c.cszJson;
+        const std::string szWritten = ToStdString(doc);
+        EXPECT_EQ(ToStdString(ParseJson(szWritten)), szWritten) << c.cszJson;
+    }
+    // Integers stay integers as far as 64 bits reach; numbers too small for a double become 0.
+    EXPECT_EQ(ToStdString(ParseJson("[-9223372036854775808,18446744073709551615,-0,0,7]")),
+              "[-9223372036854775808,18446744073709551615,0,0,7]");
+    const rapidjson::Document doc =
+        ParseJson("[18446744073709551616,-9223372036854775809,-1e-400,2e-324,1E2]");
+    ASSERT_FALSE(doc.HasParseError());
+    EXPECT_TRUE(doc[0].IsDouble() && doc[1].IsDouble() && doc[4].IsDouble());
+    EXPECT_EQ(doc[0].GetDouble(), 18446744073709551616.0);
+    EXPECT_EQ(doc[1].GetDouble(), -9223372036854775809.0);
+    EXPECT_TRUE(doc[2].GetDouble() == 0 && std::signbit(doc[2].GetDouble()));
+    EXPECT_TRUE(doc[3].GetDouble() == 0 && !std::signbit(doc[3].GetDouble()));
+    EXPECT_EQ(doc[4].GetDouble(), 100.0);
+    // Seventeen-digit texts that RapidJSON's own reading takes one or more units off.
     for (const char* csz :
-         {"916.24910244320472", "226.34816282629126", "1770.6091135010133", "-2.0318260214001713e-126"}) {
-        const std::string cszText = std::string("[") + csz + "]";
-        EXPECT_NE(ParseJson(cszText)[0].GetDouble(), std::strtod(csz, nullptr)) << csz;
-        EXPECT_EQ(ParseJsonExact(cszText)[0].GetDouble(), std::strtod(csz, nullptr)) << csz;
-    }
-    // Refusals are ParseJson's, with its offsets.
-    for (const std::string& csz : {std::string("{\"a\":"), std::string(1001, '[') + std::string(1001, ']')}) {
-        rapidjson::Document doc = ParseJsonExact(csz);
-        ASSERT_TRUE(doc.HasParseError());
-        EXPECT_EQ(doc.GetErrorOffset(), ParseJson(csz).GetErrorOffset());
-        EXPECT_EQ(doc.GetParseError(), ParseJson(csz).GetParseError());
-    }
+         {"916.24910244320472", "226.34816282629126", "1770.6091135010133", "-2.0318260214001713e-126"})
+        EXPECT_EQ(ParseJson(std::string("[") + csz + "]")[0].GetDouble(), std::strtod(csz, nullptr)) << csz;
 }
 
 TEST(JsonHelpers, SchemaVerdicts) {

@@ -1,8 +1,10 @@
+#include "base/orvsyslog.h"
 #include "log-query/logquery.h"
 #include "logrecorder.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
+#include <syslog.h>
 #include <unistd.h>
 
 using namespace NLogQuery;
@@ -180,6 +182,48 @@ TEST_F(LogQuery, FileErrorTexts) {
                   "2010-  Error accessing file z, error code = 1011 ()."}));
     EXPECT_EQ(rec.vAdded[1].eSeverity, ceVerbose);
     EXPECT_EQ(rec.vAdded[1].eUserAction, ceUActPost);
+}
+
+// Messages carry texts from outside (file names, gas names, board texts): no log call throws on
+// one that is not UTF-8, before or after the log is initialised; its bad bytes become U+FFFD.
+TEST_F(LogQuery, TextsThatAreNotUtf8AreLoggedWithReplacementCharacters) {
+    Post(" Gas \xEE ", ceDefaultError); // queued before initialisation
+    InitializeLog(NTest::MakeRecorder(rec));
+    Post("Gas \xE2\x82 ", ceDefaultError);
+    SampleLog("\xFF\xFE sample", ceVerbose);
+    PostUpdate("step \xC3\x28", 3);
+    PostFileError(2, "/data/\xFF.smp", ceDefaultError);
+    rec.deAnswers = {ceRespYes};
+    EXPECT_TRUE(YesNo("Use \xEE?", 0, ceDefaultError).IsYes());
+    EXPECT_EQ(
+        rec.AddedTexts(),
+        (std::vector<std::string>{
+            "Gas \xEF\xBF\xBD", "Gas \xEF\xBF\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD sample", "step \xEF\xBF\xBD(",
+            "2010-  Error accessing file /data/\xEF\xBF\xBD.smp, error code = 2 (No such file or directory).",
+            "Use \xEF\xBF\xBD? - Yes"}));
+    ASSERT_EQ(rec.vShown.size(), 1u);
+    EXPECT_EQ(rec.vShown[0].szMessage, CStr("Use \xEF\xBF\xBD?"));
+}
+
+// Before initialisation the queue keeps the first 1000 entries; the replay counts what was dropped
+// in one syslog line.
+TEST_F(LogQuery, QueueBeforeInitialisationIsCapped) {
+    static std::vector<std::pair<int, std::string>> s_vSyslog;
+    s_vSyslog.clear();
+    SetSyslogCalls({[](int) {}, [](const char *, int, int) {},
+                    [](int iPriority, const char *, const char *cszText) {
+                        s_vSyslog.emplace_back(iPriority, cszText);
+                    }});
+    for (int i = 0; i < 1002; ++i)
+        Post(CStr(std::to_string(i)), ceDefaultError);
+    EXPECT_TRUE(YesNo("q", 0, ceDefaultError).IsNo()); // answered at once, dropped from the queue
+    InitializeLog(NTest::MakeRecorder(rec));
+    ResetSyslogCalls();
+    ASSERT_EQ(rec.vAdded.size(), 1000u);
+    EXPECT_EQ(rec.AddedTexts().front(), "0");
+    EXPECT_EQ(rec.AddedTexts().back(), "999");
+    EXPECT_EQ(s_vSyslog, (std::vector<std::pair<int, std::string>>{
+                             {LOG_WARNING, "3 log entries made before the log was set up were dropped"}}));
 }
 
 TEST_F(LogQuery, PostIdsCountPerProcessFromTheFork) {

@@ -85,6 +85,10 @@ TEST(LogUIInput, AnswerUpdates) {
         {R"({"Reference":14.2)", 14.7, "A-17", "Helium", 0.25},        // malformed
         {R"([{"Reference":14.2}])", 14.7, "A-17", "Helium", 0.25},     // not an object
         {"{\"Gauge SN\":\"\xC3\x28\"}", 14.7, "A-17", "Helium", 0.25}, // not UTF-8: not taken
+        {"{\"Gas\":\"\xEE\"}", 14.7, "A-17", "Helium", 0.25},           // cut off at the end
+        {"{\"Gauge SN\":\"B-\xE2\x82\"}", 14.7, "A-17", "Helium", 0.25}, // the same
+        {R"({"Reference":9e308,"Gauge SN":"B-2"})", 14.7, "A-17", "Helium", 0.25}, // beyond a double
+        {R"({"Offset":-1e400})", 14.7, "A-17", "Helium", 0.25},
     };
     for (const SCase &rc : acCases) {
         CLogUIInput form = CalibrationForm();

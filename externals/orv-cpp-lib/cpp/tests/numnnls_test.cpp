@@ -144,6 +144,52 @@ TEST(NumNNLS, SolvesProblemsWithMoreThan256Unknowns) {
     }
 }
 
+TEST(NumNNLS, ResultsStayBitForBit) {
+    // Column 44 repeats column 3, so the subproblems with every column free are rank deficient
+    // and take the minimum-length fold. The values were printed (%a) from the solver before its
+    // work arrays changed layout: any change of the arithmetic or its order shows here.
+    const size_t cm = 30, cn = 45;
+    CNumMatrix<double> A(cm, cn);
+    CNumVector<double> b(cm);
+    for (size_t i = 0; i < cm; ++i) {
+        for (size_t j = 0; j < cn; ++j)
+            A(i, j) = static_cast<double>((i * 17 + j * 29 + (i * j) % 13) % 31) / 7.0;
+        A(i, 44) = A(i, 3);
+        b[i] = static_cast<double>((i * 11) % 19) - 6.0;
+    }
+    struct SCase {
+        CNumNNLS::EInitCond eInit;
+        size_t uiMaxIter;
+        int iCalls;
+        std::vector<std::pair<size_t, double>> vSupport; // every other value is 0
+    };
+    const SCase acCases[] = {
+        // clang-format off
+        {CNumNNLS::ceNone, 500, 10, {{1, 0x1.4d988910cbb85p-2}, {13, 0x1.013284e13396fp-5},
+                                     {19, 0x1.27fb694e54b4cp-4}, {23, 0x1.c62c0077f0d9ep-2},
+                                     {26, 0x1.3c82f2cd3050ep-3}, {31, 0x1.579f98a34426ap-2},
+                                     {40, 0x1.9701838173711p-6}}},
+        // Stopped after one iteration: the point the fold and the removals led to.
+        {CNumNNLS::ceAll, 1, 9, {{1, 0x1.3678e14836ef2p-1}, {25, 0x1.fff26a35d89afp-3},
+                                 {26, 0x1.ddf80bbbfdd68p-3}, {33, 0x1.72785044e80c4p-5},
+                                 {40, 0x1.362a207b5d24fp-2}, {41, 0x1.0687fea0f69d7p-6}}},
+        // clang-format on
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.eInit);
+        CNumNNLS nnls(A, b);
+        nnls.InitCond(c.eInit);
+        nnls.MaxIter(c.uiMaxIter);
+        EXPECT_EQ(CallsToFinish(nnls), c.iCalls);
+        std::vector<double> vdExpected(cn, 0.0);
+        for (const auto &s : c.vSupport)
+            vdExpected[s.first] = s.second;
+        ASSERT_EQ(nnls.X().Dim(), cn);
+        for (size_t j = 0; j < cn; ++j)
+            EXPECT_EQ(nnls.X()[j], vdExpected[j]) << "x[" << j << "]";
+    }
+}
+
 TEST(NumNNLS, CancelOrResetBetweenStepsStartsOver) {
     SActiveProblem p;
     for (CNumNNLS::EInitCond eInit : {CNumNNLS::ceNone, CNumNNLS::ceAll}) {

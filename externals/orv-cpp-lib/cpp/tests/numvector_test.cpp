@@ -1,6 +1,7 @@
 #include "bytes.h"
 #include "num/nummatrix.h"
 #include "num/numvector.h"
+#include "pipeinput.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ template <typename T> std::string Written(const T &value) {
 }
 
 std::string Count(uint32_t ui) { return std::string(reinterpret_cast<const char *>(&ui), sizeof ui); }
+std::string Raw(double d) { return std::string(reinterpret_cast<const char *>(&d), sizeof d); }
 
 } // namespace
 
@@ -156,6 +158,11 @@ TEST(NumVector, StreamCountLimit) {
     EXPECT_EQ(isHuge.rdstate(), std::ios::failbit);
     EXPECT_EQ(v.Dim(), 2u);
 
+    std::istringstream isShort(Count(1000) + std::string(999, 'x')); // more than the stream holds
+    v.Read(isShort);
+    EXPECT_EQ(isShort.rdstate(), std::ios::failbit);
+    EXPECT_EQ(v.Dim(), 2u);
+
     std::istringstream isMost(Count(10000000) + std::string(10000000, '\x07'));
     v.Read(isMost);
     EXPECT_FALSE(isMost.fail());
@@ -260,34 +267,79 @@ TEST(NumMatrix, BinaryForm) {
     EXPECT_EQ(aFromBuff, a);
 }
 
+// A shape is refused when it holds more than 10 million elements, a row counting as one element
+// even without columns, or when the stream cannot still hold its data (a row without columns
+// counts as one column there too): nothing is allocated for it.
 TEST(NumMatrix, ImplausibleShapesAreRefused) {
     struct SCase {
         uint32_t uiRows, uiColumns;
+        size_t uiDataBytes; // what follows the shape
         bool fAccepted;
+        bool fShapeRefused; // refused by the shape alone: in the memory form too
     };
     const SCase acCases[] = {
-        {10001, 1000, false},      {0xFFFFFFFFu, 0, false}, {0, 0xFFFFFFFFu, false},
-        {0x10000, 0x10000, false}, {1000, 10000, true},
+        {10001, 1000, 0, false, true},
+        {0xFFFFFFFFu, 0, 0, false, true},
+        {0, 0xFFFFFFFFu, 0, false, true},
+        {0x10000, 0x10000, 0, false, true},
+        {10000001, 0, 10000001, false, true},
+        {10000000, 0, 0, false, false}, // 10 million empty rows: 240 MB from 8 bytes
+        {10000000, 1, 0, false, false}, // 10 million rows of one element: 550 MB
+        {1000, 100, 99999, false, false},
+        {1000, 100, 100000, true, false},
+        {3, 0, 2, false, false},
+        {3, 0, 3, true, false},
+        {0, 5, 0, true, false},
     };
     for (const SCase &c : acCases) {
-        SCOPED_TRACE(std::to_string(c.uiRows) + "x" + std::to_string(c.uiColumns));
-        std::string szBytes = Count(c.uiRows) + Count(c.uiColumns);
+        SCOPED_TRACE(std::to_string(c.uiRows) + "x" + std::to_string(c.uiColumns) + " + " +
+                     std::to_string(c.uiDataBytes));
+        const std::string szBytes = Count(c.uiRows) + Count(c.uiColumns) + std::string(c.uiDataBytes, '\x05');
         CNumMatrix<unsigned char> a(1, 1);
         a(0, 0) = 9;
         std::istringstream is(szBytes);
         a.Read(is);
-        bool fValid = true;
-        CNumMatrix<unsigned char> aMem(1, 1);
-        if (!c.fAccepted) {
+        if (c.fAccepted) {
+            EXPECT_TRUE(is.good());
+            EXPECT_EQ(a.Rows(), c.uiRows);
+            EXPECT_EQ(a.Columns(), c.uiColumns);
+        } else {
             EXPECT_EQ(is.rdstate(), std::ios::failbit);
             EXPECT_EQ(a.Rows(), 1u);
             EXPECT_EQ(a(0, 0), 9);
+        }
+        if (c.fShapeRefused) {
+            bool fValid = true;
+            CNumMatrix<unsigned char> aMem(1, 1);
             EXPECT_EQ(aMem.GetBuff(szBytes.data(), &fValid), szBytes.data());
             EXPECT_FALSE(fValid);
             EXPECT_EQ(aMem.Rows(), 1u);
-        } else {
-            EXPECT_EQ(a.Rows(), c.uiRows); // the data is missing: the stream says so
-            EXPECT_TRUE(is.fail());
         }
+    }
+}
+
+// On a pipe the stream's length is unknown: the ceiling of 16 MiB bounds the data of a shape.
+TEST(NumMatrix, ShapesFromAPipeAreBoundedByTheCeiling) {
+    {
+        NTest::CPipeInput pipe(Count(10000000) + Count(1)); // 80 MB of doubles announced
+        CNumMatrix<double> a;
+        a.Read(pipe.Stream());
+        EXPECT_EQ(pipe.Stream().rdstate(), std::ios::failbit);
+        EXPECT_EQ(a.Rows(), 0u);
+    }
+    {
+        NTest::CPipeInput pipe(Count(2) + Count(1) + Raw(1.5) + Raw(-2.5));
+        CNumMatrix<double> a;
+        a.Read(pipe.Stream());
+        EXPECT_TRUE(pipe.Stream().good());
+        ASSERT_EQ(a.Rows(), 2u);
+        EXPECT_EQ(a(1, 0), -2.5);
+    }
+    {
+        NTest::CPipeInput pipe(Count(3000000) + Raw(1.5)); // 24 MB of doubles announced
+        CNumVector<double> v = Vec({4});
+        v.Read(pipe.Stream());
+        EXPECT_EQ(pipe.Stream().rdstate(), std::ios::failbit);
+        EXPECT_EQ(v, Vec({4}));
     }
 }

@@ -101,6 +101,26 @@ TEST(RestApi, RealCurlPostsToListener) {
     EXPECT_EQ(NRestAPI::RestAPIJson((web.Address() + "/rest/x").c_str()), "{}");
 }
 
+// A body is taken up to 16 MiB; a longer one is refused whole and its curl ended.
+TEST(RestApi, BodiesAreCappedAt16MiB) {
+    for (const size_t uiSize : {NRestAPI::cuiMaxBody, NRestAPI::cuiMaxBody + 1}) {
+        NTest::CWebAppStandin web(0, {"--get-body-size", std::to_string(uiSize)});
+        const std::string szBody = NRestAPI::RestAPIJson((web.Address() + "/rest/big").c_str());
+        if (uiSize <= NRestAPI::cuiMaxBody) {
+            EXPECT_EQ(szBody.size(), uiSize);
+            EXPECT_EQ(szBody.find_first_not_of('x'), std::string::npos);
+        } else {
+            EXPECT_EQ(szBody, "") << uiSize;
+        }
+    }
+}
+
+TEST_F(RestApiFakeCurl, EndlessBodyIsRefused) {
+    const auto r = Run("flood", [] { return NRestAPI::RestAPIJson("x/").empty(); });
+    EXPECT_TRUE(r.fExited);
+    EXPECT_EQ(r.iExitStatus, 0);
+}
+
 TEST(RestApi, ClosedPortGivesFalse) {
     int iPort;
     {

@@ -1,0 +1,272 @@
+#include "hardware/hwreal.h"
+
+#include "base/timetimer.h"
+#include "hardware/controllertemperature.h"
+#include "hardware/translatedtext.h"
+#include "linux/loguipython.h"
+#include "linux/platformpaths.h"
+#include "log-query/logquery.h"
+
+#include <cstdio>
+
+using namespace NBoardProtocol;
+
+const CTimeInterval CHWReal::cPollWait = CTimeInterval::MilliSec(50u);
+const CTimeInterval CHWReal::cInitWait = CTimeInterval::MilliSec(5000u);
+
+namespace {
+
+// Told to the user and written to the sample log.
+void ReportHardwareError(const CStr &cszText) {
+    NLogQuery::Post(cszText, NLogQuery::ceDefaultError);
+    NLogQuery::SampleLog(cszText, NLogQuery::ceDefaultError);
+}
+
+} // namespace
+
+CHWReal::CHWReal()
+    : m_BlockTempCal(NominalTempCal()), m_InletTempCal(NominalTempCal()),
+      m_BlockPressCal(NominalPressureCal()) {
+    m_process.SetProcessFcn([this] { DoRunProcess(); });
+    CQueueProcess::CIDCallBackMap map = CommonRequestMap();
+    map.insert(
+        {CQueueProcess::Handle<NHWRealRequest::TSetPressureChannel>(this, &CHWReal::DoSetPressureChannel),
+         CQueueProcess::Handle<NHWRealRequest::TSetBlockTempCal>(this, &CHWReal::DoSetBlockTempCal),
+         CQueueProcess::Handle<NHWRealRequest::TSetInletTempCal>(this, &CHWReal::DoSetInletTempCal),
+         CQueueProcess::Handle<NHWRealRequest::TSetPressureCal>(this, &CHWReal::DoSetPressureCal),
+         CQueueProcess::Handle<NHWRealRequest::TSetFlowThresholdToDetect>(
+             this, &CHWReal::DoSetFlowThresholdToDetect),
+         CQueueProcess::Handle<NHWRealRequest::TSetFlowThresholdToAdjust>(
+             this, &CHWReal::DoSetFlowThresholdToAdjust)});
+    m_process.SetRequestMap(std::move(map));
+}
+
+void CHWReal::Start(TOnCancelFcn fcnOnCancel) {
+    m_fcnOnCancel = std::move(fcnOnCancel);
+    m_process.RunProcess("DBG_4720_REAL");
+}
+
+void CHWReal::UseSmoothPressure() { m_process.Send<NHWRealRequest::TSetPressureChannel>(true); }
+
+void CHWReal::UseFastPressure() { m_process.Send<NHWRealRequest::TSetPressureChannel>(false); }
+
+void CHWReal::DownloadPCBSoftware(const CStr &cszFilename) {
+    m_process.Send<NHWRealRequest::TDownloadPCBSoftware>(cszFilename);
+}
+
+void CHWReal::SetConfig(bool fIs100cm3, float flDefaultTemp) {
+    CHWQueueInterface::SetConfig(fIs100cm3, flDefaultTemp);
+    m_process.Send<NHWRequest::TOpenCloseValves>(TOpenCloseFlags{});
+}
+
+void CHWReal::SetBlockTempCal(float flSlope, float flRaw, float flCal) {
+    m_process.Send<NHWRealRequest::TSetBlockTempCal>(flSlope, flRaw, flCal);
+}
+
+void CHWReal::SetInletTempCal(float flSlope, float flRaw, float flCal) {
+    m_process.Send<NHWRealRequest::TSetInletTempCal>(flSlope, flRaw, flCal);
+}
+
+void CHWReal::SetPressureCal(float flSlope, float flRaw, float flCal) {
+    m_process.Send<NHWRealRequest::TSetPressureCal>(flSlope, flRaw, flCal);
+}
+
+void CHWReal::SetFlowThresholdToDetect() { m_process.Send<NHWRealRequest::TSetFlowThresholdToDetect>(); }
+
+void CHWReal::SetFlowThresholdToAdjust() { m_process.Send<NHWRealRequest::TSetFlowThresholdToAdjust>(); }
+
+void CHWReal::DoRunProcess() {
+    // Questions and messages posted from this process are answered in its own event loop.
+    CLogUIPython::SetEventWait(m_process.Wait());
+    InitSerialPort();
+    for (;;) {
+        m_process.Wait().WaitTimeOrEvent(cPollWait);
+        PollStatus();
+    }
+}
+
+void CHWReal::InitSerialPort() {
+    if (!SetUpLine())
+        WaitForever();
+}
+
+bool CHWReal::SetUpLine() {
+    switch (m_link.Open(PlatformPaths().szSerialDevice)) {
+    case CBoardLink::ceOpened:
+        break;
+    case CBoardLink::ceCannotOpen:
+        return LineUnusable("Cannot connect to instrument hardware.");
+    case CBoardLink::ceCannotGetAttributes:
+        return LineUnusable("Cannot get communications attributes.");
+    case CBoardLink::ceCannotSetAttributes:
+        return LineUnusable("Cannot set communications attributes.");
+    }
+    if (WaitInitPCB())
+        return true;
+    // Flushed at once: the process may be killed long before it would write its buffer.
+    std::fputs("CHWReal::InitSerialPort: No PCB\n", stdout);
+    std::fflush(stdout);
+    return LineUnusable("Cannot get the PCB Status.");
+}
+
+bool CHWReal::LineUnusable(const char *cszMessage) {
+    SHWState &r = m_process.GetData();
+    r.fIsHardwareError = true;
+    r.fIsHardwareFatalError = true;
+    NLogQuery::Post(TranslatedText(cszMessage), NLogQuery::ceDefaultError);
+    m_link.Close();
+    return false;
+}
+
+bool CHWReal::WaitInitPCB() {
+    const CTimeTimer timer;
+    // A series that begins before the time is up runs all its tries.
+    while (timer.Elapsed() < cInitWait) {
+        m_link.WaitRemainderIfNotFirst(ceChannelInitStatus);
+        for (int iTry = 0; iTry < CBoardLink::ciTries; ++iTry) {
+            SInitStatusReply s;
+            if (!m_link.QueryInitStatus(s))
+                continue;
+            if (s.uiReady == 0)
+                break; // still starting: the next series
+            UpdateState([&](SHWState &r) {
+                r.flDiag18 = s.flDiag18;
+                r.flDiag12 = s.flDiag12;
+                r.flDiag5 = s.flDiag5;
+                r.flDiag5Analog = s.flDiag5Analog;
+                r.szFirmwareVersion = s.szFirmwareVersion;
+                r.szChipID = s.szChipID;
+            });
+            return true;
+        }
+    }
+    return false;
+}
+
+void CHWReal::WaitForever() {
+    for (;;)
+        m_process.Wait().WaitTimeOrEvent(CTimeInterval::MilliSec(10u));
+}
+
+bool CHWReal::ActuationOK() {
+    if (m_process.GetData().fIsHardwareFatalError)
+        NLogQuery::PostOnce(TranslatedText("Cannot actuate hardware. No communications with the PCB."),
+                            NLogQuery::ceDefaultError);
+    return m_link.IsOpen();
+}
+
+void CHWReal::PollStatus() {
+    m_link.WaitRemainderIfNotFirst(ceChannelGetStatus);
+    for (int iTry = 0; iTry < CBoardLink::ciTries; ++iTry) {
+        SStatusReply s;
+        if (m_link.QueryStatus(s)) {
+            StoreStatus(s);
+            return;
+        }
+    }
+    LoseCommunication();
+}
+
+void CHWReal::StoreStatus(const SStatusReply &cs) {
+    m_fGetStatusOK = true;
+    const float flFast = m_BlockPressCal.CalFromRaw(cs.flFastVolts);
+    const float flSmooth = m_BlockPressCal.CalFromRaw(cs.flSmoothVolts);
+    const float flBlockTemp = m_BlockTempCal.CalFromRaw(cs.flBlockOhms);
+    const float flInletTemp = m_InletTempCal.CalFromRaw(cs.flInletOhms);
+
+    for (const CStr &cszError : m_errors.Update(cs.aubStatus))
+        ReportHardwareError(cszError);
+    const bool fError = m_errors.AnySet();
+    if (fError && m_fcnOnCancel)
+        m_fcnOnCancel();
+
+    const float flCPUTemp = ReadControllerTemperature();
+    const bool fSwitchPresent = m_gpio.IsPresent();
+    const bool fSwitchFlow = m_gpio.HasFlow();
+
+    UpdateState([&](SHWState &r) {
+        r.flFastPressure = flFast;
+        r.flSmoothPressure = flSmooth;
+        r.flPressure = m_fUsePressureSmooth ? flSmooth : flFast;
+        r.flPressureVolts = cs.flSmoothVolts;
+        r.flGaugePressure = r.flLastP0 == 0.0f ? 0.0f : flSmooth - r.flLastP0;
+        r.flBlockTemp = flBlockTemp;
+        r.flBlockOhms = cs.flBlockOhms;
+        r.flInletTemp = flInletTemp;
+        r.flInletOhms = cs.flInletOhms;
+        r.flAirTemp = cs.flAirTemp;
+        r.flHeatSinkTemp = cs.flHeatSinkTemp;
+        r.flPeltierVoltage = cs.flPeltierVoltage;
+        r.flPeltierCurrent = cs.flPeltierCurrent;
+        r.afValveOpen = ValvesFromMask(cs.ubValveMask);
+        r.uiFanSpeedHz = cs.uiFanSpeedHz;
+        r.ubStatus1 = cs.aubStatus[0];
+        r.ubStatus2 = cs.aubStatus[1];
+        r.ubStatus3 = cs.aubStatus[2];
+        r.flVoltIn = cs.flVoltIn;
+        r.flCurrentIn = cs.flCurrentIn;
+        r.ulSysTick = cs.ulSysTick;
+        r.fIsHardwareError = fError;
+        r.flCPUTemp = flCPUTemp;
+        r.fPressureSwitchPresent = fSwitchPresent;
+        r.fPressureSwitchFlow = fSwitchFlow;
+        r.uiPressureSwitchPeriod = m_gpio.PWMPeriod();
+        r.uiPressureSwitchDutyCycle = m_gpio.PWMDutyCycle();
+    });
+}
+
+void CHWReal::LoseCommunication() {
+    if (m_fGetStatusOK)
+        ReportHardwareError(TranslatedText("Cannot communicate with the instrument hardware."));
+    m_fGetStatusOK = false;
+    if (m_fcnOnCancel)
+        m_fcnOnCancel();
+    UpdateState([](SHWState &r) { r.fIsHardwareError = true; });
+}
+
+void CHWReal::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {
+    if (m_process.GetData().fIsHardwareFatalError)
+        return;
+    m_link.SendCommand(ceChannelValves, NBoardProtocol::ceSetConfig, ConfigArgs());
+    CHWQueueInterface::DoSetConfig(fIs100cm3, flDefaultTemp);
+}
+
+void CHWReal::DoSetAllValves(const TValveStates &cafStates) {
+    if (!ActuationOK())
+        return;
+    m_link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs(cafStates));
+    CHWQueueInterface::DoSetAllValves(cafStates);
+}
+
+void CHWReal::DoSetLED(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) {
+    if (!ActuationOK())
+        return;
+    m_link.SendCommand(ceChannelSetLED, NBoardProtocol::ceSetLED, LEDArgs(ubRed, ubGreen, ubBlue));
+    CHWQueueInterface::DoSetLED(ubRed, ubGreen, ubBlue);
+}
+
+void CHWReal::DoSetTempControl(float flCurrent, uint16_t uiFanSpeed) {
+    if (!ActuationOK())
+        return;
+    m_link.SendCommand(ceChannelSetTempControl, NBoardProtocol::ceSetTempControl,
+                       TempControlArgs(flCurrent, uiFanSpeed));
+    CHWQueueInterface::DoSetTempControl(flCurrent, uiFanSpeed);
+}
+
+void CHWReal::DoSetPressureChannel(bool fSmooth) { m_fUsePressureSmooth = fSmooth; }
+
+void CHWReal::DoSetBlockTempCal(float flSlope, float flRaw, float flCal) {
+    m_BlockTempCal = CRTDCal(flSlope, flRaw, flCal);
+}
+
+void CHWReal::DoSetInletTempCal(float flSlope, float flRaw, float flCal) {
+    m_InletTempCal = CRTDCal(flSlope, flRaw, flCal);
+}
+
+void CHWReal::DoSetPressureCal(float flSlope, float flRaw, float flCal) {
+    m_BlockPressCal = CPointSlopeCal(flSlope, flRaw, flCal);
+}
+
+void CHWReal::DoSetFlowThresholdToDetect() { m_gpio.SetToDetect(); }
+
+void CHWReal::DoSetFlowThresholdToAdjust() { m_gpio.SetToAdjust(); }

@@ -1,0 +1,111 @@
+#pragma once
+// CHWReal: the hardware interface on the instrument board. Its process, the hardware interface
+// process, alone holds the serial line: it sets the line up, waits for the board's start-up
+// status, then polls the board's status about every 50 ms into the shared record and reports
+// board errors and silence to the user and to the cancel callback. Requests are served in the
+// wait between two polls, so a command never overlaps a query on the line.
+//
+// When the line cannot be set up, the process says so once, marks the record (hardware error
+// and fatal error) and serves requests for the rest of its life without the line: commands then
+// change nothing, while calibrations and the pressure channel are still stored.
+//
+// The calibrations, the pressure channel and the line live in the interface process's copy of
+// the object; a change reaches them only through a request, and they are not stored anywhere.
+
+#include "hardware/boarderrors.h"
+#include "hardware/boardlink.h"
+#include "hardware/gpiopressureswitch.h"
+#include "hardware/hwqueueinterface.h"
+#include "hardware/hwrealrequests.h"
+
+class CHWReal : public CHWQueueInterface {
+public:
+    enum EReqID {
+        ceSetConfig = NHWRequest::TSetConfig::ciID,
+        ceSetLastP0 = NHWRequest::TSetLastP0::ciID,
+        ceSetAllValves = NHWRequest::TSetAllValves::ciID,
+        ceOpenCloseValves = NHWRequest::TOpenCloseValves::ciID,
+        ceSetLED = NHWRequest::TSetLED::ciID,
+        ceSetTempControl = NHWRequest::TSetTempControl::ciID,
+        ceSetPressureChannel = NHWRealRequest::TSetPressureChannel::ciID,
+        ceSetBlockTempCal = NHWRealRequest::TSetBlockTempCal::ciID,
+        ceSetInletTempCal = NHWRealRequest::TSetInletTempCal::ciID,
+        ceSetPressureCal = NHWRealRequest::TSetPressureCal::ciID,
+        ceDownloadPCBSoftware = NHWRealRequest::TDownloadPCBSoftware::ciID,
+        ceSetFlowThresholdToDetect = NHWRealRequest::TSetFlowThresholdToDetect::ciID,
+        ceSetFlowThresholdToAdjust = NHWRealRequest::TSetFlowThresholdToAdjust::ciID
+    };
+
+    // The requests wait this long between two status polls at most.
+    static const CTimeInterval cPollWait;
+    // The start-up status is asked for until this much time has passed.
+    static const CTimeInterval cInitWait;
+
+    // In the main process, before any fork: the shared record, the nominal calibrations, and the
+    // pressure switch's pins (set up once per process).
+    CHWReal();
+
+    // Keeps the callback, which runs in the interface process, and forks that process.
+    void Start(TOnCancelFcn fcnOnCancel) override;
+    void UseSmoothPressure() override;
+    void UseFastPressure() override;
+    void DownloadPCBSoftware(const CStr &cszFilename) override;
+    // The configuration, then the current valve states sent to the board again.
+    void SetConfig(bool fIs100cm3, float flDefaultTemp) override;
+    void SetBlockTempCal(float flSlope, float flRaw, float flCal) override;
+    void SetInletTempCal(float flSlope, float flRaw, float flCal) override;
+    void SetPressureCal(float flSlope, float flRaw, float flCal) override;
+    void SetFlowThresholdToDetect() override;
+    void SetFlowThresholdToAdjust() override;
+
+protected:
+    // The rest runs in the interface process.
+
+    // The process function: sets the line up, then waits for requests and polls, for ever.
+    [[noreturn]] void DoRunProcess();
+    // Sets the line up; when that fails, never returns (WaitForever).
+    void InitSerialPort();
+    // Opens and sets up the line and waits for the board. False, with the line closed, the
+    // failure posted and the record's hardware error and fatal error set, when it cannot be used.
+    bool SetUpLine();
+    // Asks for the start-up status until the board is ready: true with the supplies and the
+    // board's texts stored; false when cInitWait has passed before a series of tries.
+    bool WaitInitPCB();
+    // Serves requests for the rest of the process's life without touching the line.
+    [[noreturn]] void WaitForever();
+    // Whether a command may use the line; when the set-up failed, tells the user once more.
+    bool ActuationOK();
+    // One status poll: the channel's spacing, then up to five queries; the first valid reply goes
+    // into the record, five failures count as a loss of communication.
+    void PollStatus();
+
+    // Handlers: the board's command, when the line can be used, then the record's update.
+    void DoSetConfig(bool fIs100cm3, float flDefaultTemp) override;
+    void DoSetAllValves(const TValveStates &cafStates) override;
+    void DoSetLED(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) override;
+    void DoSetTempControl(float flCurrent, uint16_t uiFanSpeed) override;
+    // Handlers that take effect at the next poll.
+    void DoSetPressureChannel(bool fSmooth);
+    void DoSetBlockTempCal(float flSlope, float flRaw, float flCal);
+    void DoSetInletTempCal(float flSlope, float flRaw, float flCal);
+    void DoSetPressureCal(float flSlope, float flRaw, float flCal);
+    void DoSetFlowThresholdToDetect();
+    void DoSetFlowThresholdToAdjust();
+
+    CRTDCal m_BlockTempCal;
+    CRTDCal m_InletTempCal;
+    CPointSlopeCal m_BlockPressCal;
+    // Closed (descriptor -1) until the interface process has set it up, and once it is unusable.
+    CBoardLink m_link;
+    CGPIOPressureSwitch m_gpio;
+    bool m_fUsePressureSmooth = false;
+
+private:
+    bool LineUnusable(const char *cszMessage);
+    void StoreStatus(const NBoardProtocol::SStatusReply &csReply);
+    void LoseCommunication();
+
+    // The last poll got a valid reply (the board answered the set-up before the first poll).
+    bool m_fGetStatusOK = true;
+    CBoardErrors m_errors;
+};

@@ -1,0 +1,140 @@
+#include "hardware/hwsimulate.h"
+
+#include "base/orvsyslog.h"
+#include "base/timetimer.h"
+#include "linux/loguipython.h"
+#include "log-query/logquery.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+using namespace NSimPlant;
+
+const char *const CHWSimulate::cszOnly10cm3 =
+    "The simulator only mimics 10cm3 plumbing. Expect odd behavior.";
+
+namespace {
+
+constexpr float cflZeroCelsius = 273.15f;
+
+// A value from a request that the model cannot take.
+void Refused(const char *cszRequest, float flValue) {
+    WriteSyslogWarning((std::string(cszRequest) + ": " + std::to_string(flValue) + " refused").c_str());
+}
+
+// -0.0005 to +0.00049, from the C library's generator as it stands.
+float Noise() { return static_cast<float>(std::rand() % 100 - 50) / 100.0f / 1000.0f; }
+
+} // namespace
+
+CHWSimulate::CHWSimulate() {
+    m_process.SetProcessFcn([this] { DoSimulate(); });
+    CQueueProcess::CIDCallBackMap map = CommonRequestMap();
+    map.insert(
+        CQueueProcess::Handle<NHWSimRequest::TSetSimTargetTemp>(this, &CHWSimulate::DoSetSimTargetTemp));
+    map.insert(
+        CQueueProcess::Handle<NHWSimRequest::TSetSimSampleVolume>(this, &CHWSimulate::DoSetSimSampleVolume));
+    map.insert(CQueueProcess::Handle<NHWSimRequest::TSetSimInletPressure>(
+        this, &CHWSimulate::DoSetSimInletPressure));
+    map.insert(CQueueProcess::Handle<NHWSimRequest::TDownloadPCBSoftware>(
+        this, &CHWSimulate::DoDownloadPCBSoftware));
+    m_process.SetRequestMap(std::move(map));
+}
+
+void CHWSimulate::Start(TOnCancelFcn fcnOnCancel) {
+    m_fcnOnCancel = std::move(fcnOnCancel);
+    m_process.RunProcess("DBG_4720_SIMULATE");
+}
+
+void CHWSimulate::DownloadPCBSoftware(const CStr &cszFilename) {
+    m_process.Send<NHWSimRequest::TDownloadPCBSoftware>(cszFilename);
+}
+
+bool CHWSimulate::SetSimTargetTemp(float flTemp) {
+    return m_process.Send<NHWSimRequest::TSetSimTargetTemp>(flTemp);
+}
+
+bool CHWSimulate::SetSimSampleVolume(float flVolume) {
+    return m_process.Send<NHWSimRequest::TSetSimSampleVolume>(flVolume);
+}
+
+bool CHWSimulate::SetSimInletPressure(float flPressure) {
+    return m_process.Send<NHWSimRequest::TSetSimInletPressure>(flPressure);
+}
+
+void CHWSimulate::DoSimulate() {
+    CLogUIPython::SetEventWait(m_process.Wait());
+    CTimeTimer stepTimer;
+    for (;;) {
+        m_process.Wait().WaitTimeOrEvent(CTimeInterval::MilliSec(10u));
+        const CTimeInterval elapsed = stepTimer.Elapsed();
+        stepTimer.Reset();
+        Step(static_cast<float>(elapsed.MilliSeconds()) * 0.001f);
+    }
+}
+
+void CHWSimulate::Step(float flSeconds) {
+    m_plant.Advance(flSeconds);
+    const float flPressure = MmHgToPsia(m_plant.Pressure(ceVolumePressureXDucer)) + Noise();
+    const float flTemp = m_flTargetTemp + Noise();
+    m_plant.SetTemperature(flTemp + cflZeroCelsius);
+    const float flInletTemp = static_cast<float>(static_cast<double>(flTemp) + 0.02);
+    const CRTDCal cTempCal = NominalTempCal();
+    UpdateState([&](SHWState &r) {
+        r.flPressure = r.flFastPressure = r.flSmoothPressure = flPressure;
+        r.flPressureVolts = NominalPressureCal().RawFromCal(flPressure);
+        r.flGaugePressure = r.flLastP0 == 0.0f ? 0.0f : flPressure - r.flLastP0;
+        r.flBlockTemp = flTemp;
+        r.flBlockOhms = cTempCal.RawFromCal(flTemp);
+        r.flInletTemp = flInletTemp;
+        r.flInletOhms = cTempCal.RawFromCal(flInletTemp);
+        ++r.ulSysTick;
+    });
+}
+
+bool CHWSimulate::SetTarget(float flTemp) {
+    if (!std::isfinite(flTemp) || flTemp + cflZeroCelsius <= 0.0f)
+        return false;
+    m_flTargetTemp = flTemp;
+    return true;
+}
+
+void CHWSimulate::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {
+    if (fIs100cm3)
+        NLogQuery::PostOnce(cszOnly10cm3, NLogQuery::ceDefaultError);
+    CHWQueueInterface::DoSetConfig(fIs100cm3, flDefaultTemp);
+    if (!SetTarget(flDefaultTemp))
+        Refused("SetConfig: default temperature", flDefaultTemp);
+}
+
+void CHWSimulate::DoSetAllValves(const TValveStates &cafStates) {
+    CHWQueueInterface::DoSetAllValves(cafStates);
+    m_plant.SetValves(cafStates);
+}
+
+void CHWSimulate::DoSetSimTargetTemp(float flTemp) {
+    if (!SetTarget(flTemp))
+        Refused("SetSimTargetTemp", flTemp);
+}
+
+void CHWSimulate::DoSetSimSampleVolume(float flVolume) {
+    if (!m_plant.SetSampleVolume(flVolume))
+        Refused("SetSimSampleVolume", flVolume);
+    else if (flVolume < 0.0f || flVolume > cflMaxSampleVolume)
+        WriteSyslogWarning(("SetSimSampleVolume: " + std::to_string(flVolume) + " cm3 limited to 0 to " +
+                            std::to_string(cflMaxSampleVolume))
+                               .c_str());
+}
+
+void CHWSimulate::DoSetSimInletPressure(float flPressure) {
+    if (!m_plant.SetInletPressure(PsiaToMmHg(flPressure)))
+        Refused("SetSimInletPressure", flPressure);
+}
+
+void CHWSimulate::DoDownloadPCBSoftware(const CStr &) {
+    // Written without the lock: one byte, and the only writer meanwhile.
+    m_process.GetData().fPCBDownloadInProgress = true;
+    CTimeTimer::Sleep(CTimeInterval::MilliSec(5000u));
+    m_process.GetData().fPCBDownloadInProgress = false;
+}

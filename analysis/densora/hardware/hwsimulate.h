@@ -1,0 +1,78 @@
+#pragma once
+// CHWSimulate: the instrument without an instrument. Its process keeps the shared SHWState
+// current from the gas-plumbing model of CSimPlant, so that every operation runs unchanged:
+// valves open and close, pressures rise, fall and equalise, the block temperature follows its
+// target, and the transducer volts and thermometer ohms are derived from the simulated values.
+// It reports no hardware errors and never calls the cancel callback.
+//
+// The model runs in real time: one step every 10 ms or after a request, covering the time since
+// the previous step (cut into sub-steps, so that a long pause cannot upset it). Its state (gas,
+// valves, target) lives only in the simulator's process; the record mirrors what callers read.
+
+#include "hardware/hwqueueinterface.h"
+#include "hardware/hwrequests.h"
+#include "hardware/hwsimrequests.h"
+#include "hardware/simplant.h"
+
+class CHWSimulate : public CHWQueueInterface {
+public:
+    enum EReqID {
+        ceSetConfig = NHWRequest::TSetConfig::ciID,
+        ceSetLastP0 = NHWRequest::TSetLastP0::ciID,
+        ceSetAllValves = NHWRequest::TSetAllValves::ciID,
+        ceOpenCloseValves = NHWRequest::TOpenCloseValves::ciID,
+        ceSetLED = NHWRequest::TSetLED::ciID,
+        ceSetTempControl = NHWRequest::TSetTempControl::ciID,
+        ceSetSimTargetTemp = NHWSimRequest::TSetSimTargetTemp::ciID,
+        ceSetSimSampleVolume = NHWSimRequest::TSetSimSampleVolume::ciID,
+        ceSetSimInletPressure = NHWSimRequest::TSetSimInletPressure::ciID,
+        ceDownloadPCBSoftware = NHWSimRequest::TDownloadPCBSoftware::ciID
+    };
+
+    // The plant at rest (all valves closed, 760 mmHg, target 25 C); nothing forked yet.
+    CHWSimulate();
+
+    void Start(TOnCancelFcn fcnOnCancel) override;
+    // The reported, fast and smooth pressures are one and the same.
+    void UseSmoothPressure() override {}
+    void UseFastPressure() override {}
+    // Shows the download in progress for 5 s; the file is not read.
+    void DownloadPCBSoftware(const CStr &cszFilename) override;
+    // The simulated board keeps no calibrations and has no pressure switch.
+    void SetBlockTempCal(float, float, float) override {}
+    void SetInletTempCal(float, float, float) override {}
+    void SetPressureCal(float, float, float) override {}
+    void SetFlowThresholdToDetect() override {}
+    void SetFlowThresholdToAdjust() override {}
+
+    // The simulator's own settings, reached through a type check on the interface. Each sends
+    // its request and returns true.
+    // The block temperature from the next step on, C (no thermal lag).
+    bool SetSimTargetTemp(float flTemp);
+    // A sample of this volume in the sample chamber, cm3 (limited to 0..9.5).
+    bool SetSimSampleVolume(float flVolume);
+    // The gas supply's pressure, psia.
+    bool SetSimInletPressure(float flPressure);
+
+    // The text posted when a 100 cm3 configuration is applied.
+    static const char *const cszOnly10cm3;
+
+protected:
+    // In the simulator's process.
+    void DoSetConfig(bool fIs100cm3, float flDefaultTemp) override;
+    void DoSetAllValves(const TValveStates &cafStates) override;
+
+private:
+    void DoSimulate();
+    // One step of the model over flSeconds, then the record.
+    void Step(float flSeconds);
+    void DoSetSimTargetTemp(float flTemp);
+    void DoSetSimSampleVolume(float flVolume);
+    void DoSetSimInletPressure(float flPressure);
+    void DoDownloadPCBSoftware(const CStr &cszFilename);
+    // Takes flTemp as the target when it is a temperature (finite, above absolute zero).
+    bool SetTarget(float flTemp);
+
+    float m_flTargetTemp = 25.0f;
+    CSimPlant m_plant;
+};

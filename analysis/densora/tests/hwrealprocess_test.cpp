@@ -1,0 +1,198 @@
+#include "boardemulator.h"
+#include "hardware/boardprotocol.h"
+#include "hwtestsupport.h"
+#include "linux/loguipython.h"
+#include "log-query/logquery.h"
+#include "reportpipe.h"
+#include "temppaths.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The hardware interface process as the program runs it: forked by Start, on a board emulator,
+// telling the user through the stand-in web application (real curl), calling the cancel callback
+// in its own process, and read by other processes through the shared record.
+
+namespace {
+
+const char *const cszFan = "Hardware PCB Error: Fan is not spinning.";
+const char *const cszLoss = "Cannot communicate with the instrument hardware.";
+
+class HWRealProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        paths.Change([this](SPlatformPaths &r) { r.szSerialDevice = board.SlavePath(); });
+        CLogUIPython::Init(NTest::LogRoot(web), true);
+    }
+    void TearDown() override { NLogQuery::ResetForTests(); }
+
+    // Forks the interface process; its cancel callback reports the id of the process it runs in.
+    void Start() {
+        hw.Start([this] { cancels.Send(std::to_string(getpid())); });
+        pGuard = std::make_unique<NTest::CChildGuard>(hw.GetProcess().PID());
+    }
+    bool WaitForFirstPoll() {
+        return NTest::WaitForState(hw, [](const SHWState &s) { return s.ulSysTick != 0; });
+    }
+    // The frames of the board's commands (not its queries) from the n-th frame on, waiting for
+    // uiCount of them.
+    std::vector<std::string> CommandsAfter(size_t n, size_t uiCount) const {
+        std::vector<std::string> v;
+        for (int i = 0; i < 500 && v.size() < uiCount; ++i) {
+            if (i > 0)
+                usleep(10 * 1000);
+            v.clear();
+            const std::vector<NTest::SBoardFrame> vs = board.Frames("rx");
+            for (size_t j = n; j < vs.size(); ++j)
+                if (vs[j].szBytes[1] != NBoardProtocol::ceGetStatus)
+                    v.push_back(NTest::Hex(vs[j].szBytes));
+        }
+        return v;
+    }
+    // The callbacks reported until none comes for iQuietMs (at most 100 of them: a callback that
+    // never stops must not hold the test up).
+    std::vector<std::string> CancelsUntilQuiet(int iQuietMs) {
+        std::vector<std::string> v;
+        for (std::string sz = cancels.Next(iQuietMs); sz != "<timeout>" && v.size() < 100;
+             sz = cancels.Next(iQuietMs))
+            v.push_back(sz);
+        return v;
+    }
+
+    NTest::CBoardEmulator board;
+    NTest::CWebAppStandin web;
+    NTest::CTempPlatformPaths paths;
+    NTest::CReportPipe cancels;
+    CHWReal hw;
+    std::unique_ptr<NTest::CChildGuard> pGuard; // ends the interface process before hw goes
+};
+
+} // namespace
+
+TEST_F(HWRealProcess, ABoardErrorIsToldOnceAndCancelsFromTheInterfaceProcessAtEveryPollWhileItLasts) {
+    Start();
+    const std::string cszPid = std::to_string(hw.GetProcess().PID());
+    ASSERT_NE(cszPid, std::to_string(getpid()));
+    ASSERT_TRUE(WaitForFirstPoll());
+    EXPECT_EQ(cancels.Next(300), "<timeout>") << "no error, no cancel";
+
+    // Without requests the process waits 50 ms between two polls.
+    const std::vector<NTest::SBoardFrame> vsQuiet = board.WaitForFrames("rx", board.Frames("rx").size() + 8);
+    const size_t n = vsQuiet.size();
+    ASSERT_GE(n, 9u);
+    EXPECT_GE((vsQuiet[n - 1].dTimeMs - vsQuiet[n - 9].dTimeMs) / 8, 45.0);
+
+    board.Command("errors 0x08 0 0");
+    ASSERT_TRUE(
+        NTest::WaitForState(hw, [](const SHWState &s) { return s.ubStatus1 == 0x08 && s.fIsHardwareError; }));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cancels.Next(), cszPid) << "the callback runs in the interface process, at every poll";
+    board.Command("errors 0 0 0");
+    ASSERT_TRUE(
+        NTest::WaitForState(hw, [](const SHWState &s) { return s.ubStatus1 == 0 && !s.fIsHardwareError; }));
+    // Those of the polls before the bit went off have all been written by now.
+    CancelsUntilQuiet(0);
+    EXPECT_EQ(cancels.Next(300), "<timeout>");
+    EXPECT_EQ(NTest::LogEntries(web),
+              (std::vector<std::string>{std::string("Post: ") + cszFan, std::string("SampleLog: ") + cszFan}))
+        << "told once over all the polls that saw the bit";
+
+    // Any process reads what the interface process wrote.
+    const NTest::SChildResult r = NTest::RunInChild([&] {
+        const SHWState s = hw.GetState();
+        std::printf("%s %u %d", HWText(s.szFirmwareVersion).c_str(), s.ubStatus1, s.fIsHardwareError);
+    });
+    EXPECT_EQ(r.szStdout, "EMU 1.00 0 0");
+}
+
+TEST_F(HWRealProcess, SilenceIsToldOnceCancelsAtEachFailedPollAndEndsWithTheNextReply) {
+    Start();
+    const std::string cszPid = std::to_string(hw.GetProcess().PID());
+    ASSERT_TRUE(WaitForFirstPoll());
+    // Ten rejected replies: two polls of five tries each.
+    board.Command("fault crc 10 64");
+    EXPECT_EQ(
+        NTest::WaitForLogEntries(web, 2),
+        (std::vector<std::string>{std::string("Post: ") + cszLoss, std::string("SampleLog: ") + cszLoss}));
+    EXPECT_EQ(CancelsUntilQuiet(500), (std::vector<std::string>{cszPid, cszPid}));
+    const uint32_t ulTick = hw.GetState().ulSysTick;
+    ASSERT_TRUE(NTest::WaitForState(
+        hw, [ulTick](const SHWState &s) { return s.ulSysTick != ulTick && !s.fIsHardwareError; }));
+    EXPECT_EQ(NTest::LogEntries(web).size(), 2u) << "answering again is not told";
+}
+
+TEST_F(HWRealProcess, CommandsGoToTheBoardAndIntoTheRecord) {
+    Start();
+    ASSERT_TRUE(WaitForFirstPoll());
+    struct SValve {
+        EValve eValve;
+        const char *szFrame;
+    };
+    // Frames with their checksums worked out bit by bit in python3.
+    const SValve asValves[] = {
+        {ceInletValve, "01 24 80 14 DB"},     {ceSampleValve, "01 24 08 24 D8"},
+        {ceReferenceValve, "01 24 10 74 D8"}, {ceExpansionValve, "01 24 40 94 D9"},
+        {ceVentValve, "01 24 20 D4 D8"},      {ceVacuumValve, "01 24 04 0C D8"},
+    };
+    for (const SValve &c : asValves) {
+        TValveStates af = {};
+        af[c.eValve] = true;
+        const size_t n = board.Frames("rx").size();
+        hw.SetValves(af);
+        EXPECT_EQ(CommandsAfter(n, 1), std::vector<std::string>{c.szFrame}) << c.eValve;
+        // Set by the handler, then confirmed by every poll from the board's own valve bits.
+        EXPECT_TRUE(NTest::WaitForState(hw, [&](const SHWState &s) { return s.afValveOpen == af; }))
+            << c.eValve;
+    }
+
+    // The configuration, then the valves as they are (the vacuum valve open).
+    size_t n = board.Frames("rx").size();
+    hw.SetConfig(true, 21.0f);
+    EXPECT_EQ(CommandsAfter(n, 2), (std::vector<std::string>{"01 22 00 17 4C", "01 24 04 0C D8"}));
+    EXPECT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) {
+        return s.fIsInit && s.fIs100cm3 && s.ubConfigCount == 1 && s.flDefaultTemp == 21.0f;
+    }));
+
+    n = board.Frames("rx").size();
+    hw.SetLEDColor(255, 128, 0);
+    hw.SetTempControl(2.5f, 1200);
+    EXPECT_EQ(CommandsAfter(n, 2),
+              (std::vector<std::string>{"01 26 FF 80 00 72 F4", "01 28 00 00 20 40 B0 04 9B 9F"}));
+    EXPECT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) {
+        return s.ubLEDRed == 255 && s.ubLEDGreen == 128 && s.ubLEDBlue == 0 && s.flHeaterCurrent == 2.5f &&
+               s.uiFanSpeedSet == 1200;
+    }));
+    EXPECT_EQ(NTest::LogEntries(web), std::vector<std::string>{});
+}
+
+TEST_F(HWRealProcess, AnUnusableLineIsToldOnceAndCommandsChangeNothingButTheRestIsServed) {
+    paths.Change([this](SPlatformPaths &r) { r.szSerialDevice = paths.Root() + "/dev/ttyACM0"; });
+    Start();
+    ASSERT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) { return s.fIsHardwareFatalError; }));
+    hw.SetConfig(true, 21.0f); // the configuration quietly, then the valves: told
+    hw.SetValves({ceInletValve}, {});
+    hw.SetValves(TValveStates{true, true, false, false, false, false});
+    hw.SetLEDColor(1, 2, 3);
+    hw.SetTempControl(1.5f, 800);
+    hw.UseSmoothPressure();
+    hw.SetPressureCal(10.0f, 0.725f, 12.0f);
+    hw.SetFlowThresholdToAdjust();
+    hw.SetLastP0(14.0f); // served last: all the others have been
+    ASSERT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) { return s.flLastP0 == 14.0f; }));
+    const std::string cszActuate = "PostOnce: Cannot actuate hardware. No communications with the PCB.";
+    EXPECT_EQ(NTest::WaitForLogEntries(web, 6),
+              (std::vector<std::string>{"Post: Cannot connect to instrument hardware.", cszActuate,
+                                        cszActuate, cszActuate, cszActuate, cszActuate}));
+    SHWState e;
+    e.fIsHardwareError = true;
+    e.fIsHardwareFatalError = true;
+    e.flLastP0 = 14.0f;
+    e.flGaugePressure = -14.0f; // the selected pressure, 0 without a poll, minus P0
+    EXPECT_EQ(NTest::Hex(NTest::BytesOf(hw.GetState())), NTest::Hex(NTest::BytesOf(e)));
+    EXPECT_TRUE(pGuard->IsRunning());
+    EXPECT_EQ(NTest::LogEntries(web).size(), 6u);
+}

@@ -1,0 +1,294 @@
+// The hardware simulator's process, driven as the hardware process drives it. Tests of the
+// model's behaviour run it on a test clock that passes its 10 ms waits at once, so that each step
+// covers exactly 10 ms and a minute of the plant takes a moment; tests of its timing run it on
+// the real clock.
+#include "base/jsonhelpers.h"
+#include "base/timetimer.h"
+#include "hardware/hwsimulate.h"
+#include "hwtestsupport.h"
+#include "linux/loguipython.h"
+#include "testsupport.h"
+#include "webappstandin.h"
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// The Pt1000 table of the thermometer calibration: 1097.339 ohms at 25 C, 1101.218 at 26 C.
+constexpr float cflOhmsAt25 = 1097.339f;
+constexpr float cflOhmsAt25_02 = 1097.339f + 0.02f * (1101.218f - 1097.339f);
+// 14.7 psia * 298.15 K / 300 K: one atmosphere of gas at 300 K, warmed to 25 C.
+constexpr float cflRestPsia = 14.60935f;
+// The noise on every simulated reading lies within +-0.0005; a pressure also carries the noise of
+// the temperature the gas had (+-0.0005 K, +-0.00003 psia).
+constexpr float cflNoise = 0.0005f;
+constexpr float cflPressureNoise = 0.00055f;
+const float cflNaN = std::numeric_limits<float>::quiet_NaN();
+
+// The record once fcnDone accepts it (at most iTimeoutMs); the last one read otherwise.
+SHWState WaitFor(const CHWInterface &c, const std::function<bool(const SHWState &)> &fcnDone,
+                 int iTimeoutMs = 10000) {
+    const auto deadline = TClock::now() + std::chrono::milliseconds(iTimeoutMs);
+    SHWState s = c.GetState();
+    while (!fcnDone(s) && TClock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        s = c.GetState();
+    }
+    return s;
+}
+
+// The record after at least n further steps.
+SHWState AfterSteps(const CHWInterface &c, uint32_t n) {
+    const uint32_t uiFrom = c.GetState().ulSysTick;
+    return WaitFor(c, [&](const SHWState &s) { return s.ulSysTick - uiFrom >= n; });
+}
+
+// The simulator's process on a test clock that passes its waits: 100 steps are a second of plant.
+struct SimulatedTime : ::testing::Test {
+    CTimeTestClock clock;
+    CHWSimulate sim;
+    std::unique_ptr<NTest::CChildGuard> pGuard;
+
+    void SetUp() override {
+        clock.SetPassWaits(true);
+        sim.Start(nullptr);
+        pGuard = std::make_unique<NTest::CChildGuard>(sim.GetProcess().PID());
+    }
+    void TearDown() override { pGuard.reset(); }
+};
+
+} // namespace
+
+TEST_F(SimulatedTime, AtRestTheRecordCarriesThePlantInTheInstrumentsUnits) {
+    const SHWState s = AfterSteps(sim, 3);
+    EXPECT_NEAR(s.flPressure, cflRestPsia, cflPressureNoise);
+    EXPECT_NEAR(s.flBlockTemp, 25.0f, cflNoise);
+    // The volts the nominal calibration (20 + 2^-19 psia/V through 14.5 psia at 0.725 V) reads as
+    // this pressure.
+    EXPECT_NEAR(s.flPressureVolts, (s.flPressure - 14.5) / (20.0 + std::ldexp(1.0, -19)) + 0.725, 1e-6);
+    EXPECT_NEAR(s.flBlockOhms, cflOhmsAt25, 0.003f);
+    EXPECT_EQ(s.flInletTemp, static_cast<float>(static_cast<double>(s.flBlockTemp) + 0.02));
+    EXPECT_NEAR(s.flInletOhms, cflOhmsAt25_02, 0.003f);
+    EXPECT_GE(s.ulSysTick, 3u);
+
+    // Nothing else differs from the record's defaults: no configuration, no error, gauge 0 while
+    // there is no P0, every valve closed.
+    SHWState sExpected;
+    sExpected.flPressure = sExpected.flFastPressure = sExpected.flSmoothPressure = s.flPressure;
+    sExpected.flPressureVolts = s.flPressureVolts;
+    sExpected.flBlockTemp = s.flBlockTemp;
+    sExpected.flBlockOhms = s.flBlockOhms;
+    sExpected.flInletTemp = s.flInletTemp;
+    sExpected.flInletOhms = s.flInletOhms;
+    sExpected.ulSysTick = s.ulSysTick;
+    EXPECT_EQ(NTest::BytesOf(s), NTest::BytesOf(sExpected));
+    EXPECT_FALSE(sim.IsInit());
+    EXPECT_FALSE(sim.HasHWError());
+    EXPECT_FALSE(sim.HasHWFatalError());
+
+    // With a P0 the gauge pressure is the reported pressure less P0, from the next step on.
+    sim.SetLastP0(14.0f);
+    const SHWState sGauge = AfterSteps(sim, 2);
+    EXPECT_EQ(sGauge.flLastP0, 14.0f);
+    EXPECT_EQ(sGauge.flGaugePressure, sGauge.flPressure - 14.0f);
+    EXPECT_EQ(sim.GetLastP0(), 14.0f);
+}
+
+TEST_F(SimulatedTime, ValveRequestsOpenAndCloseTheModelsValves) {
+    sim.SetValves({ceInletValve}, {ceInletValve}); // closing wins
+    SHWState s = AfterSteps(sim, 500);
+    EXPECT_EQ(s.afValveOpen, TValveStates{});
+    EXPECT_NEAR(s.flPressure, cflRestPsia, cflPressureNoise);
+
+    // The transducer volume fills towards the supply's 1900 mmHg.
+    sim.SetValves({ceInletValve}, {});
+    s = AfterSteps(sim, 1500);
+    EXPECT_NEAR(s.flPressure, 36.75f, 0.004f);
+    EXPECT_EQ(s.afValveOpen, (TValveStates{true, false, false, false, false, false}));
+
+    // Vent, reference and sample open: everything back at one atmosphere.
+    sim.SetValves(TValveStates{false, true, true, false, true, false});
+    s = AfterSteps(sim, 2500);
+    EXPECT_NEAR(s.flPressure, 14.7f, cflPressureNoise + 0.0001f);
+    EXPECT_EQ(s.afValveOpen, (TValveStates{false, true, true, false, true, false}));
+}
+
+TEST_F(SimulatedTime, TheBlockTemperatureFollowsItsTargetAndWarmsTheGas) {
+    const struct {
+        float flRequested;
+        float flTarget; // afterwards
+    } acCases[] = {{37.5f, 37.5f}, {cflNaN, 37.5f}, {-300.0f, 37.5f}, {-273.15f, 37.5f}, {20.0f, 20.0f}};
+    for (const auto &c : acCases) {
+        EXPECT_TRUE(sim.SetSimTargetTemp(c.flRequested));
+        // The request, a step at the new temperature, a step with the gas warmed.
+        const SHWState s = AfterSteps(sim, 3);
+        EXPECT_NEAR(s.flBlockTemp, c.flTarget, cflNoise) << c.flRequested;
+        EXPECT_NEAR(s.flPressure, 14.7f * (c.flTarget + 273.15f) / 300.0f, cflPressureNoise) << c.flRequested;
+    }
+}
+
+TEST(HWSimulateModel, TheSupplyPressureAndTheSampleVolumeReachTheModel) {
+    // The transducer volume (1 cm3) is filled from the supply, then shares its gas with the sample
+    // chamber (10 cm3 less the sample) at rest: (p_fill + V p_rest) / (1 + V).
+    const struct {
+        float flInlet; // psia, when sent
+        bool fSendInlet;
+        float flSample;
+        float flFill;
+        float flRoom;
+    } acCases[] = {
+        {0.0f, false, 0.0f, 36.75f, 10.0f}, {0.0f, false, 6.0f, 36.75f, 4.0f},
+        {0.0f, false, 12.0f, 36.75f, 0.5f}, {0.0f, false, cflNaN, 36.75f, 10.0f},
+        {20.0f, true, 0.0f, 20.0f, 10.0f},  {cflNaN, true, 0.0f, 36.75f, 10.0f},
+        {-1.0f, true, 1.0f, 36.75f, 9.0f},
+    };
+    for (const auto &c : acCases) {
+        CTimeTestClock clock;
+        clock.SetPassWaits(true);
+        CHWSimulate sim;
+        sim.Start(nullptr);
+        const NTest::CChildGuard guard(sim.GetProcess().PID());
+        if (c.fSendInlet) {
+            EXPECT_TRUE(sim.SetSimInletPressure(c.flInlet));
+        }
+        EXPECT_TRUE(sim.SetSimSampleVolume(c.flSample));
+        sim.SetValves({ceInletValve}, {});
+        const float flFill = AfterSteps(sim, 1500).flPressure;
+        EXPECT_NEAR(flFill, c.flFill, 0.004f) << c.flInlet << " " << c.flSample;
+        sim.SetValves({ceSampleValve}, {ceInletValve});
+        const float flEnd = AfterSteps(sim, 500).flPressure;
+        EXPECT_NEAR(flEnd, (flFill + c.flRoom * cflRestPsia) / (1.0f + c.flRoom), 0.002f)
+            << c.flInlet << " " << c.flSample;
+    }
+}
+
+TEST(HWSimulate, AConfigurationIsAppliedAndA100cm3OneIsWarnedAboutOnce) {
+    NTest::CWebAppStandin web;
+    NTest::RunIsolated([&] {
+        CLogUIPython::Init(web.Address() + "/rest/log_query", true);
+        CHWSimulate sim;
+        sim.Start(nullptr);
+        const NTest::CChildGuard guard(sim.GetProcess().PID());
+        CHWInterface &rHW = sim;
+        rHW.SetConfig(true, 20.0f);
+        SHWState s = WaitFor(sim, [](const SHWState &r) { return r.fIsInit; });
+        ASSERT_TRUE(s.fIsInit);
+        EXPECT_TRUE(s.fIs100cm3);
+        EXPECT_EQ(s.ubConfigCount, 1);
+        EXPECT_EQ(s.flDefaultTemp, 20.0f);
+        EXPECT_TRUE(rHW.Is100cm3());
+        // The block follows the default temperature from the next step on.
+        s = AfterSteps(sim, 1);
+        EXPECT_NEAR(s.flBlockTemp, 20.0f, cflNoise);
+        EXPECT_NEAR(rHW.GetTemperature(), 20.0f, cflNoise);
+
+        rHW.SetConfig(false, 21.0f);
+        s = WaitFor(sim, [](const SHWState &r) { return r.ubConfigCount == 2; });
+        EXPECT_FALSE(s.fIs100cm3);
+        EXPECT_EQ(s.flDefaultTemp, 21.0f);
+        EXPECT_NEAR(AfterSteps(sim, 1).flBlockTemp, 21.0f, cflNoise);
+    });
+    // The start-up call of the log channel, then one warning, shown once by the user interface.
+    const std::vector<std::string> vszRequests = web.WaitForRequests(2);
+    ASSERT_EQ(vszRequests.size(), 2u);
+    EXPECT_EQ(web.Requests().size(), 2u);
+    const rapidjson::Document doc = ParseJson(vszRequests[1]);
+    EXPECT_STREQ(doc["path"].GetString(), "/rest/log_query/add_log_entry/");
+    const rapidjson::Document body = ParseJson(doc["body"].GetString());
+    EXPECT_STREQ(body["message"].GetString(),
+                 "The simulator only mimics 10cm3 plumbing. Expect odd behavior.");
+    EXPECT_EQ(body["action"].GetInt(), NLogQuery::ceUActPostOnce);
+    EXPECT_EQ(body["severity"].GetInt(), NLogQuery::ceDefaultError);
+}
+
+TEST(HWSimulate, StepsFollowTheRealClockAtMostAHundredASecond) {
+    CHWSimulate sim;
+    sim.Start(nullptr);
+    const NTest::CChildGuard guard(sim.GetProcess().PID());
+    AfterSteps(sim, 1);
+    const auto t0 = TClock::now();
+    const uint32_t uiTick0 = sim.GetState().ulSysTick;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const uint32_t uiTick1 = sim.GetState().ulSysTick;
+    const auto iMs = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - t0).count();
+    // A step waits 10 ms unless a request comes; a loaded machine makes fewer.
+    EXPECT_LE(uiTick1 - uiTick0, iMs / 10 + 2);
+    EXPECT_GE(uiTick1 - uiTick0, iMs / 50);
+}
+
+TEST(HWSimulate, AStoppedSimulatorResumesWithoutNegativeOrInvalidPressures) {
+    CHWSimulate sim;
+    sim.Start(nullptr);
+    const NTest::CChildGuard guard(sim.GetProcess().PID());
+    sim.SetSimInletPressure(200.0f);
+    sim.SetValves({ceInletValve, ceReferenceValve}, {});
+    ASSERT_GT(WaitFor(sim, [](const SHWState &r) { return r.flPressure > 25.0f; }).flPressure, 25.0f);
+
+    // Half a second without a step, then the vent open on the reference chamber: the first step
+    // covers the whole pause. (No record is read meanwhile: the stopped process may hold its lock.)
+    ASSERT_EQ(kill(guard.Pid(), SIGSTOP), 0);
+    sim.SetValves({ceVentValve}, {ceInletValve});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(kill(guard.Pid(), SIGCONT), 0);
+
+    std::vector<float> vfl;
+    const auto end = TClock::now() + std::chrono::milliseconds(1500);
+    while (TClock::now() < end) {
+        vfl.push_back(sim.GetState().flPressure);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(vfl.empty());
+    for (size_t i = 0; i < vfl.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(vfl[i])) << i;
+        ASSERT_GE(vfl[i], 14.7f - cflPressureNoise - 0.0001f) << i;
+        if (i > 0) {
+            ASSERT_LE(vfl[i], vfl[i - 1] + 2 * cflPressureNoise) << i;
+        }
+    }
+    EXPECT_NEAR(vfl.back(), 14.7f, 0.002f);
+}
+
+TEST(SlowHWSimulate, ADownloadShowsProgressForFiveSecondsAndHoldsTheModel) {
+    CHWSimulate sim;
+    sim.Start(nullptr);
+    const NTest::CChildGuard guard(sim.GetProcess().PID());
+    sim.SetValves({ceInletValve}, {});
+    ASSERT_GT(WaitFor(sim, [](const SHWState &r) { return r.flPressure > 15.0f; }).flPressure, 15.0f);
+
+    sim.DownloadPCBSoftware("firmware.dfu");
+    const SHWState sHeld = WaitFor(sim, [](const SHWState &r) { return r.fPCBDownloadInProgress; });
+    const auto tSeen = TClock::now();
+    ASSERT_TRUE(sHeld.fPCBDownloadInProgress);
+    sim.SetLEDColor(9, 9, 9); // waits behind the download
+    SHWState s = sHeld;
+    while (s.fPCBDownloadInProgress && TClock::now() < tSeen + std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        s = sim.GetState();
+        if (s.fPCBDownloadInProgress) {
+            ASSERT_EQ(NTest::BytesOf(s), NTest::BytesOf(sHeld)) << "the model moved during the download";
+        }
+    }
+    const auto iMs = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - tSeen).count();
+    EXPECT_GE(iMs, 4900);
+    EXPECT_LE(iMs, 7000);
+
+    // Afterwards the request that waited is served and the model goes on from where it was: the
+    // five seconds are made up in short steps, so the volume approaches the supply's pressure.
+    s = WaitFor(sim, [](const SHWState &r) { return r.ubLEDRed == 9; });
+    EXPECT_EQ(s.ubLEDRed, 9);
+    EXPECT_FALSE(s.fPCBDownloadInProgress);
+    EXPECT_GT(s.ulSysTick, sHeld.ulSysTick);
+    EXPECT_GT(s.flPressure, sHeld.flPressure);
+    EXPECT_LT(s.flPressure, 36.75f + cflPressureNoise);
+}

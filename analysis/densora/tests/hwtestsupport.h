@@ -1,0 +1,56 @@
+#pragma once
+// Helpers of the hardware tests: byte forms of records and requests, waits on the shared record,
+// the messages the stand-in web application received, and the board link's process with its
+// inner steps opened to the tests.
+
+#include "hardware/hwreal.h"
+#include "webappstandin.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace NTest {
+
+// "01 A0 FF": the bytes in hexadecimal, upper case, one space apart.
+std::string Hex(const std::string &csz);
+// The bytes of "01 a0 ff".
+std::string FromHex(const std::string &cszHex);
+std::string BytesOf(const SHWState &c);
+
+// Waits until the record satisfies fcn (at most iTimeoutMs).
+bool WaitForState(const CHWInterface &c, const std::function<bool(const SHWState &)> &fcn,
+                  int iTimeoutMs = 5000);
+
+// A status reply of the board: 1200 Hz; block 1097.35 and inlet 1000 ohm; heat sink 30 C; fast
+// 0.725 V and smooth 1.0 V; air 22.5 C; Peltier 3.0 V and 1.5 A; status bytes 08 00 00; valves
+// 0x88 (inlet and sample); 24 V and 3.1 A in; tick 123456; checksum 0x7A37 (packed with python3's
+// struct, its checksum worked out bit by bit).
+extern const char *const cszGoldenStatusReply;
+
+// The root of the log channel at the stand-in.
+std::string LogRoot(const CWebAppStandin &cWeb);
+// The log entries the stand-in received, in order, as "Post: text", "PostOnce: text" or
+// "SampleLog: text" (with the severity added when it is not the default error).
+std::vector<std::string> LogEntries(const CWebAppStandin &cWeb);
+// Waits until n log entries have come (at most iTimeoutMs), then returns them all.
+std::vector<std::string> WaitForLogEntries(const CWebAppStandin &cWeb, size_t n, int iTimeoutMs = 10000);
+
+// CHWReal with the steps of its process callable from a test, one at a time, in the test's own
+// process: the line's set-up, one status poll, the handlers.
+class CTestHWReal : public CHWReal {
+public:
+    using CHWReal::DoSetBlockTempCal;
+    using CHWReal::DoSetFlowThresholdToAdjust;
+    using CHWReal::DoSetInletTempCal;
+    using CHWReal::DoSetLastP0;
+    using CHWReal::DoSetPressureCal;
+    using CHWReal::DoSetPressureChannel;
+    using CHWReal::PollStatus;
+    using CHWReal::SetUpLine;
+
+    void SetOnCancel(TOnCancelFcn fcn) { m_fcnOnCancel = std::move(fcn); }
+    bool IsLineOpen() const { return m_link.IsOpen(); }
+};
+
+} // namespace NTest

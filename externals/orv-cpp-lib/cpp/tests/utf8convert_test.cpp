@@ -1,0 +1,57 @@
+#include "base/utf8convert.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+
+namespace {
+const std::string cszFFFD = "\xEF\xBF\xBD";
+} // namespace
+
+// Every ill-formed text throws, also when its only fault is a sequence cut off at the end.
+TEST(Utf8, ToWideRefusesWhatIsNotUtf8) {
+    const std::string aszBad[] = {
+        "\xEE",             // lead byte alone at the end
+        "Argon \xE2\x82",   // three-byte sequence cut after two
+        "\xF0\x9F\x98",     // four-byte sequence cut after three
+        "\xED\xA0\x80",     // encoded surrogate U+D800
+        "\xC0\x80",         // overlong zero
+        "\xF4\x90\x80\x80", // above U+10FFFF
+        "a\x80z",           // stray continuation byte
+    };
+    for (const std::string &csz : aszBad)
+        EXPECT_THROW(NUtf8::ToWide(csz), std::range_error) << csz;
+
+    EXPECT_EQ(NUtf8::ToWide("cm\xC2\xB3"), L"cm\u00B3");
+    EXPECT_EQ(NUtf8::ToWide("\xF0\x9F\x98\x80"), std::wstring(1, wchar_t(0x1F600)));
+    EXPECT_EQ(NUtf8::ToWide(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
+    EXPECT_EQ(NUtf8::ToWide(""), L"");
+}
+
+// One U+FFFD per byte that starts nothing, and one for the longest start of a sequence that
+// breaks off; valid text comes back unchanged.
+TEST(Utf8, ReplaceInvalidKeepsValidTextAndMarksTheRest) {
+    struct SCase {
+        std::string szIn;
+        std::string szOut;
+    };
+    const SCase acCases[] = {
+        {"Gas \xEE", "Gas " + cszFFFD},
+        {"\xE2\x82"
+         "x",
+         cszFFFD + "x"},
+        {"\xE2\x82\xE2\x82\xAC", cszFFFD + "\xE2\x82\xAC"},
+        {"\xFF\xFE", cszFFFD + cszFFFD},
+        {"\xED\xA0\x80", cszFFFD + cszFFFD + cszFFFD}, // a surrogate starts no sequence
+        {"\xF0\x80\x80", cszFFFD + cszFFFD + cszFFFD}, // nor an overlong form
+        {"\xF4\x8F\xBF", cszFFFD},                     // a cut-off U+10FFFF
+        {"/data/\xC3\x28.smp", "/data/" + cszFFFD + "(.smp"},
+        {"cm\xC2\xB3 \xF0\x9F\x98\x80", "cm\xC2\xB3 \xF0\x9F\x98\x80"},
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"", ""},
+    };
+    for (const SCase &c : acCases) {
+        EXPECT_EQ(NUtf8::ReplaceInvalid(c.szIn), c.szOut) << c.szIn;
+        EXPECT_NO_THROW(NUtf8::ToWide(NUtf8::ReplaceInvalid(c.szIn))) << c.szIn;
+    }
+}
