@@ -2,6 +2,7 @@
 
 #include "base/timetimer.h"
 #include "hardware/controllertemperature.h"
+#include "hardware/firmwaredownload.h"
 #include "hardware/translatedtext.h"
 #include "linux/loguipython.h"
 #include "linux/platformpaths.h"
@@ -37,7 +38,8 @@ CHWReal::CHWReal()
          CQueueProcess::Handle<NHWRealRequest::TSetFlowThresholdToDetect>(
              this, &CHWReal::DoSetFlowThresholdToDetect),
          CQueueProcess::Handle<NHWRealRequest::TSetFlowThresholdToAdjust>(
-             this, &CHWReal::DoSetFlowThresholdToAdjust)});
+             this, &CHWReal::DoSetFlowThresholdToAdjust),
+         CQueueProcess::Handle<NHWRealRequest::TDownloadPCBSoftware>(this, &CHWReal::DoDownloadPCBSoftware)});
     m_process.SetRequestMap(std::move(map));
 }
 
@@ -270,3 +272,15 @@ void CHWReal::DoSetPressureCal(float flSlope, float flRaw, float flCal) {
 void CHWReal::DoSetFlowThresholdToDetect() { m_gpio.SetToDetect(); }
 
 void CHWReal::DoSetFlowThresholdToAdjust() { m_gpio.SetToAdjust(); }
+
+void CHWReal::DoDownloadPCBSoftware(const CStr &cszFilename) {
+    if (!ActuationOK())
+        return;
+    // The path comes from the user interface: it goes to dfu-util only as a firmware file.
+    if (!NFirmwareDownload::IsAcceptableFile(cszFilename)) {
+        NLogQuery::Post(TranslatedText("Cannot program PCB."), NLogQuery::ceDefaultError);
+        return;
+    }
+    NFirmwareDownload::Run(m_link, m_process, cszFilename);
+    InitSerialPort();
+}

@@ -91,6 +91,9 @@ protected:
     void DoSetPressureCal(float flSlope, float flRaw, float flCal);
     void DoSetFlowThresholdToDetect();
     void DoSetFlowThresholdToAdjust();
+    // Replaces the board's firmware with the file, then sets the line up again (firmwaredownload.h).
+    // A path that is not an acceptable firmware file is refused before anything happens.
+    void DoDownloadPCBSoftware(const CStr &cszFilename);
 
     CRTDCal m_BlockTempCal;
     CRTDCal m_InletTempCal;
