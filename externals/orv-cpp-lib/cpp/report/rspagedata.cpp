@@ -3,6 +3,7 @@
 #include "base/dataarchive.h"
 #include "base/jsonhelpers.h"
 #include "report/rsgraphdata.h"
+#include "report/rsgraphsvg.h"
 #include "report/rsheaderdata.h"
 #include "report/rsimagedata.h"
 #include "report/rsstoredtext.h"
@@ -196,6 +197,8 @@ rapidjson::Value ToJson(rapidjson::Document::AllocatorType &rAlloc, const CRepor
             aItems.PushBack(ToJson(rAlloc, *pTable), rAlloc);
         else if (const auto *pHeader = dynamic_cast<const CReportHeaderData *>(pItem))
             aItems.PushBack(ToJson(rAlloc, *pHeader), rAlloc);
+        else if (const auto *pGraph = dynamic_cast<const CReportGraphData *>(pItem))
+            aItems.PushBack(ToJson(rAlloc, *pGraph), rAlloc);
         else
             aItems.PushBack(rapidjson::Value(rapidjson::kObjectType), rAlloc);
     }
@@ -206,13 +209,13 @@ rapidjson::Value ToJson(rapidjson::Document::AllocatorType &rAlloc, const CRepor
 namespace NReportPageData {
 
 std::string JsonSchema() {
-    return "{\"type\": \"object\",\"properties\": {    \"name\": {\"type\": \"string\"},    \"items\": {     "
-           "   "
-           "\"type\": \"array\",        \"items\": "
-           "{ \"anyOf\": [" +
-           NReportTableData::JsonSchema() + ", " + NReportHeaderData::JsonSchema() +
-           "] }"
-           "        }    },\"additionalProperties\": false,\"required\":[\"name\", \"items\"]}";
+    // The fixed pieces around the item schema; their spaces are part of the text.
+    const std::string cszHead = "{\"type\": \"object\",\"properties\": {    \"name\": {\"type\": \"string\"},"
+                                "    \"items\": {        \"type\": \"array\",        \"items\": ";
+    const std::string cszTail =
+        "        }    },\"additionalProperties\": false,\"required\":[\"name\", \"items\"]}";
+    return cszHead + "{ \"anyOf\": [" + NReportTableData::JsonSchema() + ", " +
+           NReportGraphData::JsonSchema() + ", " + NReportHeaderData::JsonSchema() + "] }" + cszTail;
 }
 
 } // namespace NReportPageData

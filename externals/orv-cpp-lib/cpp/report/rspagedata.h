@@ -80,7 +80,9 @@ private:
 };
 
 // {"name", "items"}: one element per item in list order: a table gives its table object, a header
-// its header object, a graph its graph object with the picture, any other item {}.
+// its header object, a graph its graph object with the picture rendered now (one rendering per
+// graph and call; throws boost::process::process_error when the python3 child cannot be
+// started), any other item {}.
 rapidjson::Value ToJson(rapidjson::Document::AllocatorType &rAlloc, const CReportPageData &cData);
 
 // Version byte (1, not examined on reading), name, item count, one code per item, the items' own

@@ -91,11 +91,13 @@ rapidjson::Value ToJson(rapidjson::Document::AllocatorType &rAlloc, const CRepor
 namespace NReportModel {
 
 std::string JsonSchema() {
-    return "{\"type\": \"object\",\"properties\": {    \"title\": {\"type\": \"string\"},    \"pages\": {    "
-           "    "
-           "\"type\": \"array\",        \"items\": " +
-           NReportPageData::JsonSchema() +
-           "        }    },\"additionalProperties\": false,\"required\":[\"title\", \"pages\"]}";
+    // The fixed pieces around the page schema; their spaces are part of the text.
+    const std::string cszHead =
+        "{\"type\": \"object\",\"properties\": {    \"title\": {\"type\": \"string\"},"
+        "    \"pages\": {        \"type\": \"array\",        \"items\": ";
+    const std::string cszTail =
+        "        }    },\"additionalProperties\": false,\"required\":[\"title\", \"pages\"]}";
+    return cszHead + NReportPageData::JsonSchema() + cszTail;
 }
 
 } // namespace NReportModel

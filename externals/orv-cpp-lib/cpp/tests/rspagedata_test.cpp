@@ -4,7 +4,9 @@
 #include "base/dataarchive.h"
 #include "base/jsonhelpers.h"
 #include "bytes.h"
+#include "renderpaths.h"
 #include "report/rsgraphdata.h"
+#include "report/rsgraphsvg.h"
 #include "report/rsheaderdata.h"
 #include "report/rsheaderhelper.h"
 #include "report/rsimagedata.h"
@@ -303,8 +305,9 @@ TEST_F(ReportPageJson, Schemas) {
     ASSERT_EQ(cszModelHead.size(), 120u);
     ASSERT_EQ(cszModelTail.size(), 75u);
 
-    const std::string cszItems =
-        "{ \"anyOf\": [" + NReportTableData::JsonSchema() + ", " + NReportHeaderData::JsonSchema() + "] }";
+    const std::string cszItems = "{ \"anyOf\": [" + NReportTableData::JsonSchema() + ", " +
+                                 NReportGraphData::JsonSchema() + ", " + NReportHeaderData::JsonSchema() +
+                                 "] }";
     const std::string cszPageSchema = NReportPageData::JsonSchema();
     EXPECT_EQ(cszPageSchema, cszPageHead + cszItems + cszPageTail);
     const std::string cszModelSchema = NReportModel::JsonSchema();
@@ -344,6 +347,50 @@ TEST_F(ReportPageJson, Schemas) {
     EXPECT_TRUE(IsJsonValid(ParseJson("{\"title\":\"M\",\"pages\":[]}"), cszModelSchema));
     EXPECT_FALSE(IsJsonValid(ParseJson("{\"title\":\"M\",\"pages\":[{\"items\":[]}]}"), cszModelSchema));
     EXPECT_FALSE(IsJsonValid(ParseJson("{\"pages\":[]}"), cszModelSchema));
+}
+
+// A graph item is its picture, rendered at each call by the python3 child; a page of graphs,
+// tables and simple headers, and its model, pass their schemas. When the rendering fails the
+// graph's picture is empty.
+TEST_F(ReportPageJson, GraphItems) {
+    CReportModel cModel("M");
+    const std::shared_ptr<CReportPageData> pPage = cModel.AddPage("P");
+    CReportGraphData *pGraph = pPage->AddGraphData(nullptr, 75, 775);
+    pGraph->AddAxis(CRSGraphAxisData::ceBottom, 1, CStr("Cycle"));
+    pGraph->AddAxis(CRSGraphAxisData::ceLeft, 2, CStr("Volume"));
+    CRSGraphCurveData *pCurve = pGraph->AddCurve(CStr("Runs"), 1, 2, 0);
+    pCurve->AppendData(1, 0.5);
+    pCurve->AppendData(2, 0.75);
+    AddGasTable(*pPage);
+    pPage->AddHeaderData(1)->SetSimpleItem(0, "Sample");
+
+    {
+        CRenderPaths paths;
+        const rapidjson::Document doc = ParseJson(Json(*pPage));
+        ASSERT_TRUE(doc.IsObject());
+        const rapidjson::Value &aItems = doc["items"];
+        ASSERT_EQ(aItems.Size(), 3u);
+        const rapidjson::Value &cGraph = aItems[0];
+        ASSERT_EQ(cGraph.MemberCount(), 2u);
+        EXPECT_EQ(std::string(cGraph.MemberBegin()->name.GetString()), "item_type");
+        EXPECT_EQ(std::string(cGraph["item_type"].GetString()), "graph");
+        const std::string cszSvg = cGraph["svg"].GetString();
+        EXPECT_EQ(cszSvg.rfind("<svg", 0), 0u) << cszSvg.substr(0, 100);
+        EXPECT_NE(cszSvg.find("Volume"), std::string::npos);
+        EXPECT_EQ(ToStdString(aItems[1]), cszGasTableJson);
+        EXPECT_EQ(ToStdString(aItems[2]), cszSampleHeaderJson);
+        EXPECT_TRUE(IsJsonValid(doc, NReportPageData::JsonSchema()));
+        EXPECT_TRUE(IsJsonValid(ParseJson(cModel.AsJson()), NReportModel::JsonSchema()));
+    }
+
+    // A python3 without the module the program imports: the program fails.
+    CRenderPaths paths(NTest::Python3());
+    const std::string cszPage =
+        std::string("{\"name\":\"P\",\"items\":[{\"item_type\":\"graph\",\"svg\":\"\"},") + cszGasTableJson +
+        "," + cszSampleHeaderJson + "]}";
+    EXPECT_EQ(Json(*pPage), cszPage);
+    EXPECT_EQ(cModel.AsJson(), "{\"title\":\"M\",\"pages\":[" + cszPage + "]}");
+    EXPECT_TRUE(IsJsonValid(ParseJson(cszPage), NReportPageData::JsonSchema()));
 }
 
 // Version, name, count, all codes, then the records in list order and the flag. Links are stored
