@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
-#include <typeinfo>
 
 namespace {
 
@@ -416,8 +415,8 @@ TEST_F(ReportPageArchive, ByteLayout) {
                                 Record(*pHeader) + cszTableLinked + Record(*pGraph) +
                                 PlainRecord(SRect(1, 2, 3, 4), C::ceLayoutBottom, 1, 12) + Record(*pImage) +
                                 U16(1));
-    EXPECT_EQ(Record(*pGraph).size(), 61u);
-    EXPECT_EQ(Record(*pImage).size(), 61u);
+    EXPECT_EQ(Record(*pGraph), PlainRecord(SRect(75, 0, 775, 650)));
+    EXPECT_EQ(Record(*pImage), PlainRecord(SRect()));
 
     CReportPageData cEmpty("");
     EXPECT_EQ(Write(cEmpty), Bytes({1}) + Text("") + U32(0) + U16(0));
