@@ -2,6 +2,9 @@
 #include "recordingdisplay.h"
 #include "report/rsgraphdata.h"
 #include "report/rsheaderdata.h"
+#include "report/rspagedata.h"
+#include "report/rsstdtable.h"
+#include "report/rstabledata.h"
 #include "report/rstextdata.h"
 #include "testitemview.h"
 #include "view/rslayoutsupport.h"
@@ -20,23 +23,17 @@ using VLines = std::vector<std::string>;
 // Letter paper at 72 points an inch.
 const SRect csLetter72(0, 0, 611, 791);
 
-// Items of one page with a test view each, in the order they are added, and the surface the
+// A report page, test views of its items in the order the test adds them, and the surface the
 // views are shown on.
 struct SLayoutPage {
     explicit SLayoutPage(int iPpi) { pDisp->m_Ppi = {iPpi, iPpi}; }
 
-    CReportTextData *AddText(const SRect &csFrame) {
-        return Add(std::make_unique<CReportTextData>(), csFrame);
-    }
-    CReportHeaderData *AddHeader(const SRect &csFrame) {
-        return Add(std::make_unique<CReportHeaderData>(size_t(2)), csFrame);
-    }
+    CReportTextData *AddText(const SRect &csFrame) { return Framed(cPage.AddTextData(), csFrame); }
+    // A simple header of two columns.
+    CReportHeaderData *AddHeader(const SRect &csFrame) { return Framed(cPage.AddHeaderData(2), csFrame); }
     // Framed (iLeft, 0, iRight, 650), below pPrevItem with spacing 6 when given.
     CReportGraphData *AddGraph(CReportDataItemBase *pPrevItem, int iLeft, int iRight) {
-        CReportGraphData *pGraph = Add(std::make_unique<CReportGraphData>(), SRect(iLeft, 0, iRight, 650));
-        if (pPrevItem)
-            pGraph->SetLayoutBottom(pPrevItem, 6);
-        return pGraph;
+        return cPage.AddGraphData(pPrevItem, iLeft, iRight);
     }
 
     // A view named szName for pItem, appended to the page's views, with the page's surface pushed.
@@ -50,18 +47,16 @@ struct SLayoutPage {
     // The view's rectangle on the surface.
     SRect Screen(size_t uiView) const { return vViews.at(uiView)->GetScreenRect(); }
 
-    std::vector<std::unique_ptr<CReportDataItemBase>> vItems;
+    CReportPageData cPage{"Layout"};
     std::shared_ptr<CRecordingDisplay> pDisp = std::make_shared<CRecordingDisplay>();
     std::vector<std::string> vLog;
     VPCReportDataItemView vViews;
     CLayoutSupport cLayout;
 
 private:
-    template <typename T> T *Add(std::unique_ptr<T> pItem, const SRect &csFrame) {
+    template <typename T> static T *Framed(T *pItem, const SRect &csFrame) {
         pItem->SetFrameRect(csFrame, false);
-        T *p = pItem.get();
-        vItems.push_back(std::move(pItem));
-        return p;
+        return pItem;
     }
 };
 
@@ -329,39 +324,40 @@ TEST(ReportLayout, ASingleScreenItemTakesTheWindowOrKeepsItsSize) {
     EXPECT_EQ(rText.GetScreenRect(), SRect(0, 0, 191, 47));
 }
 
-// A header of 100 report units (72 points) and text items of 400 (288 points), each laid below the
-// one before, on letter paper at 72 points an inch: the printable area starts at 71.
+// A header of 100 report units (72 points) and three standard tables, each laid below the item
+// before it, that their views size to 400 units (288 points), on letter paper at 72 points an inch:
+// the printable area starts at 71.
 TEST(ReportLayout, PrintedItemsFlowOverPagesBelowTheHeader) {
     SLayoutPage sPage(72);
     CReportHeaderData *pHeader = sPage.AddHeader(SRect(0, 0, 699, 99));
-    CReportDataItemBase *pPrevious = pHeader;
-    std::vector<CReportTextData *> vpText;
-    for (int i = 0; i < 3; ++i) {
-        vpText.push_back(sPage.AddText(SRect(0, 0, 699, 399)));
-        vpText.back()->SetLayoutBottom(pPrevious, i == 0 ? 6 : 12);
-        pPrevious = vpText.back();
-    }
     auto &rHeader = sPage.View(pHeader, "H");
     rHeader.m_oiAutoHeight = 72;
-    for (CReportTextData *pText : vpText)
-        sPage.View(pText, "T");
+    CReportDataItemBase *pPrevious = pHeader;
+    std::vector<CReportTableData *> vpTables;
+    for (int i = 0; i < 3; ++i) {
+        CReportStdTable cTable(&sPage.cPage, CUnitsStr("Runs"), 3, 0, 699);
+        pPrevious = cTable.SetLayoutBottom(pPrevious);
+        vpTables.push_back(cTable.GetTableItem());
+        sPage.View(vpTables.back(), "T").m_oiAutoHeight = 288;
+    }
     sPage.cLayout.SetPrintPageRect(*sPage.pDisp, csLetter72, &rHeader);
     EXPECT_EQ(sPage.cLayout.GetWorkRect(), SRect(0, 71, 611, 791));
 
     EXPECT_EQ(sPage.cLayout.LayoutPrintItems(sPage.vViews, sPage.pDisp), 2u);
     EXPECT_EQ(sPage.cLayout.GetPrintPageCount(), 2u);
     ExpectPages(sPage, pHeader, {Entry(0, SRect(0, 0, 503, 71))}, "header");
-    // Each below the one before at its spacing (6 and 12 report units: 4 and 9 points); the third
-    // does not fit and starts the next page at the printable top.
-    ExpectPages(sPage, vpText[0], {Entry(0, SRect(0, 75, 503, 362))}, "first");
-    ExpectPages(sPage, vpText[1], {Entry(0, SRect(0, 371, 503, 658))}, "second");
-    ExpectPages(sPage, vpText[2], {Entry(1, SRect(0, 71, 503, 358))}, "third");
+    // Each below the one before at the tables' gap of 12 units (9 points); the third does not fit
+    // and starts the next page at the printable top.
+    ExpectPages(sPage, vpTables[0], {Entry(0, SRect(0, 80, 503, 367))}, "first");
+    ExpectPages(sPage, vpTables[1], {Entry(0, SRect(0, 376, 503, 663))}, "second");
+    ExpectPages(sPage, vpTables[2], {Entry(1, SRect(0, 71, 503, 358))}, "third");
+    EXPECT_EQ(vpTables[2]->GetFrameRect(), SRect(0, 0, 699, 399));
     // The views keep the print surface and their local positions for printing.
     for (const auto &pView : sPage.vViews) {
         EXPECT_EQ(&pView->GetDisplay(), sPage.pDisp.get());
         EXPECT_TRUE(pView->IsLocalPos());
     }
-    EXPECT_EQ(sPage.Screen(3), SRect(0, 668, 503, 955));
+    EXPECT_EQ(sPage.Screen(3), SRect(0, 673, 503, 960));
     EXPECT_EQ(sPage.pDisp->GetContextCount(), 0);
 }
 
