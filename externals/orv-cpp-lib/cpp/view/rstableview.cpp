@@ -458,7 +458,8 @@ void CReportTableView::Draw(int iVisTop, int iVisHeight, int iXOffs, int iYOffs)
     if (pTable->IsHeaderVisible())
         DrawHeader(rDisp, iLeft, ClampCoord(iYOffs + lHeaderTop), ClampCoord(lFirst), ClampCoord(lCount),
                    true);
-    DrawTable(rDisp, iLeft, ClampCoord(iYOffs + lRowsTop), ClampCoord(lFirst), ClampCoord(lCount), true);
+    DrawRows(rDisp, iLeft, ClampCoord(iYOffs + lRowsTop), ClampCoord(lFirst), ClampCoord(lCount), true,
+             iXOffs, iYOffs);
 }
 
 void CReportTableView::DrawHeader(CReportDisplay &rDisp, int iLeft, int iHeaderTop, int iRowStart,
@@ -495,12 +496,16 @@ void CReportTableView::DrawHeader(CReportDisplay &rDisp, int iLeft, int iHeaderT
 
 void CReportTableView::DrawTable(CReportDisplay &rDisp, int iLeft, int iTableTop, int iRowStart, int iRowNum,
                                  bool fScreen) {
+    // The frame's top left, by the layout the caller placed the table with.
+    DrawRows(rDisp, iLeft, iTableTop, iRowStart, iRowNum, fScreen, int64_t(iLeft) - m_iLeftOffset,
+             int64_t(iTableTop) - m_iTitleHeight - m_iHeaderHeight);
+}
+
+void CReportTableView::DrawRows(CReportDisplay &rDisp, int iLeft, int iTableTop, int iRowStart, int iRowNum,
+                                bool fScreen, int64_t lOriginX, int64_t lOriginY) {
     const CReportTableData *pTable = GetLinkToBase();
     if (!pTable)
         return;
-    // The frame's top left, by the layout the caller placed the table with.
-    const int64_t lOriginX = int64_t(iLeft) - m_iLeftOffset;
-    const int64_t lOriginY = int64_t(iTableTop) - m_iTitleHeight - m_iHeaderHeight;
     LayOut();
     const std::vector<SColumn> cvColumns = VisibleColumns(*pTable, rDisp.GetPixelsPerInch().first);
     const size_t uiRows = RowCount(cvColumns);

@@ -54,7 +54,8 @@ public:
     void DrawHeader(CReportDisplay &rDisp, int iLeft, int iHeaderTop, int iRowStart, int iRowNum,
                     bool fScreen);
     // Rows iRowStart on (iRowNum of them in each snake) from iTableTop down; with one snake and no
-    // rows the message that there is no data. On the screen cells are filled with the background
+    // rows the message that there is no data, placed in the frame that the title and header bands
+    // of the last layout put above iTableTop. On the screen cells are filled with the background
     // colour first.
     void DrawTable(CReportDisplay &rDisp, int iLeft, int iTableTop, int iRowStart, int iRowNum, bool fScreen);
 
@@ -71,6 +72,9 @@ public:
 private:
     // UpdateLayout; returns the row count (the most items of a visible column).
     size_t LayOut();
+    // DrawTable with the frame's top left at (lOriginX, lOriginY).
+    void DrawRows(CReportDisplay &rDisp, int iLeft, int iTableTop, int iRowStart, int iRowNum, bool fScreen,
+                  int64_t lOriginX, int64_t lOriginY);
     // The height of all rows of the last layout.
     int64_t RowsHeight(size_t uiRows) const;
     // The message that the table has no data, in the frame whose top left is at (lOriginX,
