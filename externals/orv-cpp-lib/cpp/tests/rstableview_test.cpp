@@ -569,3 +569,48 @@ TEST_F(ReportTableView, WithoutATableNothingHappens) {
         EXPECT_TRUE(s.pDisp->Calls().empty());
     }
 }
+
+// Frames at the ends of the coordinate range, column widths up to the largest stored value and
+// odd resolutions: every step finishes, with defined arithmetic (the sanitizers watch).
+TEST_F(ReportTableView, ExtremeFramesWidthsAndResolutions) {
+    const int iMin = std::numeric_limits<int>::min(), iMax = std::numeric_limits<int>::max();
+    struct SCase {
+        int iPpi;
+        SRect sFrame;
+        uint64_t uWidth;
+    } const acCases[] = {
+        {100, SRect(iMin, iMin, iMax, iMax), 100},
+        {100, SRect(0, 0, 649, 99), std::numeric_limits<uint64_t>::max()},
+        {72, SRect(iMax, iMax, iMin, iMin), uint64_t(1) << 40},
+        {0, SRect(0, 0, 649, 99), 100},
+        {-72, SRect(0, 0, 649, 99), 100},
+        {iMax, SRect(-5, -5, 649, 99), 1},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.iPpi);
+        for (bool fSnaking : {false, true}) {
+            STableShown s(c.iPpi);
+            CReportStdTable &rTable = s.Table("Title", 2, 0, 649);
+            rTable.SetSnaking(fSnaking);
+            rTable.SetColumnWidth(0, c.uWidth);
+            rTable.SetTitle(1, CStr("Header"));
+            rTable.AlignCenter(1);
+            for (int i = 0; i < 5; ++i) {
+                rTable.AddItem(0, CStr("a long cell text " + std::to_string(i)));
+                rTable.AddItem(1, 1.5 * i);
+            }
+            rTable.SetFrameRect(c.sFrame);
+            s.cView.AutoSize();
+            rTable.SetFrameRect(c.sFrame);
+            CLayoutSupport cLayout;
+            uint32_t uPage = 0;
+            const CPageInfoVec cvPages = s.cView.CalculatePrintInfo(0, uPage, c.sFrame, csPrint, cLayout);
+            EXPECT_LE(cvPages.size(), 6u);
+            for (const SPageInfo &cPage : cvPages)
+                s.cView.PrintPartial(cPage.uPageIndex, cvPages);
+            s.cView.DrawItem(c.sFrame);
+            s.cView.Draw(iMax, iMax, iMin, iMin);
+            EXPECT_FALSE(s.Only("DrawText").empty());
+        }
+    }
+}

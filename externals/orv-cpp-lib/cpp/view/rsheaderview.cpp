@@ -13,6 +13,9 @@ constexpr int ciPartGap = 7;
 
 } // namespace
 
+// The loops over the part views go over a copy: a part that tells the header of a change while
+// it is sized or drawn cannot pull a view from under them.
+
 void CReportHeaderView::OnBaseChanged(unsigned int) {
     if (const CReportHeaderData *pHeader = GetLinkToBase())
         m_vpItemViews.Update(std::vector<CReportDataItemBase *>(pHeader->begin(), pHeader->end()));
@@ -30,7 +33,7 @@ int CReportHeaderView::PositionViews(CReportDisplay &rDisp) {
     auto lock = rDisp.LockContext();
     const int iEdge = rDisp.CalcCYEdge();
     int64_t lY = rDisp.FromDisplayY(iEdge);
-    for (const std::shared_ptr<CReportDataItemView> &pView : GetItemViews()) {
+    for (const std::shared_ptr<CReportDataItemView> &pView : VPCReportDataItemView(GetItemViews())) {
         if (!pView)
             continue;
         pView->AutoSize();
@@ -59,7 +62,7 @@ void CReportHeaderView::DrawItem(const SRect &cLocation) {
         return;
     CReportDisplay &rDisp = GetDisplay();
     auto lock = rDisp.LockContext();
-    for (const std::shared_ptr<CReportDataItemView> &pView : GetItemViews()) {
+    for (const std::shared_ptr<CReportDataItemView> &pView : VPCReportDataItemView(GetItemViews())) {
         const CReportDataItemBase *pPart = pView ? pView->GetLinkToBase() : nullptr;
         if (!pPart)
             continue;
@@ -82,7 +85,7 @@ void CReportHeaderView::PrintPartial(uint32_t uPageIndex, const CPageInfoVec &cP
     CReportDisplay &rDisp = GetDisplay();
     auto lock = rDisp.LockContext();
     PositionViews(rDisp);
-    for (const std::shared_ptr<CReportDataItemView> &pView : GetItemViews()) {
+    for (const std::shared_ptr<CReportDataItemView> &pView : VPCReportDataItemView(GetItemViews())) {
         const CReportDataItemBase *pPart = pView ? pView->GetLinkToBase() : nullptr;
         if (!pPart)
             continue;
