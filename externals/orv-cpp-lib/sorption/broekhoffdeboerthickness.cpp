@@ -34,6 +34,10 @@ bool CBroekhoffDeBoerThickness::WriteData(std::ostream &os) {
 
 CStr CBroekhoffDeBoerThickness::GetName() const { return CStr(32043u); }
 
+void CBroekhoffDeBoerThickness::Print(CReportOptionsTable &rTable) const {
+    PrintRows(rTable, 32050, {{32053, 3, m_dNumerator}, {32056, 3, m_dMultiplier}, {32055, 3, m_dExponent}});
+}
+
 CStr CBroekhoffDeBoerThickness::ToString() const {
     return "log(" + RelativePressureText() + ") = " + FormatG(m_dNumerator, 4) + " / t\u00B2 + " +
            FormatG(m_dMultiplier, 4) + " exp{ " + FormatG(m_dExponent, 4) + " t }";

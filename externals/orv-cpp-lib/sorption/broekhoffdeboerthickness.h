@@ -15,6 +15,7 @@ public:
     bool WriteData(std::ostream &os) override;
 
     CStr GetName() const override;
+    void Print(CReportOptionsTable &rTable) const override;
     CStr ToString() const override;
     bool OK() const override { return true; }
     // Newton's method from t = 5, then from t = 1000; -1 when both fail or when the numerator is

@@ -20,6 +20,10 @@ bool CCarbonThickness::WriteData(std::ostream &os) {
 
 CStr CCarbonThickness::GetName() const { return CStr(32042u); }
 
+void CCarbonThickness::Print(CReportOptionsTable &rTable) const {
+    PrintRows(rTable, 32049, {{32059, 3, m_d0Order}, {32058, 4, m_d1Order}, {32057, 4, m_d2Order}});
+}
+
 CStr CCarbonThickness::ToString() const {
     const CStr szUnit = RelativePressureText();
     return "t = " + FormatG(m_d0Order, 4) + " + " + FormatG(m_d1Order, 4) + " (" + szUnit + ") + " +

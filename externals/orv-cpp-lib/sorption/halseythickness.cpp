@@ -22,6 +22,10 @@ bool CHalseyThickness::WriteData(std::ostream &os) {
 
 CStr CHalseyThickness::GetName() const { return CStr(32041u); }
 
+void CHalseyThickness::Print(CReportOptionsTable &rTable) const {
+    PrintRows(rTable, 32048, {{32053, 3, m_dNumerator}, {32056, 3, m_dMultiplier}, {32055, 3, m_dExponent}});
+}
+
 CStr CHalseyThickness::ToString() const {
     return "t = " + FormatG(m_dMultiplier, 3) + " [ " + FormatG(m_dNumerator, 3) + " / ln(" +
            RelativePressureText() + ") ] ^ " + FormatG(m_dExponent, 3);

@@ -20,6 +20,10 @@ bool CHarkinsThickness::WriteData(std::ostream &os) {
 
 CStr CHarkinsThickness::GetName() const { return CStr(32040u); }
 
+void CHarkinsThickness::Print(CReportOptionsTable &rTable) const {
+    PrintRows(rTable, 32047, {{32053, 4, m_dNumerator}, {32054, 4, m_dDenominator}, {32055, 3, m_dExponent}});
+}
+
 CStr CHarkinsThickness::ToString() const {
     return "t = [ " + FormatG(m_dNumerator, 4) + " / ( " + FormatG(m_dDenominator, 4) + " - log(" +
            RelativePressureText() + ") ) ] ^ " + FormatG(m_dExponent, 3);

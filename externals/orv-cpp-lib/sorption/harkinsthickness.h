@@ -15,6 +15,7 @@ public:
     bool WriteData(std::ostream &os) override;
 
     CStr GetName() const override;
+    void Print(CReportOptionsTable &rTable) const override;
     CStr ToString() const override;
     bool OK() const override { return true; }
     double EvalAt(double dPressRel) const override;

@@ -20,6 +20,10 @@ bool CKrukJaroniecSayariThickness::WriteData(std::ostream &os) {
 
 CStr CKrukJaroniecSayariThickness::GetName() const { return CStr(32045u); }
 
+void CKrukJaroniecSayariThickness::Print(CReportOptionsTable &rTable) const {
+    PrintRows(rTable, 32052, {{32053, 4, m_dNumerator}, {32054, 3, m_dDenominator}, {32055, 3, m_dExponent}});
+}
+
 CStr CKrukJaroniecSayariThickness::ToString() const {
     return "t = [ " + FormatG(m_dNumerator, 4) + " / ( " + FormatG(m_dDenominator, 5) + " - log(" +
            RelativePressureText() + ") ) ] ^ " + FormatG(m_dExponent, 4);

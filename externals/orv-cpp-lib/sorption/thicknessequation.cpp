@@ -3,6 +3,7 @@
 #include "base/dataarchive.h"
 #include "base/quantityformatter.h"
 #include "base/unitcatalogue.h"
+#include "report/rsoptionstable.h"
 
 #include <cmath>
 #include <cstdint>
@@ -38,6 +39,12 @@ bool ReadRecord(std::istream &is, uint_8 ubVersion, double &rdFirst, double &rdS
 
 bool WriteRecord(std::ostream &os, double dFirst, double dSecond, double dThird) {
     return SerializeRecord(os, true, dFirst, dSecond, dThird);
+}
+
+void PrintRows(CReportOptionsTable &rTable, int iTitleID, std::initializer_list<SPrintRow> ilRows) {
+    rTable.AddItem(iTitleID, CStr(" "));
+    for (const SPrintRow &r : ilRows)
+        rTable.AddNumericLine(r.iLabelID, r.iDecimals, r.dValue, nullptr);
 }
 
 CStr FormatG(double d, int iDigits) {

@@ -5,7 +5,10 @@
 #include "base/cstr.h"
 #include "base/orvtypes.h"
 
+#include <initializer_list>
 #include <iosfwd>
+
+class CReportOptionsTable;
 
 namespace NThicknessEquation {
 
@@ -17,6 +20,15 @@ constexpr double cdLowestPressure = 1e-10;
 // the stream is good.
 bool ReadRecord(std::istream &is, uint_8 ubVersion, double &rdFirst, double &rdSecond, double &rdThird);
 bool WriteRecord(std::ostream &os, double dFirst, double dSecond, double dThird);
+
+// One numeric row of an equation's report: label string id, decimals shown, value.
+struct SPrintRow {
+    int iLabelID;
+    int iDecimals;
+    double dValue;
+};
+// The title row (the title as label, a blank as value), then the numeric rows without units.
+void PrintRows(CReportOptionsTable &rTable, int iTitleID, std::initializer_list<SPrintRow> ilRows);
 
 // The number as "%g" writes it with iDigits significant digits, with the report's decimal point
 // in place of whatever the C library's numeric locale would give.

@@ -7,6 +7,8 @@
 #include "base/cstr.h"
 #include "base/datacontainer.h"
 
+class CReportOptionsTable;
+
 class CThicknessFunction : public CDataContainer {
 public:
     // The stored version of every curve.
@@ -22,6 +24,8 @@ public:
 
     // The curve's display name.
     virtual CStr GetName() const = 0;
+    // Appends the curve's title and parameters as rows of an options table.
+    virtual void Print(CReportOptionsTable &rTable) const = 0;
     // The curve's equation as one line of text.
     virtual CStr ToString() const = 0;
     // Whether the curve can be evaluated.

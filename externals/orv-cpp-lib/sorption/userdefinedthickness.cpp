@@ -2,6 +2,8 @@
 
 #include "base/dataarchive.h"
 #include "base/dataitems.h"
+#include "base/fmt.h"
+#include "report/rsoptionstable.h"
 #include "sorption/sorptiondataitems.h"
 
 #include <algorithm>
@@ -76,6 +78,15 @@ bool CUserDefinedThickness::WriteData(std::ostream &os) {
     }
     Serialize(ar, m_szEquationName);
     return ar.IsValid();
+}
+
+void CUserDefinedThickness::Print(CReportOptionsTable &rTable) const {
+    rTable.AddItem(32051, CStr(" "));
+    const size_t uiRows = Rows();
+    for (size_t i = 0; i < uiRows; ++i) {
+        const CStr szLabel = Fmt("%d: %s") % (i + 1) % DPressureRel(m_vdPressRel[i]).ValueAndUnits();
+        rTable.AddItem(szLabel, DThickness(m_vdThickness[i]).ValueAndUnits());
+    }
 }
 
 CStr CUserDefinedThickness::ToString() const { return CStr(32046u) + m_szEquationName; }

@@ -21,6 +21,9 @@ public:
     bool WriteData(std::ostream &os) override;
 
     CStr GetName() const override { return m_szEquationName; }
+    // The title row, then one row per table row: "<row number>: <pressure and unit>" and the
+    // thickness with its unit.
+    void Print(CReportOptionsTable &rTable) const override;
     CStr ToString() const override;
     // True when the interpolator holds at least one point.
     bool OK() const override { return m_Spline.Dim() > 0; }

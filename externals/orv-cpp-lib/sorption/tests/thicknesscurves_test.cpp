@@ -1,3 +1,7 @@
+#include "report/rsoptionstable.h"
+#include "report/rspagedata.h"
+#include "report/rstablecolumn.h"
+#include "report/rstabledata.h"
 #include "sorption/broekhoffdeboerthickness.h"
 #include "sorption/carbonthickness.h"
 #include "sorption/halseythickness.h"
@@ -74,6 +78,23 @@ bool ReadInto(CThicknessFunction &r, const std::string &szBytes) {
 }
 
 VD Values(const CNumVector<double> &v) { return VD(v.begin(), v.end()); }
+
+// The rows a curve prints, "label | value" each, as the options table shows them.
+std::vector<std::string> PrintedRows(const CThicknessFunction &rCurve) {
+    const auto pPage = std::make_shared<CReportPageData>("P");
+    CReportOptionsTable cTable(pPage.get(), CStr("Options"), 75, 775);
+    rCurve.Print(cTable);
+    const CReportTableData *pTable = nullptr;
+    for (CReportDataItemBase *p : *pPage)
+        pTable = dynamic_cast<const CReportTableData *>(p);
+    std::vector<std::string> v;
+    if (!pTable)
+        return v;
+    const auto pLabels = pTable->GetIndexedColumnInfo(0), pValues = pTable->GetIndexedColumnInfo(1);
+    for (size_t i = 0; i < pLabels->GetItemCount(); ++i)
+        v.push_back(std::string(pLabels->GetItemString(i)) + " | " + std::string(pValues->GetItemString(i)));
+    return v;
+}
 
 // The example table of three rows.
 CUserDefinedThickness ThreeRows() {
@@ -505,4 +526,50 @@ TEST_F(ThicknessCurves, UserDefinedTableTooLongToStore) {
     std::ostringstream osLong;
     EXPECT_FALSE(c.Write(osLong));
     EXPECT_EQ(osLong.str().size(), 1u);
+}
+
+TEST_F(ThicknessCurves, PrintedRows) {
+    // Numeric lines without units end in the blank before the (empty) units.
+    CHalseyThickness cHalsey;
+    cHalsey.GetNumerator() = -5.12345;
+    const CHarkinsThickness cHarkins;
+    const CKrukJaroniecSayariThickness cKJS;
+    const CCarbonThickness cCarbon;
+    const CBroekhoffDeBoerThickness cBdB;
+    CUserDefinedThickness cUser;
+    cUser.SetUserDefinedThicknessCurve(VD{0.1, 0.5, 0.9}, VD{3, 6.25});
+    struct SCase {
+        const CThicknessFunction &rCurve;
+        std::vector<std::string> vszRows;
+    } aCases[] = {
+        {cHalsey,
+         {"Halsey Thickness Equation |  ", "Numerator: | -5.123 ", "Multiplier: | 3.540 ",
+          "Exponent: | 0.333 "}},
+        {cHarkins,
+         {"Harkins and Jura Thickness Equation |  ", "Numerator: | 13.9900 ", "Denominator: | 0.0340 ",
+          "Exponent: | 0.500 "}},
+        {cKJS,
+         {"Kruk-Jaroniec-Sayari Equation |  ", "Numerator: | 60.6500 ", "Denominator: | 0.031 ",
+          "Exponent: | 0.397 "}},
+        {cCarbon,
+         {"Carbon Black STSA Equation |  ", "Constant: | 2.980 ", "Linear Coefficient: | 6.4500 ",
+          "Quadratic Coefficient: | 0.8800 "}},
+        {cBdB,
+         {"Broekhoff-De Boer Thickness Equation |  ", "Numerator: | -16.110 ", "Multiplier: | 0.168 ",
+          "Exponent: | -0.114 "}},
+        // Up to the rows both vectors hold.
+        {cUser,
+         {"Thickness curve:  |  ", "1: 0.100000000 p/p\u00B0 | 3.0000 \u00C5",
+          "2: 0.500000000 p/p\u00B0 | 6.2500 \u00C5"}},
+    };
+    UseLocale("en_US");
+    for (const SCase &c : aCases)
+        EXPECT_EQ(PrintedRows(c.rCurve), c.vszRows) << c.rCurve.GetName();
+
+    UseLocale("de_DE");
+    UnitSelSmallLength()->SetCurrentChoice(ceOrvUnitNanometers);
+    EXPECT_EQ(PrintedRows(cUser),
+              (std::vector<std::string>{"Thickness curve:  |  ", "1: 0,100000000 p/p\u00B0 | 0,30000 nm",
+                                        "2: 0,500000000 p/p\u00B0 | 0,62500 nm"}));
+    EXPECT_EQ(PrintedRows(cCarbon)[2], "Linear Coefficient: | 6,4500 ");
 }
