@@ -128,6 +128,10 @@ TEST(CalcTPlot, States) {
     const CHarkinsThickness cHarkins;
     const CUserDefinedThickness cNewUser;
     const VD vdFour(cvdPress.begin(), cvdPress.begin() + 4);
+    CCalcTPlot::SInput cZeroArea = OnTheLine(&cHarkins);
+    cZeroArea.dTotalSurfaceArea = 0;
+    CCalcTPlot::SInput cZeroFactor = OnTheLine(&cHarkins);
+    cZeroFactor.dSACorrectionFactor = 0;
     struct SCase {
         const char *cszName;
         CCalcTPlot::SInput cInput;
@@ -151,15 +155,18 @@ TEST(CalcTPlot, States) {
          CCalcTPlot::ceSuccess, 4, true},
         {"more pressures than quantities", Input(&cHarkins, cvdPress, {10, 12, 14, 16}, 8),
          CCalcTPlot::ceSuccess, 4, true},
+        {"total area 0", cZeroArea, CCalcTPlot::ceWarnSurfaceAreaZeroOrNegative, 4, true},
+        {"correction factor 0", cZeroFactor, CCalcTPlot::ceErrSACorrectionFactorZero, 4, true},
     };
     for (const SCase &s : aCases) {
         const CCalcTPlot c(s.cInput);
+        const bool fWarn = s.eExpected == CCalcTPlot::ceWarnSurfaceAreaZeroOrNegative;
         EXPECT_EQ(c.GetErrorState(), s.eExpected) << s.cszName;
-        EXPECT_EQ(c.OK(), s.eExpected == CCalcTPlot::ceSuccess) << s.cszName;
-        EXPECT_FALSE(c.Warn()) << s.cszName;
+        EXPECT_EQ(c.OK(), s.eExpected == CCalcTPlot::ceSuccess || fWarn) << s.cszName;
+        EXPECT_EQ(c.Warn(), fWarn) << s.cszName;
         EXPECT_EQ(c.GetThickness().size(), s.uiThicknesses) << s.cszName;
         if (s.fResults) {
-            // Always the three points of t 5, 6, 7 less the one with Q < 0: slope 2, intercept 2.
+            // The points of t 5, 6, 7 (less one with Q < 0) always: slope 2, intercept 2.
             EXPECT_NEAR(c.GetFitSlope(), 2, 1e-12) << s.cszName;
             EXPECT_NEAR(c.GetFitYIntercept(), 2, 1e-12) << s.cszName;
         } else {
@@ -182,13 +189,10 @@ TEST(CalcTPlot, States) {
 
 TEST(CalcTPlot, TotalAreaAndCorrectionFactor) {
     const CHarkinsThickness cCurve;
-    // Total area 0: a warning; the fit and the derived values stand.
+    // Total area 0: the fit and the derived values stand.
     CCalcTPlot::SInput cZeroArea = OnTheLine(&cCurve);
     cZeroArea.dTotalSurfaceArea = 0;
     const CCalcTPlot cWarn(cZeroArea);
-    EXPECT_EQ(cWarn.GetErrorState(), CCalcTPlot::ceWarnSurfaceAreaZeroOrNegative);
-    EXPECT_TRUE(cWarn.OK());
-    EXPECT_TRUE(cWarn.Warn());
     EXPECT_NEAR(cWarn.GetExtSurfArea(), 30, 1e-10);
     EXPECT_NEAR(cWarn.GetMicroPoreArea(), -30, 1e-10);
     EXPECT_FALSE(cWarn.MicroPoreAreaOK());
@@ -197,10 +201,7 @@ TEST(CalcTPlot, TotalAreaAndCorrectionFactor) {
     CCalcTPlot::SInput cZeroFactor = OnTheLine(&cCurve);
     cZeroFactor.dSACorrectionFactor = 0;
     const CCalcTPlot cError(cZeroFactor);
-    EXPECT_EQ(cError.GetErrorState(), CCalcTPlot::ceErrSACorrectionFactorZero);
     EXPECT_EQ(CCalcTPlot::ceErrSACorrectionFactorZero, 6);
-    EXPECT_FALSE(cError.OK());
-    EXPECT_FALSE(cError.Warn());
     EXPECT_NEAR(cError.GetFitSlope(), 2, 1e-12);
     EXPECT_NEAR(cError.GetMicroPoreVol(), 0.003, 1e-14);
     EXPECT_EQ(cError.GetExtSurfArea(), 0);
