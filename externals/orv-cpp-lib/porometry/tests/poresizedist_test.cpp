@@ -443,18 +443,28 @@ TEST(PoreSizeDist, ShortInput) {
     }
 }
 
-// Damaged numbers in the measured curves end in numbers, never in a crash.
+// Damaged numbers in the measured curves end in numbers, never in a crash or a hang, also when the
+// dry curve is modelled from them.
 TEST(PoreSizeDist, DamagedCurves) {
-    const VD aadFlows[] = {
-        {0, 10, cdNaN, 60, 90, 100}, {0, 10, cdInf, 60, 90, 100}, {0, -cdInf, 30, 60, 90, 100}};
-    for (const VD &vdFlow : aadFlows) {
+    struct SCase {
+        const char *szName;
+        VD vdP, vdF;
+    };
+    const SCase aCases[] = {
+        {"NaN flow at the top", {0, 1, 2, 3, 4, 5, 6}, {0, 10, 30, 60, 90, cdNaN, 100}},
+        {"infinite flow at the top", {0, 1, 2, 3, 4, 5, 6}, {0, 10, 30, 60, 90, cdInf, 100}},
+        {"falling to minus infinity", {0, 1, 2, 3, 4, 5, 6}, {0, 10, 30, 60, 90, -cdInf, -cdInf}},
+        {"infinite last pressure", {0, 1, 2, 3, 4, 5, cdInf}, {0, 10, 30, 60, 90, 95, cdNaN}},
+        {"NaN pressure", {0, 1, 2, cdNaN, 4, 5, 6}, {0, 10, 30, 60, 90, 95, 100}},
+        {"huge pressures", {0, 1e300, 1.5e300, 1.7e308, 1.75e308, 1.79e308}, {0, 10, 30, 60, 90, 100}},
+    };
+    for (const SCase &c : aCases) {
         for (bool fUseCalcDry : {false, true}) {
-            SWetDryData s = StepData(Steps(6), vdFlow, Steps(6), vdFlow, 1);
-            s.sWetCurve.vdPressure.push_back(TPressure(cdInf));
-            s.sWetCurve.vdFlow.push_back(TFlow(cdNaN));
+            SCOPED_TRACE(::testing::Message() << c.szName << (fUseCalcDry ? ", modelled" : ", measured"));
+            SWetDryData s = StepData(c.vdP, c.vdF, c.vdP, c.vdF, 1);
             s.fUseCalcDry = fUseCalcDry;
             const SPoreSizeDist r = CalcPSDData(CPreparedWetDryData(s), Params(1, 20, 0.5));
-            EXPECT_EQ(r.vdPressure.size(), r.vdPoreDistribution.size());
+            ExpectTableSize(r, r.vdPressure.size());
         }
     }
 }
