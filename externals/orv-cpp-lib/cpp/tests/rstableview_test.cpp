@@ -4,6 +4,7 @@
 #include "base/quantityformatter.h"
 #include "base/units.h"
 #include "recordingdisplay.h"
+#include "report/rsoptionstable.h"
 #include "report/rspagedata.h"
 #include "report/rsstdtable.h"
 #include "report/rstabledata.h"
@@ -273,6 +274,8 @@ TEST_F(ReportTableView, WideTextsAreBrokenAndLongWordsCut) {
         {55, "a\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "a\xC3\xA9 \xC3\xA9\xC3\xA9 \xC3\xA9 ", 140},
         // A cell 0 pixels wide measures 1 wide: one piece a byte.
         {3, "abc", "a b c ", 160},
+        // Bytes that are no UTF-8 count as characters of their own.
+        {105, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "\xFF\xFF\xFF\xFF\xFF \xFF\xFF\xFF\xFF\xFF ", 120},
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.cszText);
@@ -613,4 +616,37 @@ TEST_F(ReportTableView, ExtremeFramesWidthsAndResolutions) {
             EXPECT_FALSE(s.Only("DrawText").empty());
         }
     }
+}
+
+// An options table on the screen: its rows below the title band although it has no header band.
+TEST_F(ReportTableView, RowsStandBelowTheTitleWithoutAHeader) {
+    STableShown s;
+    CReportOptionsTable cOptions(&s.cPage, CUnitsStr(CStr("Options")), 0, 699);
+    cOptions.AddItem(CStr("Gas:"), CStr("He"));
+    cOptions.AddItem(CStr("Runs:"), CStr("5"));
+    s.cView.LinkToBase(cOptions.GetTableItem());
+    s.cView.PushDisplay(s.pDisp);
+    s.cView.DrawItem(SRect(5, 40, 900, 900));
+    // Columns of 349 and 350 pixels, cells 6 less; the labels right-aligned.
+    EXPECT_EQ(s.Only("DrawTextWithBreak"), VLines{"DrawTextWithBreak \"Options\" 1 5 40 705 60"});
+    EXPECT_EQ(s.Only("DrawText"),
+              (VLines{"DrawText \"Gas:\" 2 5 65 348 85", "DrawText \"He\" 0 354 65 698 85",
+                      "DrawText \"Runs:\" 2 5 85 348 105", "DrawText \"5\" 0 354 85 698 105"}));
+}
+
+// A column without a data column counts as hidden; an alignment outside the three draws
+// left-aligned.
+TEST_F(ReportTableView, ColumnsWithoutDataAndOddAlignments) {
+    STableShown s;
+    CReportStdTable &rTable = s.Table(nullptr, 1, 0, 649);
+    rTable.AddItem(0, CStr("x"));
+    rTable.GetColInfo(0)->m_eAlign = static_cast<CTableColumnInfo::EAlign>(7);
+    s.Item().AddColumn(CStr("no data"), nullptr);
+    s.Item().ShowHeader(false);
+    s.cView.AutoSize();
+    EXPECT_EQ(s.cView.GetLeftOffset(), 275);
+    s.pDisp->Clear();
+    s.cView.DrawTable(*s.pDisp, 10, 100, 0, 1, false);
+    EXPECT_EQ(s.Only("DrawText"), VLines{"DrawText \"x\" 0 10 100 104 120"});
+    EXPECT_EQ(s.Only("CalcTextHeight"), VLines{"CalcTextHeight \"x\" 0 95"});
 }
