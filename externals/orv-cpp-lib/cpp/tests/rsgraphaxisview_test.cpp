@@ -121,6 +121,8 @@ TEST_F(GraphAxisView, SpacingChoosesOneTwoFiveSteps) {
          -7,
          -2,
          {-7, -6.5, -6, -5.5, -5, -4.5, -4, -3.5, -3, -2.5}},
+        // Step 5 shows one number (-5), so 2 is taken whatever the limit; 1 would give 5.
+        {"a single number refines unchecked", true, false, -7, -2, 1, 2, 0.5, -7, -2, {-6, -4}},
         // A limit of 0 keeps the start spacing.
         {"no room", true, false, 0, 100, 0, 100, 20, 0, 100, {0, 100}},
     };
