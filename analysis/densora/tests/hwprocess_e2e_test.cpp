@@ -145,3 +145,20 @@ TEST(SlowHardwareEndToEnd, OnTheBoardEmulator) {
     EXPECT_TRUE(NTest::LogEntries(rig.Web()).empty());
     StopAndCheckNothingIsLeft(rig);
 }
+
+// A board that cannot be reached at all gets no LED commands: the interface process would tell
+// the user that it cannot actuate the hardware for each of them.
+TEST(SlowHardwareEndToEnd, AnUnreachableBoardGetsNoLEDCommands) {
+    NTest::CHardwareRig rig(NTest::CHardwareRig::Board(), "/nonexistent/ttyACM0");
+    rig.Start();
+    CHWProcess &hw = rig.HW();
+    ASSERT_TRUE(NTest::WaitForState(hw.GetHW(), [](const SHWState &s) { return s.fIsHardwareFatalError; }));
+    hw.SetLEDState(CHWProcess::ceLEDAnalysis);
+    hw.SetLEDColor(10, 20, 30);
+    usleep(1000 * 1000); // ten refreshes
+    EXPECT_EQ(NTest::LogEntries(rig.Web()),
+              std::vector<std::string>{"Post: Cannot connect to instrument hardware."});
+    const SHWState s = hw.GetHW().GetState();
+    EXPECT_EQ(s.ubLEDRed + s.ubLEDGreen + s.ubLEDBlue, 0);
+    StopAndCheckNothingIsLeft(rig);
+}
