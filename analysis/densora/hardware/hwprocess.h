@@ -186,18 +186,6 @@ protected:
     // Ends the step once its condition is met, setting the post states.
     void CheckOperation();
 
-    // The shared record's step word, written without the lock.
-    void SetSharedState(EOperationState eState);
-
-private:
-    void SetTempStableValid();
-    // Under the data lock: the sender of a target or manual current clears the three flags.
-    void ClearTempFlags();
-    // A manual current is set and automatic control has not taken over since.
-    bool ManualCurrentInForce();
-    NLEDPattern::SPattern LEDPattern() const;
-
-protected:
     std::unique_ptr<CHWInterface> m_pHW;
     // Exists in the hardware process only, once the real board is initialised.
     std::unique_ptr<CHWTempCtrl> m_pTempCtrl;
@@ -226,6 +214,16 @@ protected:
     // A manual heater current in force (not 0 A), and its fan setting.
     float m_flManualCurrent = 0.0f;
     uint16_t m_uiManualFanSpeed = 0;
+
+private:
+    // The shared record's single fields written without the lock.
+    void SetSharedState(EOperationState eState);
+    void SetTempStableValid();
+    // Under the data lock: the sender of a target or manual current clears the three flags.
+    void ClearTempFlags();
+    // A manual current is set and automatic control has not taken over since.
+    bool ManualCurrentInForce();
+    NLEDPattern::SPattern LEDPattern() const;
 };
 
 static_assert(sizeof(CHWProcess::SHWProcessState) == 8, "the shared record's layout");
