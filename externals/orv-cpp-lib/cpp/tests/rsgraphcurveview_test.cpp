@@ -630,8 +630,8 @@ TEST_F(GraphCurveView, SubCurvesPaintWhileShown) {
 TEST_F(GraphCurveView, LegendEntriesAlongASubCurveChain) {
     MakeAxes();
     C *pMain = Curve({1}, {1});
-    C *pSub = pMain->AddSubCurve(CUnitsStr(CStr("Sub")));
-    C *pUntitled = pMain->AddSubCurve(CUnitsStr(CStr("")));
+    pMain->AddSubCurve(CUnitsStr(CStr("Sub")));
+    pMain->AddSubCurve(CUnitsStr(CStr("")));
     pMain->AddSubCurve(CUnitsStr(CStr("Third")));
     const auto pView = View(pMain);
     bool fHeight = false, fWidth = false;
@@ -666,9 +666,7 @@ TEST_F(GraphCurveView, LegendEntriesAlongASubCurveChain) {
                       "MoveTo 10 26", "LineTo 28 26", "Stroke", "PopPen", "PushFont 9 0x0000FF 0",
                       "TextOut 82 20 \"Sub\"", "PushPen 0 2 0x0000FF", "MoveTo 58 26", "LineTo 76 26",
                       "Stroke", "PopPen", "PopFont", "PopFont"}));
-    // "" has no height, so the chain stops there.
-    (void)pSub;
-    (void)pUntitled;
+    // The untitled entry has no height: "Third" is not drawn.
 }
 
 TEST_F(GraphCurveView, LegendSymbolsByType) {
