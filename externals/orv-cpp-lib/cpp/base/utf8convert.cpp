@@ -123,6 +123,15 @@ std::string FromWideLocale(const std::wstring& cwsz) {
     }
 }
 
+size_t CutLength(const std::string& csz, size_t uiMax) {
+    if (csz.size() <= uiMax)
+        return csz.size();
+    size_t uiLen = uiMax;
+    while (uiLen > 0 && (static_cast<unsigned char>(csz[uiLen]) & 0xC0) == 0x80)
+        --uiLen;
+    return uiLen;
+}
+
 } // namespace NUtf8
 
 #pragma GCC diagnostic pop

@@ -15,6 +15,10 @@ std::string FromWide(const std::wstring& cwsz);
 // sequence that breaks off) replaced by U+FFFD; valid UTF-8 comes back unchanged.
 std::string ReplaceInvalid(const std::string& csz);
 
+// The length of the longest start of csz of at most uiMax bytes that ends between two UTF-8
+// characters: a text cut there never ends in half a character.
+size_t CutLength(const std::string& csz, size_t uiMax);
+
 // mbstowcs / wcstombs under the current C locale. When the locale cannot convert the text
 // (a process still in the "C" locale meeting "cm³"), the text is converted as UTF-8, which
 // gives what a UTF-8 locale would; bytes that are not UTF-8 either map one to one.
