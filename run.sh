@@ -5,6 +5,9 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release -j "$(nproc)"
+# The graph-rendering python3 child imports the orv_cpp package built here.
+PYTHONPATH="$PWD/build/release/externals/orv-cpp-lib/python${PYTHONPATH:+:$PYTHONPATH}"
+export PYTHONPATH
 if [ -x build/release/analysis/4720analysis/4720analysis ]; then
     exec build/release/analysis/4720analysis/4720analysis --simulate "$@"
 fi

@@ -21,6 +21,7 @@ linux           externals/orv-cpp-lib/cpp/linux       log-query base
 report          externals/orv-cpp-lib/cpp/report      num base
 view            externals/orv-cpp-lib/cpp/view        report num base
 pycnometry      externals/orv-cpp-lib/pycnometry      $orv
+orv-python      externals/orv-cpp-lib/python          $orv
 sorption        externals/orv-cpp-lib/sorption        $orv
 porometry       externals/orv-cpp-lib/porometry       $orv
 pulsechem       externals/orv-cpp-lib/pulsechem       $orv

@@ -23,6 +23,8 @@ CTempPlatformPaths::CTempPlatformPaths() : m_sPrevious(PlatformPaths()) {
     s.szManualDiagLogFolder = m_szRoot + "/tmp/";
     s.szDfuUtil = m_szRoot + "/usr/bin/dfu-util";
     s.szFirmwareResetPython = m_szRoot + "/usr/bin/python3";
+    s.szPython3 = m_szRoot + "/usr/bin/python3";
+    s.szTempFolder = m_szRoot + "/tmp";
     // Nothing listens there: a post that a test did not point at its own stand-in fails at once.
     s.szWebAppAddress = "127.0.0.1:1";
     for (const char *csz :

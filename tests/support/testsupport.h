@@ -41,6 +41,9 @@ std::string FixturesDir();
 
 // Debian's python3, named explicitly: the first python3 on PATH may lack Debian's packages.
 inline const char *Python3() { return "/usr/bin/python3"; }
+// That python3 with the orv_cpp package on its module path, ready for the compiled module in
+// every build (a script that starts it).
+inline const char *Python3WithOrvCpp() { return ORV_TEST_PYTHON3_WITH_ORV_CPP; }
 
 // Writes cszText to a file, replacing it.
 void WriteFile(const std::string &cszPath, const std::string &cszText);

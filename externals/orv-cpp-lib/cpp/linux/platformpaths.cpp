@@ -11,4 +11,7 @@ SPlatformPaths &Paths() {
 
 const SPlatformPaths &PlatformPaths() { return Paths(); }
 
-void SetPlatformPaths(const SPlatformPaths &cPaths) { Paths() = cPaths; }
+void SetPlatformPaths(const SPlatformPaths &cPaths) {
+    Paths() = cPaths;
+    SetBasePlatformPaths(cPaths);
+}

@@ -2,9 +2,12 @@
 // The places in the file system that the program uses on the instrument, held in one place so
 // that tests can point them at temporary folders.
 
+#include "base/baseplatformpaths.h"
+
 #include <string>
 
-struct SPlatformPaths {
+// The base part (python3 and the temporary folder of graph rendering) is kept in base/ as well.
+struct SPlatformPaths : SBasePlatformPaths {
     // Folder of the log channel's answer FIFOs when the effective user is root.
     std::string szRootFifoFolder = "/var/orv-log";
     // The same for every other user.

@@ -40,6 +40,8 @@
 // - the report style defaults (report/rsdefaults.h): the record, its loaded flag and the two file
 //   names; a child forked after the first use keeps its parent's record and never reads the file;
 //   the observers of the defaults (report/rsdefaultsnotify.h);
+// - the fixed-point formatters of the report's numeric lines (report/rsoptionstable.cpp), made on
+//   first use and kept until the process ends, since texts point at them;
 // - the base library's string tables, locales, time zone, unit selections and one-shot timers;
 // - the process-wide state of the libraries built on this one: the header that declares it says
 //   what a child inherits and what it renews.

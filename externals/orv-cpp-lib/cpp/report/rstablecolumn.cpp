@@ -7,6 +7,7 @@
 #include "base/unitscontext.h"
 #include "base/unitselection.h"
 #include "report/rsdefaults.h"
+#include "report/rsstoredtext.h"
 
 #include <cmath>
 #include <limits>
@@ -16,19 +17,6 @@ namespace {
 
 CQuantityFormatter PlainFormat(const CNumericFormat &cFormat) {
     return CQuantityFormatter(CUnits(), cFormat, cFormat);
-}
-
-// The fewest bytes of a stored text (tag, version and size), which bounds a count of texts.
-constexpr uint64_t cuiMinStoredText = 7;
-
-// One item text of a column record. On reading, bytes that do not begin a stored text mark the
-// archive bad: a text would read nothing from them, and a count could run on without end.
-void SerializeItemText(CDataArchive &rAr, CStr &rszText) {
-    if (rAr.IsLoadingValid() && !CStr::CanRead32(rAr.GetIstream()) && !CStr::CanRead16(rAr.GetIstream())) {
-        rAr.SetBad();
-        return;
-    }
-    Serialize(rAr, rszText);
 }
 
 } // namespace
@@ -220,10 +208,10 @@ void Serialize(CDataArchive &rAr, CTableColumnInfo &rColumn) {
     Serialize(rAr, uiWidth);
     NRSDefaults::Serialize(rAr, szHeader, rColumn.m_pUnitsContext.get());
     Serialize(rAr, uiCount);
-    if (rAr.IsLoadingValid() && rAr.CheckReadCount(uiCount, cuiMinStoredText))
+    if (rAr.IsLoadingValid() && rAr.CheckReadCount(uiCount, NReport::cuiMinStoredText))
         vszItems.resize(uiCount);
     for (CStr &rsz : vszItems)
-        SerializeItemText(rAr, rsz);
+        NReport::SerializeStoredText(rAr, rsz);
     if (!rAr.IsLoadingValid())
         return;
     if (uiAlign > CTableColumnInfo::ceAlignRight) {

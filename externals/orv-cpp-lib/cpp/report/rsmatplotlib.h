@@ -1,0 +1,50 @@
+#pragma once
+// Matplotlib: a graph drawn by matplotlib. The graph is written as a python3 program that rebuilds
+// it with matplotlib calls (figure, axes, curves, point labels, horizontal overlay lines, legend),
+// saves the figure to a file and closes it; the program runs in the persistent python3 child.
+// The program's text is the contract with matplotlib, so it is fixed statement by statement.
+// Numbers are written as printf's "%g" writes them in the C locale, whatever the process's locale;
+// texts only as escaped string literals (NPython::StringLiteral).
+//
+// Drawn: the top-level curves without a depth axis, with their point labels; the graph's own
+// shown straight overlay lines, as horizontal lines at their value at x = 0; the legend above the
+// plot. Not drawn: titles, surface, border, sub-curves, overlays of curves, gaps, log, inverted,
+// grid and hidden settings of axes.
+
+#include "base/cstr.h"
+#include "report/colorref.h"
+
+#include <ostream>
+#include <string>
+#include <utility>
+
+class CReportGraphData;
+class CRSGraphAxisData;
+
+// Writes the program for cData, then the statements that save the figure to cszFilename in format
+// cszFormat (a matplotlib format name such as "svg") and close it, and runs it as one block with
+// CRunPython::Run: true when it ran to its end; false for a null name. Throws
+// boost::process::process_error when the python3 child cannot be started.
+bool Matplotlib(const CReportGraphData &cData, const char *cszFilename, const char *cszFormat);
+
+// The following serve Matplotlib (and its tests).
+//
+// The program without its save and close statements. A curve takes part when it has no depth
+// axis and its horizontal and vertical columns and axes exist; the x axis is set up from the first
+// such curve, the left y axis from the first one on the left, the right axis (a twin of the
+// first) from the first one on the right. Integer x ticks from iMin to iMax are asked for when
+// every curve has at most 5 x values, each a whole number from 0 to 10.
+void ToMatplotlibPython(const CReportGraphData &cData, std::ostream &os, const char *cszFormat);
+// The statements of one axis: cszMainOrDual is "ax1" or "ax2", cszWhich "x" or "y", dMinMaxPair
+// the smallest and largest internal value plotted on it. Limits only for a fixed minimum: with a
+// fixed maximum both scale limits, otherwise the minimum separation from the lower limit when
+// the data span less than it.
+void SetupAxis(const char *cszMainOrDual, const char *cszWhich, const CRSGraphAxisData &cAxis,
+               std::ostream &os, std::pair<double, double> dMinMaxPair, bool fTicks, int iMinTick,
+               int iMaxTick);
+// The colour as a matplotlib RGB tuple: "(r, g, b)" with each part / 255 to six decimals.
+CStr Colorref(COLORREF uiColor);
+// The font statement of a figure saved in another format than SVG under the C library locale
+// named cszLocale: a Source Han Sans family for Japanese, Korean and simplified Chinese (the
+// name's part before "." or "@" is "ja_JP", "ko_KR" or "zh_CN"), otherwise nothing.
+std::string CjkFontStatement(const char *cszLocale);

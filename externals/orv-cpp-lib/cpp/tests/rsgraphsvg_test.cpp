@@ -1,0 +1,153 @@
+#include "base/jsonhelpers.h"
+#include "report/pythonliteral.h"
+#include "report/rsgraphdata.h"
+#include "report/rsgraphsvg.h"
+#include "report/runpython.h"
+
+#include "renderpaths.h"
+#include "testsupport.h"
+
+#include <boost/process/exception.hpp>
+#include <gtest/gtest.h>
+#include <limits>
+#include <unistd.h>
+
+namespace {
+
+// Two curves (an Akima curve with point labels, a dashed straight one with a blank point), a flat overlay
+// line and the legend; the first curve's title and a label try to end their literals. (With a right axis the
+// legend would show only its curves: plt.legend takes the axes made last.)
+struct SGraph {
+    CReportGraphData g;
+    explicit SGraph(const std::string &szTitle, const std::string &szLabel) {
+        g.SetFrameRect(SRect(0, 0, 649, 449), false);
+        g.AddAxis(CRSGraphAxisData::ceBottom, 1, CStr("Cycle"));
+        g.AddAxis(CRSGraphAxisData::ceLeft, 2, CStr("Volume"));
+        CRSGraphCurveData *p = g.AddCurve(CStr(szTitle), 1, 2, 0);
+        p->AppendData(1, 0.5, CUnitsStr(CStr(szLabel)));
+        p->AppendData(2, 0.75, CUnitsStr(CStr("")));
+        p->AppendData(3, 0.625, CUnitsStr(CStr("3")));
+        CRSGraphCurveData *pLine = g.AddCurve(CStr("Mean"), 1, 2, 0);
+        pLine->SetInterp(NRSGraphCurveData::ceLinear);
+        pLine->SetPenStyle(1);
+        pLine->AppendData(1, 0.6);
+        pLine->AppendData(2, std::numeric_limits<double>::quiet_NaN()); // a blank point
+        pLine->AppendData(3, 0.7);
+        g.AddOverlayLine(0, 0.6, 1, 2);
+    }
+};
+
+std::string ItemJson(const CReportGraphData &g) {
+    rapidjson::Document doc;
+    return ToStdString(ToJson(doc.GetAllocator(), g));
+}
+
+// No rendered picture is left in the temporary folder (the shared child's script may be).
+bool NoPictureLeft(const CRenderPaths &paths) {
+    for (const std::string &sz : paths.TempFiles())
+        if (sz.rfind("orv-report", 0) == 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(GraphSvg, SchemaText) {
+    const std::string szSchema = NReportGraphData::JsonSchema();
+    EXPECT_EQ(szSchema,
+              "{\"type\": \"object\",\"additionalProperties\": false,\"properties\": {    \"item_type\": "
+              "{\"const\": \"graph\" },    \"svg\": \"string\"    },\"additionalProperties\": "
+              "false,\"required\":[\"item_type\"]}");
+    EXPECT_EQ(szSchema.size(), 180u);
+    EXPECT_TRUE(IsJsonValid(szSchema));
+}
+
+TEST(GraphSvg, ThePictureBeginsAtTheSvgElement) {
+    const struct {
+        const char *cszFile;
+        const char *cszPicture;
+    } acCases[] = {
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\">\n<svg "
+         "a=\"1\">\n</svg>\n",
+         "<svg a=\"1\">\n</svg>\n"},
+        {"<svg/>", "<svg/>"},
+        {"x<svg1<svg2", "<svg1<svg2"},
+        {"<sv", ""},
+        {"no picture", ""},
+        {"", ""},
+    };
+    for (const auto &c : acCases)
+        EXPECT_EQ(NReportGraphData::SvgElement(c.cszFile), c.cszPicture) << c.cszFile;
+}
+
+// The rendered item holds an SVG element that python3's XML parser reads, showing each text as it
+// was given: nothing in a title ran. The same under a locale that writes a decimal comma.
+TEST(GraphSvg, RendersTheGraphAsSvg) {
+    for (const char *cszLocale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(cszLocale);
+        CScopedLocale locale(cszLocale);
+        ASSERT_TRUE(locale.Set());
+        CRenderPaths paths;
+        const std::string szMark = paths.Root() + "/ran";
+        const std::string szTitle = "It's a \\ \"title\"\nx');open('" + szMark + "','w');#";
+        const std::string szLabel = "<&> \xc2\xb0"
+                                    "C '";
+        SGraph s(szTitle, szLabel);
+
+        const rapidjson::Document doc = ParseJson(ItemJson(s.g));
+        ASSERT_TRUE(doc.IsObject());
+        ASSERT_EQ(doc.MemberCount(), 2u);
+        EXPECT_EQ(std::string(doc.MemberBegin()->name.GetString()), "item_type");
+        EXPECT_EQ(std::string(doc["item_type"].GetString()), "graph");
+        const std::string szSvg = doc["svg"].GetString();
+        EXPECT_EQ(szSvg.rfind("<svg", 0), 0u) << szSvg.substr(0, 200);
+        EXPECT_EQ(szSvg.substr(szSvg.size() - 7), "</svg>\n");
+        EXPECT_NE(access(szMark.c_str(), F_OK), 0) << "a title ran as code";
+        EXPECT_TRUE(NoPictureLeft(paths));
+
+        const std::string szSvgFile = paths.Root() + "/picture.svg", szTextFile = paths.Root() + "/texts";
+        NTest::WriteFile(szSvgFile, szSvg);
+        NTest::WriteFile(szTextFile, szTitle + '\0' + szLabel);
+        EXPECT_TRUE(CRunPython::Run("import xml.etree.ElementTree as ET\n"
+                                    "root = ET.parse(" +
+                                    NPython::StringLiteral(szSvgFile) +
+                                    ").getroot()\n"
+                                    "assert root.tag == '{http://www.w3.org/2000/svg}svg', root.tag\n"
+                                    "shown = '\\n'.join(root.itertext())\n"
+                                    "for t in open(" +
+                                    NPython::StringLiteral(szTextFile) +
+                                    ", 'rb').read().decode('utf-8').split('\\0'):\n"
+                                    "    assert all(part in shown for part in t.split('\\n')), t\n"
+                                    "assert 'Mean' in shown and 'Cycle' in shown and 'Volume' in shown\n"));
+    }
+}
+
+TEST(GraphSvg, AFailedRenderingGivesAnEmptyPicture) {
+    const struct {
+        const char *cszCase;
+        bool fWithOrvCpp;
+        bool fFolderMissing;
+    } acCases[] = {
+        {"python3 without orv_cpp", false, false},
+        {"no temporary file can be made", true, true},
+    };
+    for (const auto &c : acCases) {
+        SCOPED_TRACE(c.cszCase);
+        CRenderPaths paths(c.fWithOrvCpp ? NTest::Python3WithOrvCpp() : NTest::Python3());
+        if (c.fFolderMissing)
+            paths.Change([&](SPlatformPaths &r) { r.szTempFolder = paths.Root() + "/missing"; });
+        SGraph s("t", "l");
+        EXPECT_EQ(ItemJson(s.g), "{\"item_type\":\"graph\",\"svg\":\"\"}");
+        if (!c.fFolderMissing) {
+            EXPECT_TRUE(NoPictureLeft(paths));
+        }
+    }
+}
+
+TEST(GraphSvg, APython3ThatCannotStartThrowsAndLeavesNoFile) {
+    CRenderPaths paths;
+    paths.Change([&](SPlatformPaths &r) { r.szPython3 = paths.Root() + "/usr/bin/python3"; });
+    SGraph s("t", "l");
+    EXPECT_THROW(ItemJson(s.g), boost::process::process_error);
+    EXPECT_TRUE(paths.TempFiles().empty());
+}

@@ -1,0 +1,1 @@
+"""The base library's Python bindings; the compiled submodule cpp holds them."""
