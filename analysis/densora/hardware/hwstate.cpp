@@ -23,7 +23,7 @@ std::string HWText(const SHWState::TPCBStr &caText) { return TextOf(caText); }
 
 void SetHWText(SHWState::TPODStatusString &raText, const std::string &cszText) {
     raText.fill('\0');
-    std::copy_n(cszText.begin(), NUtf8::CutLength(cszText, raText.size() - 1), raText.begin());
+    std::copy_n(cszText.begin(), NUtf8::BoundaryAtOrBefore(cszText, raText.size() - 1), raText.begin());
 }
 
 std::string HWText(const SHWState::TPODStatusString &caText) { return TextOf(caText); }

@@ -13,7 +13,7 @@ SStatus CSharedStatusProcess::GetStatus() const {
 
 void CSharedStatusProcess::SetStatusText(const std::string &cszText) {
     TPODStatusString aText = {};
-    std::copy_n(cszText.begin(), NUtf8::CutLength(cszText, aText.size() - 1), aText.begin());
+    std::copy_n(cszText.begin(), NUtf8::BoundaryAtOrBefore(cszText, aText.size() - 1), aText.begin());
     CProcessLock lock = Lock();
     GetData().szStatus = aText;
 }
