@@ -562,6 +562,17 @@ TEST_F(TPlotReport, TotalAreaDescription) {
     }
 }
 
+// The two texts "Entered" are told apart by a table registered before the others: the summary's
+// label takes the library's, the description the base library's.
+TEST_F(TPlotReport, EnteredTexts) {
+    CStr::TIDStrLookup cFirst = {{32077, "entered (library)"}, {10428, "entered (base)"}};
+    CStr::InitStringTable({&cFirst, &g_sorption_id_lookup, &g_baselib_id_lookup});
+    const CHarkinsThickness cHarkins;
+    const VRows cvRows = Summary(*Example(&cHarkins), NTPlot::ceTotalAreaUseEntered, false);
+    EXPECT_EQ(Value(cvRows, "Total surface area (entered (library)):"), "100.0000 m\u00B2/g");
+    EXPECT_EQ(std::string(NMeta::EnumDescription(NTPlot::ceTotalAreaUseEntered)()), "Surface Area, entered (base)");
+}
+
 // A t-plot that failed for want of a curve goes through every builder: each adds its item and
 // shows "null value" for the curve.
 TEST_F(TPlotReport, ResultWithoutACurve) {
