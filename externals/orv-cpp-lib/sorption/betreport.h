@@ -11,18 +11,15 @@
 // are not drawn.
 
 #include "base/cstr.h"
-#include "report/rsgraphaxisdata.h"
+#include "report/rsgraphdata.h"
 #include "sorption/calcbet.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class CReportDataItemBase;
-class CReportGraphData;
 class CReportOptionsTable;
 class CReportPageData;
-class CRSGraphCurveData;
 
 namespace NBET {
 

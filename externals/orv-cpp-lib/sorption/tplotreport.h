@@ -14,18 +14,15 @@
 
 #include "base/cstr.h"
 #include "base/metadata.h"
-#include "report/rsgraphaxisdata.h"
+#include "report/rsgraphdata.h"
 #include "sorption/calctplot.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class CReportDataItemBase;
-class CReportGraphData;
 class CReportOptionsTable;
 class CReportPageData;
-class CRSGraphCurveData;
 
 namespace NTPlot {
 

@@ -90,8 +90,9 @@ public:
     void AddAxisRange(const CStr &szLabel, const TFormattedNumeric<T> &xMin, const TFormattedNumeric<T> &xMax,
                       const char *cszUnits) {
         const CStr szRange("{%0-v%} to {%1-v%} ");
-        AddItem(CUnitsStr(szLabel),
-                CUnitsStr(szRange + (cszUnits && *cszUnits ? CStr(cszUnits) : CStr("{%0-u%}")), {xMin, xMax}));
+        AddItem(
+            CUnitsStr(szLabel),
+            CUnitsStr(szRange + (cszUnits && *cszUnits ? CStr(cszUnits) : CStr("{%0-u%}")), {xMin, xMax}));
     }
 
     // Empties both data columns; the table columns stay.

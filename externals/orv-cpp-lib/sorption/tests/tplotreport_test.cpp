@@ -570,7 +570,8 @@ TEST_F(TPlotReport, EnteredTexts) {
     const CHarkinsThickness cHarkins;
     const VRows cvRows = Summary(*Example(&cHarkins), NTPlot::ceTotalAreaUseEntered, false);
     EXPECT_EQ(Value(cvRows, "Total surface area (entered (library)):"), "100.0000 m\u00B2/g");
-    EXPECT_EQ(std::string(NMeta::EnumDescription(NTPlot::ceTotalAreaUseEntered)()), "Surface Area, entered (base)");
+    EXPECT_EQ(std::string(NMeta::EnumDescription(NTPlot::ceTotalAreaUseEntered)()),
+              "Surface Area, entered (base)");
 }
 
 // A t-plot that failed for want of a curve goes through every builder: each adds its item and
