@@ -559,6 +559,39 @@ TEST_F(ReportDisplayHaru, ASecondMoveWithTheSamePenContinuesThePath) {
               "/F1 13 Tf\n0 Tr\n1 0 0 RG\n50 692 m\n200 692 l\n50 642 m\n200 642 l\nS\n");
 }
 
+// Texts and frames of stored pages can be anything: they still make a sound file.
+TEST_F(ReportDisplayHaru, BrokenTextsAndFarCoordinatesStillMakeASoundFile) {
+    const char *apszTexts[] = {"\xff\xfe", "abc\xc3", "\xe6\x97", "\r\r\r", "   "};
+    // Each value with its opposite end.
+    const std::pair<int, int> aFarEnds[] = {
+        {INT32_MIN, INT32_MAX}, {-(1 << 29), 1 << 29}, {1 << 29, -(1 << 29)}, {INT32_MAX, INT32_MIN}};
+    auto pPage = NewPage();
+    for (const char *psz : apszTexts) {
+        pPage->TextOut(72, 72, psz);
+        pPage->DrawText(psz, CReportDisplay::ceTextAlignCenter, SRect(72, 100, 80, 120));
+        EXPECT_GE(pPage->DrawTextCalcHeight(psz, CReportDisplay::ceTextAlignRight, 72, 150, 50), ciNominal13);
+    }
+    const SPoint aFar[] = {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN}, {INT32_MAX, INT32_MAX}};
+    for (const auto &[i, j] : aFarEnds) {
+        SCOPED_TRACE(i);
+        auto cPen = pPage->PenContext(0, 1, culRed);
+        auto cFont = pPage->FontContext(CReportDataItemBase::ceText, culBlack, i);
+        pPage->TextOut(i, i, "far");
+        pPage->DrawText("far", CReportDisplay::ceTextAlignRight, SRect(i, i, j, j));
+        pPage->DrawTextWithBreak("far away", CReportDisplay::ceTextAlignLeft, SRect(i, i, j, i));
+        pPage->CalcTextHeight("far away", CReportDisplay::ceTextAlignLeft, i);
+        pPage->MoveTo(i, j);
+        pPage->LineTo(j, i);
+        pPage->Ellipse(i, i, j, j);
+        pPage->Polygon(aFar, 3);
+        pPage->FillRect(culBlue, SRect(i, i, j, j));
+    }
+    pPage->Stroke();
+    EXPECT_EQ(m_cDoc.Errors().iCalls, 0);
+    const SChildResult r = RunProgram({"/usr/bin/qpdf", "--check", Save()});
+    EXPECT_TRUE(r.fExited && r.iExitStatus == 0) << r.szStdout << r.szStderr;
+}
+
 // libharu failures: the document's handler records them and returns; the surface throws.
 TEST_F(ReportDisplayHaru, LibharuFailuresEndTheOperationWithHaruException) {
     struct SCase {

@@ -39,8 +39,8 @@ template <typename F, typename... A> auto CReportDisplayHaru::Haru(F fcn, A... a
     return result;
 }
 
-// Saves the graphics state and restores it when an operation leaves early. An early end is a
-// libharu failure in practice: then the document is unusable and takes no further call.
+// Saves the graphics state; restores it also when an operation leaves early, unless the document
+// holds an error (libharu then refuses the restore and would record another error over the first).
 class CReportDisplayHaru::CSavedGState {
 public:
     explicit CSavedGState(const CReportDisplayHaru &rDisp) : m_rDisp(rDisp) {

@@ -12,7 +12,8 @@
 //
 // libharu allows colour, font, text and saved-state operators only outside a path, so the surface
 // strokes an open path (MoveTo or LineTo since the last Stroke) before any of them. The surface
-// makes no libharu call when it is destroyed: the document may be freed before it.
+// makes no libharu call when it is destroyed (the document may be freed before it), and libharu
+// ends a path still open when it writes the page without painting it: end the page with Stroke.
 
 #include "view/rsdisplay.h"
 
@@ -65,7 +66,7 @@ public:
     // Filled with the top brush and outlined with the top pen; outlined only under a null brush.
     void Ellipse(int x1, int y1, int x2, int y2) override;
     void Polygon(const SPoint *lpPoints, int nCount) override;
-    // Outlines are drawn as polygons; the PDF surface draws nothing here.
+    // Draws nothing on the PDF page.
     void Rectangle(int, int, int, int) override {}
     // The pixels from left to right and top to bottom, inclusive.
     void FillRect(COLORREF uColor, const SRect &cRect) override;
