@@ -3,8 +3,12 @@
 // no pores open at both ends, every diameter reported.
 
 #include "sorption/calcbjh.h"
+#include "testsupport.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +37,30 @@ inline CCalcBJH::SInput Input(const CThicknessFunction *pCurve, EMethod eMethod,
     s.dMaxPoreDiameter = 1e9;
     s.dMinPoreDiameter = 0;
     return s;
+}
+
+// The desorption branch of known pores, tests/fixtures/sorption/known-pores-desorption.txt
+// (make-known-pores.py beside it tells how it was made): 40 Å pores holding 0.3 cm³/g and 100 Å
+// pores holding 0.2 cm³/g, Harkins and Jura film, APF 9.53 Å, DCF 0.0015468, pore fraction 0.
+// Empty vectors when the file cannot be read whole.
+inline void KnownPoresDesorption(std::vector<double> &rvdPress, std::vector<double> &rvdQuant) {
+    rvdPress.clear();
+    rvdQuant.clear();
+    std::ifstream is(NTest::FixturesDir() + "/sorption/known-pores-desorption.txt");
+    std::string sz;
+    while (std::getline(is, sz)) {
+        if (sz.empty() || sz[0] == '#')
+            continue;
+        std::istringstream iss(sz);
+        double p = 0, q = 0;
+        if (!(iss >> p >> q)) {
+            rvdPress.clear();
+            rvdQuant.clear();
+            return;
+        }
+        rvdPress.push_back(p);
+        rvdQuant.push_back(q);
+    }
 }
 
 // Every value of every column, with and without smoothing, is finite.
