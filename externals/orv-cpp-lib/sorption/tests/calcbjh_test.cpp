@@ -568,8 +568,8 @@ TEST(CalcBJH, Refusals) {
 }
 
 TEST(CalcBJH, StepsWithoutADivisor) {
-    // Each case has one step whose division has no finite result; that interval gets length 0
-    // and adds nothing, and no infinity or NaN reaches the results.
+    // In each case some step divides without a finite result, or finds no average diameter; its
+    // interval gets length 0 and adds nothing, and no infinity or NaN reaches the results.
     const CHarkinsThickness cCurve;
     // Dollimore-Heal from 0.9 to 0.5 with the thickness falling by the mean Kelvin radius there:
     // r̄ + Δt = 0.
@@ -662,6 +662,26 @@ TEST(CalcBJH, StepsWithoutADivisor) {
             if (s.vdZeroLength[i] == 1) {
                 EXPECT_EQ(v[i], 0) << i;
             }
+    }
+}
+
+TEST(CalcBJH, ThicknessTableThatDoesNotCoverTheBranch) {
+    // A user table from 0.3 to 0.8 answers -1 at 0.95, 0.85 and 0.25: a film of -1 Å is taken as
+    // it comes, and every result stays a number.
+    CUserDefinedThickness cTable;
+    cTable.SetUserDefinedThicknessCurve(NV(4, VD{0.3, 0.5, 0.7, 0.8}.data()), NV(4, VD{5, 6, 7.5, 9}.data()));
+    ASSERT_TRUE(cTable.OK());
+    ASSERT_EQ(cTable.EvalAt(0.95), -1);
+    for (EMethod e : {ceStandard, ceKrukJaroniec, ceFaas, ceDollimoreHeal}) {
+        SCOPED_TRACE(MethodName(e));
+        const CCalcBJH c(Input(&cTable, e, cvdSixP, cvdSixQ));
+        ASSERT_TRUE(c.OK()) << c.ErrorCode();
+        EXPECT_TRUE(ColumnsFinite(c));
+        if (e == ceStandard) {
+            NV v;
+            c.GetPoreDiameters(v);
+            EXPECT_NEAR(v[0], 2 * (-9.53 / std::log(0.95) - 1), 1e-12);
+        }
     }
 }
 
