@@ -6,7 +6,8 @@
 
 #include <string>
 
-// The base part (python3 and the temporary folder of graph rendering) is kept in base/ as well.
+// The base part (python3 and the temporary folder of graph rendering, the fonts of report PDF
+// files) is kept in base/ as well.
 struct SPlatformPaths : SBasePlatformPaths {
     // Folder of the log channel's answer FIFOs when the effective user is root.
     std::string szRootFifoFolder = "/var/orv-log";
@@ -28,6 +29,9 @@ struct SPlatformPaths : SBasePlatformPaths {
     // module.
     std::string szDfuUtil = "/usr/bin/dfu-util";
     std::string szFirmwareResetPython = "/usr/bin/python3";
+
+    // The web application (host:port, no scheme), from which every URL that is posted to is built.
+    std::string szWebAppAddress = "127.0.0.1:8000";
 };
 
 // The paths of this process: the instrument's, unless SetPlatformPaths replaced them.
