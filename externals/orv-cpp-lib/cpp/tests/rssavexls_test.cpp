@@ -422,6 +422,8 @@ TEST(XlsxSheetNames, CharactersAndNames) {
         {{"50%s", "50%s"}, {"50%s", "50%s(1)"}},
         {{"50%s(1)", "50%s", "50%s"}, {"50%s(1)", "50%s", "50%s(1)(1)"}},
         {{"A", "A", "A(1)"}, {"A", "A(1)", "A(1)(1)"}},
+        // Each name numbers the later ones as it was before any numbering.
+        {{"A", "A", "A(1)", "A(1)"}, {"A", "A(1)", "A(1)(2)", "A(1)(1)"}},
         {{"A(1)", "a", "A"}, {"A(1)", "a", "A(1)(1)"}},
         {{"Ä", "ä", "Straße", "STRASSE", "Σ", "σ"}, {"Ä", "ä(1)", "Straße", "STRASSE", "Σ", "σ(1)"}},
         // 26 bytes stay, 27 and more become 5 + "..." + 15 bytes.
@@ -502,15 +504,19 @@ TEST_F(XlsxExport, TextsAndTables) {
     AddText(rPage, "end", 400);
 
     EXPECT_EQ(std::string(NRSSaveAs::ExportXLSX(model, Workbook())), "");
-    EXPECT_EQ(
-        ReadWorkbook(Workbook()).Cells("Tables"),
-        (std::vector<std::string>{"A1=Volumes",                                       // title, row 0
-                                  "A3=Run", "B3=Volume (cm³)",                        // header, row 2
-                                  "A4=run 1", "B4#0.333333", "A5==run 2", "A6=run 3", // values, rows 3 to 5
-                                  "B6#1234570",
-                                  "A9=after the first table", // the next item at row 8
-                                  "A10=x", "B10#-5", "A11=y", // no title, no header: rows 9 and 10
-                                  "A14=end"}));               // empty row 11 and two more
+    // clang-format off
+    const std::vector<std::string> cvszCells = {
+        "A1=Volumes",                     // title, row 0
+        "A3=Run", "B3=Volume (cm³)",      // header, row 2
+        "A4=run 1", "B4#0.333333",        // values, rows 3 to 5
+        "A5==run 2",
+        "A6=run 3", "B6#1234570",
+        "A9=after the first table",       // the next item at row 8
+        "A10=x", "B10#-5",                // no title, no header: rows 9 and 10
+        "A11=y",
+        "A14=end"};                       // empty row 11 and two more
+    // clang-format on
+    EXPECT_EQ(ReadWorkbook(Workbook()).Cells("Tables"), cvszCells); // empty row 11 and two more
 }
 
 // A graph: title, subtitle, a blank row, then per curve its title, the axis titles and the
@@ -543,10 +549,9 @@ TEST_F(XlsxExport, Graphs) {
     pLabelled->AppendData(2, 20, CUnitsStr(CStr("=second")));
     pLabelled->AppendData(3, 30, CUnitsStr(CStr("")));
     CRSGraphCurveData *pSecond = pMany->AddCurve(CStr("Second"), 1, 2, 0);
-    pSecond->AppendData(4, 40);
-    CRSGraphCurveData *pPart = pSecond->AddSubCurve(CUnitsStr(CStr("Second, part 2")));
-    for (int i = 5; i < 9; ++i)
-        pPart->AppendData(i, i * 10);
+    for (int i = 4; i < 8; ++i)
+        pSecond->AppendData(i, i * 10);
+    pSecond->AddSubCurve(CUnitsStr(CStr("Second, part 2")))->AppendData(8, 80);
     CRSGraphSurfaceData *pSurface = pMany->AddSurface(1, 2, 0);
     pSurface->SetHorzDataSet(Numbers({1, 2, 3}));
     pSurface->AppendVertDataSet(Numbers({10, 20, 30}));
@@ -554,71 +559,35 @@ TEST_F(XlsxExport, Graphs) {
     AddText(rPage, "end", 300);
 
     EXPECT_EQ(std::string(NRSSaveAs::ExportXLSX(model, Workbook())), "");
-    EXPECT_EQ(ReadWorkbook(Workbook()).Cells("Graphs"),
-              (std::vector<std::string>{"A1=Ten points",
-                                        "A2=one curve",
-                                        "A4=Run 1",
-                                        "A5=Time",
-                                        "B5=Pressure", // rows 0 to 4
-                                        "A6#0",
-                                        "B6#0",
-                                        "A7#1",
-                                        "B7#0.5",
-                                        "A8#2",
-                                        "B8#1",
-                                        "A9#3", // values from row 5
-                                        "A10#4",
-                                        "B10#2",
-                                        "A11#5",
-                                        "B11#2.5",
-                                        "A12#6",
-                                        "B12#3",
-                                        "B13#3.5",
-                                        "A14#8",
-                                        "B14#4",
-                                        "A15#9",
-                                        "B15#4.5",                         // to row 14
-                                        "A17=after ten points",            // the next item at row 16
-                                        "A18=Labels, sub-curves, surface", // the second graph from row 17
-                                        "A19=",                            // its empty subtitle
-                                        "A21=Labelled",
-                                        "D21=Second",
-                                        "F21=Second, part 2",
-                                        "H21#1",
-                                        "I21#10",
-                                        "J21#40",
-                                        "A22=Time",
-                                        "B22=Depth",
-                                        "C22=Label",
-                                        "D22=Time",
-                                        "E22=Depth",
-                                        "F22=Time",
-                                        "G22=Depth",
-                                        "H22#2",
-                                        "I22#20",
-                                        "J22#50",
-                                        "A23#1",
-                                        "B23#90",
-                                        "C23=first",
-                                        "D23#4",
-                                        "E23#60",
-                                        "F23#5",
-                                        "G23#50",
-                                        "H23#3",
-                                        "I23#30",
-                                        "A24#2",
-                                        "B24#80",
-                                        "C24==second",
-                                        "F24#6",
-                                        "G24#40",
-                                        "A25#3",
-                                        "B25#70",
-                                        "C25=",
-                                        "F25#7",
-                                        "G25#30",
-                                        "F26#8",
-                                        "G26#20",     // the sub-curve's six rows are the longest
-                                        "A28=end"})); // 6 + 4 rows below row 17
+    // clang-format off
+    const std::vector<std::string> cvszCells = {
+        "A1=Ten points",                  // title, row 0
+        "A2=one curve",                   // subtitle
+        "A4=Run 1",                       // curve title, row 3
+        "A5=Time", "B5=Pressure",         // axis titles
+        "A6#0", "B6#0",                   // values, rows 5 to 14
+        "A7#1", "B7#0.5",
+        "A8#2", "B8#1",
+        "A9#3",
+        "A10#4", "B10#2",
+        "A11#5", "B11#2.5",
+        "A12#6", "B12#3",
+        "B13#3.5",
+        "A14#8", "B14#4",
+        "A15#9", "B15#4.5",
+        "A17=after ten points",           // the next item at row 16
+        "A18=Labels, sub-curves, surface",
+        "A19=",
+        "A21=Labelled", "D21=Second", "F21=Second, part 2", "H21#1", "I21#10", "J21#40",
+        "A22=Time", "B22=Depth", "C22=Label", "D22=Time", "E22=Depth", "F22=Time", "G22=Depth",
+            "H22#2", "I22#20", "J22#50",
+        "A23#1", "B23#90", "C23=first", "D23#4", "E23#60", "F23#8", "G23#20", "H23#3", "I23#30",
+        "A24#2", "B24#80", "C24==second", "D24#5", "E24#50",
+        "A25#3", "B25#70", "C25=", "D25#6", "E25#40",
+        "D26#7", "E26#30",                // the second curve's six rows are the longest
+        "A28=end"};                       // 6 + 4 rows below row 17
+    // clang-format on
+    EXPECT_EQ(ReadWorkbook(Workbook()).Cells("Graphs"), cvszCells); // 6 + 4 rows below row 17
 }
 
 // A header writes each of its parts in order, each below the one before; its rows are theirs.
@@ -635,12 +604,16 @@ TEST_F(XlsxExport, HeaderParts) {
         pHeader->SetComment(CStr("checked"));
         EXPECT_EQ(std::string(NRSSaveAs::ExportXLSX(model, Workbook())), "");
     });
+    // clang-format off
+    const std::vector<std::string> cvszCells = {
+        "A1=Density report",              // logo (no rows), title text
+        "A2=", "B2=", "C2=", "D2=",       // top table, 3 rows
+        "A5=Sample:", "B5=Quartz",        // description table, 3 rows
+        "A10=Comments: checked",          // option table (2 rows), comment
+        "A15=body"};                      // note and preparation tables, 2 rows each
+    // clang-format on
     EXPECT_EQ(ReadWorkbook(Workbook()).Cells("Header"),
-              (std::vector<std::string>{"A1=Density report",        // logo (no rows), title text
-                                        "A2=", "B2=", "C2=", "D2=", // top table, 3 rows
-                                        "A5=Sample:", "B5=Quartz",  // description table, 3 rows
-                                        "A10=Comments: checked",    // option table (2 rows), comment
-                                        "A15=body"})); // note and preparation tables, 2 rows each
+              cvszCells); // note and preparation tables, 2 rows each
 }
 
 // SaveAsXLS shows a failure once, and nothing on success.
