@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <locale>
 #include <stdexcept>
+#include <utility>
 
 // std::wstring_convert is deprecated in C++17 but is the specified converter.
 #pragma GCC diagnostic push
@@ -51,7 +52,44 @@ size_t SequenceLength(const unsigned char* p, size_t uiLeft, size_t& ruiBad) {
     return uiNeed;
 }
 
+bool IsContinuation(unsigned char ub) { return (ub & 0xC0) == 0x80; }
+
+// The character (or ill-formed part) that holds the byte at uiOffset: its first byte and its end.
+// Only a sequence's first byte is no continuation byte and a sequence is at most 4 bytes long, so
+// its start is at most 3 bytes back.
+std::pair<size_t, size_t> CharAround(const std::string& csz, size_t uiOffset) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(csz.data());
+    size_t uiLead = uiOffset;
+    while (uiLead > 0 && uiOffset - uiLead < 3 && IsContinuation(p[uiLead]))
+        --uiLead;
+    if (uiLead < uiOffset) {
+        size_t uiBad = 0;
+        size_t uiLen = SequenceLength(p + uiLead, csz.size() - uiLead, uiBad);
+        if (uiLen == 0)
+            uiLen = uiBad;
+        if (uiLead + uiLen > uiOffset)
+            return {uiLead, uiLead + uiLen};
+    }
+    // A stray continuation byte stands alone, like any ill-formed part.
+    size_t uiBad = 0;
+    const size_t uiLen = SequenceLength(p + uiOffset, csz.size() - uiOffset, uiBad);
+    return {uiOffset, uiOffset + (uiLen > 0 ? uiLen : uiBad)};
+}
+
 } // namespace
+
+size_t BoundaryAtOrBefore(const std::string& csz, size_t uiOffset) {
+    if (uiOffset >= csz.size())
+        return csz.size();
+    return CharAround(csz, uiOffset).first;
+}
+
+size_t BoundaryAtOrAfter(const std::string& csz, size_t uiOffset) {
+    if (uiOffset >= csz.size())
+        return csz.size();
+    const std::pair<size_t, size_t> cChar = CharAround(csz, uiOffset);
+    return cChar.first == uiOffset ? uiOffset : cChar.second;
+}
 
 std::wstring ToWide(const std::string& csz) {
     TConverter conv;

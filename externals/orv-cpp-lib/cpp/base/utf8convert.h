@@ -15,6 +15,12 @@ std::string FromWide(const std::wstring& cwsz);
 // sequence that breaks off) replaced by U+FFFD; valid UTF-8 comes back unchanged.
 std::string ReplaceInvalid(const std::string& csz);
 
+// Character boundaries, for cutting a text at a byte offset without splitting a character. The
+// text is taken apart as ReplaceInvalid does: a well-formed sequence is one character, so is each
+// ill-formed part. An offset at or beyond the end gives the end.
+size_t BoundaryAtOrBefore(const std::string& csz, size_t uiOffset);
+size_t BoundaryAtOrAfter(const std::string& csz, size_t uiOffset);
+
 // mbstowcs / wcstombs under the current C locale. When the locale cannot convert the text
 // (a process still in the "C" locale meeting "cm³"), the text is converted as UTF-8, which
 // gives what a UTF-8 locale would; bytes that are not UTF-8 either map one to one.

@@ -43,6 +43,8 @@
 // - the fixed-point formatters of the report's numeric lines (report/rsoptionstable.cpp), made on
 //   first use and kept until the process ends, since texts point at them;
 // - the base library's string tables, locales, time zone, unit selections and one-shot timers;
+// - the null drawing surface of the report views (view/rsdataitemview.cpp): only its lock count,
+//   which every lock gives back;
 // - the process-wide state of the libraries built on this one: the header that declares it says
 //   what a child inherits and what it renews.
 

@@ -55,3 +55,61 @@ TEST(Utf8, ReplaceInvalidKeepsValidTextAndMarksTheRest) {
         EXPECT_NO_THROW(NUtf8::ToWide(NUtf8::ReplaceInvalid(c.szIn))) << c.szIn;
     }
 }
+
+TEST(Utf8, BoundariesNeverSplitACharacter) {
+    struct SCase {
+        std::string sz;
+        size_t uiOffset;
+        size_t uiBefore;
+        size_t uiAfter;
+    };
+    const SCase acCases[] = {
+        {"a\xE2\x82\xAC"
+         "b",
+         0, 0, 0},
+        {"a\xE2\x82\xAC"
+         "b",
+         1, 1, 1},
+        {"a\xE2\x82\xAC"
+         "b",
+         2, 1, 4},
+        {"a\xE2\x82\xAC"
+         "b",
+         3, 1, 4},
+        {"a\xE2\x82\xAC"
+         "b",
+         4, 4, 4},
+        {"a\xE2\x82\xAC"
+         "b",
+         5, 5, 5},
+        {"a\xE2\x82\xAC"
+         "b",
+         99, 5, 5},
+        {"\xF0\x9F\x98\x80", 3, 0, 4},           // the longest sequence
+        {"\xE2\x82"
+         "A",
+         1, 0, 2},                                // a sequence broken off is one part
+        {"\xE2\x82"
+         "A",
+         2, 2, 2},
+        {"\xC3\xA9\xA9\xA9", 1, 0, 2},            // continuation bytes beyond a character
+        {"\xC3\xA9\xA9\xA9", 2, 2, 2},            // stand alone
+        {"\x80\x80\x80\x80\x80", 4, 4, 4},
+        {"\xED\xA0\x80", 1, 1, 1},                // a surrogate starts no sequence
+        {"", 0, 0, 0},
+    };
+    for (const SCase &c : acCases) {
+        EXPECT_EQ(NUtf8::BoundaryAtOrBefore(c.sz, c.uiOffset), c.uiBefore) << c.sz << " at " << c.uiOffset;
+        EXPECT_EQ(NUtf8::BoundaryAtOrAfter(c.sz, c.uiOffset), c.uiAfter) << c.sz << " at " << c.uiOffset;
+    }
+
+    // Cut at any offset, the two pieces mark exactly what the whole text marks.
+    for (const std::string &csz : {std::string("cm\xC2\xB3 \xF0\x9F\x98\x80 \xE2\x82\xE2\x82\xAC\xFF\xA9 x"),
+                                  std::string("\xF4\x8F\xBF\x80\x80\xC3(\xED\xA0\x80")}) {
+        for (size_t ui = 0; ui <= csz.size(); ++ui)
+            for (size_t uiCut : {NUtf8::BoundaryAtOrBefore(csz, ui), NUtf8::BoundaryAtOrAfter(csz, ui)})
+                EXPECT_EQ(NUtf8::ReplaceInvalid(csz.substr(0, uiCut)) + NUtf8::ReplaceInvalid(csz.substr(uiCut)),
+                          NUtf8::ReplaceInvalid(csz))
+                    << csz << " cut at " << uiCut << " for " << ui;
+    }
+}

@@ -16,24 +16,6 @@ constexpr size_t cuiMaxNameBytes = 26;
 constexpr size_t cuiHeadBytes = 5;
 constexpr size_t cuiTailBytes = 15;
 
-bool IsContinuation(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
-
-// csz is valid UTF-8: its longest start of at most uiBytes bytes and its longest end of at most
-// uiBytes bytes that hold whole characters.
-std::string Head(const std::string &csz, size_t uiBytes) {
-    size_t uiEnd = uiBytes;
-    while (uiEnd > 0 && IsContinuation(csz[uiEnd]))
-        --uiEnd;
-    return csz.substr(0, uiEnd);
-}
-
-std::string Tail(const std::string &csz, size_t uiBytes) {
-    size_t uiStart = csz.size() - uiBytes;
-    while (uiStart < csz.size() && IsContinuation(csz[uiStart]))
-        ++uiStart;
-    return csz.substr(uiStart);
-}
-
 // xlsxwriter compares names by Python's str.lower(), the full Unicode lower case.
 std::string Lower(const std::string &csz) {
     std::string szLower;
@@ -67,7 +49,8 @@ std::vector<CStr> WorksheetNames(const std::vector<CStr> &cvszPageNames) {
         if (sz.empty())
             sz = "Sheet" + std::to_string(i + 1);
         if (sz.size() > cuiMaxNameBytes)
-            sz = Head(sz, cuiHeadBytes) + "..." + Tail(sz, cuiTailBytes);
+            sz = sz.substr(0, NUtf8::BoundaryAtOrBefore(sz, cuiHeadBytes)) + "..." +
+                 sz.substr(NUtf8::BoundaryAtOrAfter(sz, sz.size() - cuiTailBytes));
         vsz.push_back(sz);
     }
 

@@ -1,0 +1,89 @@
+#include "sorption/calctplot.h"
+
+#include "num/numlinefit.h"
+#include "sorption/linefitscatter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// cm³ per g per ångström to m² per g: 1e10 Å per m over 1e6 cm³ per m³.
+constexpr double cdAngstromsPerMetre = 1e10;
+constexpr double cdCm3PerM3 = 1e6;
+
+} // namespace
+
+CCalcTPlot::CCalcTPlot()
+    : m_cdMin(0), m_cdMax(0), m_cdDCF(0), m_cdSACorrectionFactor(0), m_cdTotSurfArea(0),
+      m_cpThickness(nullptr) {}
+
+CCalcTPlot::CCalcTPlot(const SInput &rInput)
+    : m_cdMin(rInput.dThicknessMin), m_cdMax(rInput.dThicknessMax), m_cdDCF(rInput.DCF),
+      m_cdSACorrectionFactor(rInput.dSACorrectionFactor), m_cdTotSurfArea(rInput.dTotalSurfaceArea),
+      m_cpThickness(rInput.pEq), m_vdPress(rInput.vdPress), m_vdQuantAds(rInput.vdQuantAds) {
+    Calculate();
+}
+
+void CCalcTPlot::Calculate() {
+    if (!m_cpThickness || !m_cpThickness->OK()) {
+        m_eResult = ceErrNoThicknessFunction;
+        return;
+    }
+    const size_t uiPoints = std::min(m_vdPress.size(), m_vdQuantAds.size());
+    if (uiPoints < 2) {
+        m_eResult = ceErrToFew;
+        return;
+    }
+    m_vdThickness.reserve(uiPoints);
+    for (size_t i = 0; i < uiPoints; ++i)
+        m_vdThickness.push_back(m_cpThickness->EvalAt(m_vdPress[i]));
+
+    std::vector<double> vdT, vdQ;
+    for (size_t i = 0; i < uiPoints; ++i) {
+        if (IsFitted(i)) {
+            vdT.push_back(m_vdThickness[i]);
+            vdQ.push_back(m_vdQuantAds[i]);
+        }
+    }
+    if (vdT.size() < 2) {
+        m_eResult = ceErrToFewFit;
+        return;
+    }
+    FitLine(vdT, vdQ);
+    DeriveValues();
+}
+
+void CCalcTPlot::FitLine(const std::vector<double> &vdT, const std::vector<double> &vdQ) {
+    CNumLineFit cFit(CNumLineFit::ceGeneral);
+    for (size_t i = 0; i < vdT.size(); ++i)
+        cFit.AddPoint(vdT[i], vdQ[i]);
+    const bool fScatter = ScaleVariancesByScatter(cFit);
+    m_dSlope = cFit.Slope();
+    m_dSlopeErr = fScatter ? std::sqrt(cFit.VarSlope()) : 0;
+    m_dYIntercept = cFit.YIntercept();
+    m_dYInterceptErr = fScatter ? std::sqrt(cFit.VarYIntercept()) : 0;
+    m_dCorrCoef = cFit.Correlation();
+}
+
+void CCalcTPlot::DeriveValues() {
+    m_dMicrPoreVol = m_dYIntercept * m_cdDCF;
+    m_dMicrPoreVolErr = m_dYInterceptErr * m_cdDCF;
+    if (m_cdSACorrectionFactor == 0) {
+        m_eResult = ceErrSACorrectionFactorZero;
+        return;
+    }
+    m_dExtSurfArea = m_cdDCF * m_dSlope * cdAngstromsPerMetre / (m_cdSACorrectionFactor * cdCm3PerM3);
+    m_dAreasErr = m_cdDCF * m_dSlopeErr * cdAngstromsPerMetre / (m_cdSACorrectionFactor * cdCm3PerM3);
+    m_dMicrPoreArea = m_cdTotSurfArea - m_dExtSurfArea;
+    m_eResult = m_cdTotSurfArea <= 0 ? ceWarnSurfaceAreaZeroOrNegative : ceSuccess;
+}
+
+bool CCalcTPlot::MicroPoreAreaOK() const { return m_dMicrPoreVol > 0 && m_dExtSurfArea < m_cdTotSurfArea; }
+
+bool CCalcTPlot::IsFitted(size_t i) const {
+    if (i >= m_vdThickness.size())
+        return false;
+    const double t = m_vdThickness[i], Q = m_vdQuantAds[i];
+    return std::isfinite(t) && IsThicknessInRange(t) && std::isfinite(Q) && Q >= 0;
+}
