@@ -1,21 +1,14 @@
 #include "hardware/hwqueueinterface.h"
 
-#include "base/orvsyslog.h"
 #include "hardware/hwrequests.h"
-
-#include <string>
 
 namespace {
 
 // Sets the flag of each listed valve at 2v + iOffset; a value that names no valve is left out.
 void MarkValves(TOpenCloseFlags &raf, const TValveVector &cv, int iOffset) {
-    for (EValve e : cv) {
-        if (e < 0 || e >= ceValveNum) {
-            WriteSyslogWarning(("SetValves: no valve " + std::to_string(e) + ", left out").c_str());
-            continue;
-        }
-        raf[2 * e + iOffset] = true;
-    }
+    for (EValve e : cv)
+        if (IsValveOrTell(e, "SetValves"))
+            raf[2 * e + iOffset] = true;
 }
 
 } // namespace

@@ -73,11 +73,24 @@ void CHWTempCtrl::SetTargetTemp(double dTargetTempC) {
 
 void CHWTempCtrl::DisableTempControl() { m_pCtrlMode = std::make_unique<CIdleMode>(); }
 
-void CHWTempCtrl::UpdateReadings(const SHWState &csHWState) {
-    const float aflTempC[ceTempSensorNum] = {csHWState.flBlockTemp, csHWState.flInletTemp,
-                                             csHWState.flHeatSinkTemp, csHWState.flAirTemp};
+std::array<double, ceTempSensorNum> CHWTempCtrl::Readings(const SHWState &csHWState) {
+    return {csHWState.flBlockTemp, csHWState.flInletTemp, csHWState.flHeatSinkTemp, csHWState.flAirTemp};
+}
+
+CStr CHWTempCtrl::LimitError(const std::array<double, ceTempSensorNum> &cadTempC) {
+    CStr szError;
     for (int i = 0; i < ceTempSensorNum; ++i) {
-        m_adTempC[i] = aflTempC[i];
+        if (std::isnan(cadTempC[i]))
+            szError = TranslatedText(caszNotANumber[i]);
+        else if (cadTempC[i] > cadMaxSafeTempC[i])
+            szError = CStr(Fmt(TranslatedText(caszTooHigh[i])) % cadMaxSafeTempC[i]);
+    }
+    return szError;
+}
+
+void CHWTempCtrl::UpdateReadings(const SHWState &csHWState) {
+    m_adTempC = Readings(csHWState);
+    for (int i = 0; i < ceTempSensorNum; ++i) {
         if (m_aiSec[i] == 0)
             m_aSmoothTempC[i].AddPoint(m_adTempC[i]);
         m_aiSec[i] = (m_aiSec[i] + 1) % ciSampleEvery;
@@ -94,14 +107,11 @@ bool CHWTempCtrl::HasNewError() {
         return false;
     }
     // The last sensor out of bounds gives the text.
-    for (int i = 0; i < ceTempSensorNum; ++i) {
-        if (std::isnan(m_adTempC[i]))
-            m_szError = TranslatedText(caszNotANumber[i]);
-        else if (m_adTempC[i] > cadMaxSafeTempC[i])
-            m_szError = CStr(Fmt(TranslatedText(caszTooHigh[i])) % cadMaxSafeTempC[i]);
-    }
-    if (!m_szError.IsEmpty())
+    const CStr cszLimit = LimitError(m_adTempC);
+    if (!cszLimit.IsEmpty()) {
+        m_szError = cszLimit;
         return true;
+    }
     if (m_pCtrlMode->HasError())
         return true;
     m_szError.Clear();

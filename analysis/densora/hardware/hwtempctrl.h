@@ -57,6 +57,12 @@ public:
     // GetError().
     bool HasNewError();
 
+    // The readings of the state by NTempCtrl::ETempSensor, °C.
+    static std::array<double, NTempCtrl::ceTempSensorNum> Readings(const SHWState &csHWState);
+    // The text of a reading over its safe limit or not a number (the last such sensor's); empty
+    // when every reading is within its limit.
+    static CStr LimitError(const std::array<double, NTempCtrl::ceTempSensorNum> &cadTempC);
+
     // What the modes and the diagnostic log read.
     const CTempCtrlMode &GetMode() const { return *m_pCtrlMode; }
     double GetTempC(NTempCtrl::ETempSensor eSensor) const { return m_adTempC[eSensor]; }

@@ -1,4 +1,5 @@
 #include "hardware/gpiopressureswitch.h"
+#include "hwtestsupport.h"
 #include "linux/filedesc.h"
 #include "temppaths.h"
 #include "testsupport.h"
@@ -17,31 +18,7 @@
 
 namespace {
 
-// The sysfs files of the switch as the kernel would offer them once the pins are exported; the
-// flow pin reads "0\n" and the presence pin szPresence (nullptr: no such file).
-class CSwitchTree {
-public:
-    explicit CSwitchTree(const char *szPresence) {
-        CGPIOPressureSwitch::ResetForTests(); // whatever the test process made before
-        for (const char *csz : {"gpio86", "gpio87", "gpio85"})
-            std::filesystem::create_directories(Gpio(csz));
-        std::filesystem::create_directories(Pwm("pwm0"));
-        for (const char *csz : {"export", "gpio86/direction", "gpio86/value", "gpio87/direction",
-                                "gpio85/direction", "gpio85/value"})
-            NTest::WriteFile(Gpio(csz), "");
-        NTest::WriteFile(Gpio("gpio85/value"), "0\n");
-        if (szPresence)
-            NTest::WriteFile(Gpio("gpio87/value"), szPresence);
-        for (const char *csz : {"export", "pwm0/period", "pwm0/duty_cycle", "pwm0/enable"})
-            NTest::WriteFile(Pwm(csz), "");
-    }
-
-    static std::string Gpio(const std::string &csz) { return PlatformPaths().szGPIOFolder + "/" + csz; }
-    static std::string Pwm(const std::string &csz) { return PlatformPaths().szPWMChipFolder + "/" + csz; }
-
-private:
-    NTest::CTempPlatformPaths m_paths;
-};
+using NTest::CSwitchTree;
 
 // Every file of the tree closed after a write ("w gpio86/direction") or a read ("r ..."), in the
 // order it happened.

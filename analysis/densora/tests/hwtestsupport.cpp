@@ -1,8 +1,11 @@
 #include "hwtestsupport.h"
 
 #include "base/jsonhelpers.h"
+#include "hardware/gpiopressureswitch.h"
+#include "testsupport.h"
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -72,5 +75,22 @@ std::vector<std::string> WaitForLogEntries(const CWebAppStandin &cWeb, size_t n,
     }
     return v;
 }
+
+CSwitchTree::CSwitchTree(const char *szPresence) {
+    CGPIOPressureSwitch::ResetForTests(); // whatever the test process made before
+    for (const char *csz : {"gpio86", "gpio87", "gpio85"})
+        std::filesystem::create_directories(Gpio(csz));
+    std::filesystem::create_directories(Pwm("pwm0"));
+    for (const char *csz : {"export", "gpio86/direction", "gpio86/value", "gpio87/direction",
+                            "gpio85/direction", "gpio85/value"})
+        WriteFile(Gpio(csz), "");
+    SetNoFlow(false);
+    if (szPresence)
+        WriteFile(Gpio("gpio87/value"), szPresence);
+    for (const char *csz : {"export", "pwm0/period", "pwm0/duty_cycle", "pwm0/enable"})
+        WriteFile(Pwm(csz), "");
+}
+
+void CSwitchTree::SetNoFlow(bool fNoFlow) { WriteFile(Gpio("gpio85/value"), fNoFlow ? "1\n" : "0\n"); }
 
 } // namespace NTest

@@ -4,6 +4,8 @@
 // inner steps opened to the tests.
 
 #include "hardware/hwreal.h"
+#include "linux/platformpaths.h"
+#include "temppaths.h"
 #include "webappstandin.h"
 
 #include <functional>
@@ -51,6 +53,37 @@ public:
 
     void SetOnCancel(TOnCancelFcn fcn) { m_fcnOnCancel = std::move(fcn); }
     bool IsLineOpen() const { return m_link.IsOpen(); }
+};
+
+// The board link run in the test's process: its commands go to the board at once, as their
+// handlers would send them, and the test polls when it likes (PollStatus).
+class CLoopHWReal : public CTestHWReal {
+public:
+    using CHWReal::DoSetConfig;
+    void SetTempControl(float flCurrent, uint16_t uiFanSpeed) override {
+        DoSetTempControl(flCurrent, uiFanSpeed);
+    }
+    void SetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) override {
+        DoSetLED(ubRed, ubGreen, ubBlue);
+    }
+    void SetValves(const TValveStates &cafStates) override { DoSetAllValves(cafStates); }
+};
+
+// The sysfs files of the pressure switch as the kernel offers them once the pins are exported, in
+// a temporary tree of platform paths of its own; the flow pin reads "0\n" (flow) and the presence
+// pin szPresence (nullptr: no such file). The switch's state is process-wide: the tree resets it.
+class CSwitchTree {
+public:
+    explicit CSwitchTree(const char *szPresence);
+
+    static std::string Gpio(const std::string &csz) { return PlatformPaths().szGPIOFolder + "/" + csz; }
+    static std::string Pwm(const std::string &csz) { return PlatformPaths().szPWMChipFolder + "/" + csz; }
+    // The switch sees no flow from the next reading on.
+    static void SetNoFlow(bool fNoFlow);
+    CTempPlatformPaths &Paths() { return m_paths; }
+
+private:
+    CTempPlatformPaths m_paths;
 };
 
 } // namespace NTest

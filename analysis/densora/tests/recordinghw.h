@@ -1,10 +1,12 @@
 #pragma once
 // A hardware interface without a process, for what drives the board from outside: it records
-// the heater commands it is given and answers reads from a state the test sets.
+// the heater, LED and valve commands it is given and answers reads from a state the test sets.
 
 #include "hardware/hwinterface.h"
+#include "linux/queueprocess.h"
 
-#include <stdexcept>
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace NTest {
@@ -18,12 +20,19 @@ public:
 
     SHWState sState;
     std::vector<STempCommand> vTempCommands;
+    std::vector<std::array<uint8_t, 3>> vLEDCommands;
+    std::vector<TValveStates> vValveCommands;
 
     void Start(TOnCancelFcn) override {}
     void UseSmoothPressure() override {}
     void UseFastPressure() override {}
     SHWState GetState() const override { return sState; }
-    CQueueProcess &GetProcess() override { throw std::logic_error("the recording interface has no process"); }
+    // A queue that nothing serves, made on first use.
+    CQueueProcess &GetProcess() override {
+        if (!m_pProcess)
+            m_pProcess = std::make_unique<CQueueProcess>(nullptr, true);
+        return *m_pProcess;
+    }
     bool IsInit() const override { return sState.fIsInit; }
     bool Is100cm3() const override { return sState.fIs100cm3; }
     bool HasHWError() const override { return sState.fIsHardwareError; }
@@ -36,8 +45,10 @@ public:
     void SetConfig(bool, float) override {}
     void SetLastP0(float) override {}
     void SetValves(const TValveVector &, const TValveVector &) override {}
-    void SetValves(const TValveStates &) override {}
-    void SetLEDColor(uint8_t, uint8_t, uint8_t) override {}
+    void SetValves(const TValveStates &cafStates) override { vValveCommands.push_back(cafStates); }
+    void SetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) override {
+        vLEDCommands.push_back({ubRed, ubGreen, ubBlue});
+    }
     void SetTempControl(float flCurrent, uint16_t uiFanSpeed) override {
         vTempCommands.push_back({flCurrent, uiFanSpeed});
     }
@@ -47,7 +58,14 @@ public:
     void SetFlowThresholdToDetect() override {}
     void SetFlowThresholdToAdjust() override {}
     void AllowTempControl(bool) override {}
-    void SetTempControlStatus(bool, float) override {}
+    void SetTempControlStatus(bool fIsActive, float flTarget) override {
+        sState.fIsTempControlActive = fIsActive;
+        if (fIsActive)
+            sState.flTempControlTarget = flTarget;
+    }
+
+private:
+    std::unique_ptr<CQueueProcess> m_pProcess;
 };
 
 } // namespace NTest

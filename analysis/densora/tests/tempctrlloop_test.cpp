@@ -16,15 +16,7 @@
 
 namespace {
 
-// The interface process's poll and handlers, called here in turn.
-class CLoopHW : public NTest::CTestHWReal {
-public:
-    using CHWReal::DoSetConfig;
-    // A command goes to the board at once, as its handler would send it.
-    void SetTempControl(float flCurrent, uint16_t uiFanSpeed) override {
-        DoSetTempControl(flCurrent, uiFanSpeed);
-    }
-};
+using CLoopHW = NTest::CLoopHWReal;
 
 class TempCtrlLoop : public ::testing::Test {
 protected:

@@ -17,6 +17,10 @@ using TFlow = NUnits::TQuantity<double, NUnits::cm3_per_min>;
 using TTime = NUnits::TQuantity<double, NUnits::s>;
 using TTemperature = NUnits::TQuantity<double, NUnits::C>;
 using TVolume = NUnits::TQuantity<double, NUnits::cm3>;
+using TPercent = NUnits::TQuantity<double, NUnits::pct>;
+using TDiameter = NUnits::TQuantity<double, NUnits::um>;
+using TSurfaceTension = NUnits::TQuantity<double, NUnits::dynes_per_cm3>;
+using TPure = NUnits::TQuantity<double, NUnits::pure>;
 
 enum EFluid : uint16_t { ceFluidLumora = 0, ceFluidVestra = 1, ceFluidCorvel = 2, ceFluidOther = 3 };
 

@@ -1,6 +1,7 @@
 #include "porometry/preparedwetdrydata.h"
 
 #include "num/numsmoothsgfull.h"
+#include "porometry/smoothingwindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,25 +51,6 @@ void ForceIncreasingPressure(std::vector<TPressure> &rvdPressure, std::vector<TF
     }
     rvdPressure.resize(iKept + 1);
     rvdFlow.resize(iKept + 1);
-}
-
-// Half the smoothing window: wider for longer curves.
-uint16_t WindowHalfWidth(size_t n) {
-    if (n > 120)
-        return 12;
-    if (n > 100)
-        return 10;
-    if (n > 80)
-        return 8;
-    if (n > 60)
-        return 6;
-    if (n > 50)
-        return 5;
-    if (n > 40)
-        return 4;
-    if (n > 30)
-        return 3;
-    return 2;
 }
 
 // The rate of change, cm³/min, of gas quantities (cm³) at times in seconds, one per point.

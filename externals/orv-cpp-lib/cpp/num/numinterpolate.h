@@ -86,6 +86,34 @@ std::ostream &operator<<(std::ostream &os, const CNumInterpolate &rInterp);
 // implausible read sets failbit and leaves the points as they were.
 std::istream &operator>>(std::istream &is, CNumInterpolate &rInterp);
 
+// TNumInterpolate: the same table over quantity types (classes that convert to double and are
+// built from one, or double itself): the points go in as quantities and values come out as TY.
+// Set and SetDescending copy the points and then sort and merge them as CNumInterpolate::Set
+// does, so the order in which they are handed over only matters for points of equal x.
+template <typename TX, typename TY> class TNumInterpolate : public CNumInterpolate {
+public:
+    explicit TNumInterpolate(EType eType = ceLinear) : CNumInterpolate(eType) {}
+
+    void Set(size_t n, const TX *px, const TY *py) {
+        CNumInterpolate::Set(Copy(n, px, false), Copy(n, py, false));
+    }
+    // The points in reverse order, the last first.
+    void SetDescending(size_t n, const TX *px, const TY *py) {
+        CNumInterpolate::Set(Copy(n, px, true), Copy(n, py, true));
+    }
+
+    TY Interpolate(TX x) const { return TY(CNumInterpolate::Interpolate(static_cast<double>(x))); }
+    TY operator()(TX x) const { return Interpolate(x); }
+
+private:
+    template <typename T> static CNumVector<double> Copy(size_t n, const T *p, bool fReverse) {
+        CNumVector<double> v(n);
+        for (size_t i = 0; i < n; ++i)
+            v[i] = static_cast<double>(p[fReverse ? n - 1 - i : i]);
+        return v;
+    }
+};
+
 namespace NNumInterpolate {
 // Akima values at each element of adWhere over the first min(|adX|, |adY|) points.
 std::vector<double> InterpolateAkima(const std::vector<double> &adX, const std::vector<double> &adY,

@@ -1,8 +1,11 @@
 #include "num/numinterpolate.h"
 
+#include "base/quantity.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -208,4 +211,51 @@ TEST(NumInterpolate, BadTextLosesNoPoints) {
         EXPECT_EQ(Points(interp.m_vdX), (std::vector<double>{1, 2}));
         EXPECT_EQ(Points(interp.m_vdY), (std::vector<double>{10, 20}));
     }
+}
+
+// Over quantities the table is the one CNumInterpolate builds from the plain numbers; the points
+// handed over last first give the same table, also when they came in descending.
+TEST(NumInterpolate, QuantityTablesMatchThePlainOnes) {
+    using TP = NUnits::TQuantity<double, NUnits::psig>;
+    using TF = NUnits::TQuantity<double, NUnits::pct>;
+    struct SCase {
+        const char *szName;
+        std::vector<double> adX, adY;
+    };
+    const SCase aCases[] = {
+        {"ascending", {0, 1, 2, 4}, {0, 10, 40, 60}},
+        {"descending", {4, 2, 1, 0}, {60, 40, 10, 0}},
+        {"unordered with equal x", {2, 0, 2, 1, 4}, {30, 0, 50, 10, 60}},
+        {"one point", {3}, {7}},
+        {"none", {}, {}},
+    };
+    for (const SCase &c : aCases) {
+        SCOPED_TRACE(c.szName);
+        std::vector<TP> vX(c.adX.begin(), c.adX.end());
+        std::vector<TF> vY(c.adY.begin(), c.adY.end());
+        const std::vector<double> adXRev(c.adX.rbegin(), c.adX.rend()), adYRev(c.adY.rbegin(), c.adY.rend());
+        CI plain, plainRev;
+        plain.Set(c.adX.size(), c.adX.data(), c.adY.data());
+        plainRev.Set(adXRev.size(), adXRev.data(), adYRev.data());
+
+        TNumInterpolate<TP, TF> interp, reversed;
+        interp.Set(vX.size(), vX.data(), vY.data());
+        reversed.SetDescending(vX.size(), vX.data(), vY.data());
+        EXPECT_EQ(static_cast<const CI &>(interp), plain);
+        EXPECT_EQ(static_cast<const CI &>(reversed), plainRev);
+        EXPECT_EQ(static_cast<const CI &>(reversed), plain);
+        for (double x : {-1.0, 0.5, 1.5, 3.0, 9.0}) {
+            const TF y = interp(TP(x));
+            EXPECT_EQ(y.Value(), plain(x)) << x;
+            EXPECT_EQ(reversed.Interpolate(TP(x)).Value(), plain(x)) << x;
+        }
+    }
+    // Descending data given last first is what CNumInterpolate::SetDescending keeps.
+    const std::vector<double> adX{4, 2, 1, 0}, adY{60, 40, 10, 0};
+    CI descending;
+    descending.SetDescending(adX.size(), adX.data(), adY.data());
+    TNumInterpolate<double, double> interp;
+    interp.SetDescending(adX.size(), adX.data(), adY.data());
+    EXPECT_EQ(static_cast<const CI &>(interp), descending);
+    EXPECT_EQ(interp(3.0), 50.0);
 }

@@ -1,0 +1,430 @@
+#include "hardware/hwprocess.h"
+
+#include "base/dataarchive.h"
+#include "base/fmt.h"
+#include "base/orvsyslog.h"
+#include "hardware/hwprocessrequests.h"
+#include "hardware/hwreal.h"
+#include "hardware/hwsimulate.h"
+#include "hardware/hwtempctrl.h"
+#include "hardware/ledpattern.h"
+#include "hardware/pidmode.h"
+#include "hardware/translatedtext.h"
+#include "linux/loguipython.h"
+#include "log-query/logquery.h"
+
+#include <cmath>
+#include <string>
+
+using namespace NHWProcessRequest;
+
+namespace {
+
+const CTimeInterval cLoopWait = CTimeInterval::MilliSec(10u);
+// Temperature control runs once this much time has passed since its last cycle.
+const CTimeInterval cTempCycleAfter = CTimeInterval::MilliSec(999u);
+constexpr unsigned long culLEDEveryPasses = 10;
+// How long the completion pattern shows before the LED goes back to idle.
+const CTimeInterval cLEDCompleteTime = CTimeInterval::MilliSec(360000u);
+// A target raised for want of purge flow is at least this, °C.
+constexpr float cflPurgeRaisedTargetMin = 20.0f;
+
+std::unique_ptr<CHWInterface> MakeHW(bool fSimulator) {
+    if (fSimulator)
+        return std::make_unique<CHWSimulate>();
+    return std::make_unique<CHWReal>();
+}
+
+template <class T> void SerializeWait(CDataArchive &rAr, T &rValue, TValveBytes &raPre, TValveBytes &raPost) {
+    Serialize(rAr, rValue);
+    Serialize(rAr, raPre);
+    Serialize(rAr, raPost);
+}
+
+void Tell(const CStr &cszText) {
+    NLogQuery::Post(cszText, NLogQuery::ceDefaultError);
+    NLogQuery::SampleLog(cszText, NLogQuery::ceDefaultError);
+}
+
+} // namespace
+
+void Serialize(CDataArchive &rAr, CHWProcess::SWaitTime &r) {
+    SerializeWait(rAr, r.uiWaitTimeMS, r.afPreValveState, r.afPostValveState);
+}
+
+void Serialize(CDataArchive &rAr, CHWProcess::SWaitPressure &r) {
+    SerializeWait(rAr, r.flPressureMin, r.afPreValveState, r.afPostValveState);
+}
+
+void Serialize(CDataArchive &rAr, CHWProcess::SWaitEvac &r) {
+    SerializeWait(rAr, r.flPressureMax, r.afPreValveState, r.afPostValveState);
+}
+
+CHWProcess::CHWProcess(bool fSimulator, CDiagLogController *pLogCtrl)
+    : CHWProcess(MakeHW(fSimulator), pLogCtrl) {}
+
+CHWProcess::CHWProcess(std::unique_ptr<CHWInterface> pHW, CDiagLogController *pLogCtrl)
+    : m_pHW(std::move(pHW)), m_process(nullptr), m_Logger(pLogCtrl, this), m_pLogCtrl(pLogCtrl) {
+    m_process.GetData() = SHWProcessState();
+    m_process.SetProcessFcn([this] { DoRunProcess(); });
+    m_process.SetRequestMap({
+        CQueueProcess::Handle<TSetLEDState>(this, &CHWProcess::DoSetLEDState),
+        CQueueProcess::Handle<TSetLEDError>(this, &CHWProcess::DoSetLEDError),
+        CQueueProcess::Handle<TSetLEDColor>(this, &CHWProcess::DoSetLEDColor),
+        CQueueProcess::Handle<TSetPurgeFlowInfo>(this, &CHWProcess::DoSetPurgeFlowInfo),
+        CQueueProcess::Handle<TSetTempControl>(this, &CHWProcess::DoSetTempControl),
+        CQueueProcess::Handle<TSetTempTarget>(this, &CHWProcess::DoSetTempTarget),
+        CQueueProcess::Handle<TSetAndWaitTime>(this, &CHWProcess::DoSetValvesAndWaitTime),
+        CQueueProcess::Handle<TSetAndWaitPressure>(this, &CHWProcess::DoSetValvesAndWaitPressure),
+        CQueueProcess::Handle<TSetAndWaitEvac>(this, &CHWProcess::DoSetValvesAndWaitEvac),
+        CQueueProcess::Handle<TCancelSetAndWait>(this, &CHWProcess::DoCancelSetValvesAndWait),
+        CQueueProcess::Handle<TSetDiagnosticLog>(this, &CHWProcess::DoSetDiagnosticLog),
+    });
+    m_process.AddSubprocess(&m_pHW->GetProcess());
+}
+
+CHWProcess::~CHWProcess() = default;
+
+void CHWProcess::Start(TOnCancelFcn fcnOnCancel) {
+    m_fcnOnCancel = std::move(fcnOnCancel);
+    m_pHW->Start(m_fcnOnCancel);
+    CTimeTimer::Sleep(CTimeInterval::Sec(1u));
+    m_process.RunProcess("DBG_4720_HWPROCESS");
+}
+
+// The record's single fields are read and written as a whole without the lock, by several
+// processes: volatile, so that each read and write reaches the shared block.
+bool CHWProcess::IsTemperatureStable() const {
+    return static_cast<const volatile SHWProcessState &>(m_process.GetData()).fTempStable;
+}
+
+bool CHWProcess::IsOperationActive() const {
+    return static_cast<const volatile SHWProcessState &>(m_process.GetData()).eState != ceIdle;
+}
+
+void CHWProcess::SetSharedState(EOperationState eState) {
+    static_cast<volatile SHWProcessState &>(m_process.GetData()).eState = eState;
+}
+
+void CHWProcess::SetTempStableValid() {
+    static_cast<volatile SHWProcessState &>(m_process.GetData()).fTempStableValid = true;
+}
+
+void CHWProcess::ClearTempFlags() {
+    const CProcessLock lock = m_process.Lock();
+    SHWProcessState &r = m_process.GetData();
+    r.fTempStable = false;
+    r.fTempStableValid = false;
+    r.fTempCtrlError = false;
+}
+
+void CHWProcess::SetTempTarget(float flTarget) {
+    if (auto *pSimulator = dynamic_cast<CHWSimulate *>(m_pHW.get()))
+        pSimulator->SetSimTargetTemp(flTarget);
+    ClearTempFlags();
+    m_pHW->SetTempControlStatus(true, flTarget);
+    m_process.Send<TSetTempTarget>(flTarget);
+}
+
+void CHWProcess::SetTempControl(float flCurrent, uint16_t uiFanSpeed) {
+    ClearTempFlags();
+    m_pHW->SetTempControlStatus(false, 20.0f);
+    m_process.Send<TSetTempControl>(flCurrent, uiFanSpeed);
+}
+
+void CHWProcess::SetPurgeFlowInfo(float flRequiredTemp) { m_process.Send<TSetPurgeFlowInfo>(flRequiredTemp); }
+
+void CHWProcess::SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) {
+    m_process.Send<TSetDiagnosticLog>(eState, cszFilename);
+}
+
+void CHWProcess::SetSimSampleVolume(float flVolume) {
+    if (auto *pSimulator = dynamic_cast<CHWSimulate *>(m_pHW.get()))
+        pSimulator->SetSimSampleVolume(flVolume);
+}
+
+void CHWProcess::SetSimInletPressure(float flPressure) {
+    if (auto *pSimulator = dynamic_cast<CHWSimulate *>(m_pHW.get()))
+        pSimulator->SetSimInletPressure(flPressure);
+}
+
+void CHWProcess::SetLEDState(ELEDState eState) { m_process.Send<TSetLEDState>(eState); }
+
+void CHWProcess::SetLEDError(bool fError) { m_process.Send<TSetLEDError>(fError); }
+
+void CHWProcess::SetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) {
+    m_process.Send<TSetLEDColor>(ubRed, ubGreen, ubBlue);
+}
+
+void CHWProcess::SetValvesAndWaitTime(const SWaitTime &cParam) {
+    SetSharedState(ceWaitTime);
+    m_process.Send<TSetAndWaitTime>(cParam);
+}
+
+void CHWProcess::SetValvesAndWaitPressure(const SWaitPressure &cParam) {
+    SetSharedState(ceWaitPressure);
+    m_process.Send<TSetAndWaitPressure>(cParam);
+}
+
+void CHWProcess::SetValvesAndWaitEvac(const SWaitEvac &cParam) {
+    SetSharedState(ceWaitEvac);
+    m_process.Send<TSetAndWaitEvac>(cParam);
+}
+
+void CHWProcess::SetValvesAndWaitTime(const TValveVector &cvePreOpen, CTimeInterval uiWaitTime,
+                                      const TValveVector &cvePostOpen) {
+    SWaitTime s;
+    s.uiWaitTimeMS = uiWaitTime.MilliSeconds();
+    s.afPreValveState = ValveBytesOf(cvePreOpen, "SetValvesAndWaitTime");
+    s.afPostValveState = ValveBytesOf(cvePostOpen, "SetValvesAndWaitTime");
+    SetValvesAndWaitTime(s);
+}
+
+void CHWProcess::SetValvesAndWaitPressure(const TValveVector &cvePreOpen, float flPressureMin,
+                                          const TValveVector &cvePostOpen) {
+    SWaitPressure s;
+    s.flPressureMin = flPressureMin;
+    s.afPreValveState = ValveBytesOf(cvePreOpen, "SetValvesAndWaitPressure");
+    s.afPostValveState = ValveBytesOf(cvePostOpen, "SetValvesAndWaitPressure");
+    SetValvesAndWaitPressure(s);
+}
+
+void CHWProcess::SetValvesAndWaitEvac(const TValveVector &cvePreOpen, float flPressureMax,
+                                      const TValveVector &cvePostOpen) {
+    SWaitEvac s;
+    s.flPressureMax = flPressureMax;
+    s.afPreValveState = ValveBytesOf(cvePreOpen, "SetValvesAndWaitEvac");
+    s.afPostValveState = ValveBytesOf(cvePostOpen, "SetValvesAndWaitEvac");
+    SetValvesAndWaitEvac(s);
+}
+
+void CHWProcess::CancelSetValvesAndWait() { m_process.Send<TCancelSetAndWait>(); }
+
+void CHWProcess::DoRunProcess() {
+    // Questions and messages posted from this process are answered in its own event loop.
+    CLogUIPython::SetEventWait(m_process.Wait());
+    m_TempTimer.Reset();
+    for (unsigned long ulPass = 0;; ++ulPass) {
+        m_process.Wait().WaitTimeOrEvent(cLoopWait);
+        if (ulPass % culLEDEveryPasses == 0)
+            CheckLED();
+        if (m_TempTimer.Elapsed() > cTempCycleAfter) {
+            m_TempTimer.Reset();
+            CheckTempControl();
+        }
+        CheckOperation();
+    }
+}
+
+void CHWProcess::DoSetTempTarget(float flTarget) {
+    if (m_pTempCtrl) {
+        if (m_pHW->HasHWError())
+            NLogQuery::Post(TranslatedText("Hardware error. Unable to set temperature."),
+                            NLogQuery::ceDefaultError);
+        else
+            m_pTempCtrl->SetTargetTemp(flTarget);
+    }
+    SetTempStableValid();
+}
+
+void CHWProcess::DoSetTempControl(float flCurrent, uint16_t uiFanSpeed) {
+    if (m_pTempCtrl)
+        m_pTempCtrl->DisableTempControl();
+    m_pHW->SetTempControl(flCurrent, uiFanSpeed);
+    m_flManualCurrent = flCurrent;
+    m_uiManualFanSpeed = uiFanSpeed;
+    SetTempStableValid();
+}
+
+void CHWProcess::DoSetPurgeFlowInfo(float flRequiredTemp) {
+    // A required temperature above the highest target could never be met: the check would raise
+    // the target, tell the user and cancel the operation every second for good.
+    if (std::isnan(flRequiredTemp) || flRequiredTemp > CPIDMode::cdMaxTargetC) {
+        WriteSyslogWarning(
+            ("SetPurgeFlowInfo: required temperature " + std::to_string(flRequiredTemp) + " refused")
+                .c_str());
+        return;
+    }
+    m_flPurgeRequiredTemperature = flRequiredTemp;
+}
+
+void CHWProcess::DoSetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) {
+    if (m_pLogCtrl)
+        m_pLogCtrl->SetLog(eState, cszFilename);
+}
+
+void CHWProcess::DoSetLEDState(ELEDState eState) {
+    m_fLEDStateChanged = eState != m_eLEDState;
+    m_eLEDState = eState;
+}
+
+void CHWProcess::DoSetLEDError(bool fError) {
+    m_fLEDStateChanged = fError != m_fLEDError;
+    m_fLEDError = fError;
+}
+
+void CHWProcess::DoSetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) {
+    m_fLEDError = false;
+    m_ubLEDRed = ubRed;
+    m_ubLEDGreen = ubGreen;
+    m_ubLEDBlue = ubBlue;
+    m_eLEDState = ceLEDManual;
+    m_fLEDStateChanged = true;
+}
+
+void CHWProcess::DoSetValvesAndWaitTime(const SWaitTime &cWait) {
+    m_eState = ceWaitTime;
+    m_OperWaitTime = CTimeInterval::MilliSec(cWait.uiWaitTimeMS);
+    m_OperElapsed.Reset();
+    m_afPostOperValveState = ValveStatesOf(cWait.afPostValveState);
+    m_pHW->SetValves(ValveStatesOf(cWait.afPreValveState));
+}
+
+void CHWProcess::DoSetValvesAndWaitPressure(const SWaitPressure &cWait) {
+    m_eState = ceWaitPressure;
+    m_afPostOperValveState = ValveStatesOf(cWait.afPostValveState);
+    m_flPressureMin = cWait.flPressureMin;
+    m_pHW->SetValves(ValveStatesOf(cWait.afPreValveState));
+}
+
+void CHWProcess::DoSetValvesAndWaitEvac(const SWaitEvac &cWait) {
+    m_eState = ceWaitEvac;
+    m_afPostOperValveState = ValveStatesOf(cWait.afPostValveState);
+    m_flPressureMax = cWait.flPressureMax;
+    m_pHW->SetValves(ValveStatesOf(cWait.afPreValveState));
+}
+
+void CHWProcess::DoCancelSetValvesAndWait() {
+    m_eState = ceIdle;
+    SetSharedState(ceIdle);
+}
+
+void CHWProcess::CheckTempControl() {
+    CheckManualCurrent();
+    if (!m_pTempCtrl) {
+        // Temperature control belongs to the board; the simulator follows its targets by itself.
+        if (m_pHW->IsInit() && dynamic_cast<CHWReal *>(m_pHW.get()))
+            m_pTempCtrl = std::make_unique<CHWTempCtrl>(m_pLogCtrl);
+        return;
+    }
+    const SHWState sState = m_pHW->GetState();
+    const bool fHWError = sState.fIsHardwareError;
+    // Off once when the board first reports an error; a new target or configuration restarts it.
+    if (fHWError && !m_fHWError)
+        DoSetTempControl(0.0f, 0);
+    m_fHWError = fHWError;
+
+    bool fNewFailure = false;
+    {
+        const CProcessLock lock = m_process.Lock();
+        SHWProcessState &r = m_process.GetData();
+        const bool fOldError = r.fTempCtrlError;
+        if (fHWError) {
+            r.fTempStable = false;
+            r.fTempCtrlError = false;
+        } else {
+            const bool fOK = m_pTempCtrl->DoTempControl(sState, *m_pHW);
+            r.fTempCtrlError = !fOK;
+            // Stable only at a target this process has applied.
+            r.fTempStable = m_pTempCtrl->IsStable() && r.fTempStableValid;
+            fNewFailure = !fOldError && !fOK;
+        }
+    }
+    if (fNewFailure && m_fcnOnCancel)
+        m_fcnOnCancel();
+    CheckPurgeFlowAtLowTemperature();
+    if (m_pLogCtrl)
+        m_pLogCtrl->AddLogLine();
+    const std::pair<bool, float> cTarget = m_pTempCtrl->GetActiveTarget();
+    m_pHW->SetTempControlStatus(cTarget.first, cTarget.second);
+}
+
+void CHWProcess::CheckPurgeFlowAtLowTemperature() {
+    if (!m_pTempCtrl)
+        return;
+    const SHWState sState = m_pHW->GetState();
+    const std::pair<bool, float> cTarget = m_pTempCtrl->GetActiveTarget();
+    if (!cTarget.first || !sState.fPressureSwitchPresent ||
+        !(cTarget.second < m_flPurgeRequiredTemperature) || sState.fPressureSwitchFlow)
+        return;
+    DoSetTempTarget(m_flPurgeRequiredTemperature > cflPurgeRaisedTargetMin ? m_flPurgeRequiredTemperature
+                                                                           : cflPurgeRaisedTargetMin);
+    Tell(CStr(
+        Fmt(TranslatedText(
+            "The chamber temperature setting is below %0.2f °C, and there is insufficient dry air flow.")) %
+        m_flPurgeRequiredTemperature));
+    if (m_fcnOnCancel)
+        m_fcnOnCancel();
+}
+
+bool CHWProcess::ManualCurrentInForce() {
+    if (m_pTempCtrl && !m_pTempCtrl->GetMode().IsIdle())
+        m_flManualCurrent = 0.0f; // automatic control has taken over
+    return m_flManualCurrent != 0.0f;
+}
+
+void CHWProcess::CheckManualCurrent() {
+    if (!ManualCurrentInForce())
+        return;
+    const CStr cszError = CHWTempCtrl::LimitError(CHWTempCtrl::Readings(m_pHW->GetState()));
+    if (cszError.IsEmpty())
+        return;
+    Tell(cszError);
+    m_pHW->SetTempControl(0.0f, m_uiManualFanSpeed);
+    m_flManualCurrent = 0.0f;
+}
+
+NLEDPattern::SPattern CHWProcess::LEDPattern() const {
+    using namespace NLEDPattern;
+    if (m_fLEDError)
+        return {{1.0f, 0.5f, 0.5f}, ceFlashFlash, 1000};
+    switch (m_eLEDState) {
+    case ceLEDIdle:
+        return {{0.0f, 0.0f, 0.0f}, ceFlashSolid, 0};
+    case ceLEDAnalysis:
+        return {{0.5f, 0.5f, 1.0f}, ceFlashSolid, 0};
+    case ceLEDWaitingForUser:
+        return {{1.0f, 0.5f, 0.0f}, ceFlashFade, 4000};
+    case ceLEDAnalysisComplete:
+        return {{0.5f, 0.5f, 1.0f}, ceFlashFade, 4000};
+    case ceLEDManual:
+        return {{m_ubLEDRed / 255.0f, m_ubLEDGreen / 255.0f, m_ubLEDBlue / 255.0f}, ceFlashSolid, 0};
+    }
+    return {{1.0f, 0.5f, 0.5f}, ceFlashSolid, 0}; // a state value of no pattern
+}
+
+void CHWProcess::CheckLED() {
+    if (m_fLEDStateChanged) {
+        m_LEDElapsed.Reset();
+        m_fLEDStateChanged = false;
+    }
+    const CTimeInterval t = m_LEDElapsed.Elapsed();
+    const NLEDPattern::SLEDBytes s = NLEDPattern::Bytes(LEDPattern(), t);
+    // The pattern goes on meanwhile and shows again once the board can be reached.
+    if (!m_pHW->HasHWFatalError())
+        m_pHW->SetLEDColor(s.ubRed, s.ubGreen, s.ubBlue);
+    if (t >= cLEDCompleteTime && m_eLEDState == ceLEDAnalysisComplete)
+        DoSetLEDState(ceLEDIdle);
+}
+
+void CHWProcess::CheckOperation() {
+    bool fEnded = false;
+    switch (m_eState) {
+    case ceIdle:
+        return;
+    case ceWaitTime:
+        fEnded = m_OperElapsed.Elapsed() >= m_OperWaitTime;
+        break;
+    case ceWaitPressure:
+        fEnded = m_pHW->GetPressure() >= m_flPressureMin;
+        break;
+    case ceWaitEvac:
+        fEnded = m_pHW->GetPressure() <= m_flPressureMax;
+        break;
+    }
+    if (!fEnded)
+        return;
+    m_pHW->SetValves(m_afPostOperValveState);
+    m_eState = ceIdle;
+    SetSharedState(ceIdle);
+}

@@ -1,0 +1,249 @@
+#pragma once
+// CHWProcess: the one place through which the operations command the valves, the front LED and
+// the block temperature. It owns the hardware interface (the board link or the simulator), the
+// block temperature controller and the hardware process, a queue process with a small shared
+// record.
+//
+// The object is made in the main process before any fork and copied into every child. Its
+// senders run in the operation process, the idle process and the UDP request server: each writes
+// one request into the hardware process's pipe (some set fields of the shared record first). The
+// hardware process serves the requests, tests the end of a valve-and-wait step every 10 ms,
+// refreshes the LED every tenth pass and once a second runs temperature control, the purge-flow
+// check and the diagnostic log line.
+//
+// Valve-and-wait records may come from outside (they are also UDP payloads): their valve states
+// are bytes, any byte other than 0 meaning open, so that no byte from outside is read as a bool.
+
+#include "base/cstr.h"
+#include "base/timetimer.h"
+#include "hardware/diaglogcontroller.h"
+#include "hardware/hwinterface.h"
+#include "hardware/hwstatelogger.h"
+#include "hardware/ledpattern.h"
+#include "hardware/valve.h"
+#include "linux/sharedmemqueueprocess.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class CDataArchive;
+class CHWTempCtrl;
+
+class CHWProcess {
+public:
+    using TOnCancelFcn = CHWInterface::TOnCancelFcn;
+
+    enum EReqID {
+        ceSetLEDState = 0,
+        ceSetLEDError = 1,
+        ceSetLEDColor = 2,
+        ceSetPurgeFlowInfo = 3,
+        ceSetTempControl = 4,
+        ceSetTempTarget = 5,
+        ceSetAndWaitTime = 6,
+        ceSetAndWaitPressure = 7,
+        ceSetAndWaitEvac = 8,
+        ceCancelSetAndWait = 9,
+        ceSetDiagnosticLog = 10
+    };
+
+    // The hardware process's valve-and-wait step.
+    enum EOperationState : int32_t { ceIdle = 0, ceWaitTime = 1, ceWaitPressure = 2, ceWaitEvac = 3 };
+
+    enum ELEDState : uint16_t {
+        ceLEDIdle = 0,
+        ceLEDAnalysis = 1,
+        ceLEDWaitingForUser = 2,
+        ceLEDAnalysisComplete = 3,
+        ceLEDManual = 4 // the colour of SetLEDColor
+    };
+
+    // The record in the hardware process's shared-memory block. eState is written without the
+    // lock by the sender of a step (1 to 3) and by the hardware process (0); the temperature flags
+    // are cleared by the sender of a target or manual current and set by the hardware process.
+    struct SHWProcessState {
+        EOperationState eState = ceIdle; // the step requested last
+        bool fTempStable = false;        // stable at the target the hardware process applied
+        bool fTempStableValid = true;    // the latest target or manual current has been handled
+        bool fTempCtrlError = false;     // the controller failed in its last cycle
+        uint8_t ubReserved = 0;
+    };
+
+    // The valve-and-wait records, 16 bytes each, little-endian, no gaps: the pipe payloads of
+    // requests 6 to 8 and the payloads of the user interface's UDP requests for these steps.
+    // Valve bytes by EValve, non-zero meaning open; pre: set at the start, post: at the end.
+    struct SWaitTime {
+        uint32_t uiWaitTimeMS = 0;
+        TValveBytes afPreValveState = {};
+        TValveBytes afPostValveState = {};
+    };
+    struct SWaitPressure {
+        float flPressureMin = 0.0f; // psia: the step ends when the pressure is at least this
+        TValveBytes afPreValveState = {};
+        TValveBytes afPostValveState = {};
+    };
+    struct SWaitEvac {
+        float flPressureMax = 0.0f; // psia: the step ends when the pressure is at most this
+        TValveBytes afPreValveState = {};
+        TValveBytes afPostValveState = {};
+    };
+
+    // The target below which the dry-air purge must flow at first, °C.
+    static constexpr float cflInitialPurgeRequiredTemp = 4.0f;
+
+    // In the main process, before any fork: the board link (or the simulator when fSimulator),
+    // the hardware process's queue and record. Forks nothing. The hardware state's columns
+    // register with pLogCtrl unless it is null (then nothing is logged).
+    CHWProcess(bool fSimulator, CDiagLogController *pLogCtrl);
+    ~CHWProcess();
+    CHWProcess(const CHWProcess &) = delete;
+    CHWProcess &operator=(const CHWProcess &) = delete;
+
+    // Keeps the callback, starts the hardware interface's process with it, sleeps one second and
+    // forks the hardware process. The callback cancels the running operation; it is called in
+    // those processes.
+    void Start(TOnCancelFcn fcnOnCancel);
+
+    CHWInterface &GetHW() { return *m_pHW; }
+    const CHWInterface &GetHW() const { return *m_pHW; }
+    // Receives unit, locale and time-zone updates and forwards them to the interface's process.
+    CQueueProcess &GetProcess() { return m_process; }
+    // Read without the lock.
+    bool IsTemperatureStable() const;
+    // True from the moment a step's sender returns until the hardware process has ended or
+    // cancelled the step.
+    bool IsOperationActive() const;
+
+    // Senders: each writes one request and returns.
+
+    // Automatic block temperature control at the target, °C; the stability flags are cleared.
+    void SetTempTarget(float flTarget);
+    // A manual heater current (A) and fan setting; automatic control stops, the flags are cleared.
+    void SetTempControl(float flCurrent, uint16_t uiFanSpeed);
+    // Targets below this need the dry-air purge to flow, °C.
+    void SetPurgeFlowInfo(float flRequiredTemp);
+    void SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename);
+    // To the simulator directly; nothing with the board.
+    void SetSimSampleVolume(float flVolume);
+    void SetSimInletPressure(float flPressure);
+
+    void SetLEDState(ELEDState eState);
+    // The error overlay, flashing over any state.
+    void SetLEDError(bool fError);
+    // A colour of the user's: the state becomes ceLEDManual and the overlay goes off.
+    void SetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue);
+
+    // A valve-and-wait step: the pre states, the wait, then the post states. A new step replaces
+    // a running one (whose post states are then never set); issue it once IsOperationActive has
+    // turned false or after a cancel.
+    void SetValvesAndWaitTime(const SWaitTime &cParam);
+    void SetValvesAndWaitPressure(const SWaitPressure &cParam);
+    void SetValvesAndWaitEvac(const SWaitEvac &cParam);
+    // The same with lists of the valves open before and after (all others closed). A value that
+    // names no valve is left out.
+    void SetValvesAndWaitTime(const TValveVector &cvePreOpen, CTimeInterval uiWaitTime,
+                              const TValveVector &cvePostOpen);
+    void SetValvesAndWaitPressure(const TValveVector &cvePreOpen, float flPressureMin,
+                                  const TValveVector &cvePostOpen);
+    void SetValvesAndWaitEvac(const TValveVector &cvePreOpen, float flPressureMax,
+                              const TValveVector &cvePostOpen);
+    // Ends the running step where it stands: the valves stay, the post states are not set.
+    void CancelSetValvesAndWait();
+
+protected:
+    // Tests give a hardware interface of their own.
+    CHWProcess(std::unique_ptr<CHWInterface> pHW, CDiagLogController *pLogCtrl);
+
+    // The rest runs in the hardware process.
+
+    // The process function: for ever, a wait of up to 10 ms for requests, then the LED every
+    // tenth pass, temperature control once a second and the step's end condition every pass.
+    [[noreturn]] void DoRunProcess();
+
+    void DoSetTempTarget(float flTarget);
+    void DoSetTempControl(float flCurrent, uint16_t uiFanSpeed);
+    void DoSetPurgeFlowInfo(float flRequiredTemp);
+    void DoSetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename);
+    void DoSetLEDState(ELEDState eState);
+    void DoSetLEDError(bool fError);
+    void DoSetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue);
+    void DoSetValvesAndWaitTime(const SWaitTime &cWait);
+    void DoSetValvesAndWaitPressure(const SWaitPressure &cWait);
+    void DoSetValvesAndWaitEvac(const SWaitEvac &cWait);
+    void DoCancelSetValvesAndWait();
+
+    // Once a second: creates the controller on the real board once it is initialised, runs one
+    // control cycle (or holds control off while the board reports an error), the purge-flow check,
+    // the manual current's over-temperature stop and the diagnostic log line.
+    void CheckTempControl();
+    // Raises a target below the purge-required temperature while the purge does not flow.
+    void CheckPurgeFlowAtLowTemperature();
+    // Stops a manual heater current once a reading is over its safe limit (or not a number).
+    void CheckManualCurrent();
+    // The LED's colour from its state, the overlay and the pattern clock.
+    void CheckLED();
+    // Ends the step once its condition is met, setting the post states.
+    void CheckOperation();
+
+    std::unique_ptr<CHWInterface> m_pHW;
+    // Exists in the hardware process only, once the real board is initialised.
+    std::unique_ptr<CHWTempCtrl> m_pTempCtrl;
+    TOnCancelFcn m_fcnOnCancel;
+    TSharedMemQueueProcess<SHWProcessState> m_process;
+    CHWStateLogger m_Logger;
+    CDiagLogController *m_pLogCtrl;
+    EOperationState m_eState = ceIdle;
+    bool m_fLEDError = false;
+    uint8_t m_ubLEDRed = 0;
+    uint8_t m_ubLEDGreen = 0;
+    uint8_t m_ubLEDBlue = 0;
+    ELEDState m_eLEDState = ceLEDIdle;
+    bool m_fLEDStateChanged = false;
+    CTimeTimer m_LEDElapsed;
+    CTimeTimer m_OperElapsed;
+    CTimeInterval m_OperWaitTime;
+    float m_flPressureMin = 0.0f;
+    float m_flPressureMax = 0.0f;
+    TValveStates m_afPostOperValveState = {};
+    float m_flPurgeRequiredTemperature = cflInitialPurgeRequiredTemp;
+    // The one-second clock of temperature control.
+    CTimeTimer m_TempTimer;
+    // The board reported a hardware error at the last temperature cycle.
+    bool m_fHWError = false;
+    // A manual heater current in force (not 0 A), and its fan setting.
+    float m_flManualCurrent = 0.0f;
+    uint16_t m_uiManualFanSpeed = 0;
+
+private:
+    // The shared record's single fields written without the lock.
+    void SetSharedState(EOperationState eState);
+    void SetTempStableValid();
+    // Under the data lock: the sender of a target or manual current clears the three flags.
+    void ClearTempFlags();
+    // A manual current is set and automatic control has not taken over since.
+    bool ManualCurrentInForce();
+    NLEDPattern::SPattern LEDPattern() const;
+};
+
+static_assert(sizeof(CHWProcess::SHWProcessState) == 8, "the shared record's layout");
+static_assert(offsetof(CHWProcess::SHWProcessState, eState) == 0 &&
+                  offsetof(CHWProcess::SHWProcessState, fTempStable) == 4 &&
+                  offsetof(CHWProcess::SHWProcessState, fTempStableValid) == 5 &&
+                  offsetof(CHWProcess::SHWProcessState, fTempCtrlError) == 6,
+              "the shared record's layout");
+static_assert(sizeof(CHWProcess::SWaitTime) == 16 && offsetof(CHWProcess::SWaitTime, afPreValveState) == 4 &&
+                  offsetof(CHWProcess::SWaitTime, afPostValveState) == 10,
+              "the wire layout of a timed step");
+static_assert(sizeof(CHWProcess::SWaitPressure) == 16 &&
+                  offsetof(CHWProcess::SWaitPressure, afPreValveState) == 4 &&
+                  offsetof(CHWProcess::SWaitPressure, afPostValveState) == 10,
+              "the wire layout of a pressure step");
+static_assert(sizeof(CHWProcess::SWaitEvac) == 16 && offsetof(CHWProcess::SWaitEvac, afPreValveState) == 4 &&
+                  offsetof(CHWProcess::SWaitEvac, afPostValveState) == 10,
+              "the wire layout of an evacuation step");
+
+// The records in the pipe: their 16 bytes.
+void Serialize(CDataArchive &rAr, CHWProcess::SWaitTime &r);
+void Serialize(CDataArchive &rAr, CHWProcess::SWaitPressure &r);
+void Serialize(CDataArchive &rAr, CHWProcess::SWaitEvac &r);

@@ -1,0 +1,164 @@
+// The hardware side of the instrument program end to end: the test's process plays the operation
+// process; the diagnostic log controller and the hardware process object are built and started
+// as the program does, on the simulator or on the board emulator; a short sequence of
+// valve-and-wait steps runs; at the end no process and no System V object is left.
+#include "boardemulator.h"
+#include "hardware/boardprotocol.h"
+#include "hardwarerig.h"
+#include "hwtestsupport.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string cszLogTitles = "Local Time\tElapsed Time (min)";
+const std::string cszHWTitles =
+    "\tHW Pressure (psia)\tHW Fast Pressure (psia)\tHW Smooth Pressure (psia)\tHW Pressure (V)"
+    "\tHW Gauge Pressure (psig)\tHW Last P0 (psia)\tHW Block Temp. (C)\tHW Block Temp. (ohms)"
+    "\tHW Valve Manifold Temp. (C)\tHW Valve Manifold Temp. (ohms)\tHW Air Temp. (C)\tHW CPU Temp. (C)"
+    "\tHW Heatsink Temp. (C)\tHW Heater Current (A)\tHW Peltier Voltage (V)\tHW Peltier Current (A)"
+    "\tHW Valve States\tHW Fan Speed (Hz)\tHW Fan Speed Setting\tHW Status Byte 1\tHW Status Byte 2"
+    "\tHW Status Byte 3\tHW Red LED\tHW Green LED\tHW Blue LED\tHW Is 100cm3\tHW Is Init"
+    "\tHW Is Hardware Error\tHW Supply Voltage (V)\tHW Supply Current (A)\tHW System Tick";
+const size_t cuiTempCtrlColumns = 25;
+
+std::vector<std::string> Lines(const std::string &csz) {
+    std::vector<std::string> v;
+    std::istringstream is(csz);
+    for (std::string sz; std::getline(is, sz);)
+        v.push_back(sz);
+    return v;
+}
+
+size_t Columns(const std::string &csz) {
+    size_t n = 1;
+    for (char c : csz)
+        n += c == '\t';
+    return n;
+}
+
+// The sequence of an analysis step by step: fill, expand, vent; the LED through it.
+void RunSteps(NTest::CHardwareRig &rig) {
+    CHWProcess &hw = rig.HW();
+    hw.SetLEDState(CHWProcess::ceLEDAnalysis);
+    ASSERT_TRUE(NTest::WaitForState(hw.GetHW(), [](const SHWState &s) {
+        return s.ubLEDRed == 127 && s.ubLEDGreen == 127 && s.ubLEDBlue == 255;
+    }));
+
+    hw.SetValvesAndWaitPressure({ceInletValve, ceSampleValve}, 20.0f, {});
+    ASSERT_TRUE(rig.WaitForStep());
+    EXPECT_GE(hw.GetHW().GetPressure(), 20.0f - 0.001f);
+    hw.SetValvesAndWaitTime({ceExpansionValve}, CTimeInterval::MilliSec(300u), {});
+    ASSERT_TRUE(rig.WaitForStep());
+    hw.SetValvesAndWaitEvac({ceSampleValve, ceReferenceValve, ceVentValve}, 16.0f, {});
+    ASSERT_TRUE(rig.WaitForStep());
+    EXPECT_LE(hw.GetHW().GetPressure(), 16.0f + 0.001f);
+    EXPECT_TRUE(
+        NTest::WaitForState(hw.GetHW(), [](const SHWState &s) { return s.afValveOpen == TValveStates{}; }));
+
+    hw.SetLEDState(CHWProcess::ceLEDAnalysisComplete);
+}
+
+// Stops the rig and checks that nothing of it is left.
+void StopAndCheckNothingIsLeft(NTest::CHardwareRig &rig) {
+    const std::vector<pid_t> vPids = rig.Pids();
+    const std::vector<int> viSems = rig.SemIDs();
+    ASSERT_EQ(vPids.size(), 3u);
+    for (pid_t pid : vPids)
+        EXPECT_TRUE(NTest::ProcessExists(pid));
+    EXPECT_EQ(NTest::SharedMemoryBlocksOf(getpid()).size(), 2u) << "the hardware state and the process state";
+    rig.Stop();
+    for (pid_t pid : vPids)
+        EXPECT_FALSE(NTest::ProcessExists(pid)) << pid;
+    for (int i : viSems)
+        EXPECT_FALSE(NTest::SemaphoreSetExists(i)) << i;
+    EXPECT_TRUE(NTest::SharedMemoryBlocksOf(getpid()).empty());
+}
+
+} // namespace
+
+TEST(SlowHardwareEndToEnd, OnTheSimulator) {
+    NTest::CHardwareRig rig(NTest::CHardwareRig::Simulator());
+    rig.Start();
+    CHWProcess &hw = rig.HW();
+    hw.SetDiagnosticLog(ceAutoOn, "");
+    hw.GetHW().SetConfig(false, 25.0f);
+    ASSERT_TRUE(NTest::WaitForState(hw.GetHW(), [](const SHWState &s) { return s.fIsInit; }));
+    RunSteps(rig);
+    hw.SetDiagnosticLog(ceAutoOff, "");
+    usleep(1500 * 1000); // a temperature cycle
+
+    // Without temperature control the hardware process composes no data lines: the header only.
+    EXPECT_EQ(Lines(rig.AutoLog()), std::vector<std::string>{cszLogTitles + cszHWTitles});
+    EXPECT_EQ(rig.Cancels().Next(100), "<timeout>");
+    EXPECT_TRUE(NTest::LogEntries(rig.Web()).empty());
+    StopAndCheckNothingIsLeft(rig);
+}
+
+TEST(SlowHardwareEndToEnd, OnTheBoardEmulator) {
+    NTest::CBoardEmulator board;
+    NTest::CHardwareRig rig(NTest::CHardwareRig::Board(), board.SlavePath());
+    rig.Start();
+    CHWProcess &hw = rig.HW();
+    hw.GetHW().SetConfig(false, 25.0f);
+    // Temperature control starts in the hardware process at its cycle after the configuration.
+    ASSERT_TRUE(NTest::WaitForState(
+        hw.GetHW(),
+        [](const SHWState &s) { return s.fIsTempControlActive && s.flTempControlTarget == 25.0f; }, 10000));
+    hw.SetDiagnosticLog(ceAutoOn, "");
+    const size_t uiFramesBefore = board.Frames("rx").size();
+    RunSteps(rig);
+
+    // The valve commands of the configuration and the steps, in order, on the line.
+    std::vector<std::string> vszValves;
+    size_t uiLED = 0;
+    size_t uiTEC = 0;
+    const std::vector<NTest::SBoardFrame> vs = board.Frames("rx");
+    for (size_t i = 0; i < vs.size(); ++i) {
+        const uint8_t ubID = static_cast<uint8_t>(vs[i].szBytes[1]);
+        if (ubID == NBoardProtocol::ceSetValves)
+            vszValves.push_back(NTest::Hex(vs[i].szBytes.substr(2, 1)));
+        uiLED += i >= uiFramesBefore && ubID == NBoardProtocol::ceSetLED;
+        uiTEC += ubID == NBoardProtocol::ceSetTempControl;
+    }
+    // inlet 0x80, sample 0x08, reference 0x10, expansion 0x40, vent 0x20
+    EXPECT_EQ(vszValves, (std::vector<std::string>{"00", "88", "00", "40", "00", "38", "00"}));
+    EXPECT_GE(uiLED, 5u) << "the LED refreshed about ten times a second";
+    EXPECT_GE(uiTEC, 1u);
+
+    usleep(2500 * 1000); // two lines or more
+    hw.SetDiagnosticLog(ceAutoOff, "");
+    usleep(1500 * 1000);
+    const std::vector<std::string> vszLog = Lines(rig.AutoLog());
+    ASSERT_GE(vszLog.size(), 3u);
+    EXPECT_EQ(vszLog[0].substr(0, cszLogTitles.size() + cszHWTitles.size()), cszLogTitles + cszHWTitles);
+    EXPECT_EQ(Columns(vszLog[0]), 2 + 31 + cuiTempCtrlColumns)
+        << "the controller's columns after the state's";
+    for (size_t i = 1; i < vszLog.size(); ++i)
+        EXPECT_EQ(Columns(vszLog[i]), 2 + 31 + cuiTempCtrlColumns) << vszLog[i];
+
+    EXPECT_EQ(rig.Cancels().Next(100), "<timeout>");
+    EXPECT_TRUE(NTest::LogEntries(rig.Web()).empty());
+    StopAndCheckNothingIsLeft(rig);
+}
+
+// A board that cannot be reached at all gets no LED commands: the interface process would tell
+// the user that it cannot actuate the hardware for each of them.
+TEST(SlowHardwareEndToEnd, AnUnreachableBoardGetsNoLEDCommands) {
+    NTest::CHardwareRig rig(NTest::CHardwareRig::Board(), "/nonexistent/ttyACM0");
+    rig.Start();
+    CHWProcess &hw = rig.HW();
+    ASSERT_TRUE(NTest::WaitForState(hw.GetHW(), [](const SHWState &s) { return s.fIsHardwareFatalError; }));
+    hw.SetLEDState(CHWProcess::ceLEDAnalysis);
+    hw.SetLEDColor(10, 20, 30);
+    usleep(1000 * 1000); // ten refreshes
+    EXPECT_EQ(NTest::LogEntries(rig.Web()),
+              std::vector<std::string>{"Post: Cannot connect to instrument hardware."});
+    const SHWState s = hw.GetHW().GetState();
+    EXPECT_EQ(s.ubLEDRed + s.ubLEDGreen + s.ubLEDBlue, 0);
+    StopAndCheckNothingIsLeft(rig);
+}

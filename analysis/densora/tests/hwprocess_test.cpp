@@ -1,0 +1,332 @@
+// The hardware process object's records and requests: the byte forms of the valve-and-wait records
+// and the shared record, what each sender writes into the pipe, what it sets in the shared record
+// first, and the valve-and-wait step's rules in the hardware process.
+#include "base/dataarchive.h"
+#include "hwprocessfixture.h"
+#include "hwtestsupport.h"
+#include "recordinghw.h"
+#include "reportpipe.h"
+#include "testsupport.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <class T> std::string RecordBytes(const T &c) {
+    return NTest::Hex(std::string(reinterpret_cast<const char *>(&c), sizeof c));
+}
+
+// The archive form of a text, as the base library writes it.
+std::string ArchiveBytes(const CStr &csz) {
+    std::ostringstream os;
+    CDataArchive ar(os);
+    CStr sz = csz;
+    Serialize(ar, sz);
+    return os.str();
+}
+
+// A hardware process object on a recording interface, as its hardware process sees it.
+struct SRecordingProcess {
+    NTest::CRecordingHW *pHW = new NTest::CRecordingHW;
+    NTest::CTestHWProcess hw{std::unique_ptr<CHWInterface>(pHW)};
+};
+
+constexpr TValveStates Open(std::initializer_list<EValve> ce) {
+    TValveStates af = {};
+    for (EValve e : ce)
+        af[e] = true;
+    return af;
+}
+
+} // namespace
+
+TEST(HWProcessRecords, WaitRecordsAreTheirSixteenBytesAndTheSharedRecordItsEight) {
+    CHWProcess::SWaitEvac sEvac;
+    sEvac.flPressureMax = 1.2f;
+    sEvac.afPreValveState[ceSampleValve] = 1;
+    sEvac.afPreValveState[ceVacuumValve] = 1;
+    EXPECT_EQ(RecordBytes(sEvac), "9A 99 99 3F 00 01 00 00 00 01 00 00 00 00 00 00");
+
+    CHWProcess::SWaitTime sTime;
+    sTime.uiWaitTimeMS = 300000;
+    sTime.afPostValveState[ceInletValve] = 1;
+    sTime.afPostValveState[ceVentValve] = 1;
+    EXPECT_EQ(RecordBytes(sTime), "E0 93 04 00 00 00 00 00 00 00 01 00 00 00 01 00");
+
+    CHWProcess::SWaitPressure sPressure;
+    sPressure.flPressureMin = 30.0f;
+    sPressure.afPreValveState[ceExpansionValve] = 1;
+    EXPECT_EQ(RecordBytes(sPressure), "00 00 F0 41 00 00 00 01 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(RecordBytes(CHWProcess::SWaitPressure()), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+
+    // The shared record as the constructor leaves it: idle, not stable, the last request handled.
+    SRecordingProcess s;
+    EXPECT_EQ(RecordBytes(s.hw.Shared()), "00 00 00 00 00 01 00 00");
+    EXPECT_FALSE(s.hw.IsOperationActive());
+    EXPECT_FALSE(s.hw.IsTemperatureStable());
+}
+
+// Each sender's request as the hardware process's pipe carries it: its id, then its arguments.
+TEST(HWProcessRequests, EachSenderWritesItsIdAndArgumentsIntoThePipe) {
+    NTest::CReportPipe record;
+    SRecordingProcess s;
+    CQueueProcess &rQueue = s.hw.GetProcess();
+    CQueueProcess::CIDCallBackMap map;
+    for (int iID = CHWProcess::ceSetLEDState; iID <= CHWProcess::ceSetDiagnosticLog; ++iID)
+        map[iID] = [&record, iID](CDataArchive &rAr) {
+            const std::string szPayload(std::istreambuf_iterator<char>(rAr.GetIstream()), {});
+            record.Send(std::to_string(iID) + ":" + NTest::Hex(szPayload));
+        };
+    rQueue.SetRequestMap(std::move(map));
+    rQueue.SetProcessFcn([&rQueue] {
+        for (;;)
+            rQueue.Wait().WaitTimeOrEvent(CTimeInterval::MilliSec(100u));
+    });
+    rQueue.RunProcess("DBG_TEST_HWPROCESS");
+    const NTest::CChildGuard guard(rQueue.PID());
+    NTest::CSyslogToReport syslog(record);
+
+    CHWProcess::SWaitTime sTime;
+    sTime.uiWaitTimeMS = 1000;
+    sTime.afPreValveState[ceSampleValve] = 2; // any byte other than 0 opens, and travels as it is
+    struct SCase {
+        std::function<void()> fcnSend;
+        std::vector<std::string> vszReceived; // syslog lines of the sender first
+    };
+    const SCase acCases[] = {
+        {[&] { s.hw.SetLEDState(CHWProcess::ceLEDAnalysisComplete); }, {"0:03 00"}},
+        {[&] { s.hw.SetLEDError(true); }, {"1:01 00"}},
+        {[&] { s.hw.SetLEDColor(1, 2, 3); }, {"2:01 02 03"}},
+        {[&] { s.hw.SetPurgeFlowInfo(15.0f); }, {"3:00 00 70 41"}},
+        {[&] { s.hw.SetTempControl(2.5f, 1200); }, {"4:00 00 20 40 B0 04"}},
+        {[&] { s.hw.SetTempTarget(25.0f); }, {"5:00 00 C8 41"}},
+        {[&] { s.hw.SetValvesAndWaitTime(sTime); }, {"6:E8 03 00 00 00 02 00 00 00 00 00 00 00 00 00 00"}},
+        {[&] {
+             s.hw.SetValvesAndWaitTime({ceInletValve, ceVentValve}, CTimeInterval::MilliSec(300000u), {});
+         },
+         {"6:E0 93 04 00 01 00 00 00 01 00 00 00 00 00 00 00"}},
+        {[&] { s.hw.SetValvesAndWaitPressure({}, 30.0f, {ceExpansionValve}); },
+         {"7:00 00 F0 41 00 00 00 00 00 00 00 00 00 01 00 00"}},
+        {[&] {
+             s.hw.SetValvesAndWaitEvac({ceSampleValve, ceVacuumValve}, 1.2f, {});
+         },
+         {"8:9A 99 99 3F 00 01 00 00 00 01 00 00 00 00 00 00"}},
+        // A value that names no valve is left out, never written beyond the six bytes.
+        {[&] {
+             s.hw.SetValvesAndWaitEvac({ceVentValve, static_cast<EValve>(6), static_cast<EValve>(-1)}, 0.0f,
+                                       {static_cast<EValve>(99)});
+         },
+         {"syslog SetValvesAndWaitEvac: no valve 6, left out",
+          "syslog SetValvesAndWaitEvac: no valve -1, left out",
+          "syslog SetValvesAndWaitEvac: no valve 99, left out",
+          "8:00 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00"}},
+        {[&] { s.hw.CancelSetValvesAndWait(); }, {"9:"}},
+        {[&] { s.hw.SetDiagnosticLog(ceManualOn, "run 1.txt"); },
+         {"10:00 00 " + NTest::Hex(ArchiveBytes("run 1.txt"))}},
+        {[&] { s.hw.SetDiagnosticLog(ceAutoOff, ""); }, {"10:03 00 " + NTest::Hex(ArchiveBytes(""))}},
+    };
+    for (const SCase &c : acCases) {
+        c.fcnSend();
+        for (const std::string &csz : c.vszReceived)
+            EXPECT_EQ(record.Next(), csz);
+    }
+}
+
+// What the senders set in the shared record before they write, seen from every process.
+TEST(HWProcessSenders, StepSendersMarkTheStepAndTemperatureSendersClearTheFlags) {
+    SRecordingProcess s;
+    struct SCase {
+        const char *szName;
+        std::function<void()> fcnSend;
+        bool fActive;
+    };
+    const SCase acSteps[] = {
+        {"timed", [&] { s.hw.SetValvesAndWaitTime({}, CTimeInterval::MilliSec(0u), {}); }, true},
+        {"pressure", [&] { s.hw.SetValvesAndWaitPressure({}, 1.0f, {}); }, true},
+        {"evacuation", [&] { s.hw.SetValvesAndWaitEvac({}, 1.0f, {}); }, true},
+        // Only the hardware process ends a step, also a cancelled one.
+        {"cancel", [&] { s.hw.CancelSetValvesAndWait(); }, true},
+        {"cancel handled", [&] { s.hw.DoCancelSetValvesAndWait(); }, false},
+    };
+    const int32_t aiState[] = {1, 2, 3, 3, 0};
+    for (size_t i = 0; i < std::size(acSteps); ++i) {
+        // The sender is another process: the operation process or the UDP request server.
+        const NTest::SChildResult r = NTest::RunInChild(acSteps[i].fcnSend);
+        ASSERT_TRUE(r.fExited && r.iExitStatus == 0) << acSteps[i].szName;
+        EXPECT_EQ(s.hw.IsOperationActive(), acSteps[i].fActive) << acSteps[i].szName;
+        EXPECT_EQ(s.hw.Shared().eState, aiState[i]) << acSteps[i].szName;
+    }
+
+    // A target: the flags cleared, control marked active at the target in the hardware state.
+    s.hw.SetTempTarget(30.0f);
+    EXPECT_EQ(RecordBytes(s.hw.Shared()), "00 00 00 00 00 00 00 00");
+    EXPECT_FALSE(s.hw.IsTemperatureStable());
+    EXPECT_TRUE(s.pHW->sState.fIsTempControlActive);
+    EXPECT_EQ(s.pHW->sState.flTempControlTarget, 30.0f);
+    s.hw.DoSetTempTarget(30.0f); // handled (no controller: the target is not kept)
+    EXPECT_EQ(RecordBytes(s.hw.Shared()), "00 00 00 00 00 01 00 00");
+
+    // A manual current: the flags cleared, control marked inactive, the target left as it was.
+    s.hw.SetTempControl(1.5f, 750);
+    EXPECT_EQ(RecordBytes(s.hw.Shared()), "00 00 00 00 00 00 00 00");
+    EXPECT_FALSE(s.pHW->sState.fIsTempControlActive);
+    EXPECT_EQ(s.pHW->sState.flTempControlTarget, 30.0f);
+    s.hw.DoSetTempControl(1.5f, 750);
+    EXPECT_EQ(RecordBytes(s.hw.Shared()), "00 00 00 00 00 01 00 00");
+    ASSERT_EQ(s.pHW->vTempCommands.size(), 1u);
+    EXPECT_EQ(s.pHW->vTempCommands[0].flCurrent, 1.5f);
+    EXPECT_EQ(s.pHW->vTempCommands[0].uiFanSpeed, 750);
+}
+
+// The step in the hardware process: the pre states when the request is handled, the end condition
+// at each pass, the post states once when it is met; a new step or a cancel drops the post states.
+TEST(HWProcessSteps, EachStepEndsOnItsConditionAndSetsItsPostStatesOnce) {
+    CTimeTestClock clock(1000);
+    const float flNaN = std::numeric_limits<float>::quiet_NaN();
+    struct SPass {
+        uint32_t uiAtMs;  // the clock since the request was handled
+        float flPressure; // the hardware's reading
+        bool fPostStates; // the post states were commanded at this pass
+    };
+    struct SCase {
+        const char *szName;
+        std::function<void(NTest::CTestHWProcess &)> fcnHandle;
+        std::vector<SPass> vsPasses;
+    };
+    // Sent, as the operation process does, then handled, as the hardware process does.
+    auto Time = [](uint32_t uiMs) {
+        return [uiMs](NTest::CTestHWProcess &r) {
+            CHWProcess::SWaitTime s;
+            s.uiWaitTimeMS = uiMs;
+            s.afPreValveState[ceInletValve] = 1;
+            s.afPostValveState[ceVentValve] = 1;
+            r.SetValvesAndWaitTime(s);
+            r.DoSetValvesAndWaitTime(s);
+        };
+    };
+    auto Pressure = [](float flMin) {
+        return [flMin](NTest::CTestHWProcess &r) {
+            CHWProcess::SWaitPressure s;
+            s.flPressureMin = flMin;
+            s.afPreValveState[ceInletValve] = 1;
+            s.afPostValveState[ceVentValve] = 1;
+            r.SetValvesAndWaitPressure(s);
+            r.DoSetValvesAndWaitPressure(s);
+        };
+    };
+    auto Evac = [](float flMax) {
+        return [flMax](NTest::CTestHWProcess &r) {
+            CHWProcess::SWaitEvac s;
+            s.flPressureMax = flMax;
+            s.afPreValveState[ceInletValve] = 1;
+            s.afPostValveState[ceVentValve] = 1;
+            r.SetValvesAndWaitEvac(s);
+            r.DoSetValvesAndWaitEvac(s);
+        };
+    };
+    const SCase acCases[] = {
+        {"0 ms", Time(0), {{0, 14.7f, true}, {10, 14.7f, false}}},
+        {"300 ms",
+         Time(300),
+         {{0, 14.7f, false}, {299, 14.7f, false}, {300, 14.7f, true}, {310, 14.7f, false}}},
+        {"pressure up to 20",
+         Pressure(20.0f),
+         {{0, 14.7f, false}, {10, 19.999998f, false}, {20, 20.0f, true}, {30, 25.0f, false}}},
+        {"pressure below the reading", Pressure(10.0f), {{0, 14.7f, true}}},
+        {"pressure that is not a number", Pressure(flNaN), {{0, 14.7f, false}, {600000, 1000.0f, false}}},
+        {"evacuation down to 1.2",
+         Evac(1.2f),
+         {{0, 14.7f, false}, {10, 1.2000002f, false}, {20, 1.2f, true}, {30, 0.0f, false}}},
+        {"no reading", Evac(1.2f), {{0, flNaN, false}}},
+    };
+    for (const SCase &c : acCases) {
+        SRecordingProcess s;
+        const uint64_t uiStart = clock.Now();
+        c.fcnHandle(s.hw);
+        const int32_t iStepState = s.hw.Shared().eState;
+        ASSERT_NE(iStepState, CHWProcess::ceIdle) << c.szName;
+        ASSERT_EQ(s.pHW->vValveCommands, std::vector<TValveStates>{Open({ceInletValve})}) << c.szName;
+        bool fEnded = false;
+        for (const SPass &p : c.vsPasses) {
+            clock.Set(uiStart + p.uiAtMs);
+            s.pHW->sState.flPressure = p.flPressure;
+            s.hw.CheckOperation();
+            const size_t n = s.pHW->vValveCommands.size();
+            EXPECT_EQ(n, fEnded || p.fPostStates ? 2u : 1u) << c.szName << " at " << p.uiAtMs;
+            fEnded |= p.fPostStates;
+            if (p.fPostStates) {
+                EXPECT_EQ(s.pHW->vValveCommands.back(), Open({ceVentValve})) << c.szName;
+            }
+            EXPECT_EQ(s.hw.Shared().eState, fEnded ? CHWProcess::ceIdle : iStepState) << c.szName;
+            EXPECT_EQ(s.hw.IsOperationActive(), !fEnded) << c.szName;
+        }
+    }
+}
+
+TEST(HWProcessSteps, ANewStepReplacesTheRunningOneAndACancelLeavesTheValves) {
+    SRecordingProcess s;
+    s.hw.SetValvesAndWaitPressure({ceInletValve}, 100.0f, {ceVentValve});
+    CHWProcess::SWaitPressure sFirst;
+    sFirst.flPressureMin = 100.0f;
+    sFirst.afPreValveState[ceInletValve] = 1;
+    sFirst.afPostValveState[ceVentValve] = 1;
+    s.hw.DoSetValvesAndWaitPressure(sFirst);
+    s.pHW->sState.flPressure = 50.0f;
+    s.hw.CheckOperation();
+
+    // Replaced before its condition was met: its post states never come.
+    s.hw.SetValvesAndWaitTime({ceSampleValve}, CTimeInterval::MilliSec(0u), {ceReferenceValve});
+    CHWProcess::SWaitTime sSecond;
+    sSecond.afPreValveState[ceSampleValve] = 1;
+    sSecond.afPostValveState[ceReferenceValve] = 1;
+    s.hw.DoSetValvesAndWaitTime(sSecond);
+    s.pHW->sState.flPressure = 200.0f;
+    s.hw.CheckOperation();
+    s.hw.CheckOperation();
+    EXPECT_EQ(s.pHW->vValveCommands, (std::vector<TValveStates>{Open({ceInletValve}), Open({ceSampleValve}),
+                                                                Open({ceReferenceValve})}));
+    EXPECT_FALSE(s.hw.IsOperationActive());
+
+    // Cancelled: the valves stay as the pre states left them.
+    s.hw.SetValvesAndWaitEvac({ceVacuumValve}, 0.5f, {});
+    CHWProcess::SWaitEvac sThird;
+    sThird.flPressureMax = 0.5f;
+    sThird.afPreValveState[ceVacuumValve] = 1;
+    s.hw.DoSetValvesAndWaitEvac(sThird);
+    EXPECT_TRUE(s.hw.IsOperationActive());
+    s.hw.DoCancelSetValvesAndWait();
+    EXPECT_FALSE(s.hw.IsOperationActive());
+    s.pHW->sState.flPressure = 0.0f;
+    s.hw.CheckOperation();
+    EXPECT_EQ(s.pHW->vValveCommands.size(), 4u);
+    EXPECT_EQ(s.pHW->vValveCommands.back(), Open({ceVacuumValve}));
+    // A cancel without a step only says idle again.
+    s.hw.DoCancelSetValvesAndWait();
+    EXPECT_EQ(s.pHW->vValveCommands.size(), 4u);
+    EXPECT_FALSE(s.hw.IsOperationActive());
+}
+
+// The valve bytes of a record from outside are read as bytes: 2 and 255 open like 1. Under the
+// undefined-behaviour checks a byte 2 read as a bool would end the test.
+TEST(HWProcessSteps, AnyValveByteOtherThanZeroOpensTheValve) {
+    SRecordingProcess s;
+    // A datagram's payload as the UDP request server copies it into the record.
+    const std::string cszPayload = NTest::FromHex("00 00 00 00 02 00 FF 00 01 80 00 07 00 00 00 01");
+    CHWProcess::SWaitTime sWait;
+    ASSERT_EQ(cszPayload.size(), sizeof sWait);
+    std::memcpy(&sWait, cszPayload.data(), sizeof sWait);
+    s.hw.DoSetValvesAndWaitTime(sWait);
+    s.hw.CheckOperation();
+    EXPECT_EQ(s.pHW->vValveCommands,
+              (std::vector<TValveStates>{Open({ceInletValve, ceReferenceValve, ceVentValve, ceVacuumValve}),
+                                         Open({ceSampleValve, ceVacuumValve})}));
+    EXPECT_EQ(ValveStatesOf({0, 1, 2, 127, 128, 255}), (TValveStates{false, true, true, true, true, true}));
+}
