@@ -36,17 +36,18 @@ function(orv_install_library target)
 endfunction()
 
 # One translation unit per public header, holding nothing but its include: a header that needs
-# another to be included first fails the build.
+# another to be included first fails the build. A library may check several folders, one call each.
 function(orv_check_headers_alone target folder)
     set(_sources)
     foreach(_header IN LISTS ARGN)
-        string(MAKE_C_IDENTIFIER ${_header} _name)
+        string(MAKE_C_IDENTIFIER ${folder}/${_header} _name)
         set(_source ${CMAKE_CURRENT_BINARY_DIR}/header-check/${_name}.cpp)
         file(CONFIGURE OUTPUT ${_source} CONTENT "#include \"${folder}/${_header}\"\n")
         list(APPEND _sources ${_source})
     endforeach()
-    add_library(${target}-header-check OBJECT ${_sources})
-    target_link_libraries(${target}-header-check PRIVATE ${target})
+    string(MAKE_C_IDENTIFIER ${folder} _folder)
+    add_library(${target}-${_folder}-header-check OBJECT ${_sources})
+    target_link_libraries(${target}-${_folder}-header-check PRIVATE ${target})
 endfunction()
 
 # Once, after every library has joined.

@@ -1,11 +1,12 @@
 // UDP request datagrams as the request server serves them: the five common requests and requests
-// of several argument shapes (packed values, a record, a final text, a query). Promises: a
-// handler runs exactly when the payload holds its values, with the values' bytes and the rest of
-// the payload as its text; a bool takes any byte.
+// of several argument shapes (packed values, a record, a record with a flag, a final text, a query).
+// Promises: a handler runs exactly when the payload holds its values, with the values' bytes and the
+// rest of the payload as its text; a bool takes any byte, also inside a record with a decoder.
 #include "fuzzcheck.h"
 #include "linux/udpprocess.h"
 #include "processsetup.h"
 
+#include <cstddef>
 #include <map>
 
 namespace {
@@ -15,6 +16,20 @@ struct SRecord {
     double d;
     char ach[5];
 };
+
+// A record with a flag: read through its decoder.
+struct SFlagged {
+    int32_t i;
+    bool f;
+    char ach[3];
+};
+
+bool DecodeRecord(const char *pch, size_t uiSize, SFlagged &r) {
+    if (!NRawRecord::Copy(pch, uiSize, r))
+        return false;
+    r.f = NRawRecord::Flag(pch, offsetof(SFlagged, f));
+    return true;
+}
 
 // The payload of the datagram being served, for the handlers to check what they got.
 const char *s_pPayload = nullptr;
@@ -48,6 +63,12 @@ struct CHandlers {
         ++s_iCalls;
         NFuzz::Check(csz == std::string(s_pPayload, s_uiPayload), "the text is the whole payload");
     }
+    void Flagged(const SFlagged &s) {
+        ++s_iCalls;
+        NFuzz::Check(s.f == (s_pPayload[4] != 0) && s.i == ValueAt<int32_t>(0) &&
+                         memcmp(s.ach, s_pPayload + 5, 3) == 0,
+                     "a record with a flag comes as its bytes, the flag any non-zero byte");
+    }
     uint32_t Query() {
         ++s_iCalls;
         return 7;
@@ -55,7 +76,8 @@ struct CHandlers {
 };
 
 // What each of the own requests needs of the payload.
-const std::map<unsigned, size_t> s_mapNeeded = {{1, 12}, {2, 3}, {3, sizeof(SRecord)}, {4, 0}, {5, 0}};
+const std::map<unsigned, size_t> s_mapNeeded = {{1, 12}, {2, 3}, {3, sizeof(SRecord)},
+                                                {4, 0},  {5, 0}, {6, sizeof(SFlagged)}};
 
 CUDPProcess &Server() {
     static NFuzz::CProcessSetup s_setup;
@@ -69,6 +91,7 @@ CUDPProcess &Server() {
         map[3] = s_server.MakeReq(&s_handlers, &CHandlers::Record);
         map[4] = s_server.MakeReq(&s_handlers, &CHandlers::Text);
         map[5] = s_server.MakeReq(&s_handlers, &CHandlers::Query);
+        map[6] = s_server.MakeReq(&s_handlers, &CHandlers::Flagged);
         s_server.SetRequestMap(std::move(map), {});
         s_fMapped = true;
     }
@@ -84,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t uiSize) {
     // The request id is chosen among the served ones; the payload length field is not read.
     std::string szDatagram(reinterpret_cast<const char *>(pData), uiSize);
     if (szDatagram.size() >= 4) {
-        static const uint32_t s_auiIds[] = {1, 2, 3, 4, 5, 10000, 10001, 10002, 10003, 10004, 99};
+        static const uint32_t s_auiIds[] = {1, 2, 3, 4, 5, 10000, 10001, 10002, 10003, 10004, 99, 6};
         const uint32_t uiId = s_auiIds[static_cast<uint8_t>(szDatagram[0]) % (sizeof s_auiIds / 4)];
         memcpy(&szDatagram[0], &uiId, 4);
     }

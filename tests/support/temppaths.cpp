@@ -25,6 +25,8 @@ CTempPlatformPaths::CTempPlatformPaths() : m_sPrevious(PlatformPaths()) {
     s.szFirmwareResetPython = m_szRoot + "/usr/bin/python3";
     s.szPython3 = m_szRoot + "/usr/bin/python3";
     s.szTempFolder = m_szRoot + "/tmp";
+    // Nothing listens there: a post that a test did not point at its own stand-in fails at once.
+    s.szWebAppAddress = "127.0.0.1:1";
     for (const char *csz :
          {"/dev", "/sys/class/gpio", "/sys/class/pwm/pwmchip0", "/sys/class/thermal/thermal_zone0",
           "/var/log/orv-instrument", "/tmp", "/usr/bin"})

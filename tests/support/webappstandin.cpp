@@ -97,4 +97,40 @@ std::vector<std::string> CWebAppStandin::WaitForRequests(size_t n, int iTimeoutM
     return v;
 }
 
+rapidjson::Document SWebPost::Json() const {
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseNanAndInfFlag>(szBody.c_str(), szBody.size());
+    return doc;
+}
+
+std::vector<SWebPost> CWebAppStandin::Posts(const std::string& cszPath) const {
+    std::vector<SWebPost> v;
+    for (const std::string& csz : Requests()) {
+        rapidjson::Document doc;
+        doc.Parse(csz.c_str(), csz.size());
+        if (doc.HasParseError() || !doc.IsObject() || doc["method"] != "POST")
+            continue;
+        SWebPost s;
+        s.szPath = doc["path"].GetString();
+        if (!cszPath.empty() && s.szPath != cszPath)
+            continue;
+        s.szBody.assign(doc["body"].GetString(), doc["body"].GetStringLength());
+        s.fKnown = doc["known"].GetBool();
+        s.fJson = doc["json"].GetBool();
+        v.push_back(std::move(s));
+    }
+    return v;
+}
+
+std::vector<SWebPost> CWebAppStandin::WaitForPosts(const std::string& cszPath, size_t n,
+                                                   int iTimeoutMs) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
+    std::vector<SWebPost> v = Posts(cszPath);
+    while (v.size() < n && std::chrono::steady_clock::now() < deadline) {
+        SleepMs(10);
+        v = Posts(cszPath);
+    }
+    return v;
+}
+
 } // namespace NTest

@@ -2,10 +2,21 @@
 // The stand-in web application (tests/fixtures/webapp_standin.py) run by /usr/bin/python3 for
 // the length of a test.
 
+#include <rapidjson/document.h>
 #include <string>
 #include <vector>
 
 namespace NTest {
+
+// One post as the stand-in recorded it.
+struct SWebPost {
+    std::string szPath;
+    std::string szBody;
+    bool fKnown = false; // the path is one of the instrument's endpoints
+    bool fJson = false;  // the body parses as JSON (or is empty where the endpoint takes none)
+    // The body as a document (NaN and Infinity accepted); a document with a parse error otherwise.
+    rapidjson::Document Json() const;
+};
 
 class CWebAppStandin {
 public:
@@ -22,6 +33,10 @@ public:
     std::vector<std::string> Requests() const;
     // Waits until at least n requests were recorded (at most iTimeoutMs); returns them.
     std::vector<std::string> WaitForRequests(size_t n, int iTimeoutMs = 10000) const;
+    // The posts to cszPath so far (every post when it is empty), in order.
+    std::vector<SWebPost> Posts(const std::string& cszPath = "") const;
+    // Waits until at least n posts to cszPath were recorded (at most iTimeoutMs); returns them.
+    std::vector<SWebPost> WaitForPosts(const std::string& cszPath, size_t n, int iTimeoutMs = 10000) const;
 
 private:
     // Ends the script and removes its folder.

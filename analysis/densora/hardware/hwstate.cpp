@@ -1,22 +1,14 @@
 #include "hardware/hwstate.h"
 
+#include "base/rawrecord.h"
+#include "base/utf8convert.h"
+
 #include <algorithm>
 
 namespace {
 
 template <size_t N> std::string TextOf(const std::array<char, N> &ca) {
     return std::string(ca.data(), std::find(ca.begin(), ca.end(), '\0') - ca.begin());
-}
-
-// The length of the longest start of csz of at most uiMax bytes that ends between two UTF-8
-// characters: a cut never leaves half a character behind.
-size_t CutAtCharacter(const std::string &csz, size_t uiMax) {
-    if (csz.size() <= uiMax)
-        return csz.size();
-    size_t uiLen = uiMax;
-    while (uiLen > 0 && (static_cast<unsigned char>(csz[uiLen]) & 0xC0) == 0x80)
-        --uiLen;
-    return uiLen;
 }
 
 } // namespace
@@ -31,7 +23,24 @@ std::string HWText(const SHWState::TPCBStr &caText) { return TextOf(caText); }
 
 void SetHWText(SHWState::TPODStatusString &raText, const std::string &cszText) {
     raText.fill('\0');
-    std::copy_n(cszText.begin(), CutAtCharacter(cszText, raText.size() - 1), raText.begin());
+    std::copy_n(cszText.begin(), NUtf8::BoundaryAtOrBefore(cszText, raText.size() - 1), raText.begin());
 }
 
 std::string HWText(const SHWState::TPODStatusString &caText) { return TextOf(caText); }
+
+bool DecodeRecord(const char *pch, size_t uiSize, SHWState &r) {
+    if (!NRawRecord::Copy(pch, uiSize, r))
+        return false;
+    for (size_t i = 0; i < r.afValveOpen.size(); ++i)
+        r.afValveOpen[i] = NRawRecord::Flag(pch, offsetof(SHWState, afValveOpen) + i);
+    r.fIs100cm3 = NRawRecord::Flag(pch, offsetof(SHWState, fIs100cm3));
+    r.fIsInit = NRawRecord::Flag(pch, offsetof(SHWState, fIsInit));
+    r.fIsHardwareError = NRawRecord::Flag(pch, offsetof(SHWState, fIsHardwareError));
+    r.fIsHardwareFatalError = NRawRecord::Flag(pch, offsetof(SHWState, fIsHardwareFatalError));
+    r.fPCBDownloadInProgress = NRawRecord::Flag(pch, offsetof(SHWState, fPCBDownloadInProgress));
+    r.fPressureSwitchPresent = NRawRecord::Flag(pch, offsetof(SHWState, fPressureSwitchPresent));
+    r.fPressureSwitchFlow = NRawRecord::Flag(pch, offsetof(SHWState, fPressureSwitchFlow));
+    r.fAllowTempCtrl = NRawRecord::Flag(pch, offsetof(SHWState, fAllowTempCtrl));
+    r.fIsTempControlActive = NRawRecord::Flag(pch, offsetof(SHWState, fIsTempControlActive));
+    return true;
+}

@@ -83,6 +83,10 @@ std::string HWText(const SHWState::TPCBStr &caText);
 void SetHWText(SHWState::TPODStatusString &raText, const std::string &cszText);
 std::string HWText(const SHWState::TPODStatusString &caText);
 
+// The record out of bytes from outside (the UDP reply of the hardware-state request): false when
+// fewer than 236; every flag is set from "its byte is not 0" (base/rawrecord.h).
+bool DecodeRecord(const char *pch, size_t uiSize, SHWState &r);
+
 static_assert(sizeof(bool) == 1 && sizeof(float) == 4, "the record's flags are bytes and its reals 32-bit");
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the record's bytes are its wire form");
 static_assert(sizeof(SHWState) == 236, "SHWState is a 236-byte wire format");

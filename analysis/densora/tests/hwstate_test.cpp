@@ -84,3 +84,25 @@ TEST(HWState, DownloadStatusKeepsAtMost63BytesAndAZero) {
             EXPECT_EQ(s.szPCBDownloadStatus[i], '\0') << i;
     }
 }
+
+// The hardware state as the user interface's query receives it: flag bytes that are neither 0 nor 1
+// read as true, and no byte is read as a bool on the way (the sanitizer build reports one).
+TEST(HWState, DecoderTakesAnyNonZeroFlagByteAsTrue) {
+    for (char cFlag : {'\x02', '\xFF'}) {
+        const std::string sz(sizeof(SHWState), cFlag);
+        SHWState s;
+        ASSERT_TRUE(DecodeRecord(sz.data(), sz.size(), s));
+        for (bool f : s.afValveOpen)
+            EXPECT_TRUE(f);
+        EXPECT_TRUE(s.fIs100cm3 && s.fIsInit && s.fIsHardwareError && s.fIsHardwareFatalError &&
+                    s.fPCBDownloadInProgress && s.fPressureSwitchPresent && s.fPressureSwitchFlow &&
+                    s.fAllowTempCtrl && s.fIsTempControlActive);
+        EXPECT_EQ(s.ubConfigCount, static_cast<uint8_t>(cFlag));
+    }
+    const SHWState sDefault;
+    SHWState s;
+    ASSERT_TRUE(DecodeRecord(BytesOf(sDefault).data(), sizeof sDefault, s));
+    EXPECT_EQ(BytesOf(s), BytesOf(sDefault));
+    EXPECT_FALSE(DecodeRecord(std::string(235, '\x02').data(), 235, s));
+    EXPECT_EQ(BytesOf(s), BytesOf(sDefault));
+}

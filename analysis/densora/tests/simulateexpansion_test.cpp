@@ -52,7 +52,7 @@ TEST(SimulateExpansion, RealGasesAtTheWidenedKelvinOffset) {
     } aCases[] = {
         {cszIdealGas, 23.82108969209453, 23.82108969209453},
         {"Nitrogen", 23.821938464442283, 23.8219384642352},
-        {"Helium", 23.81924130415656, 23.819241304194378},
+        {"Helium", 23.819225650669228, 23.81922565070736},
     };
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.cszGas);

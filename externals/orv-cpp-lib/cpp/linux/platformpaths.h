@@ -28,6 +28,9 @@ struct SPlatformPaths : SBasePlatformPaths {
     // module.
     std::string szDfuUtil = "/usr/bin/dfu-util";
     std::string szFirmwareResetPython = "/usr/bin/python3";
+
+    // The web application (host:port, no scheme), from which every URL that is posted to is built.
+    std::string szWebAppAddress = "127.0.0.1:8000";
 };
 
 // The paths of this process: the instrument's, unless SetPlatformPaths replaced them.

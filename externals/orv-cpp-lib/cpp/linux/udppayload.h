@@ -2,6 +2,8 @@
 // The payload forms of UDP requests: values as their raw bytes packed one after the other
 // without alignment, optionally followed by a text that takes the rest of the datagram.
 
+#include "base/rawrecord.h"
+
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -19,13 +21,9 @@ template <class A> constexpr void CheckValue() {
 }
 
 // Copies one value out of the payload. A bool takes any non-zero byte as true: a bool object
-// holding another byte value than 0 or 1 is undefined behaviour.
-template <class V> void ReadValue(V &r, const char *pch) {
-    if constexpr (std::is_same_v<V, bool>)
-        r = *pch != 0;
-    else
-        memcpy(&r, pch, sizeof r);
-}
+// holding another byte value than 0 or 1 is undefined behaviour. A record with flags comes
+// through its decoder (base/rawrecord.h).
+template <class V> void ReadValue(V &r, const char *pch) { NRawRecord::Read(pch, r); }
 
 // Copies packed values out of the payload into aligned storage; false (and nothing read) when
 // the payload is shorter than they are. ruiUsed is the size of the values.

@@ -20,13 +20,17 @@ public:
 
     void SendReq(int iID) { Send(iID, std::string()); }
     void SendReq(int iID, const std::string &cszData) { Send(iID, cszData); }
-    // Query: (true, reply) or (false, value-initialised R) when no valid reply came in time.
+    // Query: (true, reply) or (false, value-initialised R) when no valid reply came in time. The
+    // reply is received as bytes and read as a payload value is (a record through its decoder).
     template <class R> std::pair<bool, R> SendReq(int iID) {
         NUDPPayload::CheckValue<R>();
         DiscardStaleReplies();
         SendReq(iID);
+        char ach[sizeof(R)];
         R r{};
-        bool f = Response(&r, sizeof r);
+        const bool f = Response(ach, sizeof ach);
+        if (f)
+            NUDPPayload::ReadValue(r, ach);
         return {f, r};
     }
     // Values as packed raw bytes; a final std::string adds its bytes.

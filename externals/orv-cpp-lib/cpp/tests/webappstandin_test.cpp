@@ -1,8 +1,12 @@
+#include "linux/restapi.h"
 #include "testsupport.h"
+#include "udppeer.h"
 #include "webappstandin.h"
 
 #include <cerrno>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <stdexcept>
 #include <sys/wait.h>
 
@@ -14,4 +18,89 @@ TEST(SlowWebAppStandin, StandInThatNeverBecomesReadyIsEnded) {
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+namespace {
+
+bool PostTo(const NTest::CWebAppStandin &c, const std::string &cszPath, const std::string &cszBody) {
+    return NRestAPI::RestAPICall((c.Address() + cszPath).c_str(), cszBody.data(), cszBody.size());
+}
+
+// A question of the log channel as the program posts it.
+std::string Question(int iContext, const std::string &cszMessage) {
+    return "{\"message\":\"" + cszMessage + "\",\"modal_context\":" + std::to_string(iContext) + "}";
+}
+
+} // namespace
+
+// Each recorded post says whether its path is an endpoint of the instrument and whether its body is
+// JSON (NaN and Infinity accepted; an empty body only where the endpoint takes none).
+TEST(WebAppStandin, FlagsUnknownPathsAndBodiesThatAreNoJson) {
+    NTest::CWebAppStandin web(0, {"--no-answer"});
+    const struct {
+        const char *cszPath;
+        const char *cszBody;
+        bool fKnown, fJson;
+    } aCases[] = {
+        {"/rest/init_anal/", "", true, true},
+        {"/rest/anldata/", "{\"anl_id\":1,\"p0\":[NaN,Infinity,-Infinity]}", true, true},
+        {"/rest/anldata/", "", true, false},
+        {"/rest/equildata/", "{\"anl_id\":1,", true, false},
+        {"/rest/otheroper_done/", "{\"operID\":7,\"state\":\"C\"}", true, true},
+        {"/rest/scripts/start/set_error/", "{\"error\":\"boom\\n\"}", true, true},
+        {"/rest/log_query/get_log_to_show/", "", true, true},
+        {"/rest/log_query/add_log_entry/", "{\"message\":\"x\"}", true, true},
+        {"/rest/anldone", "{}", false, true}, // no final slash
+        {"/rest/nope/", "not json", false, false},
+        {"/rest/nope/", "", false, false},
+    };
+    for (const auto &c : aCases)
+        EXPECT_TRUE(PostTo(web, c.cszPath, c.cszBody)) << c.cszPath;
+    const std::vector<NTest::SWebPost> v = web.WaitForPosts("", std::size(aCases));
+    ASSERT_EQ(v.size(), std::size(aCases));
+    for (size_t i = 0; i < v.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(v[i].szPath, aCases[i].cszPath);
+        EXPECT_EQ(v[i].szBody, aCases[i].cszBody);
+        EXPECT_EQ(v[i].fKnown, aCases[i].fKnown);
+        EXPECT_EQ(v[i].fJson, aCases[i].fJson);
+    }
+    // The posts of one path, parsed.
+    const std::vector<NTest::SWebPost> vData = web.Posts("/rest/anldata/");
+    ASSERT_EQ(vData.size(), 2u);
+    const rapidjson::Document doc = vData[0].Json();
+    ASSERT_FALSE(doc.HasParseError());
+    EXPECT_TRUE(std::isnan(doc["p0"][0].GetDouble()));
+    EXPECT_TRUE(std::isinf(doc["p0"][1].GetDouble()));
+}
+
+// Questions are answered by their message, forms by their title; the others get the default
+// answer (OK) and forms their own data.
+TEST(WebAppStandin, AnswersQuestionsAndFormsByTheirMessage) {
+    NTest::CUdpPeer peer;
+    NTest::CWebAppStandin web(0,
+                              {"--udp-port", std::to_string(peer.Port()), "--answer", "Remove the sample.=2",
+                               "--answer", "a=b=1", "--form", "Pressure Calibration={\"Gauge SN\":\"G-7\"}"});
+    const auto Answer = [&](const char *cszPath, const std::string &cszBody) {
+        EXPECT_TRUE(PostTo(web, cszPath, cszBody));
+        return peer.Receive();
+    };
+    const auto Head = [](int iID, int iLength, int iContext, int iResponse) {
+        const int32_t ai[] = {iID, iLength, iContext, iResponse};
+        return std::string(reinterpret_cast<const char *>(ai), sizeof ai);
+    };
+    EXPECT_EQ(Answer("/rest/log_query/show_modal/", Question(41, "Remove the sample.")),
+              Head(10003, 8, 41, 2));
+    EXPECT_EQ(Answer("/rest/log_query/show_modal/", Question(42, "Insert the sample.")),
+              Head(10003, 8, 42, 0));
+    EXPECT_EQ(Answer("/rest/log_query/show_modal/", Question(43, "a=b")), Head(10003, 8, 43, 1));
+    const std::string szForm = "{\"Gauge SN\":\"G-7\"}";
+    EXPECT_EQ(
+        Answer("/rest/log_query/show_input/",
+               "{\"message\":\"Pressure Calibration\",\"modal_context\":44,\"input_params\":{\"x\":1}}"),
+        Head(10004, static_cast<int>(szForm.size()) + 8, 44, 0) + szForm);
+    EXPECT_EQ(
+        Answer("/rest/log_query/show_input/",
+               "{\"message\":\"Temperature Calibration\",\"modal_context\":45,\"input_params\":{\"x\":1}}"),
+        Head(10004, 15, 45, 0) + "{\"x\":1}");
 }

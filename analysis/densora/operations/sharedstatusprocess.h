@@ -1,0 +1,30 @@
+#pragma once
+// CSharedStatusProcess: a request-queue process that owns one SStatus in its shared-memory block,
+// created in the constructor (before any fork) with the record's initial values and removed by the
+// creator's destructor. The operation process object owns two: the operation's and the idle
+// process's.
+//
+// Readers that need a consistent record copy it under the data lock (GetStatus). The status text
+// is written only by SetStatusText, under the same lock; the other fields are written in place
+// through GetData by their owners as each one's rules say.
+
+#include "linux/sharedmemqueueprocess.h"
+#include "operations/operstatus.h"
+
+#include <string>
+
+namespace NOperation {
+
+class CSharedStatusProcess : public TSharedMemQueueProcess<SStatus> {
+public:
+    explicit CSharedStatusProcess(FnProcess fcnProcess)
+        : TSharedMemQueueProcess<SStatus>(std::move(fcnProcess)) {}
+
+    // A copy of the record, under the data lock.
+    SStatus GetStatus() const;
+    // Stores at most the first 191 bytes of the text, cut between two UTF-8 characters, and
+    // zeroes the rest of the field, under the data lock. "" empties it.
+    void SetStatusText(const std::string &cszText);
+};
+
+} // namespace NOperation
