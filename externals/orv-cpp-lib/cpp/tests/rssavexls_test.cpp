@@ -16,24 +16,20 @@
 
 #include "logrecorder.h"
 #include "renderpaths.h"
+#include "runprogram.h"
 #include "testsupport.h"
 
-#include <boost/process/args.hpp>
-#include <boost/process/child.hpp>
-#include <boost/process/exe.hpp>
-#include <boost/process/io.hpp>
-#include <boost/process/pipe.hpp>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 #include <rapidjson/document.h>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-namespace bp = boost::process;
 using NRSSaveAs::CRSXLSOutput;
 
 namespace {
@@ -84,10 +80,11 @@ struct SWorkbook {
 // The workbook at cszPath as the fixture reader sees it.
 SWorkbook ReadWorkbook(const std::string &cszPath) {
     SWorkbook s;
-    bp::ipstream is;
-    bp::child child(bp::exe = NTest::Python3(),
-                    bp::args = std::vector<std::string>{NTest::FixturesDir() + "/xlsx_cells.py", cszPath},
-                    bp::std_out > is);
+    const NTest::SChildResult cResult =
+        NTest::RunProgram({NTest::Python3(), NTest::FixturesDir() + "/xlsx_cells.py", cszPath});
+    EXPECT_TRUE(cResult.fExited && cResult.iExitStatus == 0)
+        << "reading " << cszPath << ": " << cResult.szStderr;
+    std::istringstream is(cResult.szStdout);
     std::string szLine;
     bool fFirst = true;
     while (std::getline(is, szLine)) {
@@ -115,8 +112,6 @@ SWorkbook ReadWorkbook(const std::string &cszPath) {
         c.fLink = doc["link"].GetBool();
         s.vCells.push_back(c);
     }
-    child.wait();
-    EXPECT_EQ(child.exit_code(), 0) << "reading " << cszPath;
     return s;
 }
 
