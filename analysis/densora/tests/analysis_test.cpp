@@ -2,6 +2,7 @@
 // counters and fraction complete, and records from outside that claim more than they hold.
 #include "operations/analysis.h"
 
+#include "analysisinreach.h"
 #include "operationrig.h"
 
 #include <climits>
@@ -15,36 +16,6 @@ using NPyc::NP1P2P0::ceFillReference;
 using NPyc::NP1P2P0::ceFillSample;
 
 namespace {
-
-// The object with its working state in reach.
-class CTestAnalysis : public CAnalysis {
-public:
-    using CAnalysis::CAnalysis;
-    using CAnalysis::m_anlParam;
-    using CAnalysis::m_vAllValves;
-    using CAnalysis::m_vBypass;
-    using CAnalysis::m_vExpansion;
-    using CAnalysis::m_vFillBothPostOpen;
-    using CAnalysis::m_vFillBothPreOpen;
-    using CAnalysis::m_vFillEquil;
-    using CAnalysis::m_vFillOpen;
-    using CAnalysis::m_vFillPurgePostOpen;
-    using CAnalysis::m_vFillPurgePreOpen;
-    using CAnalysis::m_vFillRefChamber;
-    using CAnalysis::m_vFillSampVentRefPostOpen;
-    using CAnalysis::m_vFillSampVentRefPreOpen;
-    using CAnalysis::m_viActualCycles;
-    using CAnalysis::m_viExpectedCycles;
-    using CAnalysis::m_vMeasureP0Close;
-    using CAnalysis::m_vReference;
-    using CAnalysis::m_vVacPrepExpandEquilOpen;
-    using CAnalysis::m_vVacPrepFinalOpen;
-    using CAnalysis::m_vVacPrepInitialOpen;
-    using CAnalysis::m_vVacPrepPrTransducerOpen;
-    using CAnalysis::m_vVent;
-    using CAnalysis::m_vVentOpen;
-    using CAnalysis::m_vVentRefChamber;
-};
 
 const NPyc::NP1P2P0::SChamberCalibration csTenAndTen = {10.0, 10.0, 10.0, 10.0, 20.0, 0.0};
 
@@ -66,7 +37,7 @@ TEST(Analysis, EachKindStartsFromTheDefaultsAndItsOwnFields) {
     cal.flFillPressureGauge = 5.0f;
     cal.flCalibrationTemperatureC = 25.0f;
     cal.szGasName = GasNameOf("Nitrogen");
-    const CTestAnalysis calibration(cal, rig.Port(), rig.Status());
+    const NTest::CAnalysisInReach calibration(cal, rig.Port(), rig.Status());
     const SAnalysisParameters &c = calibration.m_anlParam;
     EXPECT_EQ(c.uiAnlID, 7u);
     EXPECT_EQ(c.eInsPrompt, ceInsPromptCupRef);
@@ -87,7 +58,7 @@ TEST(Analysis, EachKindStartsFromTheDefaultsAndItsOwnFields) {
     ins.iNumInserts = 2;
     ins.asInsert = {{{1.5, 21.0, 1e-5}, {2.5, 22.0, 2e-5}, {3.5, 23.0, 3e-5}}};
     ins.sChamberCal = {11.0, 12.0, 13.0, 14.0, 24.0, 1e-6};
-    const CTestAnalysis insert(ins, rig.Port(), rig.Status());
+    const NTest::CAnalysisInReach insert(ins, rig.Port(), rig.Status());
     const SAnalysisParameters &i = insert.m_anlParam;
     EXPECT_EQ(i.uiAnlID, 9u);
     EXPECT_EQ(i.flAnalysisTemperatureC, 30.0f);
@@ -102,17 +73,17 @@ TEST(Analysis, EachKindStartsFromTheDefaultsAndItsOwnFields) {
 
     SIdlePurgeAnlParameters idle;
     idle.flIdlePurgeFillPressureGauge = 6.0f;
-    const CTestAnalysis purge(idle, rig.Port(), rig.Status());
+    const NTest::CAnalysisInReach purge(idle, rig.Port(), rig.Status());
     EXPECT_EQ(purge.m_anlParam.eFillDirection, ceFillReference);
     EXPECT_EQ(purge.m_anlParam.flPurgeFillPressureGauge, 6.0f);
     EXPECT_EQ(purge.m_anlParam.eP1_P2_EndBy, ceEndByEquilibrate);
     EXPECT_EQ(purge.m_anlParam.flEquilibrationRate, 0.005f);
     EXPECT_EQ(purge.m_anlParam.iNumberOfPurges, 10);
 
-    const CTestAnalysis init(rig.Port(), rig.Status());
+    const NTest::CAnalysisInReach init(rig.Port(), rig.Status());
     EXPECT_EQ(init.m_anlParam.flCycleFillPressureGauge, 19.5f);
     EXPECT_TRUE(init.m_anlParam.fDoPrePurges);
-    const CTestAnalysis other(SOtherOperationParameters(), rig.Port(), rig.Status());
+    const NTest::CAnalysisInReach other(SOtherOperationParameters(), rig.Port(), rig.Status());
     EXPECT_FALSE(other.m_anlParam.fDoPrePurges);
 
     SAnalysisParameters anl;
@@ -120,7 +91,7 @@ TEST(Analysis, EachKindStartsFromTheDefaultsAndItsOwnFields) {
     anl.iNumberOfCycles = 6;
     anl.eAnalysisMethod = ceMethodB;
     anl.fUseRunPrecision = true;
-    const CTestAnalysis analysis(anl, rig.Port(), rig.Status());
+    const NTest::CAnalysisInReach analysis(anl, rig.Port(), rig.Status());
     EXPECT_EQ(analysis.m_anlParam.uiAnlID, 42u);
     EXPECT_EQ(analysis.m_anlParam.iNumberOfCycles, 6);
     EXPECT_FALSE(analysis.m_anlParam.fUseRunPrecision) << "run precision only for the standard method";
@@ -152,38 +123,44 @@ TEST(Analysis, CancelTextOfEachKind) {
 // reference chamber's sets.
 TEST(Analysis, ValveSetsFollowTheFillDirection) {
     NTest::COperationRig rig;
-    CTestAnalysis a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
+    NTest::CAnalysisInReach a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
     const struct {
         const char *cszName;
         TValveVector CAnalysis::*pv;
         const char *cszSample;
         const char *cszReference;
     } aCases[] = {
-        {"VentOpen", &CTestAnalysis::m_vVentOpen, "{sample, expansion, vent}", nullptr},
-        {"VacPrepPrTransducerOpen", &CTestAnalysis::m_vVacPrepPrTransducerOpen, "{reference}", nullptr},
-        {"VacPrepInitialOpen", &CTestAnalysis::m_vVacPrepInitialOpen, "{reference, vacuum}", nullptr},
-        {"VacPrepExpandEquilOpen", &CTestAnalysis::m_vVacPrepExpandEquilOpen, "{reference, expansion}",
+        {"VentOpen", &NTest::CAnalysisInReach::m_vVentOpen, "{sample, expansion, vent}", nullptr},
+        {"VacPrepPrTransducerOpen", &NTest::CAnalysisInReach::m_vVacPrepPrTransducerOpen, "{reference}",
          nullptr},
-        {"VacPrepFinalOpen", &CTestAnalysis::m_vVacPrepFinalOpen, "{reference, expansion, vacuum}", nullptr},
-        {"FillBothPreOpen", &CTestAnalysis::m_vFillBothPreOpen, "{inlet, sample, reference}", nullptr},
-        {"FillBothPostOpen", &CTestAnalysis::m_vFillBothPostOpen, "{sample, reference}", nullptr},
-        {"FillSampVentRefPreOpen", &CTestAnalysis::m_vFillSampVentRefPreOpen, "{inlet, sample, vent}",
+        {"VacPrepInitialOpen", &NTest::CAnalysisInReach::m_vVacPrepInitialOpen, "{reference, vacuum}",
          nullptr},
-        {"FillSampVentRefPostOpen", &CTestAnalysis::m_vFillSampVentRefPostOpen, "{sample, vent}", nullptr},
-        {"FillPurgePreOpen", &CTestAnalysis::m_vFillPurgePreOpen, "{inlet, sample}",
+        {"VacPrepExpandEquilOpen", &NTest::CAnalysisInReach::m_vVacPrepExpandEquilOpen,
+         "{reference, expansion}", nullptr},
+        {"VacPrepFinalOpen", &NTest::CAnalysisInReach::m_vVacPrepFinalOpen, "{reference, expansion, vacuum}",
+         nullptr},
+        {"FillBothPreOpen", &NTest::CAnalysisInReach::m_vFillBothPreOpen, "{inlet, sample, reference}",
+         nullptr},
+        {"FillBothPostOpen", &NTest::CAnalysisInReach::m_vFillBothPostOpen, "{sample, reference}", nullptr},
+        {"FillSampVentRefPreOpen", &NTest::CAnalysisInReach::m_vFillSampVentRefPreOpen,
+         "{inlet, sample, vent}", nullptr},
+        {"FillSampVentRefPostOpen", &NTest::CAnalysisInReach::m_vFillSampVentRefPostOpen, "{sample, vent}",
+         nullptr},
+        {"FillPurgePreOpen", &NTest::CAnalysisInReach::m_vFillPurgePreOpen, "{inlet, sample}",
          "{inlet, reference, expansion}"},
-        {"FillPurgePostOpen", &CTestAnalysis::m_vFillPurgePostOpen, "{sample}", "{expansion}"},
-        {"FillOpen", &CTestAnalysis::m_vFillOpen, "{inlet, sample}", "{inlet, reference}"},
-        {"FillEquil", &CTestAnalysis::m_vFillEquil, "{sample}", "{reference}"},
-        {"FillRefChamber", &CTestAnalysis::m_vFillRefChamber, "{inlet, reference}", nullptr},
-        {"VentRefChamber", &CTestAnalysis::m_vVentRefChamber, "{reference, vent}", nullptr},
-        {"MeasureP0Close", &CTestAnalysis::m_vMeasureP0Close, "{inlet, reference, vacuum}", nullptr},
-        {"Bypass", &CTestAnalysis::m_vBypass, "{sample, reference}", nullptr},
-        {"Expansion", &CTestAnalysis::m_vExpansion, "{expansion}", nullptr},
-        {"Reference", &CTestAnalysis::m_vReference, "{reference}", nullptr},
-        {"Vent", &CTestAnalysis::m_vVent, "{vent}", nullptr},
-        {"AllValves", &CTestAnalysis::m_vAllValves, "{sample, reference, expansion, inlet, vacuum, vent}",
+        {"FillPurgePostOpen", &NTest::CAnalysisInReach::m_vFillPurgePostOpen, "{sample}", "{expansion}"},
+        {"FillOpen", &NTest::CAnalysisInReach::m_vFillOpen, "{inlet, sample}", "{inlet, reference}"},
+        {"FillEquil", &NTest::CAnalysisInReach::m_vFillEquil, "{sample}", "{reference}"},
+        {"FillRefChamber", &NTest::CAnalysisInReach::m_vFillRefChamber, "{inlet, reference}", nullptr},
+        {"VentRefChamber", &NTest::CAnalysisInReach::m_vVentRefChamber, "{reference, vent}", nullptr},
+        {"MeasureP0Close", &NTest::CAnalysisInReach::m_vMeasureP0Close, "{inlet, reference, vacuum}",
          nullptr},
+        {"Bypass", &NTest::CAnalysisInReach::m_vBypass, "{sample, reference}", nullptr},
+        {"Expansion", &NTest::CAnalysisInReach::m_vExpansion, "{expansion}", nullptr},
+        {"Reference", &NTest::CAnalysisInReach::m_vReference, "{reference}", nullptr},
+        {"Vent", &NTest::CAnalysisInReach::m_vVent, "{vent}", nullptr},
+        {"AllValves", &NTest::CAnalysisInReach::m_vAllValves,
+         "{sample, reference, expansion, inlet, vacuum, vent}", nullptr},
     };
     const NPyc::NP1P2P0::EFillDirection aeDirections[] = {ceFillSample, ceFillReference,
                                                           static_cast<NPyc::NP1P2P0::EFillDirection>(9)};
@@ -219,7 +196,7 @@ TEST(Analysis, CycleCountsOfMethodsDAndE) {
         r.flInitialPressureGauge = c.flInitial;
         r.flFinalPressureGauge = c.flFinal;
         r.flPressureIncrement = c.flIncrement;
-        const CTestAnalysis a(r, rig.Port(), rig.Status());
+        const NTest::CAnalysisInReach a(r, rig.Port(), rig.Status());
         EXPECT_EQ(a.m_anlParam.iNumberOfCycles, c.iCycles)
             << c.eMethod << " " << c.flInitial << " " << c.flFinal << " " << c.flIncrement;
     }
@@ -228,7 +205,7 @@ TEST(Analysis, CycleCountsOfMethodsDAndE) {
 // The counters of the block and the fraction complete over the runs expected.
 TEST(Analysis, StatusCountersAndFractionComplete) {
     NTest::COperationRig rig;
-    CTestAnalysis a(ceCalibration, SAnalysisParameters(), rig.Port(), rig.Status());
+    NTest::CAnalysisInReach a(ceCalibration, SAnalysisParameters(), rig.Port(), rig.Status());
 
     SStatus s;
     s.iRun = 1;

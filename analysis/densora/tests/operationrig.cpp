@@ -1,9 +1,11 @@
 #include "operationrig.h"
 
+#include "hardware/densorastrings.h"
 #include "hwtestsupport.h"
 #include "linux/loguipython.h"
 #include "log-query/logquery.h"
 #include "operations/operexceptions.h"
+#include "pycnometry/pycstrings.h"
 
 #include <unistd.h>
 
@@ -23,6 +25,12 @@ COperationRig::SLogChannel::SLogChannel(const CWebAppStandin &cWeb) {
 }
 
 COperationRig::SLogChannel::~SLogChannel() { NLogQuery::ResetForTests(); }
+
+COperationRig::SStringTables::SStringTables() {
+    CStr::InitStringTable({&g_densora_id_lookup, &g_pycnometry_id_lookup, &g_baselib_id_lookup});
+}
+
+COperationRig::SStringTables::~SStringTables() { CStr::InitStringTable({}); }
 
 COperationRig::COperationRig(const std::vector<std::string> &vszWebArgs)
     : m_web(0, vszWebArgs), m_log(AtTheAddress(m_web, m_paths)), m_status(nullptr) {

@@ -1,9 +1,9 @@
 #pragma once
 // Everything an operation test runs an operation on, in the test's own process: fresh platform
 // paths whose web-application address is a stand-in web application (the log channel posts
-// there too), the status process of the operation (its block, its lock, its event loop), a test
-// clock that passes every wait at once, and the scripted hardware port on that clock. A 300 s fill
-// or a 999 s equilibration takes a moment; nothing sleeps.
+// there too), the program's string tables (units show their labels), the status process of the operation (its
+// block, its lock, its event loop), a test clock that passes every wait at once, and the scripted hardware
+// port on that clock. A 300 s fill or a 999 s equilibration takes a moment; nothing sleeps.
 //
 // Make it on the stack (the test clock lives only there), one a test.
 
@@ -42,7 +42,14 @@ private:
         ~SLogChannel();
     };
 
+    // The string tables of the program, in its order, for the lifetime of the rig.
+    struct SStringTables {
+        SStringTables();
+        ~SStringTables();
+    };
+
     CTempPlatformPaths m_paths;
+    SStringTables m_strings;
     CWebAppStandin m_web;
     SLogChannel m_log;
     NOperation::CSharedStatusProcess m_status;
