@@ -84,7 +84,7 @@ CAnalysis::CAnalysis(EAnalysisContext eContext, const SAnalysisParameters &cPara
       m_CollectedData(eContext, cParam.uiAnlID, cParam.fUseRunPrecision, cParam.flRunPrecisionTolerance,
                       cParam.iP1EquilibrationDataPoints, cParam.iP2EquilibrationDataPoints,
                       CStr(GasName(cParam.szGasName)), cParam.sChamberCal, InsertsOf(cParam)) {
-    // Run precision belongs to the standard method; the Cellumet methods run all their cycles.
+    // Run precision belongs to the standard method; methods A to E run all their cycles.
     if (m_anlParam.eAnalysisMethod != ceStandardAnalysis)
         m_anlParam.fUseRunPrecision = false;
     AdjustNumberOfCycles();
