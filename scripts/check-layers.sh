@@ -19,7 +19,7 @@ num             externals/orv-cpp-lib/cpp/num         base
 log-query       externals/orv-cpp-lib/cpp/log-query   base
 linux           externals/orv-cpp-lib/cpp/linux       log-query base
 report          externals/orv-cpp-lib/cpp/report      num base
-view            externals/orv-cpp-lib/cpp/view        report num base
+view            externals/orv-cpp-lib/cpp/view        report num log-query base
 pycnometry      externals/orv-cpp-lib/pycnometry      $orv
 orv-python      externals/orv-cpp-lib/python          $orv
 sorption        externals/orv-cpp-lib/sorption        $orv
