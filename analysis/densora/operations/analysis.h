@@ -185,10 +185,10 @@ private:
     CAnalysis(EAnalysisContext eContext, const SAnalysisParameters &cParam, std::unique_ptr<CHWPort> pOwnPort,
               CHWPort *pPort, CSharedStatusProcess &rStatus);
 
-    // Watches a fill to flFillP: true when it ended by a tolerated time limit, false when the
-    // hardware's step ended.
-    bool WatchFill(float flFillP, EFillType eType, float flLastP0, const CTimeTimer &fillTimer,
-                   const fcnStatusPrefix &fcnPrefix);
+    // Watches a try to flFillP of the fill to flPressure (the status shows the fill's pressure): true
+    // when it ended by a tolerated time limit, false when the hardware's step ended.
+    bool WatchFill(float flFillP, float flPressure, EFillType eType, float flLastP0,
+                   const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix);
     // Lets the filled chamber settle for 1 s with the post-fill valves.
     void SettleFill(const TValveVector &cvPost, float flPressure, float flLastP0, const CTimeTimer &fillTimer,
                     const fcnStatusPrefix &fcnPrefix);

@@ -175,7 +175,7 @@ void CAnalysis::Fill(float flPressure, EFillType eType, const fcnStatusPrefix &f
     float flTarget = flPressure;
     for (int i = 1;; ++i) {
         m_rHW.SetValvesAndWaitPressure(*pvPre, flTarget, *pvPost);
-        if (WatchFill(flTarget, eType, flLastP0, fillTimer, fcnPrefix)) {
+        if (WatchFill(flTarget, flPressure, eType, flLastP0, fillTimer, fcnPrefix)) {
             CancelSetValvesAndWait();
             SettleFill(*pvPost, flPressure, flLastP0, fillTimer, fcnPrefix);
             return;
@@ -190,8 +190,8 @@ void CAnalysis::Fill(float flPressure, EFillType eType, const fcnStatusPrefix &f
     }
 }
 
-bool CAnalysis::WatchFill(float flFillP, EFillType eType, float flLastP0, const CTimeTimer &fillTimer,
-                          const fcnStatusPrefix &fcnPrefix) {
+bool CAnalysis::WatchFill(float flFillP, float flPressure, EFillType eType, float flLastP0,
+                          const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix) {
     const CTimeTimer watchTimer;
     for (;;) {
         if (!m_rHW.IsOperationActive()) {
@@ -200,7 +200,7 @@ bool CAnalysis::WatchFill(float flFillP, EFillType eType, float flLastP0, const 
         }
         const float p = m_rHW.GetPressure();
         CheckPressureOutOfRange(p);
-        ShowFillStatus(flFillP, flLastP0, fillTimer, fcnPrefix);
+        ShowFillStatus(flPressure, flLastP0, fillTimer, fcnPrefix);
         m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(100u));
         const CTimeInterval watched = watchTimer.Elapsed();
         if (eType == ceFillRefShort && watched > cMaximumFillRefTime)

@@ -89,6 +89,10 @@ TEST(AnalysisFill, TopUpTriesAndTheirTargets) {
         for (const std::string &csz : rig.Port().Calls("SetValvesAndWaitTime"))
             EXPECT_EQ(csz, "SetValvesAndWaitTime {sample} 1000 {sample}");
         EXPECT_EQ(NTest::ValveNames(rig.Port().Valves()), "{sample}");
+        // The status shows the fill's own pressure, whatever the try's target.
+        const std::string szStatus = StatusText(rig.Status().GetStatus());
+        EXPECT_EQ(szStatus.substr(0, szStatus.rfind(" for ")),
+                  c.flTarget == 34.2f ? "Filling to 19.500 psig" : "Filling to 21.800 psig");
     }
 }
 
