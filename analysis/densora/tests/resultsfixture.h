@@ -51,11 +51,14 @@ inline SSampleVolData PressureRecord(const std::vector<SCycle> &cvCycles) {
     return s;
 }
 
-// The same cycles stored as volumes.
+// The same cycles stored as volumes, with the gauge pressures of PressureRecord.
 inline SSampleVolDataVolume VolumeRecord(const std::vector<SCycle> &cvCycles) {
     SSampleVolDataVolume s;
-    for (const SCycle &c : cvCycles)
-        s.vsExpansion.emplace_back(static_cast<float>(c.dVolume), c.flTemperature, c.uiTime_ms, c.fExclude);
+    for (const SCycle &c : cvCycles) {
+        const float flFree = static_cast<float>(11.0 - c.dVolume);
+        s.vsExpansion.emplace_back(static_cast<float>(c.dVolume), c.flTemperature, flFree + 10.0f, flFree,
+                                   c.uiTime_ms, c.fExclude);
+    }
     return s;
 }
 
