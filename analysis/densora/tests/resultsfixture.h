@@ -65,8 +65,8 @@ inline SSampleVolDataVolume VolumeRecord(const std::vector<SCycle> &cvCycles) {
 // The page's items of one class, in page order.
 template <typename T> std::vector<const T *> ItemsOf(const CReportPageData &cPage) {
     std::vector<const T *> v;
-    for (const CReportDataItemBase &c : cPage)
-        if (const T *p = dynamic_cast<const T *>(&c))
+    for (const CReportDataItemBase *pItem : cPage)
+        if (const T *p = dynamic_cast<const T *>(pItem))
             v.push_back(p);
     return v;
 }
