@@ -8,6 +8,7 @@ packages="build-essential cmake ninja-build ccache pkg-config git clang libclang
     libboost-system-dev libboost-filesystem-dev libboost-python-dev
     libicu-dev libhpdf-dev libsqlite3-dev libpugixml-dev
     gettext locales curl procps
+    fonts-noto-core fonts-droid-fallback poppler-utils qpdf
     python3 python3-dev python3-matplotlib python3-numpy python3-scipy"
 missing=""
 for p in $packages; do

@@ -27,6 +27,9 @@ CTempPlatformPaths::CTempPlatformPaths() : m_sPrevious(PlatformPaths()) {
     s.szTempFolder = m_szRoot + "/tmp";
     // Nothing listens there: a post that a test did not point at its own stand-in fails at once.
     s.szWebAppAddress = "127.0.0.1:1";
+    // Debian's TrueType fonts stand for the instrument's (fonts-noto-core, fonts-droid-fallback).
+    s.szTextFontFile = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+    s.szCJKFontFile = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
     for (const char *csz :
          {"/dev", "/sys/class/gpio", "/sys/class/pwm/pwmchip0", "/sys/class/thermal/thermal_zone0",
           "/var/log/orv-instrument", "/tmp", "/usr/bin"})

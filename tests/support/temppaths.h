@@ -3,8 +3,9 @@
 // into a fresh folder laid out like the instrument's file system (dev/, sys/class/..., var/log/
 // orv-instrument/, tmp/, usr/bin/), where the devices and programs do not exist until a test
 // puts them there. The web application's address is one where nothing listens until a test
-// points it at its stand-in (NTest::CWebAppStandin). Tests run as root on CI: none may reach the real /dev,
-// /sys or /var/log.
+// points it at its stand-in (NTest::CWebAppStandin). Tests run as root on CI: none may reach the
+// real /dev, /sys or /var/log. The fonts of report PDF files are the only paths left outside:
+// Debian's stand-ins, read only.
 
 #include "linux/platformpaths.h"
 

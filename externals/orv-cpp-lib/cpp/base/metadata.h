@@ -72,6 +72,10 @@ LabelFn NumberedLabel(uint_16 uiRes, int iNumber);
 CStr YesNo(bool f);
 CStr GetNullValue();
 
+// The description of an enumerator of E, as a label whose text is made when asked. Only declared
+// here: each enumeration that is described specialises it beside its own declaration.
+template <typename E> LabelFn EnumDescription(E eValue);
+
 class CGlobal {
 public:
     using TGlobalMap = std::unordered_map<std::type_index, SMeta>;

@@ -6,7 +6,8 @@
 
 #include <string>
 
-// The base part (python3 and the temporary folder of graph rendering) is kept in base/ as well.
+// The base part (python3 and the temporary folder of graph rendering, the fonts of report PDF
+// files) is kept in base/ as well.
 struct SPlatformPaths : SBasePlatformPaths {
     // Folder of the log channel's answer FIFOs when the effective user is root.
     std::string szRootFifoFolder = "/var/orv-log";

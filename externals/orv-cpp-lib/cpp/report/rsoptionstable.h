@@ -84,6 +84,17 @@ public:
         AddNumericLine(CStr(static_cast<unsigned int>(iLabelID)), xValue, xUncertainty, cszUnits);
     }
 
+    // A range row: "{%0-v%} to {%1-v%} " and the units text, or the minimum's units without one
+    // (null or empty). Values are doubles in the row's text, so only T = double builds.
+    template <typename T>
+    void AddAxisRange(const CStr &szLabel, const TFormattedNumeric<T> &xMin, const TFormattedNumeric<T> &xMax,
+                      const char *cszUnits) {
+        const CStr szRange("{%0-v%} to {%1-v%} ");
+        AddItem(
+            CUnitsStr(szLabel),
+            CUnitsStr(szRange + (cszUnits && *cszUnits ? CStr(cszUnits) : CStr("{%0-u%}")), {xMin, xMax}));
+    }
+
     // Empties both data columns; the table columns stay.
     void ClearData();
 

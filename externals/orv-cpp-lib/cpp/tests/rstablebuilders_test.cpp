@@ -430,6 +430,15 @@ TEST_F(ReportOptionsTable, RowForms) {
           {"Comment", "{%0%}", {1.5}, "1.50 g"},
           {"Mass", "{%0-v%} \xC2\xB1 {%1-v%} {%0-u%}", {1.5, 0.125}, "1.50 \xC2\xB1 0.12 g"},
           {"Comment", "{%0-v%} \xC2\xB1 {%1-v%} kg", {1.5, 0.125}, "1.50 \xC2\xB1 0.12 kg"}}},
+        {"range",
+         [&](CReportOptionsTable &r) {
+             r.AddAxisRange<double>(CStr("Range"), xdMass, xdSpread, nullptr);
+             r.AddAxisRange(CStr("Range"), xdSpread, xdMass, "");
+             r.AddAxisRange(CStr("Range"), xdMass, xdSpread, "kg");
+         },
+         {{"Range", "{%0-v%} to {%1-v%} {%0-u%}", {1.5, 0.125}, "1.50 to 0.12 g"},
+          {"Range", "{%0-v%} to {%1-v%} {%0-u%}", {0.125, 1.5}, "0.12 to 1.50 g"},
+          {"Range", "{%0-v%} to {%1-v%} kg", {1.5, 0.125}, "1.50 to 0.12 kg"}}},
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.cszName);
