@@ -511,3 +511,32 @@ TEST_F(CAnalysisPages, GoldenPageJson) {
     EXPECT_TRUE(IsJsonValid(ParseJson(cszResults), NReportPageData::JsonSchema()));
     EXPECT_TRUE(IsJsonValid(ParseJson(cszMethod), NReportPageData::JsonSchema()));
 }
+
+// With python3 and matplotlib the graph of a page comes out rendered: an "svg" that parses as
+// XML and shows the axis titles.
+TEST_F(CAnalysisPages, GraphPageRendersToSvg) {
+    NTest::CTempPlatformPaths paths;
+    paths.Change([](SPlatformPaths &r) { r.szPython3 = NTest::Python3WithOrvCpp(); });
+    CReportModel cModel("Report");
+    AddDensoraResults(cModel, Result(NOperation::ceStandardAnalysis, {{1.0}, {2.0, true}, {1.5}}), false);
+    for (const char *cszPage : {"Density", "Volume"}) {
+        SCOPED_TRACE(cszPage);
+        const rapidjson::Document doc = ParseJson(PageJson(*cModel.GetReportType(cszPage)));
+        ASSERT_TRUE(doc.IsObject());
+        EXPECT_TRUE(IsJsonValid(doc, NReportPageData::JsonSchema()));
+        const rapidjson::Value &cGraph = doc["items"][1];
+        ASSERT_EQ(std::string(cGraph["item_type"].GetString()), "graph");
+        const std::string szSvg = cGraph["svg"].GetString();
+        ASSERT_EQ(szSvg.rfind("<svg", 0), 0u) << szSvg.substr(0, 100);
+        const std::string szFile = paths.Root() + "/graph.svg";
+        NTest::WriteFile(szFile, szSvg);
+        EXPECT_TRUE(CRunPython::Run("import xml.etree.ElementTree as ET\n"
+                                    "root = ET.parse(" +
+                                    NPython::StringLiteral(szFile) +
+                                    ").getroot()\n"
+                                    "assert root.tag == '{http://www.w3.org/2000/svg}svg', root.tag\n"
+                                    "shown = ''.join(root.itertext())\n"
+                                    "assert 'Cycle Number' in shown and " +
+                                    NPython::StringLiteral(cszPage) + " in shown, shown\n"));
+    }
+}

@@ -211,7 +211,7 @@ TEST(ChamberVolume, PairsTheShorterListFromItsStart) {
     EXPECT_NEAR(s.dFSVolumeReference, 34.0 / 3.0, d);
     EXPECT_NEAR(s.dFSVolumeReferenceStdDev, 0.9428090415820634, d);
 
-    // The same lists the other way round: e0..e1 reused against three standards.
+    // One empty-chamber cycle reused against two standards.
     const SChamberVolumesStdDev sSwapped =
         CalcVolumes(NPyc::NP1P2P0::ceFillSample, {Expansion(11, 10)}, {Expansion(5, 10), Expansion(5, 10)},
                     0.0, sCal.sReference, false, {}, cszIdealGas);
