@@ -260,6 +260,7 @@ TEST(HKCalc, ChengYangCorrection) {
         {"one point in the fit range", {0.01, 0.05, 0.3}, {1, 2, 3}, CHKCalc::ceWarnCYFewerThanTwoPoints},
         {"poor correlation", {0.02, 0.05, 0.1, 0.15, 0.2}, {1, 0.5, 4, 0.3, 9}, CHKCalc::ceWarnCYCorrBad},
         {"falling line", {0.02, 0.1, 0.2}, {0.02 / 3, 0.1 / 2, 0.2}, CHKCalc::ceWarnCYCorrBad},
+        {"flat line", {0.02, 0.1, 0.2}, {0.02 / 3, 0.1 / 3, 0.2 / 3}, CHKCalc::ceWarnCYCorrBad},
     };
     for (const auto &cCase : acFailed) {
         const CHKCalc c = Corrected(cCase.vdPA, cCase.vdQA, vdQ);
@@ -280,6 +281,14 @@ TEST(HKCalc, ChengYangCorrection) {
         EXPECT_EQ(vdD[2], 0);
         EXPECT_EQ(vdD[3], 0);
         EXPECT_DOUBLE_EQ(vdV[3], 9.99995 * 0.0015468);
+    }
+    {
+        // No coverage: the term is its limit 0, so the width is the uncorrected one.
+        const CHKCalc c = Corrected(vdPAll, vdQAll, {0, 3, 6, 8});
+        const CHKCalc cPlainZero(Input(vdP, {0, 3, 6, 8}));
+        EXPECT_EQ(c.ErrorCode(), CHKCalc::ceSuccess);
+        EXPECT_EQ(Widths(c)[0], Widths(cPlainZero)[0]);
+        EXPECT_LT(Widths(c)[1], Widths(cPlainZero)[1]);
     }
     {
         // A capacity below the last analysed quantity.
