@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -76,9 +77,11 @@ int main() {
         }
         dBest = std::min(dBest, d.count());
     }
+    struct stat sStat;
+    const long lBytes = stat(szFile.c_str(), &sStat) == 0 ? long(sStat.st_size) : -1L;
     unlink(szFile.c_str());
-    std::printf("PDF export of %d pages (header, %d-row table, graph of 2 x %d points): %.3f s, "
-                "target %.3f s, ratio %.2f\n",
-                ciPages, ciRows, ciPoints, dBest, cdTargetSeconds, dBest / cdTargetSeconds);
+    std::printf("PDF export of %d report pages (header, %d-row table, graph of 2 x %d points; %ld bytes): "
+                "%.3f s, target %.3f s, ratio %.2f\n",
+                ciPages, ciRows, ciPoints, lBytes, dBest, cdTargetSeconds, dBest / cdTargetSeconds);
     return 0;
 }

@@ -206,8 +206,10 @@ TEST_F(ReportPageView, TheHeaderShowsTheDocumentPageWhileItIsDrawn) {
             // The body after the header.
             EXPECT_EQ(vTexts.back(), "body");
         } else {
-            pDisp->ThrowOnCall("DrawText", 3);
+            // The cell after the page number's.
+            pDisp->ThrowOnCall("DrawText", 4);
             EXPECT_THROW(cView.PrintPage(pDisp, 0, 2, 5), std::runtime_error);
+            EXPECT_TRUE(Contains(Texts(*pDisp), "Page 3 of 5"));
         }
         EXPECT_EQ(pHeader->GetPageNumberText(), CStr("stored"));
     }

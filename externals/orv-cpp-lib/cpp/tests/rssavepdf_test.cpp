@@ -37,6 +37,27 @@ namespace {
 constexpr int ciRows = 200;
 const COLORREF culCurveA = RgbColor(255, 0, 0);
 const COLORREF culCurveB = RgbColor(0, 0, 255);
+const COLORREF culFitLine = RgbColor(0, 128, 0);
+
+// A word of pdftotext -bbox on the page (not the texts measured right of it), by its centre.
+struct SWord {
+    std::string szText;
+    double dXMid = 0;
+    double dYMid = 0;
+};
+
+std::vector<SWord> Words(const std::string &cszXhtml) {
+    std::vector<SWord> v;
+    const std::regex cWord(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (std::sregex_iterator it(cszXhtml.begin(), cszXhtml.end(), cWord), end; it != end; ++it) {
+        const std::smatch &m = *it;
+        if (std::stod(m[3]) <= 612)
+            v.push_back(
+                {m[5], (std::stod(m[1]) + std::stod(m[3])) / 2, (std::stod(m[2]) + std::stod(m[4])) / 2});
+    }
+    return v;
+}
 
 bool Exists(const std::string &cszPath) {
     struct stat sStat;
@@ -82,7 +103,7 @@ void BuildModel(CReportModel &rModel) {
     }
     pGraph->AddLegend(CRSGraphLegendData::ceBottom);
     pGraph->AddOverlayPolynomial(CNumPolynomialExtrap(CNumPolynomial(-4, 1.5)), 1, 2)
-        ->SetPenColor(RgbColor(0, 128, 0));
+        ->SetPenColor(culFitLine);
 }
 
 // The printed pages of the model as the frame lays them out on a PDF surface.
@@ -172,15 +193,28 @@ TEST_F(PdfExport, AReportEndToEnd) {
         uiAt = uiFound;
     }
 
-    // Both curves drawn on the graph's page, inside the plot: below the title, above the page foot.
+    // Both curves and the fit line drawn inside the plot: the rectangle from the axes' end labels
+    // "0" and "10" (the horizontal axis's below the vertical one's).
     ASSERT_GT(iGraphPage, 0);
+    const std::vector<SWord> vWords = Words(PdfText(szPdf, iGraphPage, true));
+    const auto Label = [&](const char *cszText, bool fLowest) {
+        const SWord *pFound = nullptr;
+        for (const SWord &w : vWords)
+            if (w.szText == cszText && (!pFound || (w.dYMid > pFound->dYMid) == fLowest))
+                pFound = &w;
+        return pFound ? *pFound : SWord{};
+    };
+    const double dLeft = Label("0", true).dXMid, dRight = Label("10", true).dXMid;
+    const double dTop = Label("10", false).dYMid, dBottom = Label("0", false).dYMid;
+    ASSERT_LT(dLeft + 100, dRight);
+    ASSERT_LT(dTop + 100, dBottom);
     const CPixmap cPixels = RenderPdfPage(szPdf, iGraphPage);
-    for (const COLORREF ulColor : {culCurveA, culCurveB}) {
-        int iCount = 0;
-        for (int y = 0; y < cPixels.Height(); ++y)
-            for (int x = 0; x < cPixels.Width(); ++x)
-                iCount += cPixels.At(x, y) == ulColor;
-        EXPECT_GT(iCount, 100) << std::hex << ulColor;
+    for (const COLORREF ulColor : {culCurveA, culCurveB, culFitLine}) {
+        int iInside = 0;
+        for (int y = int(dTop); y <= int(dBottom) + 1; ++y)
+            for (int x = int(dLeft); x <= int(dRight) + 1; ++x)
+                iInside += cPixels.At(x, y) == ulColor;
+        EXPECT_GT(iInside, 50) << std::hex << ulColor;
     }
 }
 
