@@ -250,6 +250,19 @@ TEST_F(PdfExport, FailuresGiveATextAndNoFile) {
     EXPECT_EQ(HeaderTexts(cModel), (std::vector<std::string>{"Page 1", "Page 2"}));
 }
 
+// An item stored far down the page would make hundreds of thousands of printed pages: the export
+// stops at its page limit with a text, and writes no file.
+TEST_F(PdfExport, APageCountBeyondTheLimitIsRefused) {
+    CReportModel cModel("Report");
+    CReportTextData *pText = cModel.AddPage("Page")->AddTextData();
+    pText->SetTextData(CUnitsStr(CStr("far")));
+    pText->SetFrameRect(SRect(75, 20000000, 775, 20000020), false);
+    EXPECT_GT(LaidOutPages(cModel), CSaveReportModelHaruPDF::cuiMaxPrintPages);
+    const std::string szPdf = cDir.File("far.pdf");
+    EXPECT_EQ(NRSSaveAs::ExportHaruPDF(cModel, CStr(szPdf)), CStr("Unable to write file (" + szPdf + ")."));
+    EXPECT_FALSE(Exists(szPdf));
+}
+
 // The one embedded font's name without its subset tag, as pdffonts lists it.
 std::string EmbeddedFont(const std::string &cszPdf) {
     const std::string szList = PdfTool({"/usr/bin/pdffonts", cszPdf});
