@@ -232,7 +232,8 @@ TEST_F(PdfExport, FailuresGiveATextAndNoFile) {
         const std::string szPdf = cDir.File("nofont.pdf");
         CStr szError;
         EXPECT_NO_THROW(szError = NRSSaveAs::ExportHaruPDF(cModel, CStr(szPdf)));
-        EXPECT_TRUE(std::regex_match(std::string(szError), cHaruText)) << szError;
+        // The last libharu error: the save refuses the document that failed to load its font.
+        EXPECT_EQ(szError, CStr("HARU Error: error_no=1025, detail_no=0"));
         EXPECT_FALSE(Exists(szPdf));
     }
 
