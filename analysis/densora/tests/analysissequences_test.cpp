@@ -94,8 +94,23 @@ TEST(AnalysisSequences, CycleValveCommands) {
     for (const std::string &csz : rig.Port().ValveTrace())
         if (csz.rfind("step ended", 0) != 0)
             v.push_back(csz);
-    for (auto &s : v)
-        printf("%s\n", s.c_str());
+    // The equilibrations of the vent and of P0 open the bypass when the pressure nears the last
+    // P0; the fill took two tries on the plant.
+    EXPECT_EQ(v, (std::vector<std::string>{
+                     "SetValves open {sample, expansion, vent} close {inlet, reference, vacuum}",
+                     "SetValves open {sample, reference} close {}",
+                     "SetValves open {sample, reference} close {vent}",
+                     "SetValves open {sample, reference} close {}",
+                     "SetValves open {} close {sample, reference, expansion, inlet, vacuum, vent}",
+                     "SetValvesAndWaitPressure {inlet, sample} 34.2 {sample}",
+                     "SetValvesAndWaitTime {sample} 1000 {sample}",
+                     "SetValvesAndWaitPressure {inlet, sample} 34.394485 {sample}",
+                     "SetValvesAndWaitTime {sample} 1000 {sample}",
+                     "SetValves open {expansion} close {}",
+                     "SetValves open {sample, reference} close {}",
+                     "SetValves open {} close {inlet, reference, vacuum}",
+                     "SetValves open {sample, expansion, vent} close {}",
+                 }));
     const std::vector<NTest::SWebPost> vPosts = rig.Web().WaitForPosts("/rest/anldata/", 1);
     ASSERT_EQ(vPosts.size(), 1u);
     EXPECT_EQ(Ints(vPosts[0], "cycles"), std::vector<int>{1});
@@ -157,6 +172,7 @@ TEST(AnalysisSequences, InitialWait) {
     a.m_anlParam.iNumberOfPurges = 0;
     NTest::CStatusRecorder statuses(rig);
     const uint64_t uiStart = rig.Clock().Now();
+    const size_t uiCalls = rig.Port().Calls().size();
     a.Prepare();
     const std::vector<std::string> v = statuses.Texts("Waiting for ");
     ASSERT_EQ(v.size(), 120u);
@@ -164,7 +180,7 @@ TEST(AnalysisSequences, InitialWait) {
     EXPECT_EQ(v[60], "Waiting for 1:00 min:sec.");
     EXPECT_EQ(v.back(), "Waiting for 0:01 min:sec.");
     EXPECT_EQ(rig.Clock().Now() - uiStart, 120000u);
-    EXPECT_TRUE(rig.Port().Calls().empty());
+    EXPECT_EQ(rig.Port().Calls().size(), uiCalls);
 }
 
 // The preparation by its parameters: reference purges only for the sample chamber's fill without
@@ -293,7 +309,7 @@ TEST(AnalysisSequences, CalibrationCheck) {
     const std::vector<std::string> vLog = NTest::LogEntries(r.rig.Web());
     EXPECT_EQ(vLog.front(), "action 0: Volume calibration check started.");
     EXPECT_EQ(vLog.back(), "action 0: Volume calibration check complete.");
-    // The calibration standard's run waited 15 min after stability.
+    // Not the simulator: no simulated sample volume.
     EXPECT_EQ(r.rig.Port().Calls("SetSimSampleVolume").size(), 0u);
 }
 
