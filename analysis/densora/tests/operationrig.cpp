@@ -6,7 +6,9 @@
 #include "log-query/logquery.h"
 #include "operations/operexceptions.h"
 #include "pycnometry/pycstrings.h"
+#include "udppeer.h"
 
+#include <stdexcept>
 #include <unistd.h>
 
 namespace NTest {
@@ -47,6 +49,19 @@ void COperationRig::CancelAt(uint32_t uiMs) {
             throw NOperation::cancel_exception();
     });
     m_port.WakeAt(uiMs);
+}
+
+void COperationRig::ServeAnswers(int iUdpPort) {
+    m_pUdpServer = std::make_unique<CUDPProcess>(iUdpPort);
+    m_pUdpServer->SetRequestMap({}, {});
+    m_pUdpServer->RunProcess("udp");
+    m_pUdpGuard = std::make_unique<CChildGuard>(m_pUdpServer->PID());
+    if (!WaitBound(iUdpPort))
+        throw std::runtime_error("the UDP request server did not bind its port");
+    CLogUIPython::SetEventWait(m_status.Wait());
+    m_port.OnLEDState([this](CHWProcess::ELEDState eState) {
+        m_clock.SetPassWaits(eState != CHWProcess::ceLEDWaitingForUser);
+    });
 }
 
 } // namespace NTest

@@ -7,12 +7,15 @@
 //
 // Make it on the stack (the test clock lives only there), one a test.
 
+#include "children.h"
 #include "fakehwport.h"
+#include "linux/udpprocess.h"
 #include "operations/sharedstatusprocess.h"
 #include "temppaths.h"
 #include "webappstandin.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,12 @@ public:
     // throws cancel_exception out of the wait that serves it. Once a rig.
     void CancelAt(uint32_t uiMs);
 
+    // Questions are answered by the stand-in, which must have been started with "--udp-port"
+    // iUdpPort (and its answers): the UDP request server runs on that port and hands each answer
+    // to this process's event loop. While the LED shows that the instrument waits for the user,
+    // waits take real time (the answer comes by a real datagram). Once a rig.
+    void ServeAnswers(int iUdpPort);
+
 private:
     // The log channel to the stand-in, for the lifetime of the rig.
     struct SLogChannel {
@@ -55,6 +64,8 @@ private:
     NOperation::CSharedStatusProcess m_status;
     CTimeTestClock m_clock;
     CFakeHWPort m_port;
+    std::unique_ptr<CUDPProcess> m_pUdpServer;
+    std::unique_ptr<CChildGuard> m_pUdpGuard;
 };
 
 } // namespace NTest
