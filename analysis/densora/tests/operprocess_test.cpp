@@ -124,7 +124,7 @@ TEST(OperProcessSenders, StartsAreSentOnlyWhileIdleAndCarryTheirArgumentsInOrder
     EXPECT_EQ(v[2], "2: ");
     // The record travels as its 264 raw bytes.
     EXPECT_EQ(v[3], "3: " + Hex(BytesOf(sAnalysis)));
-    EXPECT_EQ(std::count(v[3].begin(), v[3].end(), ' '), 1 + 264);
+    EXPECT_EQ((v[3].size() - 3 + 1) / 3, 264u); // "3: ", then 264 bytes of "xx "
     EXPECT_EQ(v[4], "6: 04 03 02 01 01 00");
     EXPECT_EQ(v[5], "8: 09 00 00 00 02 00");
     EXPECT_EQ(v[6], "0: 00 00");
