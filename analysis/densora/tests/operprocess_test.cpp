@@ -362,3 +362,54 @@ TEST(IdleProcessHandlers, CancelAndDisableEndOnlyAPurge) {
     EXPECT_NEAR(static_cast<double>(reach.IdlePurge().lastActivityTime), static_cast<double>(time(nullptr)),
                 2.0);
 }
+
+TEST(IdleProcessPurge, DisablingIdleWorkDuringAPurgeCancelsIt) {
+    NTest::COperationRig rig;
+    rig.Port().SetLastP0(14.7f);
+    COperProcess oper(rig.Port(), nullptr);
+    COperProcessInReach reach(oper);
+    // Every pass of the purge's waits notes the idle state, moves the clock on by 10 ms and, at
+    // the 50th, disables idle work as request 12 would.
+    std::vector<EIdleOperation> veStates;
+    int iPasses = 0;
+    const SPipe pipe = MakePipe("the test's pipe");
+    WriteAll(pipe.fdWrite.Get(), "s", 1);
+    oper.GetIdleProcess().Wait().AddReadEventHandler(pipe.fdRead.Get(), [&] {
+        const EIdleOperation e = oper.GetIdleProcess().GetStatus().eIdleOperation;
+        if (veStates.empty() || veStates.back() != e)
+            veStates.push_back(e);
+        rig.Clock().Advance(CTimeInterval::MilliSec(10u));
+        if (++iPasses == 50)
+            reach.DoEnableIdleOps(false);
+    });
+    reach.RunIdlePurge();
+    veStates.push_back(oper.GetIdleProcess().GetStatus().eIdleOperation);
+    EXPECT_EQ(veStates, (std::vector<EIdleOperation>{ceIdlePurgeRun, ceIdlePurgeTerminate, ceIdleRun}));
+    EXPECT_EQ(oper.GetStatus().eIdleOperation, ceIdleRun);
+    EXPECT_FALSE(reach.IdleOpsEnabled());
+    EXPECT_EQ(NTest::LogEntries(rig.Web()),
+              (std::vector<std::string>{"action 0: Background purges started.",
+                                        "action 0: Background purges canceled.",
+                                        "action 0: Background purges finished."}));
+    EXPECT_EQ(NTest::ValveNames(rig.Port().Valves()), "{}");
+    const std::vector<std::string> vLED = rig.Port().Calls("SetLEDState");
+    ASSERT_FALSE(vLED.empty());
+    EXPECT_EQ(vLED.front(), "SetLEDState 1");
+    EXPECT_EQ(vLED.back(), "SetLEDState 0");
+}
+
+TEST(IdleProcessPurge, APurgeThatEndsLogsItsStartAndEnd) {
+    NTest::COperationRig rig;
+    rig.Port().SetLastP0(14.7f);
+    COperProcess oper(rig.Port(), nullptr);
+    COperProcessInReach reach(oper);
+    reach.RunIdlePurge();
+    EXPECT_EQ(oper.GetIdleProcess().GetStatus().eIdleOperation, ceIdleRun);
+    EXPECT_EQ(NTest::LogEntries(rig.Web()),
+              (std::vector<std::string>{"action 0: Background purges started.",
+                                        "action 0: Background purges finished."}));
+    // The fill pressure of the settings, 5 psig over the last P0.
+    EXPECT_EQ(rig.Port().Calls("SetValvesAndWaitPressure").size(), 10u);
+    EXPECT_EQ(rig.Port().Calls("SetValvesAndWaitPressure").front(),
+              "SetValvesAndWaitPressure {inlet, reference, expansion} 19.7 {expansion}");
+}
