@@ -42,6 +42,11 @@ class Constructors(unittest.TestCase):
         self.assertEqual((mass.GetMinimum(), mass.GetMaximum(), mass.GetDefault()), (0.0, 2250.0, 1.0))
         self.assertEqual(orv_cpp.TFormattedNumericDouble.InternalValue(mass), 1.0)
 
+    def test_units_come_from_the_string_tables(self):
+        # The ohm label is a string of the instrument library's table, the degree one of the base library's.
+        self.assertEqual(str(i4720.DPycTempResistance().ValueAndUnits()), "10000.0 Ω")
+        self.assertEqual(str(i4720.DPycPurgeCheckMinTemp().ValueAndUnits()), "15.0 °C")
+
 
 class TextEntry(unittest.TestCase):
     def setUp(self):
