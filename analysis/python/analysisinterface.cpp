@@ -3,6 +3,7 @@
 #include "converters.h"
 #include "recordbinding.h"
 #include "strictenum.h"
+#include "udpfunctions.h"
 
 #include "hardware/hwprocess.h"
 #include "hardware/hwstate.h"
@@ -210,6 +211,7 @@ void AddAnalysisInterface() {
     RegisterVolumeCalibrationParameters();
     RegisterInsertMeasurementParameters();
     RegisterIdlePurgeParameters();
+    RegisterUDPFunctions();
 }
 
 } // namespace NI4720
