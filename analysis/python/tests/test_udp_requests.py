@@ -50,7 +50,7 @@ class Requests(unittest.TestCase):
              [bytes.fromhex("16000000 08010000") + DEFAULT_ANALYSIS]),
             (lambda: i4720.UDPSetTranslationLocale("de_DE", "Europe/Berlin"),
              [bytes.fromhex("11270000 05000000 64655F4445"), datagram(10002, b"Europe/Berlin")]),
-            (lambda: i4720.UDPIsReady() if False else i4720.UDPSetConfig(False, 20.0),
+            (lambda: i4720.UDPSetConfig(False, 20.0),
              [datagram(1, b"\x00" + struct.pack("<f", 20.0))]),
             (lambda: i4720.UDPOpenValve(i4720.EValve.ceVentValve), [datagram(3, struct.pack("<i", 4))]),
             (lambda: i4720.UDPCloseValve(0), [datagram(4, struct.pack("<i", 0))]),
