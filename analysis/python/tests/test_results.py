@@ -1,7 +1,10 @@
 """The result records, calculators and result functions of i4720, as the web application uses them."""
 import gc
 import json
+import os
+import tempfile
 import unittest
+import xml.etree.ElementTree as ET
 
 import i4720
 import orv_cpp
@@ -293,6 +296,48 @@ class Pages(unittest.TestCase):
             t = i4720.SHWCalRTDResults()
             t.eChannel = channel
             self.assertEqual(json.loads(i4720.CalRTDResultsPage(t))["items"][0]["title"]["format"], title)
+
+
+class RunData(unittest.TestCase):
+    """A run as the analysis control program posts it: three cycles of the simulated instrument (its 1 cm3
+    transducer and 10 cm3 sample chamber filled, then expanded into the 10 cm3 reference chamber), an ideal gas."""
+    POSTED = [{"p0": 14.6959, "p1": 34.1873, "p2": 24.4421, "t": 20.01, "ms": 61250},
+              {"p0": 14.6961, "p1": 34.1902, "p2": 24.4437, "t": 20.02, "ms": 122700},
+              {"p0": 14.6958, "p1": 34.1889, "p2": 24.4428, "t": 20.02, "ms": 184100}]
+
+    def data(self):
+        d = i4720.SSampleVolData()
+        d.szGas = IDEAL
+        d.sChamberCal = chambers(11.0, 10.0)
+        d.sExpansion = [i4720.SExpansionPoint(c["p0"], c["p1"], c["p2"], c["t"], 21.0, c["ms"], False)
+                        for c in self.POSTED]
+        return d
+
+    def test_statistics_of_the_run(self):
+        d = self.data()
+        # By hand, from the values as stored (single precision).
+        volumes = [11 - 10 / ((p.flP1 - p.flP0) / (p.flP2 - p.flP0) - 1) for p in d.sExpansion]
+        mean = sum(volumes) / len(volumes)
+        self.assertAlmostEqual(mean, 1.0, delta=0.01)
+        self.assertAlmostEqual(i4720.CalcSampleVolume(d)[0], mean, delta=abs(mean) * 1e-9)
+        self.assertEqual(json.loads(i4720.CalcSampleVolumeJson(d))["ave"], i4720.CalcSampleVolume(d)[0])
+
+    def test_report_of_the_run_with_its_graph(self):
+        r = i4720.SDensoraResult()
+        r.sVolData = self.data()
+        r.dMass = 2.5
+        r.sHeader.szAppConfig = "Densora 100"
+        model = orv_cpp.CReportModel("Report")
+        i4720.AddDensoraResultsReport(model, r)
+        pages = json.loads(model.AsJson())["pages"]
+        self.assertEqual([p["name"] for p in pages], ["Results", "Volume", "Table", "Method"])
+        graphs = [item for item in pages[0]["items"] if item["item_type"] == "graph"]
+        self.assertEqual(len(graphs), 1)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "graph.svg")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(graphs[0]["svg"])
+            self.assertEqual(ET.parse(path).getroot().tag, "{http://www.w3.org/2000/svg}svg")
 
 
 if __name__ == "__main__":
