@@ -1,6 +1,9 @@
 #include "calculationinterface.h"
 
 #include "converters.h"
+#include "localeunits.h"
+#include "resultclasses.h"
+#include "resultfunctions.h"
 #include "strictenum.h"
 
 #include "hardware/densorastrings.h"
@@ -23,6 +26,7 @@ using namespace NPyc::NP1P2P0;
 void RegisterEnumerations() {
     TStrictEnum<EFillDirection>::Register("EFillDirection", {"ceFillSample", "ceFillReference"});
     TStrictEnum<ETempChannel>::Register("ETempChannel", {"ceTempChannelBlock", "ceTempChannelInlet"});
+    RegisterResultEnumerations();
 }
 
 void RegisterCalibrationRecords() {
@@ -63,7 +67,10 @@ void AddCalculationInterface() {
     RegisterCalibrationRecords();
     def("GasCompressibilityPsiaKelvin", &GasCompressibilityPsiaKelvin);
     RegisterSampleVolume();
+    RegisterResultClasses();
+    RegisterResultFunctions();
     CStr::InitStringTable({&g_densora_id_lookup, &g_pycnometry_id_lookup, &g_baselib_id_lookup});
+    InitUnitSelections();
 }
 
 } // namespace NI4720

@@ -197,6 +197,10 @@ void RegisterCalculationConversions() {
     TVector<SExpansionPoint>::RegisterToPython();
     TVector<NPyc::NP1P2P0::SInsertCalibration>::RegisterToPython();
     TVector<SSampleLogItem>::RegisterToPython();
+    // Read back as tuples too, so that what was just assigned can be read.
+    TVector<SExpansionPointVolume>::RegisterToPython();
+    TVector<SEquilibrationPoint>::RegisterToPython();
+    TVector<SEquilibrationData>::RegisterToPython();
     TVector<std::string>::RegisterFromPython();
     TVector<SExpansionPoint>::RegisterFromPython();
     TVector<SExpansionPointVolume>::RegisterFromPython();
