@@ -7,6 +7,8 @@
 #include "operations/prepurge.h"
 #include "statusrecorder.h"
 
+#include <climits>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -85,6 +87,8 @@ TEST(AnalysisVacPrep, StepTargetsFinalEvacuationAndRefill) {
          "120000",
          "17.7"},
         {"below the end already", false, false, 0, {3.0f}, {"1.2"}, "120000", "15.7"},
+        // A reading that is not a number pumps to the floor and ends the stepping.
+        {"not a number", false, false, 0, {NAN}, {"1.2"}, "120000", "15.7"},
     };
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.cszCase);
@@ -190,6 +194,20 @@ TEST(AnalysisVacPrep, MaximumEvacuationTime) {
         EXPECT_EQ(StatusText(rig.Status().GetStatus()).substr(0, 10), "Filling to");
         EXPECT_TRUE(NTest::LogEntries(rig.Web()).empty());
     }
+}
+
+// The user's minutes of the long final evacuation, held to what an interval holds.
+TEST(AnalysisVacPrep, LongFinalEvacuationOfTooManyMinutes) {
+    NTest::COperationRig rig;
+    rig.Port().SetLastP0(14.7f);
+    EvacuateTo(rig.Port(), {3.0f});
+    rig.CancelAt(100000);
+    NTest::CAnalysisInReach a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
+    a.m_anlParam.iVacuumWaitTime = INT_MAX;
+    EXPECT_THROW(a.VacPrep(true), cancel_exception);
+    EXPECT_EQ(rig.Port().Calls("SetValvesAndWaitTime {reference, expansion, vacuum}"),
+              std::vector<std::string>{
+                  "SetValvesAndWaitTime {reference, expansion, vacuum} 2147483647 {reference, expansion}"});
 }
 
 // A purge: the purge fill by the fill direction, then venting until the pressure settles, then all

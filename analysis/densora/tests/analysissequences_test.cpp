@@ -12,6 +12,7 @@
 #include "statusrecorder.h"
 #include "udppeer.h"
 
+#include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -161,6 +162,20 @@ TEST(AnalysisSequences, StandardAnalysis) {
                                         "action 0: Analysis completed."}));
     EXPECT_EQ(NTest::ValveNames(rig.Port().Valves()), "{}");
     EXPECT_NEAR(rig.Port().PlantPressure(), 14.7f, 0.1f);
+}
+
+// The units expected of a run add the user's counts without overflow.
+TEST(AnalysisSequences, ExpectedUnitsOfLargeCounts) {
+    NTest::COperationRig rig;
+    SQuickStart start(rig);
+    SAnalysisParameters s;
+    s.iNumberOfPurges = INT_MAX;
+    s.iNumberOfCycles = 5;
+    s.flAnalysisTemperatureC = NAN; // fails at the temperature wait
+    NTest::CAnalysisInReach a(s, rig.Port(), rig.Status());
+    EXPECT_THROW(a.Analyze(), error_exception);
+    EXPECT_EQ(a.m_viExpectedCycles, std::vector<int>{INT_MAX});
+    EXPECT_EQ(NTest::LogEntries(rig.Web()).back(), "action 0: Analysis error.");
 }
 
 // The initial wait: one status a second, from 2:00 down to 0:01.
