@@ -11,6 +11,8 @@
 #include "operations/operexceptions.h"
 #include "pycnometry/pycdataitems.h"
 
+#include <algorithm>
+#include <ctime>
 #include <optional>
 
 namespace NOperation {
