@@ -16,9 +16,9 @@
 
 namespace NTest {
 
-CTempDir::CTempDir() {
+CTempDir::CTempDir(const std::string &cszPrefix) {
     const char *cszTmp = getenv("TMPDIR");
-    std::string szTemplate = std::string(cszTmp && *cszTmp ? cszTmp : "/tmp") + "/orvtest-XXXXXX";
+    std::string szTemplate = std::string(cszTmp && *cszTmp ? cszTmp : "/tmp") + "/" + cszPrefix + "-XXXXXX";
     if (!mkdtemp(szTemplate.data()))
         throw std::runtime_error("mkdtemp failed");
     m_szPath = szTemplate;

@@ -8,10 +8,11 @@
 
 namespace NTest {
 
-// A fresh folder below $TMPDIR (or /tmp), removed with its content on destruction.
+// A fresh folder "<cszPrefix>-XXXXXX" below $TMPDIR (or /tmp), removed with its content on
+// destruction.
 class CTempDir {
 public:
-    CTempDir();
+    explicit CTempDir(const std::string &cszPrefix = "orvtest");
     ~CTempDir();
     CTempDir(const CTempDir &) = delete;
     CTempDir &operator=(const CTempDir &) = delete;
