@@ -6,6 +6,8 @@
 #include "base/jsonhelpers.h"
 #include "base/unitcatalogue.h"
 #include "bytes.h"
+#include "freshprocess.h"
+#include "itemrecord.h"
 #include "recordingview.h"
 #include "report/rsdefaults.h"
 #include "report/rsheaderdata.h"
@@ -53,10 +55,6 @@ enum EPart {
     cePartPrep
 };
 
-std::string U16(uint16_t u) { return std::string(reinterpret_cast<const char *>(&u), 2); }
-std::string U32(uint32_t u) { return std::string(reinterpret_cast<const char *>(&u), 4); }
-std::string I32(int32_t i) { return std::string(reinterpret_cast<const char *>(&i), 4); }
-
 // The item base record of an item without layout links.
 std::string BaseRecord(const SRect &r, bool fSizeable, bool fInteraction, bool fAutoSize) {
     std::string sz = Bytes({1, 1}) + I32(r.left) + I32(r.top) + I32(r.right) + I32(r.bottom) + U16(4) +
@@ -97,13 +95,6 @@ std::string Write(CReportHeaderData &rHeader) {
     rHeader.SerializeData(ar, {});
     EXPECT_TRUE(ar.IsValid());
     return os.str();
-}
-
-bool Read(CReportHeaderData &rHeader, const std::string &cszRecord) {
-    std::istringstream is(cszRecord);
-    CDataArchive ar(is);
-    rHeader.SerializeData(ar, {});
-    return ar.IsValid();
 }
 
 // A full header with something in every part.
@@ -148,9 +139,7 @@ std::string TableJson(bool fKeyValue, const std::vector<std::string> &cvColumns)
 // Runs fnBody in a forked child whose current folder is a new temporary folder, with the built-in
 // header defaults.
 void InFreshFolder(const std::function<void(const NTest::CTempDir &)> &fnBody) {
-    NTest::CTempDir dir;
-    NTest::RunIsolated([&] {
-        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    InFreshProcess([&](const NTest::CTempDir &dir) {
         NRSDefaults::SReportStyleData::Get().sHeader.SetDefaults();
         fnBody(dir);
     });
@@ -865,7 +854,7 @@ TEST_F(ReportHeaderArchive, ReadingKeepsTheTopTable) {
     CRecordingView cTitleView, cTopView;
     cTitleView.LinkToBase(cRead.GetTitleItem());
     cTopView.LinkToBase(pTop);
-    ASSERT_TRUE(Read(cRead, cszRecord));
+    ASSERT_TRUE(ReadItemRecord(cRead, cszRecord));
     EXPECT_FALSE(cRead.IsSimple());
     EXPECT_EQ(cRead.GetFrameRect(), SRect(100, 200, 800, 225));
     ASSERT_EQ(cRead.size(), 1u);
@@ -888,7 +877,7 @@ TEST_F(ReportHeaderArchive, ReadingKeepsTheTopTable) {
     CReportHeaderData cSimple(2);
     cSimple.SetSimpleItem(1, "b");
     CReportHeaderData cBecomesSimple;
-    ASSERT_TRUE(Read(cBecomesSimple, Write(cSimple)));
+    ASSERT_TRUE(ReadItemRecord(cBecomesSimple, Write(cSimple)));
     EXPECT_TRUE(cBecomesSimple.IsSimple());
     cBecomesSimple.SetSimpleItem(1, "c");
     EXPECT_EQ(Rows(*cBecomesSimple.GetTopTableItem(), 1), (VRows{"b", "c"}));
@@ -918,7 +907,7 @@ TEST_F(ReportHeaderArchive, FaultyRecordLeavesTheHeader) {
         cHeader.SetFramePos(5, 6, false);
         cHeader.SetPageNumber(1);
         const std::string cszBefore = Json(cHeader);
-        EXPECT_FALSE(Read(cHeader, c.second));
+        EXPECT_FALSE(ReadItemRecord(cHeader, c.second));
         EXPECT_EQ(cHeader.size(), 8u);
         EXPECT_FALSE(cHeader.IsSimple());
         EXPECT_EQ(cHeader.GetFrameRect(), SRect(5, 6, 705, 31));
@@ -954,7 +943,7 @@ TEST_F(ReportHeaderArchive, FullFormCallsOnAReadHeader) {
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.cszName);
         CReportHeaderData cHeader;
-        ASSERT_TRUE(Read(cHeader, c.szRecord));
+        ASSERT_TRUE(ReadItemRecord(cHeader, c.szRecord));
         ASSERT_FALSE(cHeader.IsSimple());
         cHeader.UpdateDefaultTitle();
         cHeader.OverrideTitle("T");

@@ -4,6 +4,7 @@
 #include "base/dataarchive.h"
 #include "base/jsonhelpers.h"
 #include "bytes.h"
+#include "itemrecord.h"
 #include "renderpaths.h"
 #include "report/rsgraphdata.h"
 #include "report/rsgraphsvg.h"
@@ -38,20 +39,6 @@ struct CPageView : TUpdateViewBase<CReportPageData> {
     std::vector<unsigned int> vuiFlags;
 };
 
-std::string U16(uint16_t u) { return std::string(reinterpret_cast<const char *>(&u), 2); }
-std::string U32(uint32_t u) { return std::string(reinterpret_cast<const char *>(&u), 4); }
-std::string I32(int32_t i) { return std::string(reinterpret_cast<const char *>(&i), 4); }
-
-// A stored text: tag E0, version 1, byte count, the UTF-16 units of an ASCII text and a 0 unit.
-std::string Text(const std::string &csz) {
-    if (csz.empty())
-        return Bytes({0xE0, 1, 0, 0, 0, 0, 0});
-    std::string sz = Bytes({0xE0, 1, 0}) + U32(static_cast<uint32_t>(2 * csz.size() + 2));
-    for (char ch : csz)
-        sz += std::string(1, ch) + '\0';
-    return sz + Bytes({0, 0});
-}
-
 // The record of a text or image item: version, then the item base record with the given layout
 // (vertical type, top item index, its spacing, bottom item index; nothing horizontal).
 std::string PlainRecord(const SRect &r, uint16_t uiVert = 4, uint32_t uiTop = 0xFFFFFFFF,
@@ -59,14 +46,6 @@ std::string PlainRecord(const SRect &r, uint16_t uiVert = 4, uint32_t uiTop = 0x
     return Bytes({1, 1, 1}) + I32(r.left) + I32(r.top) + I32(r.right) + I32(r.bottom) + U16(4) + U16(uiVert) +
            U16(1) + U16(1) + U16(0) + I32(iTopSpacing) + I32(0) + I32(0) + I32(0) + U32(uiTop) +
            U32(uiBottom) + U32(0xFFFFFFFF) + U32(0xFFFFFFFF);
-}
-
-// An item's record written on its own (its links resolved against an empty list).
-std::string Record(CReportDataItemBase &rItem) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    rItem.SerializeData(ar, {});
-    return os.str();
 }
 
 std::string Write(CReportPageData &rPage) {
@@ -408,18 +387,18 @@ TEST_F(ReportPageArchive, ByteLayout) {
 
     // The table's own record names the text as its bottom item (position 3): the four link slots
     // (top, bottom, right, left) follow the version byte and 44 bytes of the item base record.
-    const std::string cszTableRecord = Record(*pTable);
+    const std::string cszTableRecord = ItemRecord(*pTable);
     const std::string cszTableLinked = cszTableRecord.substr(0, 1 + 44) + U32(0xFFFFFFFF) + U32(3) +
                                        U32(0xFFFFFFFF) + U32(0xFFFFFFFF) + cszTableRecord.substr(1 + 60);
-    EXPECT_EQ(Write(cPage), Bytes({1}) + Text("P") + U32(5) + U16(1) + U16(2) + U16(0) + U16(3) + U16(0) +
-                                Record(*pHeader) + cszTableLinked + Record(*pGraph) +
-                                PlainRecord(SRect(1, 2, 3, 4), C::ceLayoutBottom, 1, 12) + Record(*pImage) +
-                                U16(1));
-    EXPECT_EQ(Record(*pGraph), PlainRecord(SRect(75, 0, 775, 650)));
-    EXPECT_EQ(Record(*pImage), PlainRecord(SRect()));
+    EXPECT_EQ(Write(cPage), Bytes({1}) + StoredText("P") + U32(5) + U16(1) + U16(2) + U16(0) + U16(3) +
+                                U16(0) + ItemRecord(*pHeader) + cszTableLinked + ItemRecord(*pGraph) +
+                                PlainRecord(SRect(1, 2, 3, 4), C::ceLayoutBottom, 1, 12) +
+                                ItemRecord(*pImage) + U16(1));
+    EXPECT_EQ(ItemRecord(*pGraph), PlainRecord(SRect(75, 0, 775, 650)));
+    EXPECT_EQ(ItemRecord(*pImage), PlainRecord(SRect()));
 
     CReportPageData cEmpty("");
-    EXPECT_EQ(Write(cEmpty), Bytes({1}) + Text("") + U32(0) + U16(0));
+    EXPECT_EQ(Write(cEmpty), Bytes({1}) + StoredText("") + U32(0) + U16(0));
 }
 
 // Header, table and text items come back with their codes, frames and links; the page as read
@@ -516,9 +495,9 @@ TEST_F(ReportPageArchive, FaultyArchives) {
     AddGasTable(cSource);
     cSource.SetDataTruncatedFlag();
     const std::string cszGood = Write(cSource);
-    const size_t cuiCountEnd = 1 + Text("New").size() + 4;
+    const size_t cuiCountEnd = 1 + StoredText("New").size() + 4;
     const size_t cuiCodesEnd = cuiCountEnd + 2 * 2;
-    const size_t cuiHeaderEnd = cuiCodesEnd + Record(*cSource.GetReportHeaderData()).size();
+    const size_t cuiHeaderEnd = cuiCodesEnd + ItemRecord(*cSource.GetReportHeaderData()).size();
     ASSERT_GT(cuiHeaderEnd, cuiCountEnd + 2 * 63);
 
     struct SCase {
@@ -529,13 +508,13 @@ TEST_F(ReportPageArchive, FaultyArchives) {
     std::vector<SCase> vCases;
     for (size_t i = 0; i < cszGood.size(); ++i)
         vCases.push_back({"cut at " + std::to_string(i), cszGood.substr(0, i), i < cuiCountEnd + 2 * 63});
-    const std::string cszHead = Bytes({1}) + Text("New");
+    const std::string cszHead = Bytes({1}) + StoredText("New");
     vCases.push_back(
         {"item count past the stream", cszHead + U32(0xFFFFFFFF) + cszGood.substr(cszHead.size() + 4), true});
     vCases.push_back(
         {"unknown item code", cszHead + U32(2) + U16(1) + U16(4) + cszGood.substr(cuiCodesEnd), true});
-    vCases.push_back(
-        {"name that is no text", Bytes({1, 0x41, 0x42}) + cszGood.substr(1 + Text("New").size()), true});
+    vCases.push_back({"name that is no text",
+                      Bytes({1, 0x41, 0x42}) + cszGood.substr(1 + StoredText("New").size()), true});
 
     for (const SCase &c : vCases) {
         SCOPED_TRACE(c.szName);
@@ -601,7 +580,7 @@ TEST_F(ReportModelArchive, ByteLayoutAndRoundTrip) {
     pB->SetDataTruncatedFlag();
     cSource.SetPreviewOnlyFlag();
     const std::string cszBytes = Write(cSource);
-    EXPECT_EQ(cszBytes, Bytes({1}) + U32(2) + Write(*pA) + Write(*pB) + Text("Report") + U16(1));
+    EXPECT_EQ(cszBytes, Bytes({1}) + U32(2) + Write(*pA) + Write(*pB) + StoredText("Report") + U16(1));
 
     // Reading replaces the pages; a page held outside stays alive without the model.
     CReportModel cRead("Old");
@@ -619,7 +598,7 @@ TEST_F(ReportModelArchive, ByteLayoutAndRoundTrip) {
     CReportModel cNone("Old");
     cNone.AddPage("Gone");
     cNone.SetPreviewOnlyFlag();
-    ASSERT_TRUE(Read(cNone, Bytes({1}) + U32(0) + Text("Empty") + U16(0)));
+    ASSERT_TRUE(Read(cNone, Bytes({1}) + U32(0) + StoredText("Empty") + U16(0)));
     EXPECT_TRUE(cNone.empty());
     EXPECT_EQ(std::string(cNone.GetTitle()), "Empty");
     EXPECT_FALSE(cNone.IsPreviewOnly());
@@ -644,7 +623,7 @@ TEST_F(ReportModelArchive, FaultyArchives) {
         vCases.push_back({"cut at " + std::to_string(i), cszGood.substr(0, i), i < 5 + 14});
     vCases.push_back({"page count past the stream", Bytes({1}) + U32(0x7FFFFFFF) + cszGood.substr(5), true});
     vCases.push_back({"title that is no text",
-                      cszGood.substr(0, cszGood.size() - 2 - Text("New").size()) +
+                      cszGood.substr(0, cszGood.size() - 2 - StoredText("New").size()) +
                           Bytes({0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47}) + U16(1),
                       false});
     for (const SCase &c : vCases) {

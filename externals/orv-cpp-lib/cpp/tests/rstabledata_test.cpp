@@ -28,20 +28,6 @@ struct ReportTable : ::testing::Test {
 using ReportTableColumn = ReportTable;
 using ReportTableArchive = ReportTable;
 
-std::string U16(uint16_t u) { return std::string(reinterpret_cast<const char *>(&u), 2); }
-std::string U32(uint32_t u) { return std::string(reinterpret_cast<const char *>(&u), 4); }
-std::string U64(uint64_t u) { return std::string(reinterpret_cast<const char *>(&u), 8); }
-
-// A stored text: tag E0, version 1, byte count, the UTF-16 units of an ASCII text and a 0 unit.
-std::string Text(const std::string &csz) {
-    if (csz.empty())
-        return Bytes({0xE0, 1, 0, 0, 0, 0, 0});
-    std::string sz = Bytes({0xE0, 1, 0}) + U32(static_cast<uint32_t>(2 * csz.size() + 2));
-    for (char ch : csz)
-        sz += std::string(1, ch) + '\0';
-    return sz + Bytes({0, 0});
-}
-
 // A display unit of a thousandth of the internal one, switched by its own selection.
 PCUnitSelection KiloSelection() {
     static PCUnitSelection s_p = CUnitSelection::Create("TestTableKilo", {{0, 0}, {1, 0}});
@@ -502,11 +488,13 @@ std::string NewTableBaseRecord() {
 // The record of FillResults' table, field by field.
 std::string ResultsRecord() {
     return Bytes({1}) + NewTableBaseRecord() + U16(1) + U16(1) + U16(0) + U16(C::ceTableColumn) +
-           Text("Results 2.50 g") + U32(700) + U16(1) + U32(2) +
+           StoredText("Results 2.50 g") + U32(700) + U16(1) + U32(2) +
            // names: centred, visible, sizeable, width 100, two texts
-           Bytes({1}) + U16(1) + U16(1) + U16(1) + U64(100) + Text("Name") + U32(2) + Text("a") + Text("b") +
+           Bytes({1}) + U16(1) + U16(1) + U16(1) + U64(100) + StoredText("Name") + U32(2) + StoredText("a") +
+           StoredText("b") +
            // masses: right, width 120, the numbers as shown, "" for NaN
-           Bytes({1}) + U16(2) + U16(1) + U16(1) + U64(120) + Text("Mass") + U32(2) + Text("1.50") + Text("");
+           Bytes({1}) + U16(2) + U16(1) + U16(1) + U64(120) + StoredText("Mass") + U32(2) +
+           StoredText("1.50") + StoredText("");
 }
 
 } // namespace
@@ -580,7 +568,7 @@ TEST_F(ReportTableArchive, ReadBackGivesTextColumns) {
 // The header flag is stored twice; the second copy is the one that counts.
 TEST_F(ReportTableArchive, HeaderFlagFromItsSecondCopy) {
     const size_t cuiFirst = 1 + C::cuiBaseRecordSize;
-    const size_t cuiSecond = cuiFirst + 8 + Text("Results 2.50 g").size() + 4;
+    const size_t cuiSecond = cuiFirst + 8 + StoredText("Results 2.50 g").size() + 4;
     struct SCase {
         int iFirst, iSecond;
         bool fExpected;
@@ -601,9 +589,9 @@ TEST_F(ReportTableArchive, HeaderFlagFromItsSecondCopy) {
 // columns and their data as they were.
 TEST_F(ReportTableArchive, FaultyRecordLeavesTheTable) {
     const std::string cszGood = ResultsRecord();
-    const size_t cuiColumns = 1 + C::cuiBaseRecordSize + 8 + Text("Results 2.50 g").size() + 4 + 2;
+    const size_t cuiColumns = 1 + C::cuiBaseRecordSize + 8 + StoredText("Results 2.50 g").size() + 4 + 2;
     const size_t cuiFont = 1 + C::cuiBaseRecordSize + 6;
-    const size_t cuiLastItems = cszGood.size() - Text("1.50").size() - Text("").size() - 4;
+    const size_t cuiLastItems = cszGood.size() - StoredText("1.50").size() - StoredText("").size() - 4;
     ASSERT_EQ(cszGood.substr(cuiColumns, 4), U32(2));
     ASSERT_EQ(cszGood.substr(cuiLastItems, 4), U32(2));
     auto fnPatched = [&](size_t uiPos, const std::string &csz) {
@@ -652,8 +640,8 @@ TEST_F(ReportTableArchive, ColumnRecord) {
     CDataArchive arWrite(os);
     Serialize(arWrite, cColumn);
     const std::string cszRecord = os.str();
-    EXPECT_EQ(cszRecord,
-              Bytes({1}) + U16(1) + U16(1) + U16(1) + U64(100) + Text("") + U32(1) + Text("0.125"));
+    EXPECT_EQ(cszRecord, Bytes({1}) + U16(1) + U16(1) + U16(1) + U64(100) + StoredText("") + U32(1) +
+                             StoredText("0.125"));
 
     CTableColumnInfo cOther(Texts({"x"}));
     for (size_t uiLen : {size_t(0), size_t(5), cszRecord.size() - 1}) {
