@@ -4,6 +4,7 @@
 #include "hardware/diaglogcontroller.h"
 #include "hardware/diaglogfiles.h"
 #include "hardware/diaglogger.h"
+#include "hwtestsupport.h"
 #include "linux/platformpaths.h"
 #include "log-query/logquery.h"
 #include "logrecorder.h"
@@ -47,20 +48,12 @@ private:
 
 std::string ManualLog(const std::string &cszName) { return PlatformPaths().szManualDiagLogFolder + cszName; }
 
-std::vector<std::string> Lines(const std::string &cszText) {
-    std::vector<std::string> v;
-    std::istringstream is(cszText);
-    for (std::string sz; std::getline(is, sz);)
-        v.push_back(sz);
-    return v;
-}
-
 // The file's lines once fcnDone accepts them (at most 5 s); what it has otherwise.
 std::vector<std::string> WaitForLines(const std::string &cszPath,
                                       const std::function<bool(const std::vector<std::string> &)> &fcnDone) {
     std::vector<std::string> v;
     for (int i = 0; i < 500; ++i) {
-        v = Lines(NTest::ReadFile(cszPath));
+        v = NTest::Lines(NTest::ReadFile(cszPath));
         if (fcnDone(v))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -220,7 +213,7 @@ TEST(DiagLog, ManualAndAutomaticRequestsFollowTheStateRules) {
         log.Sync();
         const auto Kinds = [](const std::string &cszPath) {
             std::string sz;
-            for (const std::string &szLine : Lines(NTest::ReadFile(cszPath)))
+            for (const std::string &szLine : NTest::Lines(NTest::ReadFile(cszPath)))
                 sz += szLine.rfind(cszHeaderStart, 0) == 0 ? "H" : "D";
             return sz;
         };
@@ -351,7 +344,7 @@ TEST(DiagLog, AManualLogNeedsAPlainFileName) {
     std::sort(vszFiles.begin(), vszFiles.end());
     EXPECT_EQ(vszFiles, (std::vector<std::string>{"...", ".hidden", "Messung-\xC3\xBC.txt", "log 1.txt",
                                                   std::string(255, 'n'), "sync"}));
-    EXPECT_EQ(Lines(NTest::ReadFile(NDiagLogFile::AutoLogFullPath(1))).size(), 1u);
+    EXPECT_EQ(NTest::Lines(NTest::ReadFile(NDiagLogFile::AutoLogFullPath(1))).size(), 1u);
 }
 
 TEST(DiagLog, NothingPlantedAtALogsPathIsFollowedOrWaitedFor) {
