@@ -26,6 +26,7 @@ done <<'EOF'
 pass externals/orv-cpp-lib/cpp/num/a.cpp             "base/b.h"             externals/orv-cpp-lib/cpp/base/b.h
 pass externals/orv-cpp-lib/cpp/linux/a.cpp           "log-query/b.h"        externals/orv-cpp-lib/cpp/log-query/b.h
 pass externals/orv-cpp-lib/cpp/view/a.h              "report/b.h"           externals/orv-cpp-lib/cpp/report/b.h
+pass externals/orv-cpp-lib/cpp/view/a.cpp            "log-query/b.h"        externals/orv-cpp-lib/cpp/log-query/b.h
 pass externals/orv-cpp-lib/cpp/base/a.cpp            "b.h"                  externals/orv-cpp-lib/cpp/base/b.h
 pass externals/orv-cpp-lib/sorption/a.cpp            "view/b.h"             externals/orv-cpp-lib/cpp/view/b.h
 pass analysis/densora/hardware/a.cpp                 "pycnometry/b.h"       externals/orv-cpp-lib/pycnometry/b.h
@@ -39,6 +40,7 @@ fail externals/orv-cpp-lib/cpp/report/a.cpp          "linux/b.h"            exte
 fail externals/orv-cpp-lib/cpp/base/a.cpp            "../num/b.h"           externals/orv-cpp-lib/cpp/num/b.h
 fail externals/orv-cpp-lib/porometry/a.cpp           "sorption/b.h"         externals/orv-cpp-lib/sorption/b.h
 fail externals/orv-cpp-lib/cpp/view/a.cpp            "pycnometry/b.h"       externals/orv-cpp-lib/pycnometry/b.h
+fail externals/orv-cpp-lib/cpp/view/a.cpp            "linux/b.h"            externals/orv-cpp-lib/cpp/linux/b.h
 fail analysis/densora/hardware/a.cpp                 "operations/b.h"       analysis/densora/operations/b.h
 fail analysis/densora/results/a.cpp                  "python/b.h"           analysis/python/b.h
 fail analysis/python/a.cpp                           "sorption/b.h"         externals/orv-cpp-lib/sorption/b.h

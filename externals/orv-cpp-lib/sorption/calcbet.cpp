@@ -1,5 +1,6 @@
 #include "sorption/calcbet.h"
 
+#include "sorption/gasconstants.h"
 #include "sorption/linefitscatter.h"
 
 #include <algorithm>
@@ -10,9 +11,8 @@ namespace {
 
 constexpr short cfTakesPart = 2;
 constexpr short cfInFitRange = 4;
-constexpr double cdAvogadro = 6.02214129e23;
-// The molar volume, 22414 cm³ STP per mole, times 1e18 nm² per m².
-constexpr double cdMolarVolumeNm2PerM2 = 2.2414e22;
+// The molar volume, cm³ STP per mole, times 1e18 nm² per m².
+constexpr double cdMolarVolumeNm2PerM2 = NGas::cdMolarVolume * 1e18;
 constexpr double cdSmallestDivisor = 1e-30;
 
 } // namespace
@@ -81,7 +81,7 @@ bool CCalcBET::DoLineFit() {
         m_cErrState.SetErrorState(CErrorState::ceErrError, ceBETErr_SumZero);
         return false;
     }
-    m_dSurfaceArea = m_cdCrossSection * cdAvogadro / (S * cdMolarVolumeNm2PerM2);
+    m_dSurfaceArea = m_cdCrossSection * NGas::cdAvogadro / (S * cdMolarVolumeNm2PerM2);
     m_dSurfaceAreaErr =
         m_dSurfaceArea * std::sqrt(m_dSlopeErr * m_dSlopeErr + m_dYInterceptErr * m_dYInterceptErr) / S;
     m_dC = S / m_dYIntercept;

@@ -3,6 +3,7 @@
 #include "base/dataarchive.h"
 #include "num/numinterpolate.h"
 #include "sorption/dftfileread.h"
+#include "sorption/gasconstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,6 @@
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "DFT model files are little-endian");
 
 namespace {
-
-constexpr double cdMolarVolume = 22414.0; // cm³ STP per mole
 
 bool AllFinite(const double *pd, size_t n) {
     return std::all_of(pd, pd + n, [](double d) { return std::isfinite(d); });
@@ -64,7 +63,7 @@ double CDFTModelBase::Density(size_t uiPress, size_t uiClass) const {
     if (GetCategory() != ceDFTCategoryPorosity || uiPress >= m_Adsorption.Rows() ||
         uiClass >= m_Adsorption.Columns() || uiClass >= m_Classes.size())
         return 0;
-    return m_Adsorption(uiPress, uiClass) / m_Classes[uiClass] * 1e8 / cdMolarVolume / 10000 *
+    return m_Adsorption(uiPress, uiClass) / m_Classes[uiClass] * 1e8 / NGas::cdMolarVolume / 10000 *
            GeometryFactor(Geometry(uiClass));
 }
 

@@ -1,6 +1,7 @@
 #include "sorption/langmuir.h"
 
 #include "num/numutil.h"
+#include "sorption/gasconstants.h"
 #include "sorption/linefitscatter.h"
 
 #include <cmath>
@@ -8,8 +9,6 @@
 namespace NIsothermModel {
 
 namespace {
-constexpr double cdAvogadro = 6.02214129e23;
-constexpr double cdMolarVolume = 22414; // cm³ STP per mole
 constexpr double cdNm2PerM2 = 1e18;
 } // namespace
 
@@ -48,7 +47,7 @@ double CLangmuir::GetModelSpreadingPressure(double dP) const {
 }
 
 double CLangmuir::GetSurfaceArea(double dCSA) const {
-    return (dCSA / cdNm2PerM2) * cdAvogadro * (m_dQm / cdMolarVolume);
+    return (dCSA / cdNm2PerM2) * NGas::cdAvogadro * (m_dQm / NGas::cdMolarVolume);
 }
 
 } // namespace NIsothermModel

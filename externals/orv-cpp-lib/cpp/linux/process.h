@@ -45,6 +45,7 @@
 // - the base library's string tables, locales, time zone, unit selections and one-shot timers;
 // - the null drawing surface of the report views (view/rsdataitemview.cpp): only its lock count,
 //   which every lock gives back;
+// - the image views' metafile cache (view/rsimageview.h): it holds nothing;
 // - the process-wide state of the libraries built on this one: the header that declares it says
 //   what a child inherits and what it renews.
 

@@ -35,6 +35,8 @@ public:
     void SetShow(bool f) { m_fShow = f; }
     bool IsShown() const { return m_fShow; }
     void SetTitleText(const CUnitsStr &szTitle) { m_TitleText = szTitle; }
+    // The title as stored, before expansion.
+    const CUnitsStr &GetTitle() const { return m_TitleText; }
     void SetTitleColor(COLORREF ulColor) { m_ulTitleColor = ulColor; }
     COLORREF GetTitleColor() const { return m_ulTitleColor; }
     void SetScaleColor(COLORREF ulColor) { m_ulScaleColor = ulColor; }

@@ -36,6 +36,7 @@ public:
     bool IsAlignLeft() const { return m_eAlignment == ceLeft; }
     bool IsAlignCenter() const { return m_eAlignment == ceCenter; }
     bool IsAlignRight() const { return m_eAlignment == ceRight; }
+    EAlignment GetAlignment() const { return m_eAlignment; }
     bool IsAutoVFit() const { return m_fAutoVFit; }
     bool IsReadOnly() const { return m_fReadOnly; }
     bool IsForceUniformFont() const { return m_fForceUniformFont; }

@@ -52,19 +52,26 @@ CReportDataItemView::CDisplayContext::~CDisplayContext() {
 }
 
 void CReportDataItemView::PushDisplay(std::shared_ptr<CReportDisplay> pDisplay) {
-    m_displayStack.push(std::move(pDisplay));
+    m_displayStack.push_back(std::move(pDisplay));
 }
 
 void CReportDataItemView::PopDisplay() {
     if (!m_displayStack.empty())
-        m_displayStack.pop();
+        m_displayStack.pop_back();
+}
+
+void CReportDataItemView::RemoveDisplay(const CReportDisplay *pDisplay) {
+    m_displayStack.erase(
+        std::remove_if(m_displayStack.begin(), m_displayStack.end(),
+                       [pDisplay](const std::shared_ptr<CReportDisplay> &p) { return p.get() == pDisplay; }),
+        m_displayStack.end());
 }
 
 CReportDisplay &CReportDataItemView::GetDisplay() const {
     static CReportDisplayNull s_null;
-    if (m_displayStack.empty() || !m_displayStack.top())
+    if (m_displayStack.empty() || !m_displayStack.back())
         return s_null;
-    return *m_displayStack.top();
+    return *m_displayStack.back();
 }
 
 SRect CReportDataItemView::GetFrameRect() const {

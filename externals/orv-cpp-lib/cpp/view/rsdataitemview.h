@@ -19,9 +19,7 @@
 #include "view/rspageinfo.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <stack>
 #include <vector>
 
 class CLayoutSupport;
@@ -68,6 +66,8 @@ public:
     void PushDisplay(std::shared_ptr<CReportDisplay> pDisplay);
     // Nothing on an empty stack.
     void PopDisplay();
+    // Takes pDisplay out of the stack wherever it stands; the other surfaces keep their order.
+    void RemoveDisplay(const CReportDisplay *pDisplay);
     bool HasDisplay() const { return !m_displayStack.empty(); }
     // The top surface, or the null surface (one for all views) when the stack is empty.
     CReportDisplay &GetDisplay() const;
@@ -139,13 +139,15 @@ private:
     // Tells the item's views.
     void Notify(CReportDataItemBase::EViewUpdateFlag eFlag);
 
-    std::stack<std::shared_ptr<CReportDisplay>, std::deque<std::shared_ptr<CReportDisplay>>> m_displayStack;
+    // The top is the back.
+    std::vector<std::shared_ptr<CReportDisplay>> m_displayStack;
     bool m_fLocalRect = false;
     SRect m_sLocalScreenRect;
 };
 
-// The base of the view of one item class T.
+// The base of the view of one item class T: its item, or null when it has none or one of another
+// class.
 template <typename T> class TReportDataItemView : public CReportDataItemView {
 public:
-    T *GetLinkToBase() const { return static_cast<T *>(CReportDataItemView::GetLinkToBase()); }
+    T *GetLinkToBase() const { return dynamic_cast<T *>(CReportDataItemView::GetLinkToBase()); }
 };

@@ -107,3 +107,6 @@ private:
     // Sampled once per display column and drawn as one path.
     void DrawInterpolated(CReportDisplay &rDisp, const CNumInterpolate &cInterp, double dLow, double dHigh);
 };
+
+// The curve views of a graph view, in the order of the graph's curves.
+using CCurveViewList = std::vector<std::unique_ptr<CRSGraphCurveView>>;

@@ -9,7 +9,7 @@
 // The part of one item on one printed page.
 struct SPageInfo {
     uint32_t uPageIndex = 0; // 0-based
-    // The item's first and last row on this page; 0 for items not split by rows.
+    // The item's first row on this page and one past its last; 0 for items not split by rows.
     uint32_t uItemIndexMin = 0;
     uint32_t uItemIndexMax = 0;
     SRect sRect; // on that page, display units of the print surface
