@@ -2,6 +2,7 @@
 #include "num/nummatrix.h"
 #include "num/numvector.h"
 #include "pipeinput.h"
+#include "serialized.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -10,12 +11,6 @@
 namespace {
 
 CNumVector<double> Vec(std::vector<double> ad) { return CNumVector<double>(ad); }
-
-template <typename T> std::string Written(const T &value) {
-    std::ostringstream os;
-    value.Write(os);
-    return os.str();
-}
 
 } // namespace
 

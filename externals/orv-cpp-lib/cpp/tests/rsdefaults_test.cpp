@@ -8,6 +8,7 @@
 #include "freshprocess.h"
 #include "report/rsdefaults.h"
 #include "report/rsdefaultsnotify.h"
+#include "serialized.h"
 #include "testsupport.h"
 
 #include <algorithm>
@@ -62,14 +63,6 @@ std::string DefaultFile(int iFontVersion = 2) {
     for (int i : {1, 0, 1, 0, 1, 0, 1, 0})
         sz += U16(static_cast<uint16_t>(i));
     return sz + U16(1) + U16(1) + F64(0.2);
-}
-
-// What a record holds, as its stored bytes.
-std::string Stored(SReportStyleData &rData) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    Serialize(ar, rData);
-    return os.str();
 }
 
 // A record with every field away from its default.
@@ -150,7 +143,7 @@ TEST(ReportStyleDefaults, BuiltInDefaultsWithoutFile) {
         EXPECT_EQ(rHeader.xdBitmapWidth.InternalValue(), 2.0);
         EXPECT_EQ(rHeader.xdBitmapWidth.GetUnitsMask(), fcn_UT_GraphicSize());
         EXPECT_EQ(std::string(rHeader.xdBitmapWidth.Value()), "2.000");
-        EXPECT_EQ(Stored(SReportStyleData::Get()), DefaultFile());
+        EXPECT_EQ(Archived(SReportStyleData::Get()), DefaultFile());
     });
 }
 
@@ -173,7 +166,7 @@ TEST(ReportStyleDefaults, FileSavedByOneProcessReadsCompletelyInTheNext) {
     NTest::RunIsolated([&] {
         ASSERT_EQ(chdir(dir.Path().c_str()), 0);
         SReportStyleData &rData = SReportStyleData::Get();
-        EXPECT_EQ(Stored(rData), ChangedFile());
+        EXPECT_EQ(Archived(rData), ChangedFile());
         EXPECT_EQ(GetFontData(C::ceTableHeader).lfCharSet, 204);
         EXPECT_EQ(GetFontData(C::ceHeaderTable).lfCharSet, 161);
         EXPECT_EQ(std::string(GetHeaderDefaults().szReportTitle), "Run 7");
@@ -212,7 +205,7 @@ TEST(ReportStyleDefaults, FaultyFileLeavesAllDefaults) {
         SCOPED_TRACE(c.cszName);
         InFreshProcess([&](const NTest::CTempDir &dir) {
             NTest::WriteFile(dir.File("reportstyle.dta"), c.szFile);
-            EXPECT_EQ(Stored(SReportStyleData::Get()), DefaultFile());
+            EXPECT_EQ(Archived(SReportStyleData::Get()), DefaultFile());
         });
     }
 }
@@ -285,7 +278,7 @@ TEST(ReportStyleDefaults, GridLinesFollowSwitchesAndStyles) {
         SCOPED_TRACE(c.cszName);
         SReportStyleData sFile;
         c.fnChange(sFile);
-        const std::string cszFile = Stored(sFile);
+        const std::string cszFile = Archived(sFile);
         InFreshProcess([&](const NTest::CTempDir &dir) {
             NTest::WriteFile(dir.File("reportstyle.dta"), cszFile);
             const AGrids aGot = {GetMajorGrid(false, true), GetMajorGrid(false, false),
@@ -301,7 +294,7 @@ TEST(ReportStyleDefaults, LogoSizesAreReadAsStored) {
     SReportStyleData sFile;
     sFile.sHeader.xdBitmapWidth.InternalValueRef() = 10;
     sFile.sHeader.xdBitmapHeight.InternalValueRef() = 0.05;
-    const std::string cszFile = Stored(sFile);
+    const std::string cszFile = Archived(sFile);
     InFreshProcess([&](const NTest::CTempDir &dir) {
         NTest::WriteFile(dir.File("reportstyle.dta"), cszFile);
         EXPECT_EQ(GetHeaderDefaults().xdBitmapWidth.InternalValue(), 10);
@@ -313,9 +306,9 @@ TEST(ReportStyleDefaults, LogoSizesAreReadAsStored) {
 TEST(ReportStyleDefaults, FileIsReadOnceOnFirstUse) {
     SReportStyleData sFile;
     sFile.sHeader.szReportTitle = "First";
-    const std::string cszFirst = Stored(sFile);
+    const std::string cszFirst = Archived(sFile);
     sFile.sHeader.szReportTitle = "Second";
-    const std::string cszSecond = Stored(sFile);
+    const std::string cszSecond = Archived(sFile);
     // Deleting or replacing the file after the first use changes nothing.
     InFreshProcess([&](const NTest::CTempDir &dir) {
         NTest::WriteFile(dir.File("reportstyle.dta"), cszFirst);
@@ -336,7 +329,7 @@ TEST(ReportStyleDefaults, FileIsReadOnceOnFirstUse) {
 TEST(ReportStyleDefaults, SaveFilenameChoosesTheLoadOnlyBeforeFirstUse) {
     SReportStyleData sFile;
     sFile.sHeader.szReportTitle = "Other";
-    const std::string cszOther = Stored(sFile);
+    const std::string cszOther = Archived(sFile);
     InFreshProcess([&](const NTest::CTempDir &dir) {
         NTest::WriteFile(dir.File("reportstyle.dta"), ChangedFile());
         NTest::WriteFile(dir.File("other.dta"), cszOther);
@@ -412,7 +405,7 @@ TEST(ReportStyleDefaults, OnlyARegularFileIsRead) {
         InFreshProcess([&](const NTest::CTempDir &dir) {
             const std::string cszPath = dir.File("reportstyle.dta");
             ASSERT_EQ(fFifo ? mkfifo(cszPath.c_str(), 0600) : mkdir(cszPath.c_str(), 0755), 0);
-            EXPECT_EQ(Stored(SReportStyleData::Get()), DefaultFile());
+            EXPECT_EQ(Archived(SReportStyleData::Get()), DefaultFile());
         });
     }
 }
