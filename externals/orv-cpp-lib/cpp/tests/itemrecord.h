@@ -4,14 +4,17 @@
 #include "base/dataarchive.h"
 #include "report/rsdataitembase.h"
 
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 
-// The record rItem writes, its layout links given as indexes into cvItems.
+// The record rItem writes, its layout links given as indexes into cvItems; writing must leave the
+// archive valid.
 inline std::string ItemRecord(CReportDataItemBase &rItem, const VDataItem &cvItems = {}) {
     std::ostringstream os;
     CDataArchive ar(os);
     rItem.SerializeData(ar, cvItems);
+    EXPECT_TRUE(ar.IsValid());
     return os.str();
 }
 

@@ -14,6 +14,7 @@
 #include "report/rsimagedata.h"
 #include "report/rstabledata.h"
 #include "report/rstextdata.h"
+#include "reportjson.h"
 #include "testsupport.h"
 
 #include <climits>
@@ -68,33 +69,6 @@ std::string BaseRecord(const SRect &r, bool fSizeable, bool fInteraction, bool f
 
 CReportTableData &Table(CReportHeaderData &rHeader, size_t uiPart) {
     return dynamic_cast<CReportTableData &>(*rHeader[uiPart]);
-}
-
-// The texts of one column, as shown.
-VRows Rows(const CReportTableData &cTable, size_t uiColumn) {
-    VRows v;
-    auto pColumn = cTable.GetIndexedColumnInfo(uiColumn);
-    for (size_t i = 0; i < pColumn->GetItemCount(); ++i)
-        v.emplace_back(pColumn->GetItemString(i));
-    return v;
-}
-
-std::string Json(const CReportHeaderData &cHeader) {
-    rapidjson::Document doc;
-    return ToStdString(ToJson(doc.GetAllocator(), cHeader));
-}
-
-std::string Json(const CReportTableData &cTable) {
-    rapidjson::Document doc;
-    return ToStdString(ToJson(doc.GetAllocator(), cTable));
-}
-
-std::string Write(CReportHeaderData &rHeader) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    rHeader.SerializeData(ar, {});
-    EXPECT_TRUE(ar.IsValid());
-    return os.str();
 }
 
 // A full header with something in every part.
@@ -805,7 +779,7 @@ TEST_F(ReportHeaderArchive, RecordBytes) {
     const std::string cszTopRecord = Bytes({1}) + BaseRecord(SRect(75, 25, 775, 50), false, false, true) +
                                      U16(0) + U16(0) + U16(0) + U16(C::ceHeaderTable) +
                                      Bytes({0xE0, 1, 0, 0, 0, 0, 0}) + I32(700) + U16(0) + U32(0);
-    EXPECT_EQ(Write(cEmpty),
+    EXPECT_EQ(ItemRecord(cEmpty),
               Bytes({1}) + BaseRecord(SRect(75, 25, 775, 25), true, true, false) + U16(1) + cszTopRecord);
 
     // A full header: its own frame, the form flag 0 and the top table's record.
@@ -815,7 +789,7 @@ TEST_F(ReportHeaderArchive, RecordBytes) {
     std::ostringstream os;
     CDataArchive ar(os);
     cFull.GetTopTableItem()->SerializeData(ar, {});
-    EXPECT_EQ(Write(cFull),
+    EXPECT_EQ(ItemRecord(cFull),
               Bytes({1}) + BaseRecord(SRect(100, 200, 800, 225), true, true, false) + U16(0) + os.str());
 }
 
@@ -825,18 +799,18 @@ TEST_F(ReportHeaderArchive, WritingLeavesTheHeader) {
     Fill(cHeader);
     cHeader.OverrideTitle("Title");
     const std::string cszJson = Json(cHeader);
-    const std::string cszRecord = Write(cHeader);
+    const std::string cszRecord = ItemRecord(cHeader);
     EXPECT_EQ(Json(cHeader), cszJson);
     EXPECT_EQ(cHeader.size(), 8u);
     EXPECT_EQ(std::string(cHeader.GetTitleItem()->GetTextData()), "Title");
     EXPECT_TRUE(cHeader.GetShowTitle());
     EXPECT_EQ(std::string(cHeader.GetCommentItem()->GetTextData()), "Comments: fine");
-    EXPECT_EQ(Write(cHeader), cszRecord);
+    EXPECT_EQ(ItemRecord(cHeader), cszRecord);
 
     // Columns without rows stay without a list: counting their rows for the record changes nothing.
     CReportHeaderData cSimple(2);
     const std::string cszSimple = Json(cSimple);
-    Write(cSimple);
+    ItemRecord(cSimple);
     EXPECT_EQ(Json(cSimple), cszSimple);
 }
 
@@ -847,7 +821,7 @@ TEST_F(ReportHeaderArchive, ReadingKeepsTheTopTable) {
     Fill(cSource);
     cSource.SetFramePos(100, 200, false);
     cSource.SetSimpleItem(0, "ignored");
-    const std::string cszRecord = Write(cSource);
+    const std::string cszRecord = ItemRecord(cSource);
 
     CReportHeaderData cRead;
     CReportTableData *pTop = cRead.GetTopTableItem();
@@ -871,13 +845,13 @@ TEST_F(ReportHeaderArchive, ReadingKeepsTheTopTable) {
     EXPECT_EQ(Rows(*pTop, 1), (VRows{"Analyser", "M1  Serial # 42  Unit 1  Port 2"}));
     EXPECT_EQ(std::string(cRead.GetPageNumberText()), "Page 3");
     EXPECT_EQ(Json(cRead), "{\"item_type\":\"header\",\"items\":[" + Json(*cSource.GetTopTableItem()) + "]}");
-    EXPECT_EQ(Write(cRead), cszRecord);
+    EXPECT_EQ(ItemRecord(cRead), cszRecord);
 
     // A simple header's record makes the header simple.
     CReportHeaderData cSimple(2);
     cSimple.SetSimpleItem(1, "b");
     CReportHeaderData cBecomesSimple;
-    ASSERT_TRUE(ReadItemRecord(cBecomesSimple, Write(cSimple)));
+    ASSERT_TRUE(ReadItemRecord(cBecomesSimple, ItemRecord(cSimple)));
     EXPECT_TRUE(cBecomesSimple.IsSimple());
     cBecomesSimple.SetSimpleItem(1, "c");
     EXPECT_EQ(Rows(*cBecomesSimple.GetTopTableItem(), 1), (VRows{"b", "c"}));
@@ -888,7 +862,7 @@ TEST_F(ReportHeaderArchive, ReadingKeepsTheTopTable) {
 TEST_F(ReportHeaderArchive, FaultyRecordLeavesTheHeader) {
     CReportHeaderData cSource;
     Fill(cSource);
-    const std::string cszRecord = Write(cSource);
+    const std::string cszRecord = ItemRecord(cSource);
 
     std::vector<std::pair<std::string, std::string>> vCases;
     for (size_t i = 0; i < cszRecord.size(); ++i)
@@ -929,14 +903,14 @@ TEST_F(ReportHeaderArchive, FullFormCallsOnAReadHeader) {
     // A simple one-column header's record with the form flag cleared: a full header whose top
     // table has one column and no rows.
     CReportHeaderData cOneColumn(1);
-    std::string szOneColumn = Write(cOneColumn);
+    std::string szOneColumn = ItemRecord(cOneColumn);
     ASSERT_EQ(szOneColumn.substr(61, 2), U16(1));
     szOneColumn.replace(61, 2, U16(0));
     CReportHeaderData cNoColumns(0);
-    std::string szNoColumns = Write(cNoColumns);
+    std::string szNoColumns = ItemRecord(cNoColumns);
     szNoColumns.replace(61, 2, U16(0));
     const SCase acCases[] = {
-        {"full header", Write(cFull), {"Page 2"}, {"App", "", ""}},
+        {"full header", ItemRecord(cFull), {"Page 2"}, {"App", "", ""}},
         {"one column without rows", szOneColumn, {}, {"App", ""}},
         {"no columns", szNoColumns, {}, {}},
     };

@@ -15,6 +15,8 @@
 #include "report/rsreportmodel.h"
 #include "report/rstabledata.h"
 #include "report/rstextdata.h"
+#include "reportjson.h"
+#include "serialized.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -46,41 +48,6 @@ std::string PlainRecord(const SRect &r, uint16_t uiVert = 4, uint32_t uiTop = 0x
     return Bytes({1, 1, 1}) + I32(r.left) + I32(r.top) + I32(r.right) + I32(r.bottom) + U16(4) + U16(uiVert) +
            U16(1) + U16(1) + U16(0) + I32(iTopSpacing) + I32(0) + I32(0) + I32(0) + U32(uiTop) +
            U32(uiBottom) + U32(0xFFFFFFFF) + U32(0xFFFFFFFF);
-}
-
-std::string Write(CReportPageData &rPage) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    Serialize(ar, rPage);
-    EXPECT_TRUE(ar.IsValid());
-    return os.str();
-}
-
-bool Read(CReportPageData &rPage, const std::string &cszBytes) {
-    std::istringstream is(cszBytes);
-    CDataArchive ar(is);
-    Serialize(ar, rPage);
-    return ar.IsValid();
-}
-
-std::string Write(CReportModel &rModel) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    Serialize(ar, rModel);
-    EXPECT_TRUE(ar.IsValid());
-    return os.str();
-}
-
-bool Read(CReportModel &rModel, const std::string &cszBytes) {
-    std::istringstream is(cszBytes);
-    CDataArchive ar(is);
-    Serialize(ar, rModel);
-    return ar.IsValid();
-}
-
-std::string Json(const CReportPageData &cPage) {
-    rapidjson::Document doc;
-    return ToStdString(ToJson(doc.GetAllocator(), cPage));
 }
 
 std::vector<CReportDataItemBase *> Items(CReportPageData &rPage) {
@@ -390,15 +357,15 @@ TEST_F(ReportPageArchive, ByteLayout) {
     const std::string cszTableRecord = ItemRecord(*pTable);
     const std::string cszTableLinked = cszTableRecord.substr(0, 1 + 44) + U32(0xFFFFFFFF) + U32(3) +
                                        U32(0xFFFFFFFF) + U32(0xFFFFFFFF) + cszTableRecord.substr(1 + 60);
-    EXPECT_EQ(Write(cPage), Bytes({1}) + StoredText("P") + U32(5) + U16(1) + U16(2) + U16(0) + U16(3) +
-                                U16(0) + ItemRecord(*pHeader) + cszTableLinked + ItemRecord(*pGraph) +
-                                PlainRecord(SRect(1, 2, 3, 4), C::ceLayoutBottom, 1, 12) +
-                                ItemRecord(*pImage) + U16(1));
+    EXPECT_EQ(Archived(cPage), Bytes({1}) + StoredText("P") + U32(5) + U16(1) + U16(2) + U16(0) + U16(3) +
+                                   U16(0) + ItemRecord(*pHeader) + cszTableLinked + ItemRecord(*pGraph) +
+                                   PlainRecord(SRect(1, 2, 3, 4), C::ceLayoutBottom, 1, 12) +
+                                   ItemRecord(*pImage) + U16(1));
     EXPECT_EQ(ItemRecord(*pGraph), PlainRecord(SRect(75, 0, 775, 650)));
     EXPECT_EQ(ItemRecord(*pImage), PlainRecord(SRect()));
 
     CReportPageData cEmpty("");
-    EXPECT_EQ(Write(cEmpty), Bytes({1}) + StoredText("") + U32(0) + U16(0));
+    EXPECT_EQ(Archived(cEmpty), Bytes({1}) + StoredText("") + U32(0) + U16(0));
 }
 
 // Header, table and text items come back with their codes, frames and links; the page as read
@@ -416,13 +383,13 @@ TEST_F(ReportPageArchive, RoundTrip) {
     CReportHeaderData *pFull = cSource.AddHeaderData();
     pFull->SetReportingAppName("Reporter");
     cSource.SetDataTruncatedFlag();
-    const std::string cszBytes = Write(cSource);
+    const std::string cszBytes = Archived(cSource);
 
     CReportPageData cRead("Old");
     cRead.AddGraphData(nullptr, 0, 1);
     CPageView cView;
     cView.LinkToBase(&cRead);
-    ASSERT_TRUE(Read(cRead, cszBytes));
+    ASSERT_TRUE(ReadArchived(cRead, cszBytes));
     EXPECT_TRUE(cView.vuiFlags.empty());
     EXPECT_EQ(std::string(cRead.GetName()), "Results");
     EXPECT_EQ(Kinds(cRead), "HTXH");
@@ -439,14 +406,14 @@ TEST_F(ReportPageArchive, RoundTrip) {
     EXPECT_EQ(vpItems[1]->GetRelativeItem(C::ceLayoutBottom), vpItems[2]);
     // A text record holds no text.
     EXPECT_TRUE(static_cast<CReportTextData *>(vpItems[2])->GetTextData().IsEmpty());
-    EXPECT_EQ(Write(cRead), cszBytes);
+    EXPECT_EQ(Archived(cRead), cszBytes);
 
     // A page of two header codes keeps the first as its header.
     CReportPageData cTwo("Two");
     cTwo.AddHeaderData(1);
     cTwo.AddHeaderData(2);
     CReportPageData cTwoRead("");
-    ASSERT_TRUE(Read(cTwoRead, Write(cTwo)));
+    ASSERT_TRUE(ReadArchived(cTwoRead, Archived(cTwo)));
     EXPECT_EQ(cTwoRead.GetReportHeaderData(), *cTwoRead.begin());
     EXPECT_EQ(cTwoRead.GetReportHeaderData()->GetTopTableItem()->GetColumnCount(), 1u);
 }
@@ -468,7 +435,7 @@ TEST_F(ReportPageArchive, SkippedItemsKeepTheLinksOfTheOthers) {
     cSource.SetDataTruncatedFlag();
 
     CReportPageData cRead("");
-    ASSERT_TRUE(Read(cRead, Write(cSource)));
+    ASSERT_TRUE(ReadArchived(cRead, Archived(cSource)));
     ASSERT_EQ(Kinds(cRead), "TXXX");
     EXPECT_TRUE(cRead.IsDataTruncated());
     const std::vector<CReportDataItemBase *> vp = Items(cRead);
@@ -494,7 +461,7 @@ TEST_F(ReportPageArchive, FaultyArchives) {
     cSource.AddHeaderData(1)->SetSimpleItem(0, "Sample");
     AddGasTable(cSource);
     cSource.SetDataTruncatedFlag();
-    const std::string cszGood = Write(cSource);
+    const std::string cszGood = Archived(cSource);
     const size_t cuiCountEnd = 1 + StoredText("New").size() + 4;
     const size_t cuiCodesEnd = cuiCountEnd + 2 * 2;
     const size_t cuiHeaderEnd = cuiCodesEnd + ItemRecord(*cSource.GetReportHeaderData()).size();
@@ -520,7 +487,7 @@ TEST_F(ReportPageArchive, FaultyArchives) {
         SCOPED_TRACE(c.szName);
         CReportPageData cPage("Old");
         CReportTextData *pOld = cPage.AddTextData();
-        EXPECT_FALSE(Read(cPage, c.szBytes));
+        EXPECT_FALSE(ReadArchived(cPage, c.szBytes));
         if (c.fUnchanged) {
             EXPECT_EQ(std::string(cPage.GetName()), "Old");
             EXPECT_EQ(Items(cPage), std::vector<CReportDataItemBase *>{pOld});
@@ -579,26 +546,26 @@ TEST_F(ReportModelArchive, ByteLayoutAndRoundTrip) {
     const std::shared_ptr<CReportPageData> pB = cSource.AddPage("B");
     pB->SetDataTruncatedFlag();
     cSource.SetPreviewOnlyFlag();
-    const std::string cszBytes = Write(cSource);
-    EXPECT_EQ(cszBytes, Bytes({1}) + U32(2) + Write(*pA) + Write(*pB) + StoredText("Report") + U16(1));
+    const std::string cszBytes = Archived(cSource);
+    EXPECT_EQ(cszBytes, Bytes({1}) + U32(2) + Archived(*pA) + Archived(*pB) + StoredText("Report") + U16(1));
 
     // Reading replaces the pages; a page held outside stays alive without the model.
     CReportModel cRead("Old");
     const std::shared_ptr<CReportPageData> pHeld = cRead.AddPage("Held");
-    ASSERT_TRUE(Read(cRead, cszBytes));
+    ASSERT_TRUE(ReadArchived(cRead, cszBytes));
     EXPECT_EQ(pHeld.use_count(), 1);
     EXPECT_EQ(std::string(pHeld->GetName()), "Held");
     EXPECT_EQ(std::string(cRead.GetTitle()), "Report");
     EXPECT_TRUE(cRead.IsPreviewOnly());
     EXPECT_TRUE(cRead.IsDataTruncated());
     EXPECT_EQ(cRead.AsJson(), cSource.AsJson());
-    EXPECT_EQ(Write(cRead), cszBytes);
+    EXPECT_EQ(Archived(cRead), cszBytes);
 
     // No pages; reading is the only way the preview-only flag is cleared.
     CReportModel cNone("Old");
     cNone.AddPage("Gone");
     cNone.SetPreviewOnlyFlag();
-    ASSERT_TRUE(Read(cNone, Bytes({1}) + U32(0) + StoredText("Empty") + U16(0)));
+    ASSERT_TRUE(ReadArchived(cNone, Bytes({1}) + U32(0) + StoredText("Empty") + U16(0)));
     EXPECT_TRUE(cNone.empty());
     EXPECT_EQ(std::string(cNone.GetTitle()), "Empty");
     EXPECT_FALSE(cNone.IsPreviewOnly());
@@ -611,7 +578,7 @@ TEST_F(ReportModelArchive, FaultyArchives) {
     CReportModel cSource("New");
     cSource.AddPage("A")->AddTextData();
     cSource.SetPreviewOnlyFlag();
-    const std::string cszGood = Write(cSource);
+    const std::string cszGood = Archived(cSource);
 
     struct SCase {
         std::string szName;
@@ -630,7 +597,7 @@ TEST_F(ReportModelArchive, FaultyArchives) {
         SCOPED_TRACE(c.szName);
         CReportModel cModel("Old");
         const std::shared_ptr<CReportPageData> pOld = cModel.AddPage("OldPage");
-        EXPECT_FALSE(Read(cModel, c.szBytes));
+        EXPECT_FALSE(ReadArchived(cModel, c.szBytes));
         EXPECT_EQ(std::string(cModel.GetTitle()), "Old");
         EXPECT_FALSE(cModel.IsPreviewOnly());
         if (c.fUnchanged) {

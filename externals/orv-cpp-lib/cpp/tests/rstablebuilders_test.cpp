@@ -15,6 +15,7 @@
 #include "report/rsstdtable.h"
 #include "report/rstabledata.h"
 #include "report/rstextdata.h"
+#include "reportjson.h"
 
 #include <cmath>
 #include <functional>
@@ -52,20 +53,6 @@ CReportTableData *LastTable(CReportPageData &rPage) {
 
 size_t ItemCount(const CReportPageData &cPage) {
     return static_cast<size_t>(std::distance(cPage.begin(), cPage.end()));
-}
-
-// The texts of one column, as shown.
-VRows Rows(const CReportTableData &cTable, size_t uiColumn) {
-    VRows v;
-    auto pColumn = cTable.GetIndexedColumnInfo(uiColumn);
-    for (size_t i = 0; i < pColumn->GetItemCount(); ++i)
-        v.emplace_back(pColumn->GetItemString(i));
-    return v;
-}
-
-std::string Json(const CReportTableData &cTable) {
-    rapidjson::Document doc;
-    return ToStdString(ToJson(doc.GetAllocator(), cTable));
 }
 
 // Numbers compared exactly, NaN equal to NaN.

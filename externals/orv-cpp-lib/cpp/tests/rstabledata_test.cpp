@@ -5,8 +5,10 @@
 #include "base/unitscontext.h"
 #include "base/unitselection.h"
 #include "bytes.h"
+#include "itemrecord.h"
 #include "recordingview.h"
 #include "report/rstabledata.h"
+#include "reportjson.h"
 
 #include <cmath>
 #include <functional>
@@ -51,31 +53,6 @@ PCDataSetColumn Texts(const std::vector<CStr> &cvsz) {
     PCDataSetColumn p = CDataSetColumn::Create();
     p->FillData(cvsz.data(), cvsz.size());
     return p;
-}
-
-std::string Json(const CReportTableData &cTable) {
-    rapidjson::Document doc;
-    return ToStdString(ToJson(doc.GetAllocator(), cTable));
-}
-
-std::string Json(const CTableColumnInfo &cColumn) {
-    rapidjson::Document doc;
-    return ToStdString(ToJson(doc.GetAllocator(), cColumn));
-}
-
-std::string Write(CReportTableData &rTable, const VDataItem &cvItems = {}) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    rTable.SerializeData(ar, cvItems);
-    EXPECT_TRUE(ar.IsValid());
-    return os.str();
-}
-
-bool Read(CReportTableData &rTable, const std::string &cszRecord, const VDataItem &cvItems = {}) {
-    std::istringstream is(cszRecord);
-    CDataArchive ar(is);
-    rTable.SerializeData(ar, cvItems);
-    return ar.IsValid();
 }
 
 // A table of two columns: names (texts) and masses in g with a NaN, under a title with a value.
@@ -502,7 +479,7 @@ std::string ResultsRecord() {
 TEST_F(ReportTableArchive, RecordFieldByField) {
     CReportTableData cTable;
     FillResults(cTable);
-    EXPECT_EQ(Write(cTable), ResultsRecord());
+    EXPECT_EQ(ItemRecord(cTable), ResultsRecord());
 
     // Related items travel as indexes into the page's items.
     VDataItem vItems;
@@ -510,11 +487,11 @@ TEST_F(ReportTableArchive, RecordFieldByField) {
     vItems.push_back(std::make_unique<CReportTableData>());
     auto &rSecond = static_cast<CReportTableData &>(*vItems[1]);
     rSecond.SetLayoutBottom(vItems[0].get(), 5);
-    const std::string cszRecord = Write(rSecond, vItems);
+    const std::string cszRecord = ItemRecord(rSecond, vItems);
     EXPECT_EQ(cszRecord.substr(1 + 1 + 17, 4), U16(C::ceLayoutAbsolute) + U16(C::ceLayoutBottom));
     EXPECT_EQ(cszRecord.substr(1 + 44, 4), U32(0));
     CReportTableData cBack;
-    ASSERT_TRUE(Read(cBack, cszRecord, vItems));
+    ASSERT_TRUE(ReadItemRecord(cBack, cszRecord, vItems));
     EXPECT_EQ(cBack.GetTopItem(), vItems[0].get());
     EXPECT_EQ(cBack.GetTopItemSpacing(), 5);
 }
@@ -537,7 +514,7 @@ TEST_F(ReportTableArchive, ReadBackGivesTextColumns) {
     CReportTableData cBack;
     CRecordingView cView;
     cView.LinkToBase(&cBack);
-    ASSERT_TRUE(Read(cBack, Write(cTable)));
+    ASSERT_TRUE(ReadItemRecord(cBack, ItemRecord(cTable)));
     EXPECT_TRUE(cView.Flags().empty());
     EXPECT_EQ(cBack.GetFrameRect(), SRect(75, 100, 774, 199));
     EXPECT_TRUE(cBack.IsColumnSnaking());
@@ -580,7 +557,7 @@ TEST_F(ReportTableArchive, HeaderFlagFromItsSecondCopy) {
         sz.replace(cuiFirst, 2, U16(static_cast<uint16_t>(c.iFirst)));
         sz.replace(cuiSecond, 2, U16(static_cast<uint16_t>(c.iSecond)));
         CReportTableData cBack;
-        ASSERT_TRUE(Read(cBack, sz));
+        ASSERT_TRUE(ReadItemRecord(cBack, sz));
         EXPECT_EQ(cBack.IsHeaderVisible(), c.fExpected);
     }
 }
@@ -616,19 +593,19 @@ TEST_F(ReportTableArchive, FaultyRecordLeavesTheTable) {
     cTable.AddColumn("Kept", Numbers({2, 3}))->SetFixedFormat(1);
     cTable.SetFrameRect(SRect(1, 2, 3, 4), false);
     cTable.ShowHeader(false);
-    const std::string cszKept = Write(cTable);
+    const std::string cszKept = ItemRecord(cTable);
     const std::string cszKeptJson = Json(cTable);
     const PCDataSetColumn pKeptData = cTable.GetIndexedColumnInfo(0)->GetDataSetPtr();
     for (const auto &[szName, szRecord] : vCases) {
         SCOPED_TRACE(szName);
-        EXPECT_FALSE(Read(cTable, szRecord));
-        EXPECT_EQ(Write(cTable), cszKept);
+        EXPECT_FALSE(ReadItemRecord(cTable, szRecord));
+        EXPECT_EQ(ItemRecord(cTable), cszKept);
         EXPECT_EQ(Json(cTable), cszKeptJson);
         EXPECT_EQ(cTable.GetIndexedColumnInfo(0)->GetDataSetPtr(), pKeptData);
     }
     // The untouched record reads.
-    EXPECT_TRUE(Read(cTable, cszGood));
-    EXPECT_EQ(Write(cTable), cszGood);
+    EXPECT_TRUE(ReadItemRecord(cTable, cszGood));
+    EXPECT_EQ(ItemRecord(cTable), cszGood);
 }
 
 // A column record on its own: a short one leaves the column and its data as they were.
