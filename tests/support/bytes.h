@@ -12,15 +12,16 @@ inline std::string Bytes(std::initializer_list<int> il) {
     return sz;
 }
 
-// The bytes of a value as the archives store it (this host's order: little-endian).
-template <typename T> std::string Raw(T value) {
-    return std::string(reinterpret_cast<const char *>(&value), sizeof value);
+// The bytes of a value or record as it lies in memory: the form the archives store numbers in and
+// shared records and pipes carry (this host's order: little-endian).
+template <typename T> std::string BytesOf(const T &r) {
+    return std::string(reinterpret_cast<const char *>(&r), sizeof r);
 }
-inline std::string U16(uint16_t u) { return Raw(u); }
-inline std::string U32(uint32_t u) { return Raw(u); }
-inline std::string U64(uint64_t u) { return Raw(u); }
-inline std::string I32(int32_t i) { return Raw(i); }
-inline std::string F64(double d) { return Raw(d); }
+inline std::string U16(uint16_t u) { return BytesOf(u); }
+inline std::string U32(uint32_t u) { return BytesOf(u); }
+inline std::string U64(uint64_t u) { return BytesOf(u); }
+inline std::string I32(int32_t i) { return BytesOf(i); }
+inline std::string F64(double d) { return BytesOf(d); }
 
 // A stored text: tag E0, version 1, byte count, the UTF-16 units of an ASCII text and a 0 unit.
 inline std::string StoredText(const std::string &csz) {

@@ -18,7 +18,6 @@ namespace NTest {
 std::string Hex(const std::string &csz);
 // The bytes of "01 a0 ff".
 std::string FromHex(const std::string &cszHex);
-std::string BytesOf(const SHWState &c);
 
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string &cszText);
