@@ -1,6 +1,7 @@
 #include "base/dataarchive.h"
 #include "base/unitscontext.h"
 #include "base/unitselection.h"
+#include "basestringtable.h"
 #include "bytes.h"
 #include "itemrecord.h"
 #include "num/numpolynomial.h"
@@ -19,10 +20,7 @@ using A = CRSGraphAxisData;
 using VFlags = std::vector<unsigned int>;
 
 // A context whose selection "S" reads "K", so that its texts show whether it reached them.
-struct ReportGraph : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-
+struct ReportGraph : BaseStringTableTest {
     PCUnitSelection m_pSel = CUnitSelection::Create("TestGraphSel", {{1, 10122}});
     CUnitsContext::Ptr m_pContext = CUnitsContext::Create("TestGraphContext", {{"S", m_pSel}}, {});
     const CUnitsStr m_szMarked{CStr("T {%US:S%}")};

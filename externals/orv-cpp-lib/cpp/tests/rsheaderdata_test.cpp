@@ -5,6 +5,7 @@
 #include "base/formatter.h"
 #include "base/jsonhelpers.h"
 #include "base/unitcatalogue.h"
+#include "basestringtable.h"
 #include "bytes.h"
 #include "freshprocess.h"
 #include "itemrecord.h"
@@ -34,10 +35,7 @@ using VRows = std::vector<std::string>;
 using VFlags = std::vector<unsigned int>;
 
 // The base string table for each test.
-struct ReportHeader : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-};
+using ReportHeader = BaseStringTableTest;
 using ReportHeaderTexts = ReportHeader;
 using ReportHeaderFrames = ReportHeader;
 using ReportHeaderDefaults = ReportHeader;

@@ -3,6 +3,7 @@
 // faulty archives) and the header helper.
 #include "base/dataarchive.h"
 #include "base/jsonhelpers.h"
+#include "basestringtable.h"
 #include "bytes.h"
 #include "itemrecord.h"
 #include "renderpaths.h"
@@ -26,10 +27,7 @@ namespace {
 using C = CReportDataItemBase;
 
 // The base string table for each test.
-struct ReportPage : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-};
+using ReportPage = BaseStringTableTest;
 using ReportPageJson = ReportPage;
 using ReportPageArchive = ReportPage;
 using ReportModel = ReportPage;

@@ -7,6 +7,7 @@
 #include "base/unitcatalogue.h"
 #include "base/unitscontext.h"
 #include "base/unitselection.h"
+#include "basestringtable.h"
 #include "num/numvector.h"
 #include "recordingview.h"
 #include "report/rscommentdata.h"
@@ -31,10 +32,7 @@ using VRows = std::vector<std::string>;
 using VNumbers = std::vector<double>;
 
 // The base string table for each test.
-struct ReportStdTable : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-};
+using ReportStdTable = BaseStringTableTest;
 using ReportOptionsTable = ReportStdTable;
 using ReportCommentData = ReportStdTable;
 

@@ -4,6 +4,7 @@
 #include "base/unitcatalogue.h"
 #include "base/unitscontext.h"
 #include "base/unitselection.h"
+#include "basestringtable.h"
 #include "bytes.h"
 #include "itemrecord.h"
 #include "recordingview.h"
@@ -23,10 +24,7 @@ using VFlags = std::vector<unsigned int>;
 const double cdNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The base string table (unit labels) for each test.
-struct ReportTable : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-};
+using ReportTable = BaseStringTableTest;
 using ReportTableColumn = ReportTable;
 using ReportTableArchive = ReportTable;
 
