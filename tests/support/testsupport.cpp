@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace NTest {
@@ -105,6 +106,11 @@ std::string ReadFile(const std::string &cszPath) {
     std::ostringstream ss;
     ss << is.rdbuf();
     return ss.str();
+}
+
+bool Exists(const std::string &cszPath) {
+    struct stat st;
+    return lstat(cszPath.c_str(), &st) == 0;
 }
 
 } // namespace NTest

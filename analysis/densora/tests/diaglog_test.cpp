@@ -66,11 +66,6 @@ std::vector<std::string> WaitForLines(const std::string &cszPath, size_t n) {
     return WaitForLines(cszPath, [n](const std::vector<std::string> &v) { return v.size() >= n; });
 }
 
-bool Exists(const std::string &cszPath) {
-    struct stat st;
-    return lstat(cszPath.c_str(), &st) == 0;
-}
-
 const std::string cszHeaderStart = "Local Time\tElapsed Time (min)";
 
 // A controller with its logger process, ended with the test.
@@ -152,7 +147,7 @@ TEST(DiagLog, AnAutomaticStartMovesTheEarlierLogsOneNumberUp) {
         for (auto [iOld, iNew] : c.vMoved)
             vszExpected[iNew] = "old " + std::to_string(iOld) + "\n";
         for (int i = 1; i <= 21; ++i)
-            if (Exists(NDiagLogFile::AutoLogFullPath(i)))
+            if (NTest::Exists(NDiagLogFile::AutoLogFullPath(i)))
                 vszFound[i] = NTest::ReadFile(NDiagLogFile::AutoLogFullPath(i));
         EXPECT_EQ(vszFound, vszExpected) << c.viPresent.size() << " logs before";
     }
@@ -394,13 +389,13 @@ TEST(DiagLog, NothingPlantedAtALogsPathIsFollowedOrWaitedFor) {
         EXPECT_EQ(report.Next(), "syslog Diagnostic log: " + szExpected);
         EXPECT_EQ(report.Next(200), "<timeout>") << "reported once for the file";
         EXPECT_EQ(NTest::ReadFile(szTarget), "keep\n");
-        EXPECT_FALSE(Exists(szDangling));
+        EXPECT_FALSE(NTest::Exists(szDangling));
         // What was planted is still there: a link is not moved by the rotation either.
         struct stat st;
         ASSERT_EQ(lstat(szPlanted.c_str(), &st), 0);
         EXPECT_EQ(S_ISLNK(st.st_mode), c.ePlant == ceLink || c.ePlant == ceDanglingLink);
         if (c.fAuto) {
-            EXPECT_FALSE(Exists(NDiagLogFile::AutoLogFullPath(2)));
+            EXPECT_FALSE(NTest::Exists(NDiagLogFile::AutoLogFullPath(2)));
         }
     }
 }
@@ -440,7 +435,7 @@ TEST(DiagLog, WithoutBothFoldersTheLoggerKeepsItsFile) {
     const std::vector<std::string> v = WaitForLines(ManualLog("a"), 4);
     ASSERT_EQ(v.size(), 4u);
     EXPECT_EQ(v[2].rfind(cszHeaderStart, 0), 0u);
-    EXPECT_FALSE(Exists(ManualLog("b")));
+    EXPECT_FALSE(NTest::Exists(ManualLog("b")));
 }
 
 TEST(DiagLog, SourcesComeAndGoInEitherOrder) {
