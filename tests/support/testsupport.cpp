@@ -12,6 +12,8 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/sem.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +113,13 @@ std::string ReadFile(const std::string &cszPath) {
 bool Exists(const std::string &cszPath) {
     struct stat st;
     return lstat(cszPath.c_str(), &st) == 0;
+}
+
+bool SemaphoreSetExists(int iID) { return semctl(iID, 0, GETVAL) != -1; }
+
+bool SharedMemoryExists(int iID) {
+    struct shmid_ds ds;
+    return shmctl(iID, IPC_STAT, &ds) == 0;
 }
 
 } // namespace NTest

@@ -53,4 +53,8 @@ std::string ReadFile(const std::string &cszPath);
 // Whether anything stands at cszPath, a dangling link included.
 bool Exists(const std::string &cszPath);
 
+// Whether the System V semaphore set, or shared-memory block, of that id still exists.
+bool SemaphoreSetExists(int iID);
+bool SharedMemoryExists(int iID);
+
 } // namespace NTest

@@ -6,6 +6,7 @@
 #include "hardware/boardprotocol.h"
 #include "hardwarerig.h"
 #include "hwtestsupport.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
