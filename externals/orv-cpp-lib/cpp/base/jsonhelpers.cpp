@@ -29,11 +29,46 @@ rapidjson::Value ToJson<double>(rapidjson::Document::AllocatorType& rAlloc, cons
     return val;
 }
 
+namespace {
+
+using TCompactWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
+                                         rapidjson::CrtAllocator, rapidjson::kWriteNanAndInfFlag>;
+
+// The compact writer, with a finite double written as the closest of its shortest forms, laid out
+// as RapidJSON lays out digits. RapidJSON's own conversion reads back right but may end a
+// 17-digit number one off the closest (the float nearest 24.45, widened: 24.450000762939454, where
+// Python writes 24.450000762939453); std::to_chars gives the closest.
+class CCompactWriter : public TCompactWriter {
+public:
+    using TCompactWriter::TCompactWriter;
+
+    bool Double(double d) {
+        if (!std::isfinite(d) || d == 0.0)
+            return TCompactWriter::Double(d);
+        char achScientific[32];
+        const std::to_chars_result r = std::to_chars(achScientific, achScientific + sizeof achScientific,
+                                                     std::fabs(d), std::chars_format::scientific);
+        // "d.ddde+XX": the digits without the point, and the power of ten of the first digit.
+        char ach[48];
+        char* pDigits = d < 0 ? ach + 1 : ach;
+        ach[0] = '-';
+        int iDigits = 0;
+        const char* p = achScientific;
+        for (; p < r.ptr && *p != 'e'; ++p)
+            if (*p != '.')
+                pDigits[iDigits++] = *p;
+        int iExponent = 0;
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, iExponent);
+        const char* pEnd = rapidjson::internal::Prettify(pDigits, iDigits, iExponent - (iDigits - 1), 324);
+        return RawValue(ach, static_cast<size_t>(pEnd - ach), rapidjson::kNumberType);
+    }
+};
+
+} // namespace
+
 std::string ToStdString(const rapidjson::Document& cDoc) {
     rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
-                      rapidjson::kWriteNanAndInfFlag>
-        writer(buffer);
+    CCompactWriter writer(buffer);
     cDoc.Accept(writer);
     return std::string(buffer.GetString(), buffer.GetSize());
 }

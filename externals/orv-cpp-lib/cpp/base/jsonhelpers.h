@@ -22,7 +22,8 @@ rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const std::v
 template <>
 rapidjson::Value ToJson<double>(rapidjson::Document::AllocatorType& rAlloc, const std::vector<double>& cvData);
 
-// The compact text: NaN, Infinity and -Infinity as tokens, 2.0 for an integral double.
+// The compact text: NaN, Infinity and -Infinity as tokens, 2.0 for an integral double, every
+// other double as the closest of its shortest forms (as Python writes it).
 std::string ToStdString(const rapidjson::Document& cDoc);
 std::string ToStdString(const rapidjson::Value& cValue);
 

@@ -91,6 +91,42 @@ TEST(JsonHelpers, NumbersBeyondDoubleRangeAreParseErrors) {
     EXPECT_EQ(ParseJson("[x, 9e308]").GetParseError(), rapidjson::kParseErrorValueInvalid);
 }
 
+// Doubles are written as the closest of their shortest forms, with RapidJSON's layout: a point
+// and a zero for integral values up to 21 digits, plain decimals down to 1e-6, exponents beyond
+// without a plus sign. Digits of the first cases from /usr/bin/python3: json.dumps of the float32
+// values widened and of the doubles.
+TEST(JsonHelpers, DoublesAreWrittenAsTheClosestOfTheirShortestForms) {
+    const struct {
+        double d;
+        const char* cszJson;
+    } aCases[] = {
+        {double(24.45f), "24.450000762939453"}, // RapidJSON's own conversion: ...454
+        {double(20.02f), "20.020000457763672"}, // ...673
+        {double(14.7f), "14.699999809265137"},
+        {double(0.1f), "0.10000000149011612"},
+        {double(36.7f), "36.70000076293945"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {-123.456, "-123.456"},
+        {2.0, "2.0"},
+        {-0.0, "-0.0"},
+        {1e20, "100000000000000000000.0"},
+        {1e21, "1e21"},
+        {1.5e22, "1.5e22"},
+        {1.5e-6, "0.0000015"},
+        {1.5e-7, "1.5e-7"},
+        {-2.5e-300, "-2.5e-300"},
+        {5e-324, "5e-324"},
+        {1.7976931348623157e308, "1.7976931348623157e308"},
+    };
+    for (const auto& c : aCases) {
+        rapidjson::Document doc;
+        doc.SetDouble(c.d);
+        EXPECT_EQ(ToStdString(doc), c.cszJson);
+        EXPECT_EQ(ParseJson(c.cszJson).GetDouble(), c.d) << c.cszJson;
+    }
+}
+
 // Numbers are read correctly rounded, so that what the writer writes reads back as the same
 // number. Bits from /usr/bin/python3: struct.unpack('<Q', struct.pack('<d', float(text))).
 TEST(JsonHelpers, NumbersReadCorrectlyRoundedAndBackAsWritten) {

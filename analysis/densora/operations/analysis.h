@@ -1,0 +1,215 @@
+#pragma once
+// CAnalysis: one gas-expansion operation of the instrument: an analysis, a chamber-volume
+// calibration or its check, an insert measurement, the idle process's background purges, the
+// atmospheric pressure at start-up, and the filling and temperature steps that the service
+// operations borrow. A start handler makes it on the stack with the hardware (the hardware process
+// object, or any hardware port) and the status process of its own process, runs one sequence and
+// destroys it. Every step runs in the calling process; its waits serve that process's event loop,
+// so a cancel request throws cancel_exception out of whatever wait runs, and a failure throws
+// error_exception after its message was posted. The destructor posts nothing and moves no valve.
+//
+// Pressures are absolute (psia) unless named gauge (psig, from the last P0); temperatures in
+// degrees C. Status counters and texts go to the status process's block under its data lock.
+//
+// Process-wide: ms_startupTimer, the instrument's start-up stopwatch, runs from the loading of the
+// library; a forked child inherits its reading, and the operation process restarts it at its start.
+
+#include "base/cstr.h"
+#include "base/timeinterval.h"
+#include "base/timetimer.h"
+#include "num/numsmoothsg.h"
+#include "operations/collecteddata.h"
+#include "operations/hwport.h"
+#include "operations/operenums.h"
+#include "operations/operparameters.h"
+#include "operations/operstatus.h"
+#include "operations/sharedstatusprocess.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CHWProcess;
+
+namespace NOperation {
+
+// Put in front of every status text of a step, when set.
+using fcnStatusPrefix = std::function<CStr()>;
+
+// The fills of Fill: which valve sets fill and follow, and how many tries.
+enum EFillType : int32_t {
+    ceFillPurge,       // purges
+    ceFillRef,         // the reference chamber (leak test)
+    ceFillRefShort,    // the reference chamber, ended after 20 s (reference purges)
+    ceFillSampVentRef, // the sample chamber with the reference chamber vented (leak test)
+    ceFillBoth,        // both chambers (evacuation preparation, leak test)
+    ceFillAndTopUp     // the P1 fill of a cycle: up to 7 tries
+};
+
+// The equilibrations of Equilibrate.
+enum EEquilAction : uint16_t {
+    ceEquilibrateInitialP0,   // the first P0 after start-up
+    ceEquilibrateP0,          // P0 of a cycle
+    ceEquilibrateP1,          // P1 after the fill
+    ceEquilibrateP2,          // P2 after the expansion
+    ceEquilibrateInitialVent, // venting before the first P0
+    ceEquilibratePurgeVent,   // venting after a purge fill
+    ceEquilibrateVent         // venting before a P0 or at the end
+};
+
+class CAnalysis {
+public:
+    // The instrument's start-up stopwatch: the temperature wait reads and suspends it.
+    static CTimeTimer ms_startupTimer;
+
+    static inline const CTimeInterval cStartupWait = CTimeInterval(1800000u);
+    static inline const CTimeInterval cVolCalDelay = CTimeInterval(900000u);
+    static inline const CTimeInterval cInsMeasDelay = CTimeInterval(300000u);
+    static inline const CTimeInterval cMaximumFillTime = CTimeInterval(300000u);
+    static inline const CTimeInterval cMaximumFillRefTime = CTimeInterval(20000u);
+    static inline const CTimeInterval cMaximumEvacTime = CTimeInterval(600000u);
+
+    // Each kind on the hardware process object or on any hardware port (which must outlive the
+    // object). A record from outside is taken as it comes: its gas name is read within its 32
+    // bytes, its insert count held to the three inserts, its counts checked where they are used.
+    CAnalysis(EAnalysisContext eContext, const SAnalysisParameters &cParam, CHWProcess &rHW,
+              CSharedStatusProcess &rStatus);
+    CAnalysis(EAnalysisContext eContext, const SAnalysisParameters &cParam, CHWPort &rHW,
+              CSharedStatusProcess &rStatus);
+    CAnalysis(const SAnalysisParameters &cParam, CHWProcess &rHW, CSharedStatusProcess &rStatus);
+    CAnalysis(const SAnalysisParameters &cParam, CHWPort &rHW, CSharedStatusProcess &rStatus);
+    CAnalysis(const SVolumeCalibrationParameters &cParam, CHWProcess &rHW, CSharedStatusProcess &rStatus);
+    CAnalysis(const SVolumeCalibrationParameters &cParam, CHWPort &rHW, CSharedStatusProcess &rStatus);
+    CAnalysis(const SInsertMeasurementParameters &cParam, CHWProcess &rHW, CSharedStatusProcess &rStatus);
+    CAnalysis(const SInsertMeasurementParameters &cParam, CHWPort &rHW, CSharedStatusProcess &rStatus);
+    CAnalysis(const SIdlePurgeAnlParameters &cParam, CHWProcess &rHW, CSharedStatusProcess &rStatus);
+    CAnalysis(const SIdlePurgeAnlParameters &cParam, CHWPort &rHW, CSharedStatusProcess &rStatus);
+    // The atmospheric pressure at start-up.
+    CAnalysis(CHWProcess &rHW, CSharedStatusProcess &rStatus);
+    CAnalysis(CHWPort &rHW, CSharedStatusProcess &rStatus);
+    CAnalysis(const SOtherOperationParameters &cParam, CHWProcess &rHW, CSharedStatusProcess &rStatus);
+    CAnalysis(const SOtherOperationParameters &cParam, CHWPort &rHW, CSharedStatusProcess &rStatus);
+    CAnalysis(const CAnalysis &) = delete;
+    CAnalysis &operator=(const CAnalysis &) = delete;
+
+    CHWPort &GetHW() { return m_rHW; }
+    CSharedStatusProcess &GetStatusProcess() { return m_rStatusProcess; }
+    // The points and curves of the operation so far.
+    CCollectedData &CollectedData() { return m_CollectedData; }
+
+    // The status text of this operation's block, and of any status process's block: at most its
+    // first 191 bytes.
+    void SetStatus(const CStr &cszText);
+    static void SetStatus(CSharedStatusProcess &rStatus, const CStr &cszText);
+
+    // Status counters, each under the data lock; all but the reference purges' update the
+    // fraction complete.
+    void StartRun(int iRun);
+    void StartPurge(int i);
+    void EndPurge(int i);
+    void StartCycle(int i);
+    void EndCycle(int i);
+    void StartRefPurge(int i);
+    void EndRefPurge(int i);
+    // Under the caller's lock: the fraction complete from the units done and expected per run.
+    // Nothing without expectations (idle purges, initialisation, service operations).
+    void UpdateFractionDone(SStatus &rStatus);
+
+    // The text that ends the failure messages of this kind of operation.
+    CStr GetCancelString() const;
+    // The valve sets from the working fill direction: ceFillSample, or the reference chamber's
+    // sets for any other value.
+    void UpdateValveSets();
+    // The cycle counts of methods D and E; at least one cycle.
+    void AdjustNumberOfCycles();
+    // The current run has its cycles (at least iNumberOfCycles points, so a count of 0 or less
+    // ends at once), or its run precision.
+    bool IsAnalysisComplete() const;
+    // After purges a conditioning cycle, except for methods D and E.
+    bool NeedsDummyRunAfterPurge() const;
+    void CloseAllValves();
+    // Ends the hardware's valve-and-wait step and waits up to 1000 ms for it to stop.
+    void CancelSetValvesAndWait();
+
+    // The absolute fill pressure of the next expansion cycle.
+    float FillPressure();
+    // Fills to the absolute pressure flPressure by the fill type's valve sets and tries.
+    void Fill(float flPressure, EFillType eType, const fcnStatusPrefix &fcnPrefix);
+    // Waits for a stable pressure on the smooth channel and returns it (the fast channel is back
+    // on every exit). fCollectPoint: the samples may be recorded as the next point's curve.
+    float Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix);
+    // Vents, measures and stores P0; fInitial for the first after start-up.
+    float MeasureP0(bool fInitial);
+    float MeasureInitialP0();
+    // The overrange guard, with every pressure reading of the steps: the third consecutive reading
+    // above 36.7 psia fails the operation.
+    void CheckPressureOutOfRange(float flPressure);
+
+    // The equilibration rate of a full window of 1 s samples: max(|d1|, 2 |d2|) per minute; 0
+    // while the window is not full.
+    static double EquilibrationRate(const CNumSmoothSG &cSmoother);
+
+protected:
+    // Valve sets opened and closed by the steps; see UpdateValveSets.
+    TValveVector m_vVentOpen;
+    TValveVector m_vVacPrepPrTransducerOpen;
+    TValveVector m_vVacPrepInitialOpen;
+    TValveVector m_vVacPrepExpandEquilOpen;
+    TValveVector m_vVacPrepFinalOpen;
+    TValveVector m_vFillBothPreOpen;
+    TValveVector m_vFillBothPostOpen;
+    TValveVector m_vFillSampVentRefPreOpen;
+    TValveVector m_vFillSampVentRefPostOpen;
+    TValveVector m_vFillPurgePreOpen;
+    TValveVector m_vFillPurgePostOpen;
+    TValveVector m_vFillOpen;
+    TValveVector m_vFillEquil;
+    TValveVector m_vFillRefChamber;
+    TValveVector m_vVentRefChamber;
+    TValveVector m_vMeasureP0Close;
+    TValveVector m_vBypass;
+    TValveVector m_vExpansion;
+    TValveVector m_vReference;
+    TValveVector m_vVent;
+    TValveVector m_vAllValves;
+    // Per run: purges plus cycles expected, and done so far.
+    std::vector<int> m_viExpectedCycles;
+    std::vector<int> m_viActualCycles;
+    // The working copy of the parameters; the sequences change it between runs.
+    SAnalysisParameters m_anlParam;
+    // P2 of the last expansion cycle; 0 before the first.
+    float m_flLastP2 = 0.0f;
+
+private:
+    CAnalysis(EAnalysisContext eContext, const SAnalysisParameters &cParam, std::unique_ptr<CHWPort> pOwnPort,
+              CHWPort *pPort, CSharedStatusProcess &rStatus);
+
+    // Watches a try to flFillP of the fill to flPressure (the status shows the fill's pressure): true
+    // when it ended by a tolerated time limit, false when the hardware's step ended.
+    bool WatchFill(float flFillP, float flPressure, EFillType eType, float flLastP0,
+                   const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix);
+    // Lets the filled chamber settle for 1 s with the post-fill valves.
+    void SettleFill(const TValveVector &cvPost, float flPressure, float flLastP0, const CTimeTimer &fillTimer,
+                    const fcnStatusPrefix &fcnPrefix);
+    void ShowFillStatus(float flPressure, float flLastP0, const CTimeTimer &fillTimer,
+                        const fcnStatusPrefix &fcnPrefix);
+    // Posts and sample-logs the text.
+    static void PostAndSampleLog(const CStr &cszText);
+
+    const EAnalysisContext m_eContext;
+    std::unique_ptr<CHWPort> m_pOwnPort; // the port of a hardware process object
+    CHWPort &m_rHW;
+    CSharedStatusProcess &m_rStatusProcess;
+    CTimeTimer m_analysisTimer;
+    // Consecutive readings above the overrange limit.
+    uint32_t m_uiNumOverpressure = 0;
+    // The fill warning about an unreachable pressure is posted once per operation under it.
+    int m_iPressureWarningPostID;
+    CCollectedData m_CollectedData;
+};
+
+// Lets a valve change take effect: 120 ms on the process's event loop, requests served.
+void WaitForValves(CSharedStatusProcess &rStatus);
+
+} // namespace NOperation

@@ -1,0 +1,367 @@
+// The measuring steps of the analysis object: filling, equilibration, P0 and the overrange guard.
+#include "operations/analysis.h"
+
+#include "base/fmt.h"
+#include "base/orvsyslog.h"
+#include "hardware/translatedtext.h"
+#include "log-query/logquery.h"
+#include "operations/operexceptions.h"
+#include "pycnometry/pycdataitems.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace NOperation {
+
+namespace {
+
+constexpr float cflOverrangeLimit = 36.7f; // psia
+constexpr uint32_t cuiOverrangeReadings = 3;
+constexpr int ciMaxEquilSec = 999;
+// The initial actions: bypass open once the rate falls below 1.0, then 10 s more.
+constexpr double cdInitialTargetRate = 1.0;
+constexpr int ciInitialUnrestrictedSec = 10;
+constexpr double cdPurgeVentTargetRate = 2.0;
+// The restriction ends when the pressure comes this near the expected final pressure, psi.
+constexpr float cflApproachBand = 0.3f;
+constexpr float cflTopUpTolerance = 0.2f; // psi
+constexpr float cflHighestTopUp = 36.2f;  // psia
+constexpr float cflRegulatorAboveP0 = 22.0f;
+constexpr float cflFillSuccessFraction = 0.95f;
+constexpr float cflVentFailureP0 = 16.0f; // psia
+constexpr int ciTopUpTries = 7;
+
+// The four status formats of an equilibration group: waiting, with rate, without rate, failure.
+struct SEquilTexts {
+    const char *cszWaiting;
+    const char *cszRate;
+    const char *cszPlain;
+    const char *cszFailure;
+};
+
+const SEquilTexts &TextsOf(EEquilAction eAction) {
+    static const SEquilTexts csP0 = {
+        "P0 waiting for %d of %d s.", "Equilibrating P0 for %d s. Rate: %s, Target: %s",
+        "Equilibrating P0 for %d s.", "P0 equilibration was not achieved after %d s."};
+    static const SEquilTexts csP1 = {
+        "P1 waiting for %d of %d s.", "Equilibrating P1 for %d s. Rate: %s, Target: %s",
+        "Equilibrating P1 for %d s.", "P1 equilibration was not achieved after %d s."};
+    static const SEquilTexts csP2 = {
+        "P2 waiting for %d of %d s.", "Equilibrating P2 for %d s. Rate: %s, Target: %s",
+        "Equilibrating P2 for %d s.", "P2 equilibration was not achieved after %d s."};
+    static const SEquilTexts csVent = {"Venting for %d of %d s.",
+                                       "Venting and equilibrating for %d s. Rate: %s, Target: %s",
+                                       "Venting and equilibrating for %d s.",
+                                       "Pressure equilibration for venting was not achieved after %d s."};
+    static const SEquilTexts csOther = {
+        "Waiting for %d of %d s.", "Equilibrating for %d s. Rate: %s, Target: %s", "Equilibrating for %d s.",
+        "Equilibration was not achieved after %d s."};
+    switch (eAction) {
+    case ceEquilibrateInitialP0:
+    case ceEquilibrateP0:
+        return csP0;
+    case ceEquilibrateP1:
+        return csP1;
+    case ceEquilibrateP2:
+        return csP2;
+    case ceEquilibrateInitialVent:
+    case ceEquilibratePurgeVent:
+    case ceEquilibrateVent:
+        return csVent;
+    }
+    return csOther;
+}
+
+CStr Prefixed(const fcnStatusPrefix &fcnPrefix, const CStr &cszText) {
+    CStr sz = fcnPrefix ? fcnPrefix() : CStr();
+    sz += cszText;
+    return sz;
+}
+
+CStr RateText(double dRate) { return DPycEquilRate(dRate).ValueAndUnits(); }
+CStr AbsText(float flPressure) { return DPycPressureAbs(flPressure).ValueAndUnits(); }
+
+// The next target of a fill that settled d (negative) short of flPressure: overshoot by the
+// shortfall, on the first try no further than the regulator allows, never above the highest
+// top-up and never below flPressure (also when the reading was not a number).
+float TopUpTarget(float flPressure, float d, float flMaxRegP, bool fFirstTry) {
+    float t = flPressure - d;
+    if (fFirstTry && flMaxRegP != flPressure) {
+        const float m = -d / (flMaxRegP - flPressure);
+        if (m > 0.0f)
+            t = std::min(std::min(t, cflHighestTopUp), (flPressure + m * flMaxRegP) / (m + 1.0f));
+        else
+            t = std::min(t, cflHighestTopUp);
+    } else {
+        t = std::min(t, cflHighestTopUp);
+    }
+    return t >= flPressure ? t : flPressure;
+}
+
+// Returns to the fast pressure channel on every exit of an equilibration.
+class CFastChannelOnExit {
+public:
+    explicit CFastChannelOnExit(CHWPort &rHW) : m_rHW(rHW) {}
+    ~CFastChannelOnExit() {
+        try {
+            m_rHW.UseFastPressure();
+        } catch (...) {
+            WriteSyslogErr("Equilibrate: the fast pressure channel could not be selected again");
+        }
+    }
+    CFastChannelOnExit(const CFastChannelOnExit &) = delete;
+    CFastChannelOnExit &operator=(const CFastChannelOnExit &) = delete;
+
+private:
+    CHWPort &m_rHW;
+};
+
+} // namespace
+
+double CAnalysis::EquilibrationRate(const CNumSmoothSG &cSmoother) {
+    if (!cSmoother.IsInitialized())
+        return 0.0;
+    return std::max(std::fabs(cSmoother.Deriv1()), 2.0 * std::fabs(cSmoother.Deriv2())) * 60.0;
+}
+
+float CAnalysis::FillPressure() {
+    const float flP0 = m_rHW.GetLastP0();
+    const int iCycles = m_CollectedData.Cycles();
+    switch (m_anlParam.eAnalysisMethod) {
+    case ceMethodD:
+        return std::min(flP0 + m_anlParam.flFinalPressureGauge,
+                        flP0 + m_anlParam.flInitialPressureGauge +
+                            static_cast<float>(std::max(iCycles, 0)) * m_anlParam.flPressureIncrement);
+    case ceMethodE:
+        return flP0 + (iCycles == 1 ? m_anlParam.flFracturePressureGauge : m_anlParam.flLowPressureGauge);
+    default:
+        return flP0 + m_anlParam.flCycleFillPressureGauge;
+    }
+}
+
+void CAnalysis::Fill(float flPressure, EFillType eType, const fcnStatusPrefix &fcnPrefix) {
+    const CTimeTimer fillTimer;
+    const float flLastP0 = m_rHW.GetLastP0();
+    const float flMaxRegP = flLastP0 + cflRegulatorAboveP0;
+    const TValveVector *pvPre = nullptr;
+    const TValveVector *pvPost = nullptr;
+    int iTries = 1;
+    switch (eType) {
+    case ceFillPurge:
+        pvPre = &m_vFillPurgePreOpen;
+        pvPost = &m_vFillPurgePostOpen;
+        break;
+    case ceFillRef:
+    case ceFillRefShort:
+        pvPre = &m_vFillRefChamber;
+        pvPost = &m_vReference;
+        break;
+    case ceFillSampVentRef:
+        pvPre = &m_vFillSampVentRefPreOpen;
+        pvPost = &m_vFillSampVentRefPostOpen;
+        break;
+    case ceFillBoth:
+        pvPre = &m_vFillBothPreOpen;
+        pvPost = &m_vFillBothPostOpen;
+        break;
+    case ceFillAndTopUp:
+        pvPre = &m_vFillOpen;
+        pvPost = &m_vFillEquil;
+        iTries = ciTopUpTries;
+        break;
+    default:
+        return;
+    }
+    float flTarget = flPressure;
+    for (int i = 1;; ++i) {
+        m_rHW.SetValvesAndWaitPressure(*pvPre, flTarget, *pvPost);
+        if (WatchFill(flTarget, flPressure, eType, flLastP0, fillTimer, fcnPrefix)) {
+            CancelSetValvesAndWait();
+            SettleFill(*pvPost, flPressure, flLastP0, fillTimer, fcnPrefix);
+            return;
+        }
+        if (i == iTries)
+            return;
+        SettleFill(*pvPost, flPressure, flLastP0, fillTimer, fcnPrefix);
+        const float d = m_rHW.GetPressure() - flPressure;
+        if (d >= -cflTopUpTolerance)
+            return;
+        flTarget = TopUpTarget(flPressure, d, flMaxRegP, i == 1);
+    }
+}
+
+bool CAnalysis::WatchFill(float flFillP, float flPressure, EFillType eType, float flLastP0,
+                          const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix) {
+    const CTimeTimer watchTimer;
+    for (;;) {
+        if (!m_rHW.IsOperationActive()) {
+            WaitForValves(m_rStatusProcess);
+            return false;
+        }
+        const float p = m_rHW.GetPressure();
+        CheckPressureOutOfRange(p);
+        ShowFillStatus(flPressure, flLastP0, fillTimer, fcnPrefix);
+        m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(100u));
+        const CTimeInterval watched = watchTimer.Elapsed();
+        if (eType == ceFillRefShort && watched > cMaximumFillRefTime)
+            return true;
+        if (watched <= cMaximumFillTime)
+            continue;
+        const float flFillErrorP = flLastP0 + cflFillSuccessFraction * (flFillP - flLastP0);
+        if (p >= flFillErrorP) {
+            const CStr szWarning =
+                Fmt(TranslatedText("Warning: Could only achieve pressure of %s when trying to reach %s.")) %
+                AbsText(p) % AbsText(flFillP);
+            NLogQuery::PostOnce(szWarning, m_iPressureWarningPostID, NLogQuery::ceDefaultError);
+            NLogQuery::SampleLog(szWarning, NLogQuery::ceDefaultError);
+            return true;
+        }
+        PostAndSampleLog(Fmt(TranslatedText("Maximum fill time (%d s) exceeded. %s")) %
+                         cMaximumFillTime.Seconds() % GetCancelString());
+        if (flLastP0 > cflVentFailureP0)
+            PostAndSampleLog(Fmt(TranslatedText("Last measured atmospheric pressure is %s. Possible vent "
+                                                "valve failure or vent blockage.")) %
+                             AbsText(flLastP0));
+        throw error_exception(ceFillFailure);
+    }
+}
+
+void CAnalysis::SettleFill(const TValveVector &cvPost, float flPressure, float flLastP0,
+                           const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix) {
+    m_rHW.SetValvesAndWaitTime(cvPost, CTimeInterval::MilliSec(1000u), cvPost);
+    while (m_rHW.IsOperationActive()) {
+        CheckPressureOutOfRange(m_rHW.GetPressure());
+        ShowFillStatus(flPressure, flLastP0, fillTimer, fcnPrefix);
+        m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(100u));
+    }
+    WaitForValves(m_rStatusProcess);
+}
+
+void CAnalysis::ShowFillStatus(float flPressure, float flLastP0, const CTimeTimer &fillTimer,
+                               const fcnStatusPrefix &fcnPrefix) {
+    SetStatus(Prefixed(fcnPrefix, Fmt(TranslatedText("Filling to %s for %d s.")) %
+                                      DPycPressureGauge(flPressure - flLastP0).ValueAndUnits() %
+                                      fillTimer.Elapsed().Seconds()));
+}
+
+float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix) {
+    m_rHW.UseSmoothPressure();
+    const CFastChannelOnExit fastChannel(m_rHW);
+    const SEquilTexts &cTexts = TextsOf(eAction);
+    CNumSmoothSG smoother(eAction == ceEquilibratePurgeVent ? 5 : 9);
+    // The pressure the equilibration should come to; while it is pending, the equilibration is
+    // restricted (the bypass stays closed).
+    float flExpected = 0.0f;
+    if (eAction == ceEquilibrateP2 && m_anlParam.eP1_P2_EndBy == ceEndByEquilibrate)
+        flExpected = m_flLastP2;
+    else if (eAction == ceEquilibrateP0 || eAction == ceEquilibrateVent)
+        flExpected = m_rHW.GetLastP0();
+    bool fRestricted = flExpected != 0.0f;
+    const bool fInitial = eAction == ceEquilibrateInitialP0 || eAction == ceEquilibrateInitialVent;
+    const bool fFixedInterval = (eAction == ceEquilibrateP1 || eAction == ceEquilibrateP2) &&
+                                m_anlParam.eP1_P2_EndBy == ceEndByFixedInterval;
+    bool fInitialUnrestricted = false;
+    int iUnrestrictedFrom = 0;
+    const auto RateOrPlain = [&](int s, double dRate, double dTarget) -> CStr {
+        if (smoother.IsInitialized())
+            return Fmt(TranslatedText(cTexts.cszRate)) % s % RateText(dRate) % RateText(dTarget);
+        return Fmt(TranslatedText(cTexts.cszPlain)) % s;
+    };
+    for (int s = 0;;) {
+        const float p = m_rHW.GetPressure();
+        CheckPressureOutOfRange(p);
+        smoother.AddPoint(p);
+        if (fCollectPoint) {
+            const int iCycles = m_CollectedData.Cycles();
+            if (eAction == ceEquilibrateP1 && m_anlParam.fP1RecordEquilibrationData &&
+                iCycles < m_anlParam.iP1EquilibrationDataCycles)
+                m_CollectedData.AddP1EquilibrationPoint(p, m_analysisTimer.Elapsed());
+            if (eAction == ceEquilibrateP2 && m_anlParam.fP2RecordEquilibrationData &&
+                iCycles < m_anlParam.iP2EquilibrationDataCycles)
+                m_CollectedData.AddP2EquilibrationPoint(p, m_analysisTimer.Elapsed());
+        }
+        const bool fFull = smoother.IsInitialized();
+        const double r = EquilibrationRate(smoother);
+        CStr szStatus;
+        if (fInitial) {
+            if (fInitialUnrestricted) {
+                if (s > iUnrestrictedFrom + ciInitialUnrestrictedSec - 1)
+                    return static_cast<float>(smoother.Smooth());
+                szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % (s - iUnrestrictedFrom) %
+                           ciInitialUnrestrictedSec;
+            } else if (fFull && r < cdInitialTargetRate) {
+                iUnrestrictedFrom = s;
+                m_rHW.SetValves(m_vBypass, {});
+                szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % 0 % ciInitialUnrestrictedSec;
+                fInitialUnrestricted = true;
+            } else {
+                szStatus = RateOrPlain(s, r, cdInitialTargetRate);
+            }
+        } else if (eAction == ceEquilibratePurgeVent) {
+            if (fFull && r < cdPurgeVentTargetRate)
+                return static_cast<float>(smoother.Smooth());
+            szStatus = Prefixed(fcnPrefix, RateOrPlain(s, r, cdPurgeVentTargetRate));
+        } else if (fFixedInterval) {
+            if (s >= m_anlParam.iIntervalTime && fFull)
+                return static_cast<float>(smoother.Smooth());
+            szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % s % m_anlParam.iIntervalTime;
+        } else {
+            const double dTarget = m_anlParam.flEquilibrationRate;
+            if (fRestricted) {
+                if (p - flExpected < cflApproachBand || (fFull && r < dTarget)) {
+                    m_rHW.SetValves(m_vBypass, {});
+                    smoother.Clear();
+                    fRestricted = false;
+                }
+            } else if (fFull && r < dTarget) {
+                return static_cast<float>(smoother.Smooth());
+            }
+            szStatus = RateOrPlain(s, r, dTarget);
+        }
+        SetStatus(szStatus);
+        m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(1000u));
+        if (++s >= ciMaxEquilSec) {
+            CStr szFailure = Fmt(TranslatedText(cTexts.cszFailure)) % ciMaxEquilSec;
+            szFailure += " ";
+            szFailure += GetCancelString();
+            PostAndSampleLog(szFailure);
+            throw error_exception(ceEquilibrationFailure);
+        }
+    }
+}
+
+float CAnalysis::MeasureP0(bool fInitial) {
+    m_rHW.SetValves(m_vVentOpen, m_vMeasureP0Close);
+    Equilibrate(fInitial ? ceEquilibrateInitialVent : ceEquilibrateVent, true, nullptr);
+    m_rHW.SetValves(m_vBypass, m_vVent);
+    const float flP0 = Equilibrate(fInitial ? ceEquilibrateInitialP0 : ceEquilibrateP0, true, nullptr);
+    m_rHW.SetLastP0(flP0);
+    CloseAllValves();
+    return flP0;
+}
+
+float CAnalysis::MeasureInitialP0() {
+    const float flP0 = MeasureP0(true);
+    SetStatus("");
+    return flP0;
+}
+
+void CAnalysis::CheckPressureOutOfRange(float flPressure) {
+    if (!(flPressure > cflOverrangeLimit)) {
+        m_uiNumOverpressure = 0;
+        return;
+    }
+    if (++m_uiNumOverpressure < cuiOverrangeReadings)
+        return;
+    m_uiNumOverpressure = 0;
+    PostAndSampleLog(Fmt(TranslatedText("Pressure overrange (%s) detected. %s")) % AbsText(flPressure) %
+                     GetCancelString());
+    throw error_exception(ceOverrange);
+}
+
+void CAnalysis::PostAndSampleLog(const CStr &cszText) {
+    NLogQuery::Post(cszText, NLogQuery::ceDefaultError);
+    NLogQuery::SampleLog(cszText, NLogQuery::ceDefaultError);
+}
+
+} // namespace NOperation

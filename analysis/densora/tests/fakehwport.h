@@ -1,0 +1,162 @@
+#pragma once
+// CFakeHWPort: a scripted instrument behind the hardware port, for operation tests that run an
+// operation in the test's own process on the test clock (operationrig.h).
+//
+// Its gas is the simulator's plant (CSimPlant, the 10 cm3 plumbing): at every call the plant is
+// moved on to the clock in steps of at most 10 ms, and after each step a running valve-and-wait
+// step is tested as the hardware process tests it (pressure at least, at most, or the time
+// passed), setting its second valve list when it ends. Readings are the transducer's pressure.
+//
+// Scripts, each set before the operation runs:
+// - ScriptPressures / ScriptPressure: readings (and the steps' conditions) come from a sequence
+//   or a function instead of the plant; the valves still move the plant's gas;
+// - SetNoise: seeded noise on every reading;
+// - SetStepsNeverEnd: valve-and-wait steps end only by a cancel;
+// - SetStableAfter: the temperature is stable that long after the last target;
+// - State(): hardware and fatal errors, initialised, 100 cm3, temperatures, temperature control;
+// - WakeAt: one byte into the wake pipe at a chosen time, which a handler on the operation's
+//   event loop turns into a cancel (COperationRig::CancelAt).
+//
+// Every call is recorded in order, with the fake's time, as one line of a trace file (so a test
+// reads what a forked child did): the call's name and its arguments ("SetValves open {vent}
+// close {inlet}", "SetValvesAndWaitPressure {inlet, sample} 34.2 {sample}", "GetPressure 14.7"),
+// and "step ended {sample}" when a step sets its second list. Numbers are the shortest text that
+// reads back as the same float.
+
+#include "hardware/simplant.h"
+#include "linux/filedesc.h"
+#include "operations/hwport.h"
+#include "testsupport.h"
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace NTest {
+
+class CFakeHWPort : public CHWPort {
+public:
+    // The valve-and-wait step running.
+    enum EStep { ceNoStep, ceTimeStep, cePressureStep, ceEvacStep };
+    // A reading's pressure, psia, computed when it is taken: the fake tells its reading count,
+    // time, valves and step.
+    using FnPressure = std::function<float(const CFakeHWPort &)>;
+    struct SCall {
+        uint32_t uiMs; // the fake's time
+        std::string szText;
+    };
+
+    // The plant at rest (760 mmHg, all valves closed), the fake's time 0 at the test clock's
+    // present reading; initialised, block 20 C, valve block 20.02 C, last P0 0.
+    CFakeHWPort();
+
+    // Scripts.
+    void ScriptPressures(std::vector<float> vflReadings); // in turn; the last repeats
+    void ScriptPressure(FnPressure fcnPressure);
+    // Uniform noise within +-flAmplitude on every reading, from a generator seeded with uiSeed.
+    void SetNoise(uint32_t uiSeed, float flAmplitude);
+    void SetStepsNeverEnd(bool fNeverEnd) { m_fStepsNeverEnd = fNeverEnd; }
+    void SetStableAfter(CTimeInterval stableAfter) { m_stableAfter = stableAfter; }
+    void SetSimulated(bool fSimulated) { m_fSimulated = fSimulated; }
+    // The hardware state other than pressure, valves and last P0.
+    SHWState &State() { return m_sState; }
+    CSimPlant &Plant() { return m_plant; }
+    // One byte into the wake pipe at the first call at or after uiMs.
+    void WakeAt(uint32_t uiMs) { m_uiWakeAtMs = uiMs; }
+    int WakeDescriptor() const { return m_wake.fdRead.Get(); }
+
+    // What a pressure script sees.
+    uint32_t Now() const { return m_uiPlantMs; }
+    size_t Readings() const { return m_uiReadings; }
+    const TValveStates &Valves() const { return m_afValves; }
+    EStep Step() const { return m_eStep; }
+    float StepLimit() const { return m_flStepLimit; } // psia
+    int PressureSteps() const { return m_iPressureSteps; }
+    float PlantPressure() const;
+    bool IsSmoothChannel() const { return m_fSmooth; }
+
+    // The trace.
+    std::vector<SCall> Trace() const;
+    // The texts of the calls that begin with cszPrefix, in order.
+    std::vector<std::string> Calls(const std::string &cszPrefix = "") const;
+    // Valve commands, cancels and step ends.
+    std::vector<std::string> ValveTrace() const;
+
+    void SetValvesAndWaitTime(const TValveVector &cvPreOpen, CTimeInterval waitTime,
+                              const TValveVector &cvPostOpen) override;
+    void SetValvesAndWaitPressure(const TValveVector &cvPreOpen, float flPressureMin,
+                                  const TValveVector &cvPostOpen) override;
+    void SetValvesAndWaitEvac(const TValveVector &cvPreOpen, float flPressureMax,
+                              const TValveVector &cvPostOpen) override;
+    void CancelSetValvesAndWait() override;
+    bool IsOperationActive() override;
+    void SetTempTarget(float flTarget) override;
+    void SetTempControl(float flCurrent, uint16_t uiFanSpeed) override;
+    bool IsTemperatureStable() override;
+    void SetLEDState(CHWProcess::ELEDState eState) override;
+    void SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) override;
+    SHWState GetState() override;
+    float GetPressure() override;
+    float GetTemperature() override;
+    float GetValveBlockTemperature() override;
+    float GetLastP0() override;
+    void SetLastP0(float flLastP0) override;
+    void SetValves(const TValveVector &cvOpen, const TValveVector &cvClose) override;
+    void UseSmoothPressure() override;
+    void UseFastPressure() override;
+    bool HasHWError() override;
+    bool HasHWFatalError() override;
+    bool IsInit() override;
+    bool Is100cm3() override;
+    bool IsSimulated() override;
+    void SetSimSampleVolume(float flVolume) override;
+
+private:
+    // The plant to the clock, steps tested on the way, the wake byte when due.
+    void Advance();
+    void Record(const std::string &cszText);
+    // Moves on to the clock, then records.
+    void Call(const std::string &cszText);
+    // The pressure now, without noise: the script's or the plant's.
+    float Pressure() const;
+    // A reading: the pressure with noise, counted.
+    float TakeReading();
+    void SetAllValves(const TValveStates &cafOpen);
+    void StartStep(EStep eStep, const char *cszName, const TValveVector &cvPre, const std::string &cszLimit,
+                   const TValveVector &cvPost);
+    void TestStep();
+
+    CTempDir m_dir;
+    CFileDesc m_trace;
+    SPipe m_wake;
+    CTimeTimer m_clock;
+    CSimPlant m_plant;
+    uint32_t m_uiPlantMs = 0;
+    TValveStates m_afValves = {};
+    SHWState m_sState;
+    bool m_fSmooth = false;
+    FnPressure m_fcnPressure;
+    size_t m_uiReadings = 0;
+    std::mt19937 m_noise;
+    float m_flNoise = 0.0f;
+    EStep m_eStep = ceNoStep;
+    float m_flStepLimit = 0.0f;
+    uint32_t m_uiStepStartMs = 0;
+    uint32_t m_uiStepMs = 0;
+    TValveStates m_afPost = {};
+    int m_iPressureSteps = 0;
+    bool m_fStepsNeverEnd = false;
+    bool m_fTargetSet = false;
+    uint32_t m_uiTargetMs = 0;
+    CTimeInterval m_stableAfter;
+    bool m_fSimulated = false;
+    uint32_t m_uiWakeAtMs = UINT32_MAX;
+};
+
+// "{inlet, sample}": the valves of a list, or those open.
+std::string ValveNames(const TValveVector &cv);
+std::string ValveNames(const TValveStates &caf);
+
+} // namespace NTest

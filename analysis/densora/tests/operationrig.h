@@ -1,0 +1,60 @@
+#pragma once
+// Everything an operation test runs an operation on, in the test's own process: fresh platform
+// paths whose web-application address is a stand-in web application (the log channel posts
+// there too), the program's string tables (units show their labels), the status process of the operation (its
+// block, its lock, its event loop), a test clock that passes every wait at once, and the scripted hardware
+// port on that clock. A 300 s fill or a 999 s equilibration takes a moment; nothing sleeps.
+//
+// Make it on the stack (the test clock lives only there), one a test.
+
+#include "fakehwport.h"
+#include "operations/sharedstatusprocess.h"
+#include "temppaths.h"
+#include "webappstandin.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace NTest {
+
+class COperationRig {
+public:
+    explicit COperationRig(const std::vector<std::string> &vszWebArgs = {"--no-answer"});
+    ~COperationRig();
+    COperationRig(const COperationRig &) = delete;
+    COperationRig &operator=(const COperationRig &) = delete;
+
+    CFakeHWPort &Port() { return m_port; }
+    NOperation::CSharedStatusProcess &Status() { return m_status; }
+    CWebAppStandin &Web() { return m_web; }
+    CTimeTestClock &Clock() { return m_clock; }
+
+    // Cancels the operation as a cancel request does: at the port's first call at or after uiMs
+    // the port writes into its wake pipe, and a read handler on the status process's event loop
+    // throws cancel_exception out of the wait that serves it. Once a rig.
+    void CancelAt(uint32_t uiMs);
+
+private:
+    // The log channel to the stand-in, for the lifetime of the rig.
+    struct SLogChannel {
+        explicit SLogChannel(const CWebAppStandin &cWeb);
+        ~SLogChannel();
+    };
+
+    // The string tables of the program, in its order, for the lifetime of the rig.
+    struct SStringTables {
+        SStringTables();
+        ~SStringTables();
+    };
+
+    CTempPlatformPaths m_paths;
+    SStringTables m_strings;
+    CWebAppStandin m_web;
+    SLogChannel m_log;
+    NOperation::CSharedStatusProcess m_status;
+    CTimeTestClock m_clock;
+    CFakeHWPort m_port;
+};
+
+} // namespace NTest
