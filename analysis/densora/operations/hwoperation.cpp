@@ -169,6 +169,7 @@ void CHWOperation::PurgeGasLine() {
             return CStr(Fmt(TranslatedText("Flowing gas for %d of %d s.")) % i % ciGasLineFlowSec);
         });
         WaitForValves(m_rStatusProcess);
+        CAnalysis(SOtherOperationParameters(), m_rHW, m_rStatusProcess).ReferenceChamberPurges();
         Terminate(false);
         SetStatus("");
         Log("Purge Gas Line completed.");

@@ -227,7 +227,11 @@ bool CFakeHWPort::IsTemperatureStable() {
     return f;
 }
 
-void CFakeHWPort::SetLEDState(CHWProcess::ELEDState eState) { Call("SetLEDState " + std::to_string(eState)); }
+void CFakeHWPort::SetLEDState(CHWProcess::ELEDState eState) {
+    Call("SetLEDState " + std::to_string(eState));
+    if (m_fcnOnLED)
+        m_fcnOnLED(eState);
+}
 
 void CFakeHWPort::SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) {
     Call("SetDiagnosticLog " + std::to_string(eState) + " " + cszFilename.GetStringPtr());

@@ -73,6 +73,8 @@ public:
     // The hardware state other than pressure, valves and last P0.
     SHWState &State() { return m_sState; }
     CSimPlant &Plant() { return m_plant; }
+    // Called with every LED state the operation sets, after it was recorded.
+    void OnLEDState(std::function<void(CHWProcess::ELEDState)> fcn) { m_fcnOnLED = std::move(fcn); }
     // One byte into the wake pipe at the first call at or after uiMs.
     void WakeAt(uint32_t uiMs) { m_uiWakeAtMs = uiMs; }
     int WakeDescriptor() const { return m_wake.fdRead.Get(); }
@@ -168,6 +170,7 @@ private:
     CTimeInterval m_stableAfter;
     bool m_fSimulated = false;
     uint32_t m_uiWakeAtMs = UINT32_MAX;
+    std::function<void(CHWProcess::ELEDState)> m_fcnOnLED;
 };
 
 // "{inlet, sample}": the valves of a list, or those open.

@@ -4,7 +4,6 @@
 // result bodies, and the answers that must end a calibration before anything is stored.
 #include "operations/hwoperation.h"
 
-#include "answerserver.h"
 #include "hardware/hwinterface.h"
 #include "hwtestsupport.h"
 #include "operationrig.h"
@@ -39,10 +38,9 @@ std::vector<std::string> WebArgs(int iUdpPort, const std::vector<std::string> &v
 struct SCalibrationRig {
     const int iUdpPort = NTest::FreeUdpPort();
     NTest::COperationRig rig;
-    NTest::CAnswerServer answers;
 
-    explicit SCalibrationRig(const std::vector<std::string> &vszForms)
-        : rig(WebArgs(iUdpPort, vszForms)), answers(iUdpPort, rig.Status().Wait()) {
+    explicit SCalibrationRig(const std::vector<std::string> &vszForms) : rig(WebArgs(iUdpPort, vszForms)) {
+        rig.ServeAnswers(iUdpPort);
         rig.Clock().SetPassWaitsUpTo(CTimeInterval::Min(1u));
     }
     size_t Posts(const char *cszPath) { return rig.Web().Posts(cszPath).size(); }

@@ -181,7 +181,8 @@ TEST(HWOperation, OperationsNotBuiltYetEndCanceled) {
 }
 
 // Purge gas line: all valves closed, the gas flows through the inlet, the reference chamber and
-// the vent for 30 s, then the terminating sequence vents the reference path.
+// the vent for 30 s, the reference chamber is purged, then the terminating sequence vents the
+// reference path.
 TEST(HWOperation, PurgeGasLineFlowsThirtySecondsThenVents) {
     NTest::COperationRig rig;
     SStatusWatch watch(rig);
@@ -189,11 +190,17 @@ TEST(HWOperation, PurgeGasLineFlowsThirtySecondsThenVents) {
     op.OtherOperation(ceOtherOpPurgeGasLine);
     const std::string cszClose =
         "SetValves open {} close {inlet, sample, reference, expansion, vent, vacuum}";
-    EXPECT_EQ(CallsFrom(rig.Port(), "SetValves", cvszValveCalls),
-              (std::vector<std::string>{cszClose, "SetLEDState 1",
-                                        "SetValvesAndWaitTime {inlet, reference, vent} 30000 {}",
-                                        "step ended {}", "CancelSetValvesAndWait", "SetLEDState 1", cszClose,
-                                        "SetValvesAndWaitTime {reference, vent} 5000 {}", "step ended {}"}));
+    std::vector<std::string> vszExpected = {
+        cszClose, "SetLEDState 1", "SetValvesAndWaitTime {inlet, reference, vent} 30000 {}", "step ended {}"};
+    for (int i = 0; i < 4; ++i) // the reference chamber's purges: filled from the line, vented
+        vszExpected.insert(vszExpected.end(),
+                           {"SetValvesAndWaitPressure {inlet, reference} 19.5 {reference}",
+                            "step ended {reference}", "SetValvesAndWaitTime {reference, vent} 3000 {}",
+                            "step ended {}"});
+    vszExpected.insert(vszExpected.end(),
+                       {"CancelSetValvesAndWait", "SetLEDState 1", cszClose,
+                        "SetValvesAndWaitTime {reference, vent} 5000 {}", "step ended {}"});
+    EXPECT_EQ(CallsFrom(rig.Port(), "SetValves", cvszValveCalls), vszExpected);
     EXPECT_TRUE(watch.Saw("Flowing gas for 0 of 30 s.") && watch.Saw("Flowing gas for 29 of 30 s."));
     EXPECT_EQ(NTest::WaitForLogEntries(rig.Web(), 2),
               (std::vector<std::string>{"action 0: Purge Gas Line started.",

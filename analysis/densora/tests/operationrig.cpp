@@ -6,7 +6,9 @@
 #include "log-query/logquery.h"
 #include "operations/operexceptions.h"
 #include "pycnometry/pycstrings.h"
+#include "udppeer.h"
 
+#include <stdexcept>
 #include <unistd.h>
 
 namespace NTest {
@@ -37,7 +39,10 @@ COperationRig::COperationRig(const std::vector<std::string> &vszWebArgs)
     m_clock.SetPassWaits(true);
 }
 
-COperationRig::~COperationRig() = default;
+COperationRig::~COperationRig() {
+    if (m_pUdpServer)
+        CLogUIPython::LeaveEventWait();
+}
 
 void COperationRig::CancelAt(uint32_t uiMs) {
     const int fd = m_port.WakeDescriptor();
@@ -66,6 +71,19 @@ void COperationRig::ResumeWhenSuspended() {
         for (int i = 0; i < 30000 && !rBlock.fIsSuspended; ++i)
             usleep(1000);
         WriteAll(fdWrite, "n", 1);
+    });
+}
+
+void COperationRig::ServeAnswers(int iUdpPort) {
+    m_pUdpServer = std::make_unique<CUDPProcess>(iUdpPort);
+    m_pUdpServer->SetRequestMap({}, {});
+    m_pUdpServer->RunProcess("udp");
+    m_pUdpGuard = std::make_unique<CChildGuard>(m_pUdpServer->PID());
+    if (!WaitBound(iUdpPort))
+        throw std::runtime_error("the UDP request server did not bind its port");
+    CLogUIPython::SetEventWait(m_status.Wait());
+    m_port.OnLEDState([this](CHWProcess::ELEDState eState) {
+        m_clock.SetPassWaits(eState != CHWProcess::ceLEDWaitingForUser);
     });
 }
 

@@ -9,6 +9,7 @@
 
 #include "children.h"
 #include "fakehwport.h"
+#include "linux/udpprocess.h"
 #include "operations/sharedstatusprocess.h"
 #include "temppaths.h"
 #include "webappstandin.h"
@@ -43,6 +44,12 @@ public:
     // (a time limit cannot run out meanwhile); from the resume on every wait passes again.
     void ResumeWhenSuspended();
 
+    // Questions are answered by the stand-in, which must have been started with "--udp-port"
+    // iUdpPort (and its answers): the UDP request server runs on that port and hands each answer
+    // to this process's event loop. While the LED shows that the instrument waits for the user,
+    // waits take real time (the answer comes by a real datagram). Once a rig.
+    void ServeAnswers(int iUdpPort);
+
 private:
     // The log channel to the stand-in, for the lifetime of the rig.
     struct SLogChannel {
@@ -65,6 +72,8 @@ private:
     CFakeHWPort m_port;
     SPipe m_resume;
     std::unique_ptr<CChild> m_pResumer;
+    std::unique_ptr<CUDPProcess> m_pUdpServer;
+    std::unique_ptr<CChildGuard> m_pUdpGuard;
 };
 
 } // namespace NTest
