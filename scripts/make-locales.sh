@@ -11,3 +11,6 @@ for loc in en_US de_DE fr_FR ja_JP; do
             [ -f "$dir/$name/LC_CTYPE" ]
     done
 done
+# The C library's alias table turns the bare name ja_JP into ja_JP.eucJP.
+[ -f "$dir/ja_JP.eucJP/LC_CTYPE" ] || localedef -i ja_JP -f EUC-JP "$dir/ja_JP.eucJP" >/dev/null 2>&1 || \
+    [ -f "$dir/ja_JP.eucJP/LC_CTYPE" ]

@@ -3,6 +3,7 @@
 #include "base/dataarchive.h"
 #include "base/fmt.h"
 #include "base/orvsyslog.h"
+#include "base/rawrecord.h"
 #include "hardware/hwprocessrequests.h"
 #include "hardware/hwreal.h"
 #include "hardware/hwsimulate.h"
@@ -41,12 +42,33 @@ template <class T> void SerializeWait(CDataArchive &rAr, T &rValue, TValveBytes 
     Serialize(rAr, raPost);
 }
 
+template <class T> bool DecodeWait(const char *pch, size_t uiSize, T &r) {
+    if (!NRawRecord::Copy(pch, uiSize, r))
+        return false;
+    for (TValveBytes *pab : {&r.afPreValveState, &r.afPostValveState})
+        for (uint8_t &rub : *pab)
+            rub = rub != 0 ? 1 : 0;
+    return true;
+}
+
 void Tell(const CStr &cszText) {
     NLogQuery::Post(cszText, NLogQuery::ceDefaultError);
     NLogQuery::SampleLog(cszText, NLogQuery::ceDefaultError);
 }
 
 } // namespace
+
+bool DecodeRecord(const char *pch, size_t uiSize, CHWProcess::SWaitTime &r) {
+    return DecodeWait(pch, uiSize, r);
+}
+
+bool DecodeRecord(const char *pch, size_t uiSize, CHWProcess::SWaitPressure &r) {
+    return DecodeWait(pch, uiSize, r);
+}
+
+bool DecodeRecord(const char *pch, size_t uiSize, CHWProcess::SWaitEvac &r) {
+    return DecodeWait(pch, uiSize, r);
+}
 
 void Serialize(CDataArchive &rAr, CHWProcess::SWaitTime &r) {
     SerializeWait(rAr, r.uiWaitTimeMS, r.afPreValveState, r.afPostValveState);

@@ -243,6 +243,12 @@ static_assert(sizeof(CHWProcess::SWaitEvac) == 16 && offsetof(CHWProcess::SWaitE
                   offsetof(CHWProcess::SWaitEvac, afPostValveState) == 10,
               "the wire layout of an evacuation step");
 
+// The records out of bytes from outside: false when fewer than 16; every valve byte becomes 1 when
+// it is not 0 (open), else 0 (base/rawrecord.h).
+bool DecodeRecord(const char *pch, size_t uiSize, CHWProcess::SWaitTime &r);
+bool DecodeRecord(const char *pch, size_t uiSize, CHWProcess::SWaitPressure &r);
+bool DecodeRecord(const char *pch, size_t uiSize, CHWProcess::SWaitEvac &r);
+
 // The records in the pipe: their 16 bytes.
 void Serialize(CDataArchive &rAr, CHWProcess::SWaitTime &r);
 void Serialize(CDataArchive &rAr, CHWProcess::SWaitPressure &r);

@@ -4,6 +4,7 @@
 #include "base/dataarchive.h"
 #include "hwprocessfixture.h"
 #include "hwtestsupport.h"
+#include "linux/udppayload.h"
 #include "recordinghw.h"
 #include "reportpipe.h"
 #include "testsupport.h"
@@ -72,6 +73,31 @@ TEST(HWProcessRecords, WaitRecordsAreTheirSixteenBytesAndTheSharedRecordItsEight
     EXPECT_EQ(RecordBytes(s.hw.Shared()), "00 00 00 00 00 01 00 00");
     EXPECT_FALSE(s.hw.IsOperationActive());
     EXPECT_FALSE(s.hw.IsTemperatureStable());
+}
+
+// A valve-and-wait record from outside: its value as it came, each valve byte 1 when it was not 0,
+// and a buffer one byte short refused with the record untouched.
+TEST(HWProcessRecords, WaitRecordDecodersReadAnyNonZeroValveByteAsOpen) {
+    const std::string szBytes("\x9A\x99\x99\x3F"
+                              "\x02\x80\xFF\x00\x01\x00"
+                              "\x00\x7F\x00\x00\x00\x10",
+                              16);
+    const std::string szDecoded = "9A 99 99 3F 01 01 01 00 01 00 00 01 00 00 00 01";
+    CHWProcess::SWaitTime sTime;
+    ASSERT_TRUE(DecodeRecord(szBytes.data(), szBytes.size(), sTime));
+    EXPECT_EQ(RecordBytes(sTime), szDecoded);
+    CHWProcess::SWaitPressure sPressure;
+    NUDPPayload::ReadValue(sPressure, szBytes.data()); // as the UDP server reads its payload
+    EXPECT_EQ(RecordBytes(sPressure), szDecoded);
+    EXPECT_FLOAT_EQ(sPressure.flPressureMin, 1.2f);
+    CHWProcess::SWaitEvac sEvac;
+    ASSERT_TRUE(DecodeRecord(szBytes.data(), szBytes.size(), sEvac));
+    EXPECT_EQ(RecordBytes(sEvac), szDecoded);
+
+    CHWProcess::SWaitEvac sUntouched;
+    sUntouched.flPressureMax = 3.0f;
+    EXPECT_FALSE(DecodeRecord(szBytes.data(), 15, sUntouched));
+    EXPECT_EQ(RecordBytes(sUntouched), "00 00 40 40 00 00 00 00 00 00 00 00 00 00 00 00");
 }
 
 // Each sender's request as the hardware process's pipe carries it: its id, then its arguments.

@@ -208,13 +208,20 @@ CStr Colorref(COLORREF uiColor) {
                 Fixed6(BlueOf(uiColor) / 255.0) + ")");
 }
 
-std::string CjkFontStatement(const char *cszLocale) {
+std::string CjkLocaleLanguage(const char *cszLocale) {
     const std::string szName = cszLocale ? cszLocale : "";
     const std::string szLanguage = szName.substr(0, szName.find_first_of(".@"));
     for (const char *csz : {"ja_JP", "ko_KR", "zh_CN"})
         if (szLanguage == csz)
-            return std::string("plt.rcParams['font.family'] = ['Source Han Sans ") + (csz + 3) + "']\n";
+            return szLanguage;
     return "";
+}
+
+std::string CjkFontStatement(const char *cszLocale) {
+    const std::string szLanguage = CjkLocaleLanguage(cszLocale);
+    if (szLanguage.empty())
+        return "";
+    return "plt.rcParams['font.family'] = ['Source Han Sans " + szLanguage.substr(3) + "']\n";
 }
 
 void SetupAxis(const char *cszMainOrDual, const char *cszWhich, const CRSGraphAxisData &cAxis,

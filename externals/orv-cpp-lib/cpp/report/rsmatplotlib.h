@@ -44,7 +44,9 @@ void SetupAxis(const char *cszMainOrDual, const char *cszWhich, const CRSGraphAx
                int iMaxTick);
 // The colour as a matplotlib RGB tuple: "(r, g, b)" with each part / 255 to six decimals.
 CStr Colorref(COLORREF uiColor);
+// The language and region of a C library locale name (its part before "." or "@") when they are
+// "ja_JP", "ko_KR" or "zh_CN" (Japanese, Korean, simplified Chinese); otherwise empty.
+std::string CjkLocaleLanguage(const char *cszLocale);
 // The font statement of a figure saved in another format than SVG under the C library locale
-// named cszLocale: a Source Han Sans family for Japanese, Korean and simplified Chinese (the
-// name's part before "." or "@" is "ja_JP", "ko_KR" or "zh_CN"), otherwise nothing.
+// named cszLocale: a Source Han Sans family for a CjkLocaleLanguage, otherwise nothing.
 std::string CjkFontStatement(const char *cszLocale);

@@ -1,7 +1,9 @@
 // BET and t-plot pages as the web application receives them: page JSON that passes the page
 // schema (the t-plot page's spacer text, an empty object, aside), with the summary rows' texts and
 // each graph rendered by the python3 child to an SVG that parses as XML.
+#include "bjhtest.h"
 #include "sorption/betreport.h"
+#include "sorption/bjhreport.h"
 #include "sorption/harkinsthickness.h"
 #include "sorption/tplotreport.h"
 #include "sorptiontest.h"
@@ -11,10 +13,12 @@
 #include "report/pythonliteral.h"
 #include "report/rsoptionstable.h"
 #include "report/rspagedata.h"
+#include "report/rstabledata.h"
 #include "report/runpython.h"
 #include "temppaths.h"
 #include "testsupport.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,4 +158,91 @@ TEST_F(SorptionReportJson, PagesRenderAndPassTheSchema) {
                                     NPython::StringLiteral(vcszAxes[i]) +
                                     " in shown and 'Sample' in shown\n"));
     }
+}
+
+// A BJH page: header, summary, data table and graph pass the page schema; the table's numbers are
+// the calculation's columns, shown in the display units selected; the graph renders.
+TEST_F(SorptionReportJson, BJHPage) {
+    NTest::CTempPlatformPaths paths;
+    paths.Change([](SPlatformPaths &r) { r.szPython3 = NTest::Python3WithOrvCpp(); });
+    UnitSelSmallLength()->SetCurrentChoice(ceOrvUnitNanometers);
+
+    std::vector<double> vdP, vdQ;
+    NBJHTest::KnownPoresDesorption(vdP, vdQ);
+    const CHarkinsThickness cHarkins;
+    const auto pCalc = std::make_shared<CCalcBJH>(NBJHTest::Input(&cHarkins, NBJHTest::ceStandard, vdP, vdQ));
+    ASSERT_TRUE(pCalc->OK());
+    const NBJH::SReportOptions o = {true, false, true, true, false};
+    const std::vector<EBJHColumn> veCols = {ceBJHColDiameterInterval, ceBJHColAverageDiameter,
+                                            ceBJHColCumulativePoreVolume, ceBJHColPoredVdlogD};
+    NBJH::SPlotOptions po = {NBJH::ceBJHOverlayPoredVdlogD,
+                             NBJH::ceBJHOverlayCumulativePoreVolume,
+                             csAuto,
+                             csAuto,
+                             20,
+                             300,
+                             true,
+                             true};
+    po.sXAxisSetup = NBJH::SetupAxisFromUI(false, false, 500, 10);
+    CReportPageData cPage("BJH");
+    CReportDataItemBase *pItem = NBJH::AddTableHeader(*pCalc, CStr("BJH Desorption"), &cPage, nullptr);
+    pItem = NBJH::AddSummaryTable(*pCalc, &cPage, pItem);
+    CReportDataItemBase *pTable = NBJH::AddTable(*pCalc, o, veCols, &cPage, pItem);
+    NBJH::AddGraph(o, po, {pCalc}, {"Sample"}, {}, {}, &cPage, pTable);
+
+    const rapidjson::Document doc = ParseJson(PageJson(cPage));
+    ASSERT_TRUE(doc.IsObject());
+    ASSERT_EQ(doc["items"].Size(), 4u);
+    EXPECT_TRUE(IsJsonValid(doc, NReportPageData::JsonSchema()));
+    EXPECT_EQ(TableRows(doc["items"][1]), (std::vector<std::pair<std::string, std::string>>{
+                                              {"Diameter range:", "{%0-v%} to {%1-v%} {%0-u%}"},
+                                              {"Adsorbate property factor:", "{%0-v%} nm"},
+                                              {"Density conversion factor:", "{%0%}"},
+                                              {"Fraction of pores open at both ends:", "{%0%}"}}));
+
+    // Each number column holds the calculation's column, and each shown cell is that value in the
+    // display unit (nanometres for the diameters) to the cell's last decimal.
+    const rapidjson::Value &aColumns = doc["items"][2]["columns"];
+    ASSERT_EQ(aColumns.Size(), veCols.size());
+    const auto *pTableData = dynamic_cast<const CReportTableData *>(pTable);
+    ASSERT_TRUE(pTableData);
+    const struct {
+        size_t uiCol;
+        double dDisplayPerInternal;
+    } acNumbers[] = {{1, 0.1}, {2, 1}, {3, 1}};
+    for (const auto &c : acNumbers) {
+        SCOPED_TRACE(c.uiCol);
+        const CNumVector<double> vd = pCalc->GetColumnData(veCols[c.uiCol], true, true, false);
+        const rapidjson::Value &aNumbers = aColumns[c.uiCol]["column_number"];
+        ASSERT_EQ(aNumbers.Size(), vd.size());
+        const auto pColumn = pTableData->GetIndexedColumnInfo(c.uiCol);
+        for (rapidjson::SizeType r = 0; r < aNumbers.Size(); ++r) {
+            EXPECT_EQ(aNumbers[r].GetDouble(), vd[r]) << r;
+            const std::string szCell(pColumn->GetItemString(r));
+            const size_t uiPoint = szCell.find_first_of(".eE");
+            const size_t uiExp = szCell.find_first_of("eE");
+            const size_t uiDecimals =
+                uiExp != std::string::npos ? uiExp - uiPoint - 1 : szCell.size() - uiPoint - 1;
+            const double dShown = std::stod(szCell), dDisplay = vd[r] * c.dDisplayPerInternal;
+            const double dScale =
+                uiExp != std::string::npos ? std::pow(10, std::stoi(szCell.substr(uiExp + 1))) : 1;
+            EXPECT_LE(std::fabs(dShown - dDisplay),
+                      0.5 * std::pow(10, -static_cast<int>(uiDecimals)) * dScale * 1.000001)
+                << r << " " << szCell;
+        }
+    }
+    EXPECT_EQ(aColumns[0]["column_string"].Size(), pCalc->GetNumReportedIntervals());
+
+    const std::vector<std::string> vszPictures = Pictures(doc);
+    ASSERT_EQ(vszPictures.size(), 1u);
+    ASSERT_EQ(vszPictures[0].rfind("<svg", 0), 0u) << vszPictures[0].substr(0, 100);
+    const std::string szFile = paths.Root() + "/bjh.svg";
+    NTest::WriteFile(szFile, vszPictures[0]);
+    EXPECT_TRUE(CRunPython::Run("import xml.etree.ElementTree as ET\n"
+                                "root = ET.parse(" +
+                                NPython::StringLiteral(szFile) +
+                                ").getroot()\n"
+                                "assert root.tag == '{http://www.w3.org/2000/svg}svg', root.tag\n"
+                                "shown = ''.join(root.itertext())\n"
+                                "assert 'Pore Diameter' in shown and 'Pore Volume' in shown, shown\n"));
 }
