@@ -38,3 +38,21 @@ function(orv_add_test_executable target)
         DISCOVERY_MODE PRE_TEST
         PROPERTIES TIMEOUT 300 LABELS slow)
 endfunction()
+
+# A Python unittest module (<folder>/<module>.py) run by python3 with the project's Python modules
+# on its path (in the sanitizer build with the sanitizer runtime preloaded), as the CTest test
+# <name>. The name follows the suite rules above: FixedPort* takes the port lock, Slow* is slow.
+# ENVIRONMENT VAR=value... adds to the test's environment.
+function(orv_add_python_test name module)
+    cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+    get_target_property(_python3 orv-cpp-python ORV_PYTHON3_WITH_ORV_CPP)
+    add_test(NAME ${name} COMMAND ${_python3} -m unittest -v ${module}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set(_environment LOCPATH=${ORV_LOCALE_DIR} PYTHONDONTWRITEBYTECODE=1 ${ARG_ENVIRONMENT})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 60 ENVIRONMENT "${_environment}")
+    if(name MATCHES "^FixedPort")
+        set_tests_properties(${name} PROPERTIES TIMEOUT 120 RESOURCE_LOCK fixed_ports LABELS e2e)
+    elseif(name MATCHES "^Slow")
+        set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS slow)
+    endif()
+endfunction()

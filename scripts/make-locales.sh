@@ -5,7 +5,7 @@
 set -e
 dir=$1
 mkdir -p "$dir"
-for loc in en_US de_DE fr_FR ja_JP; do
+for loc in en_US de_DE fr_FR ja_JP zh_CN; do
     for name in "$loc" "$loc.utf8"; do
         [ -f "$dir/$name/LC_CTYPE" ] || localedef -i "$loc" -f UTF-8 "$dir/$name" >/dev/null 2>&1 || \
             [ -f "$dir/$name/LC_CTYPE" ]

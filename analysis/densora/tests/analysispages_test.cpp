@@ -60,26 +60,6 @@ SDensoraResultVolume ResultVolume(NOperation::EAnalysisType eType, const std::ve
     return s;
 }
 
-// "name: item item ..." of every page.
-VTexts Pages(const CReportModel &cModel) {
-    VTexts v;
-    for (const CReportPageData *pPage : cModel) {
-        std::string sz = pPage->GetName().GetStringPtr() + std::string(":");
-        for (const CReportDataItemBase *pItem : *pPage)
-            sz += dynamic_cast<const CReportHeaderData *>(pItem)  ? " header"
-                  : dynamic_cast<const CReportGraphData *>(pItem) ? " graph"
-                  : dynamic_cast<const CReportTableData *>(pItem) ? " table"
-                                                                  : " other";
-        v.push_back(sz);
-    }
-    return v;
-}
-
-std::string PageJson(const CReportPageData &cPage) {
-    rapidjson::Document doc;
-    return ToStdString(ToJson(doc.GetAllocator(), cPage));
-}
-
 const CReportGraphData &Graph(const CReportPageData &cPage) {
     const std::vector<const CReportGraphData *> v = ItemsOf<CReportGraphData>(cPage);
     if (v.empty())

@@ -3,10 +3,14 @@
 // and tables read back as the pages show them.
 
 #include "base/cstr.h"
+#include "base/jsonhelpers.h"
 #include "hardware/densorastrings.h"
 #include "pycnometry/pycstrings.h"
 #include "report/rsdataitembase.h"
+#include "report/rsgraphdata.h"
+#include "report/rsheaderdata.h"
 #include "report/rspagedata.h"
+#include "report/rsreportmodel.h"
 #include "report/rstabledata.h"
 #include "results/resultrecords.h"
 
@@ -60,6 +64,34 @@ inline SSampleVolDataVolume VolumeRecord(const std::vector<SCycle> &cvCycles) {
                                    c.uiTime_ms, c.fExclude);
     }
     return s;
+}
+
+// Pressures of an ideal gas that fills a chamber of dFilled cm3 and expands into dOther: exact
+// when the volumes are whole numbers that keep the sums small.
+inline SExpansionPoint Expansion(double dFilled, double dOther, bool fExclude = false) {
+    // P1 - P0 = dFilled + dOther, P2 - P0 = dFilled.
+    return SExpansionPoint(14.5f, static_cast<float>(14.5 + dFilled + dOther),
+                           static_cast<float>(14.5 + dFilled), 20.0f, 21.0f, 0u, fExclude);
+}
+
+// "name: item item ..." of every page.
+inline std::vector<std::string> Pages(const CReportModel &cModel) {
+    std::vector<std::string> v;
+    for (const CReportPageData *pPage : cModel) {
+        std::string sz = pPage->GetName().GetStringPtr() + std::string(":");
+        for (const CReportDataItemBase *pItem : *pPage)
+            sz += dynamic_cast<const CReportHeaderData *>(pItem)  ? " header"
+                  : dynamic_cast<const CReportGraphData *>(pItem) ? " graph"
+                  : dynamic_cast<const CReportTableData *>(pItem) ? " table"
+                                                                  : " other";
+        v.push_back(sz);
+    }
+    return v;
+}
+
+inline std::string PageJson(const CReportPageData &cPage) {
+    rapidjson::Document doc;
+    return ToStdString(ToJson(doc.GetAllocator(), cPage));
 }
 
 // The page's items of one class, in page order.

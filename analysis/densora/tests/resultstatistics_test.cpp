@@ -158,14 +158,6 @@ TEST(SampleStatistics, PressureRecordTakesItsCalibrationAndInserts) {
 
 namespace {
 
-// Pressures of an ideal gas that fills a chamber of dFilled cm3 and expands into dOther: exact
-// when the volumes are whole numbers that keep the sums small.
-SExpansionPoint Expansion(double dFilled, double dOther, bool fExclude = false) {
-    // P1 - P0 = dFilled + dOther, P2 - P0 = dFilled.
-    return SExpansionPoint(14.5f, static_cast<float>(14.5 + dFilled + dOther),
-                           static_cast<float>(14.5 + dFilled), 20.0f, 21.0f, 0u, fExclude);
-}
-
 SVolumeCalData Calibration() {
     SVolumeCalData s;
     s.szGas = cszIdealGas;

@@ -1,0 +1,116 @@
+"""The queries against a stand-in of the analysis control program: replies, silence, odd bytes,
+other threads meanwhile."""
+import struct
+import threading
+import time
+import unittest
+
+import i4720
+from fakepeer import FakePeer
+
+HW_STATE, OPERATION_ACTIVE, OPERATION_STATUS = 0, 16, 18
+
+
+def hw_state(valve_bytes=b"\x00" * 6, firmware=b"DEMO VER", fan_hz=0):
+    """An SHWState as its 236 raw bytes, the fields these tests read at their offsets."""
+    state = bytearray(236)
+    struct.pack_into("<f", state, 24, 25.0)  # flBlockTemp
+    state[64:70] = valve_bytes
+    struct.pack_into("<I", state, 72, fan_hz)
+    state[92] = 2  # fIsInit, any byte other than 0 being true
+    state[192:204] = firmware.ljust(12, b"\x00")[:12]
+    state[204:208] = b"ABC\x00"  # szChipID, right after a firmware text of all 12 bytes
+    return bytes(state)
+
+
+def status(cycle, text=b""):
+    """An SStatus as its 236 raw bytes."""
+    record = bytearray(236)
+    struct.pack_into("<HH", record, 0, 1, 1)  # ceAnalyze, ceIdleRun
+    struct.pack_into("<iiiiiii", record, 8, 1, -1, 0, -1, 0, cycle, 3)
+    struct.pack_into("<fH", record, 36, 0.5, 0)
+    record[42:42 + len(text)] = text
+    return bytes(record)
+
+
+class Replies(unittest.TestCase):
+    def serve(self, answer):
+        peer = FakePeer(answer)
+        self.addCleanup(peer.close)
+        return peer
+
+    def test_replies_are_read_byte_by_byte(self):
+        replies = {HW_STATE: hw_state(bytes([2, 0, 1, 0, 255, 0]), b"\xffV1.2.3-rc4\xc3", fan_hz=1200),
+                   OPERATION_STATUS: status(2, "Zyklus 3 von 3 – P2".encode()), OPERATION_ACTIVE: b"\x07"}
+        self.serve(lambda request, payload: replies.get(request))
+        self.assertTrue(i4720.UDPIsReady())
+        s = i4720.UDPGetHWState()
+        self.assertEqual(s.afValveOpen, (True, False, True, False, True, False))
+        self.assertIs(s.fIsInit, True)
+        self.assertEqual(s.uiFanSpeedHz, 1200)
+        self.assertEqual(s.flBlockTemp, 25.0)
+        self.assertEqual(s.szFirmwareVersion, "\ufffdV1.2.3-rc4\ufffd")
+        self.assertEqual(s.szChipID, "ABC")
+        st = i4720.UDPGetOperationStatus()
+        self.assertEqual((st.eOperation, st.iCycle, st.iCycleNum, st.flFractionComplete),
+                         (i4720.EOperation.ceAnalyze, 2, 3, 0.5))
+        self.assertEqual(st.szStatus, "Zyklus 3 von 3 – P2")
+        self.assertIs(i4720.UDPHWIsOperationActive(), True)
+
+    def test_no_reply_gives_the_defaults_after_about_two_seconds(self):
+        self.serve(lambda request, payload: None)
+        # (query, default)
+        cases = [(i4720.UDPIsReady, False), (lambda: i4720.UDPGetHWState().szChipID, "CHIP ID"),
+                 (i4720.UDPHWIsTemperatureStable, False)]
+        for query, default in cases:
+            with self.subTest(default=default):
+                start = time.monotonic()
+                self.assertEqual(query(), default)
+                self.assertGreater(time.monotonic() - start, 1.5)
+                self.assertLess(time.monotonic() - start, 5.0)
+
+    def test_a_reply_of_another_size_gives_the_default(self):
+        replies = {OPERATION_STATUS: status(2)[:235], HW_STATE: hw_state(fan_hz=5) + b"\x00"}
+        self.serve(lambda request, payload: replies.get(request))
+        self.assertEqual(i4720.UDPGetOperationStatus().iCycle, -1)
+        self.assertEqual(i4720.UDPGetHWState().uiFanSpeedHz, 0)
+
+    def test_other_threads_run_while_a_query_waits(self):
+        self.serve(lambda request, payload: None)
+        done = threading.Event()
+        result = []
+        thread = threading.Thread(target=lambda: (result.append(i4720.UDPIsReady()), done.set()))
+        thread.start()
+        counted = 0
+        while not done.is_set():
+            counted += 1
+            time.sleep(0.001)
+        thread.join()
+        self.assertEqual(result, [False])
+        self.assertGreater(counted, 100)
+
+    def test_threads_querying_at_once_each_get_their_reply(self):
+        # Slow replies, so that the threads' queries overlap.
+        def answer(request, payload):
+            time.sleep(0.01)
+            return {HW_STATE: hw_state(fan_hz=77), OPERATION_STATUS: status(5)}.get(request)
+
+        self.serve(answer)
+        results = {"state": [], "status": []}
+
+        def query_states():
+            results["state"] += [i4720.UDPGetHWState().uiFanSpeedHz for _ in range(15)]
+
+        def query_statuses():
+            results["status"] += [i4720.UDPGetOperationStatus().iCycle for _ in range(15)]
+
+        threads = [threading.Thread(target=query_states), threading.Thread(target=query_statuses)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertEqual(results, {"state": [77] * 15, "status": [5] * 15})
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,14 @@
+#pragma once
+// The parts of the compiled module orv_cpp.cpp, each registering a group of base-library types.
+
+namespace NOrvCppPython {
+
+// TFormattedNumeric over double and unsigned short, the bases of the calculation libraries'
+// data items, and the process-wide formatting locale.
+void BindFormattedValues();
+// CStr (to and from str), CTimeDate, CTimeInterval.
+void BindTextAndTime();
+// CReportModel.
+void BindReportModel();
+
+} // namespace NOrvCppPython

@@ -1,0 +1,67 @@
+"""The orv_cpp package: the base-library classes that extension modules take and derive from."""
+import json
+import unittest
+
+import orv_cpp
+
+
+class TextAndTime(unittest.TestCase):
+    def test_cstr_carries_text_both_ways(self):
+        for text in ["", "abc", "Größe 10 cm³", "日本語"]:
+            with self.subTest(text=text):
+                c = orv_cpp.CStr(text)
+                self.assertEqual(str(c), text)
+                self.assertEqual(c, orv_cpp.CStr(text))
+                self.assertEqual(c.GetLength(), len(text.encode()))
+        self.assertEqual(str(orv_cpp.CStr()), "")
+        with self.assertRaises(TypeError):
+            orv_cpp.CStr(None)
+
+    def test_time_date_from_fields(self):
+        self.assertTrue(orv_cpp.CTimeDate().IsDefault())
+        t = orv_cpp.CTimeDate(2024, 2, 29, 13, 5, 9)
+        self.assertFalse(t.IsDefault())
+        self.assertEqual(t.GetTime_t(), 1709211909)  # calendar.timegm((2024, 2, 29, 13, 5, 9))
+        self.assertEqual(t.GetBoth(), "2024-02-29 13:05")
+        self.assertEqual(t.GetBoth(), t.GetDate() + " " + t.GetTime())
+        self.assertEqual(t, orv_cpp.CTimeDate(2024, 2, 29, 13, 5, 9))
+
+    def test_time_interval_in_milliseconds(self):
+        self.assertEqual(orv_cpp.CTimeInterval().MilliSeconds(), 0)
+        self.assertEqual(orv_cpp.CTimeInterval(1500).MilliSeconds(), 1500)
+        self.assertEqual(orv_cpp.CTimeInterval(1500).FullPrecSeconds(), 1.5)
+        for bad in [-1, 2**32]:
+            with self.subTest(ms=bad), self.assertRaises(OverflowError):
+                orv_cpp.CTimeInterval(bad)
+
+
+class ReportModel(unittest.TestCase):
+    def test_a_new_model_gives_its_json(self):
+        model = orv_cpp.CReportModel("Results")
+        self.assertEqual(str(model.GetTitle()), "Results")
+        self.assertFalse(model.IsDataTruncated())
+        parsed = json.loads(model.AsJson())
+        self.assertIsInstance(parsed, dict)
+        self.assertIn("Results", model.AsJson())
+
+
+class FormattedValues(unittest.TestCase):
+    def test_the_bases_cannot_be_made_without_a_data_item(self):
+        for cls in [orv_cpp.TFormattedNumericDouble, orv_cpp.TFormattedNumericUnsignedShort]:
+            with self.subTest(cls=cls.__name__), self.assertRaises(RuntimeError):
+                cls()
+
+    def test_the_formatting_locale(self):
+        try:
+            orv_cpp.CQuantityFormatter.OverrideLocale("de_DE.utf8")
+            self.assertEqual(orv_cpp.CQuantityFormatter.DecimalPoint(), orv_cpp.CStr(","))
+            self.assertEqual(str(orv_cpp.CQuantityFormatter.ThousandsSep()), ".")
+            with self.assertRaises(RuntimeError):
+                orv_cpp.CQuantityFormatter.OverrideLocale("xx_NOWHERE")
+            self.assertEqual(str(orv_cpp.CQuantityFormatter.DecimalPoint()), ",")
+        finally:
+            orv_cpp.CQuantityFormatter.OverrideLocale("C")
+
+
+if __name__ == "__main__":
+    unittest.main()
