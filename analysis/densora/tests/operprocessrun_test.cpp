@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,14 +25,14 @@ namespace {
 const std::string cszAllClosed =
     "SetValves open {} close {inlet, sample, reference, expansion, vent, vacuum}";
 
-// The operation process object on the rig's scripted instrument, its children guarded.
-struct SRunningOperProcess {
-    explicit SRunningOperProcess(const std::vector<std::string> &vszWebArgs = {"--no-answer"})
-        : rig(vszWebArgs), oper(rig.Port(), nullptr) {
-        rig.Port().SetLastP0(14.7f);
+// The operation process object on a scripted instrument, its children guarded.
+template <class TPort> struct TRunningOperProcess {
+    explicit TRunningOperProcess(const std::vector<std::string> &vszWebArgs = {"--no-answer"})
+        : rig(vszWebArgs), oper(port, nullptr) {
+        port.SetLastP0(14.7f);
         // While a question waits for the user, the child's waits take real time, as the
         // instrument's do: a passing wait of an hour would move the scripted plant on by hours.
-        rig.Port().OnLEDState([this](CHWProcess::ELEDState eState) {
+        port.OnLEDState([this](CHWProcess::ELEDState eState) {
             rig.Clock().SetPassWaits(eState != CHWProcess::ceLEDWaitingForUser);
         });
     }
@@ -50,9 +52,9 @@ struct SRunningOperProcess {
     // Waits until nEnds operations have ended (the end path's last call), then counts those that
     // ended abnormally: the valves closed, then the end path's last two calls.
     size_t AbnormalEnds(size_t nEnds) {
-        for (int i = 0; i < 2000 && rig.Port().Calls("SetLEDState 3").size() < nEnds; ++i)
+        for (int i = 0; i < 2000 && port.Calls("SetLEDState 3").size() < nEnds; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const std::vector<std::string> v = rig.Port().Calls();
+        const std::vector<std::string> v = port.Calls();
         size_t n = 0;
         for (size_t i = 2; i < v.size(); ++i)
             n += v[i - 2] == cszAllClosed && v[i - 1] == "SetDiagnosticLog 3 " && v[i] == "SetLEDState 3";
@@ -83,9 +85,21 @@ struct SRunningOperProcess {
     }
 
     NTest::COperationRig rig;
+    TPort port;
     COperProcess oper;
     std::unique_ptr<NTest::CChildGuard> pOperation;
     std::unique_ptr<NTest::CChildGuard> pIdle;
+};
+
+using SRunningOperProcess = TRunningOperProcess<NTest::CFakeHWPort>;
+
+// An instrument whose diagnostic log cannot be switched: an exception of no operation's kind.
+class CFailingLogPort : public NTest::CFakeHWPort {
+public:
+    void SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) override {
+        NTest::CFakeHWPort::SetDiagnosticLog(eState, cszFilename);
+        throw std::runtime_error("no diagnostic log");
+    }
 };
 
 SAnalysisParameters OneCycle(uint32_t uiAnlID) {
@@ -113,9 +127,9 @@ TEST(OperProcessRun, AnAnalysisEndsWithItsReport) {
     EXPECT_EQ(c.eError, ceNoError);
     EXPECT_FALSE(c.fIsTerminating);
     EXPECT_EQ(StatusText(c), "");
-    EXPECT_EQ(r.rig.Port().Calls("SetDiagnosticLog"),
+    EXPECT_EQ(r.port.Calls("SetDiagnosticLog"),
               (std::vector<std::string>{"SetDiagnosticLog 2 ", "SetDiagnosticLog 3 "}));
-    EXPECT_EQ(r.rig.Port().Calls("SetLEDState").back(), "SetLEDState 3");
+    EXPECT_EQ(r.port.Calls("SetLEDState").back(), "SetLEDState 3");
 }
 
 TEST(OperProcessRun, ASecondStartWhileOneRunsIsRefused) {
@@ -172,36 +186,43 @@ TEST(OperProcessRun, ACancelEndsTheAnalysisWithItsValvesClosed) {
 }
 
 TEST(OperProcessRun, AnExceptionOfNoOperationEndsAsAnError) {
-    SRunningOperProcess r;
+    TRunningOperProcess<CFailingLogPort> r;
     r.Start();
     const struct {
         std::function<void()> fcnStart;
+        const char *cszDone;
+        std::string szBody;
         EError eError;
     } ac[] = {
-        {[&] { r.oper.HWTempCalibration(1, ceTempChannelBlock); }, ceNoError},
-        {[&] { r.oper.HWPressCalibration(2); }, ceNoError},
-        {[&] { r.oper.OtherOperation(3, ceOtherOpLeakTest); }, ceNoError},
-        {[&] { r.oper.ScriptOperation(4, "/nowhere.py"); }, ceScriptError},
+        {[&] { r.oper.StartAnalysis(OneCycle(1)); }, "/rest/anldone/", R"({"anl_id":1,"state":"E"})",
+         ceNoError},
+        {[&] { r.oper.OtherOperation(2, ceOtherOpLeakTest); }, "/rest/otheroper_done/",
+         R"({"operID":2,"state":"E"})", ceNoError},
+        {[&] { r.oper.ScriptOperation(3, "/nowhere.py"); }, "/rest/otheroper_done/",
+         R"({"operID":3,"state":"E"})", ceScriptError},
     };
+    size_t nOther = 0;
     for (size_t i = 0; i < std::size(ac); ++i) {
         SCOPED_TRACE(i + 1);
         ASSERT_TRUE(r.WaitForStatus([](const SStatus &c) { return c.eIdleOperation == ceIdleRun; }));
         ASSERT_TRUE(r.StopIdleProcess());
         r.oper.GetProcess().GetData().fNeedsTermination = false;
         ac[i].fcnStart();
-        const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts("/rest/otheroper_done/", i + 1);
-        ASSERT_EQ(v.size(), i + 1);
-        EXPECT_EQ(v[i].szBody, R"({"operID":)" + std::to_string(i + 1) + R"(,"state":"E"})");
+        const size_t n = std::string(ac[i].cszDone) == "/rest/anldone/" ? 1 : ++nOther;
+        const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts(ac[i].cszDone, n);
+        ASSERT_EQ(v.size(), n);
+        EXPECT_EQ(v.back().szBody, ac[i].szBody);
         EXPECT_EQ(r.oper.GetStatus().eError, ac[i].eError);
+        // The valves were closed, and the end path went on past the failing log to the LED.
+        EXPECT_EQ(r.AbnormalEnds(i + 1), i + 1);
         // The script's termination is wanted again after any end; the others leave it.
         EXPECT_EQ(r.oper.GetStatus().fNeedsTermination, ac[i].eError == ceScriptError);
-        EXPECT_EQ(r.AbnormalEnds(i + 1), i + 1);
     }
 }
 
 TEST(OperProcessRun, AFatalBoardErrorRefusesTheStart) {
     SRunningOperProcess r;
-    r.rig.Port().State().fIsHardwareFatalError = true;
+    r.port.State().fIsHardwareFatalError = true;
     r.Start();
     const SStatus before = r.oper.GetStatus();
     r.oper.StartAnalysis(OneCycle(7));
