@@ -7,7 +7,6 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
@@ -25,12 +24,8 @@ double BoardClockMs() {
 }
 
 CBoardEmulator::CBoardEmulator(const std::vector<std::string> &vszExtraArgs) {
-    char szTemplate[] = "/tmp/orvboard-XXXXXX";
-    if (!mkdtemp(szTemplate))
-        throw std::runtime_error("mkdtemp failed");
-    m_szDir = szTemplate;
     std::vector<std::string> vszArgs = {Python3(), FixturesDir() + "/board_emulator.py", "--log",
-                                        m_szDir + "/frames.log"};
+                                        m_dir.File("frames.log")};
     vszArgs.insert(vszArgs.end(), vszExtraArgs.begin(), vszExtraArgs.end());
     SPipe control = MakePipe("the board emulator's control");
     SPipe answers = MakePipe("the board emulator's answers");
@@ -74,8 +69,6 @@ void CBoardEmulator::Stop() {
     Kill();
     m_fdControl.Reset();
     m_fdAnswers.Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(m_szDir, ec);
 }
 
 std::string CBoardEmulator::ReadLine(int iTimeoutMs) {
@@ -117,7 +110,7 @@ std::string CBoardEmulator::Command(const std::string &cszLine) {
 
 std::vector<SBoardFrame> CBoardEmulator::Frames(const std::string &cszKind) const {
     std::vector<SBoardFrame> v;
-    std::istringstream is(ReadFile(m_szDir + "/frames.log"));
+    std::istringstream is(ReadFile(m_dir.File("frames.log")));
     std::string szLine;
     // Only whole lines: the last one may still be being written.
     while (std::getline(is, szLine) && !is.eof()) {

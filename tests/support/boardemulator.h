@@ -4,6 +4,7 @@
 // every frame. The program under test opens SlavePath() as its serial device.
 
 #include "linux/filedesc.h"
+#include "testsupport.h"
 
 #include <string>
 #include <sys/types.h>
@@ -42,10 +43,10 @@ public:
 
 private:
     std::string ReadLine(int iTimeoutMs);
-    // Kills the emulator and removes its folder.
+    // Kills the emulator and closes its pipes.
     void Stop();
 
-    std::string m_szDir;
+    CTempDir m_dir{"orvboard"};
     pid_t m_pid = -1;
     CFileDesc m_fdControl; // the script's standard input
     CFileDesc m_fdAnswers; // its standard output

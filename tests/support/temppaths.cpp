@@ -1,30 +1,24 @@
 #include "temppaths.h"
 
 #include <filesystem>
-#include <stdexcept>
-#include <stdlib.h>
 
 namespace NTest {
 
 CTempPlatformPaths::CTempPlatformPaths() : m_sPrevious(PlatformPaths()) {
-    const char *cszTmp = getenv("TMPDIR");
-    std::string szTemplate = std::string(cszTmp && *cszTmp ? cszTmp : "/tmp") + "/orvpaths-XXXXXX";
-    if (!mkdtemp(szTemplate.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_szRoot = szTemplate;
+    const std::string &cszRoot = m_dir.Path();
     SPlatformPaths s;
-    s.szRootFifoFolder = m_szRoot + "/var/orv-log";
-    s.szUserFifoFolder = m_szRoot + "/tmp";
-    s.szSerialDevice = m_szRoot + "/dev/ttyACM0";
-    s.szGPIOFolder = m_szRoot + "/sys/class/gpio";
-    s.szPWMChipFolder = m_szRoot + "/sys/class/pwm/pwmchip0";
-    s.szThermalZoneFile = m_szRoot + "/sys/class/thermal/thermal_zone0/temp";
-    s.szDiagLogFolder = m_szRoot + "/var/log/orv-instrument/";
-    s.szManualDiagLogFolder = m_szRoot + "/tmp/";
-    s.szDfuUtil = m_szRoot + "/usr/bin/dfu-util";
-    s.szFirmwareResetPython = m_szRoot + "/usr/bin/python3";
-    s.szPython3 = m_szRoot + "/usr/bin/python3";
-    s.szTempFolder = m_szRoot + "/tmp";
+    s.szRootFifoFolder = cszRoot + "/var/orv-log";
+    s.szUserFifoFolder = cszRoot + "/tmp";
+    s.szSerialDevice = cszRoot + "/dev/ttyACM0";
+    s.szGPIOFolder = cszRoot + "/sys/class/gpio";
+    s.szPWMChipFolder = cszRoot + "/sys/class/pwm/pwmchip0";
+    s.szThermalZoneFile = cszRoot + "/sys/class/thermal/thermal_zone0/temp";
+    s.szDiagLogFolder = cszRoot + "/var/log/orv-instrument/";
+    s.szManualDiagLogFolder = cszRoot + "/tmp/";
+    s.szDfuUtil = cszRoot + "/usr/bin/dfu-util";
+    s.szFirmwareResetPython = cszRoot + "/usr/bin/python3";
+    s.szPython3 = cszRoot + "/usr/bin/python3";
+    s.szTempFolder = cszRoot + "/tmp";
     // Nothing listens there: a post that a test did not point at its own stand-in fails at once.
     s.szWebAppAddress = "127.0.0.1:1";
     // Debian's TrueType fonts stand for the instrument's (fonts-noto-core, fonts-droid-fallback).
@@ -33,15 +27,11 @@ CTempPlatformPaths::CTempPlatformPaths() : m_sPrevious(PlatformPaths()) {
     for (const char *csz :
          {"/dev", "/sys/class/gpio", "/sys/class/pwm/pwmchip0", "/sys/class/thermal/thermal_zone0",
           "/var/log/orv-instrument", "/tmp", "/usr/bin"})
-        std::filesystem::create_directories(m_szRoot + csz);
+        std::filesystem::create_directories(cszRoot + csz);
     SetPlatformPaths(s);
 }
 
-CTempPlatformPaths::~CTempPlatformPaths() {
-    SetPlatformPaths(m_sPrevious);
-    std::error_code ec;
-    std::filesystem::remove_all(m_szRoot, ec);
-}
+CTempPlatformPaths::~CTempPlatformPaths() { SetPlatformPaths(m_sPrevious); }
 
 void CTempPlatformPaths::Change(const std::function<void(SPlatformPaths &)> &fcnChange) {
     SPlatformPaths s = PlatformPaths();

@@ -8,6 +8,7 @@
 // Debian's stand-ins, read only.
 
 #include "linux/platformpaths.h"
+#include "testsupport.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -24,12 +25,12 @@ public:
     CTempPlatformPaths(const CTempPlatformPaths &) = delete;
     CTempPlatformPaths &operator=(const CTempPlatformPaths &) = delete;
 
-    const std::string &Root() const { return m_szRoot; }
+    const std::string &Root() const { return m_dir.Path(); }
     // Changes some of the paths in force (the emulator's line, a fake program) until destruction.
     void Change(const std::function<void(SPlatformPaths &)> &fcnChange);
 
 private:
-    std::string m_szRoot;
+    CTempDir m_dir{"orvpaths"};
     SPlatformPaths m_sPrevious;
 };
 

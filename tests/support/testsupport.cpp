@@ -12,13 +12,16 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/sem.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace NTest {
 
-CTempDir::CTempDir() {
+CTempDir::CTempDir(const std::string &cszPrefix) {
     const char *cszTmp = getenv("TMPDIR");
-    std::string szTemplate = std::string(cszTmp && *cszTmp ? cszTmp : "/tmp") + "/orvtest-XXXXXX";
+    std::string szTemplate = std::string(cszTmp && *cszTmp ? cszTmp : "/tmp") + "/" + cszPrefix + "-XXXXXX";
     if (!mkdtemp(szTemplate.data()))
         throw std::runtime_error("mkdtemp failed");
     m_szPath = szTemplate;
@@ -105,6 +108,18 @@ std::string ReadFile(const std::string &cszPath) {
     std::ostringstream ss;
     ss << is.rdbuf();
     return ss.str();
+}
+
+bool Exists(const std::string &cszPath) {
+    struct stat st;
+    return lstat(cszPath.c_str(), &st) == 0;
+}
+
+bool SemaphoreSetExists(int iID) { return semctl(iID, 0, GETVAL) != -1; }
+
+bool SharedMemoryExists(int iID) {
+    struct shmid_ds ds;
+    return shmctl(iID, IPC_STAT, &ds) == 0;
 }
 
 } // namespace NTest

@@ -8,10 +8,11 @@
 
 namespace NTest {
 
-// A fresh folder below $TMPDIR (or /tmp), removed with its content on destruction.
+// A fresh folder "<cszPrefix>-XXXXXX" below $TMPDIR (or /tmp), removed with its content on
+// destruction.
 class CTempDir {
 public:
-    CTempDir();
+    explicit CTempDir(const std::string &cszPrefix = "orvtest");
     ~CTempDir();
     CTempDir(const CTempDir &) = delete;
     CTempDir &operator=(const CTempDir &) = delete;
@@ -49,5 +50,11 @@ inline const char *Python3WithOrvCpp() { return ORV_TEST_PYTHON3_WITH_ORV_CPP; }
 void WriteFile(const std::string &cszPath, const std::string &cszText);
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFile(const std::string &cszPath);
+// Whether anything stands at cszPath, a dangling link included.
+bool Exists(const std::string &cszPath);
+
+// Whether the System V semaphore set, or shared-memory block, of that id still exists.
+bool SemaphoreSetExists(int iID);
+bool SharedMemoryExists(int iID);
 
 } // namespace NTest

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -19,14 +18,10 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 } // namespace
 
 CWebAppStandin::CWebAppStandin(int iPort, const std::vector<std::string>& vszExtraArgs) {
-    char szTemplate[] = "/tmp/orvweb-XXXXXX";
-    if (!mkdtemp(szTemplate))
-        throw std::runtime_error("mkdtemp failed");
-    m_szDir = szTemplate;
     std::vector<std::string> vszArgs = {Python3(),        FixturesDir() + "/webapp_standin.py",
                                         "--port",         std::to_string(iPort),
-                                        "--record",       m_szDir + "/requests.jsonl",
-                                        "--ready",        m_szDir + "/ready"};
+                                        "--record",       m_dir.File("requests.jsonl"),
+                                        "--ready",        m_dir.File("ready")};
     vszArgs.insert(vszArgs.end(), vszExtraArgs.begin(), vszExtraArgs.end());
     fflush(stdout);
     fflush(stderr);
@@ -44,7 +39,7 @@ CWebAppStandin::CWebAppStandin(int iPort, const std::vector<std::string>& vszExt
         _exit(127);
     }
     for (int i = 0; i < 1000; ++i) {
-        std::string szPort = ReadFile(m_szDir + "/ready");
+        std::string szPort = ReadFile(m_dir.File("ready"));
         if (!szPort.empty()) {
             m_iPort = std::stoi(szPort);
             return;
@@ -70,15 +65,13 @@ void CWebAppStandin::Stop() {
         waitpid(m_pid, nullptr, 0);
         m_pid = -1;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(m_szDir, ec);
 }
 
 std::string CWebAppStandin::Address() const { return "127.0.0.1:" + std::to_string(m_iPort); }
 
 std::vector<std::string> CWebAppStandin::Requests() const {
     std::vector<std::string> v;
-    std::istringstream is(ReadFile(m_szDir + "/requests.jsonl"));
+    std::istringstream is(ReadFile(m_dir.File("requests.jsonl")));
     std::string szLine;
     // Only whole lines: the last one may still be being written.
     while (std::getline(is, szLine) && !is.eof())

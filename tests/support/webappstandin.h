@@ -2,6 +2,8 @@
 // The stand-in web application (tests/fixtures/webapp_standin.py) run by /usr/bin/python3 for
 // the length of a test.
 
+#include "testsupport.h"
+
 #include <rapidjson/document.h>
 #include <string>
 #include <vector>
@@ -39,10 +41,10 @@ public:
     std::vector<SWebPost> WaitForPosts(const std::string& cszPath, size_t n, int iTimeoutMs = 10000) const;
 
 private:
-    // Ends the script and removes its folder.
+    // Ends the script.
     void Stop();
 
-    std::string m_szDir;
+    CTempDir m_dir{"orvweb"};
     int m_pid = -1;
     int m_iPort = 0;
 };

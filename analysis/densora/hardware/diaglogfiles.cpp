@@ -1,5 +1,6 @@
 #include "hardware/diaglogfiles.h"
 
+#include "base/regularfile.h"
 #include "linux/filedesc.h"
 #include "linux/oserror.h"
 #include "linux/platformpaths.h"
@@ -49,19 +50,19 @@ void RotateAutoLogs() {
 }
 
 std::string AppendToFile(const std::string &cszPath, const std::string &cszText) {
-    // Non-blocking: a FIFO at the path must not hold the logger until somebody reads it.
-    CFileDesc fd(RetryInterrupted([&] {
-        return open(cszPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                    0644);
-    }));
-    if (!fd.IsOpen())
-        return OsErrorText("open", cszPath);
-    struct stat st;
-    if (fstat(fd.Get(), &st) != 0)
-        return OsErrorText("fstat", cszPath);
-    if (!S_ISREG(st.st_mode))
+    // A FIFO at the path must not hold the logger until somebody reads it.
+    const SRegularFile sFile = OpenRegularFile(cszPath, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0644);
+    switch (sFile.eResult) {
+    case SRegularFile::ceCannotOpen:
+        return OsErrorText("open", cszPath, sFile.iError);
+    case SRegularFile::ceCannotStat:
+        return OsErrorText("fstat", cszPath, sFile.iError);
+    case SRegularFile::ceNotRegularFile:
         return cszPath + " is not a regular file: nothing written";
-    if (!WriteAll(fd.Get(), cszText.data(), cszText.size()))
+    case SRegularFile::ceOpened:
+        break;
+    }
+    if (!WriteAll(sFile.fd.Get(), cszText.data(), cszText.size()))
         return OsErrorText("write", cszPath);
     return "";
 }

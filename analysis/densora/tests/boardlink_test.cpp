@@ -1,5 +1,6 @@
 #include "base/timetimer.h"
 #include "boardemulator.h"
+#include "bytes.h"
 #include "hardware/boardlink.h"
 #include "num/pointslopecal.h"
 #include "reportpipe.h"
@@ -7,7 +8,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <initializer_list>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -15,13 +15,6 @@
 using namespace NBoardProtocol;
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> il) {
-    std::string sz;
-    for (int i : il)
-        sz.push_back(static_cast<char>(i));
-    return sz;
-}
 
 // The serial line to a board emulator on a pseudo-terminal, opened as the interface process opens
 // the instrument's device.

@@ -1,19 +1,12 @@
+#include "bytes.h"
 #include "hardware/boardprotocol.h"
 
 #include <gtest/gtest.h>
-#include <initializer_list>
 #include <string>
 
 using namespace NBoardProtocol;
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> il) {
-    std::string sz;
-    for (int i : il)
-        sz.push_back(static_cast<char>(i));
-    return sz;
-}
 
 const unsigned char *Data(const std::string &csz) {
     return reinterpret_cast<const unsigned char *>(csz.data());

@@ -4,6 +4,7 @@
 #include "hardware/diaglogcontroller.h"
 #include "hardware/diaglogfiles.h"
 #include "hardware/diaglogger.h"
+#include "hwtestsupport.h"
 #include "linux/platformpaths.h"
 #include "log-query/logquery.h"
 #include "logrecorder.h"
@@ -47,20 +48,12 @@ private:
 
 std::string ManualLog(const std::string &cszName) { return PlatformPaths().szManualDiagLogFolder + cszName; }
 
-std::vector<std::string> Lines(const std::string &cszText) {
-    std::vector<std::string> v;
-    std::istringstream is(cszText);
-    for (std::string sz; std::getline(is, sz);)
-        v.push_back(sz);
-    return v;
-}
-
 // The file's lines once fcnDone accepts them (at most 5 s); what it has otherwise.
 std::vector<std::string> WaitForLines(const std::string &cszPath,
                                       const std::function<bool(const std::vector<std::string> &)> &fcnDone) {
     std::vector<std::string> v;
     for (int i = 0; i < 500; ++i) {
-        v = Lines(NTest::ReadFile(cszPath));
+        v = NTest::Lines(NTest::ReadFile(cszPath));
         if (fcnDone(v))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -71,11 +64,6 @@ std::vector<std::string> WaitForLines(const std::string &cszPath,
 // ... once it has at least n.
 std::vector<std::string> WaitForLines(const std::string &cszPath, size_t n) {
     return WaitForLines(cszPath, [n](const std::vector<std::string> &v) { return v.size() >= n; });
-}
-
-bool Exists(const std::string &cszPath) {
-    struct stat st;
-    return lstat(cszPath.c_str(), &st) == 0;
 }
 
 const std::string cszHeaderStart = "Local Time\tElapsed Time (min)";
@@ -159,7 +147,7 @@ TEST(DiagLog, AnAutomaticStartMovesTheEarlierLogsOneNumberUp) {
         for (auto [iOld, iNew] : c.vMoved)
             vszExpected[iNew] = "old " + std::to_string(iOld) + "\n";
         for (int i = 1; i <= 21; ++i)
-            if (Exists(NDiagLogFile::AutoLogFullPath(i)))
+            if (NTest::Exists(NDiagLogFile::AutoLogFullPath(i)))
                 vszFound[i] = NTest::ReadFile(NDiagLogFile::AutoLogFullPath(i));
         EXPECT_EQ(vszFound, vszExpected) << c.viPresent.size() << " logs before";
     }
@@ -220,7 +208,7 @@ TEST(DiagLog, ManualAndAutomaticRequestsFollowTheStateRules) {
         log.Sync();
         const auto Kinds = [](const std::string &cszPath) {
             std::string sz;
-            for (const std::string &szLine : Lines(NTest::ReadFile(cszPath)))
+            for (const std::string &szLine : NTest::Lines(NTest::ReadFile(cszPath)))
                 sz += szLine.rfind(cszHeaderStart, 0) == 0 ? "H" : "D";
             return sz;
         };
@@ -351,7 +339,7 @@ TEST(DiagLog, AManualLogNeedsAPlainFileName) {
     std::sort(vszFiles.begin(), vszFiles.end());
     EXPECT_EQ(vszFiles, (std::vector<std::string>{"...", ".hidden", "Messung-\xC3\xBC.txt", "log 1.txt",
                                                   std::string(255, 'n'), "sync"}));
-    EXPECT_EQ(Lines(NTest::ReadFile(NDiagLogFile::AutoLogFullPath(1))).size(), 1u);
+    EXPECT_EQ(NTest::Lines(NTest::ReadFile(NDiagLogFile::AutoLogFullPath(1))).size(), 1u);
 }
 
 TEST(DiagLog, NothingPlantedAtALogsPathIsFollowedOrWaitedFor) {
@@ -401,13 +389,13 @@ TEST(DiagLog, NothingPlantedAtALogsPathIsFollowedOrWaitedFor) {
         EXPECT_EQ(report.Next(), "syslog Diagnostic log: " + szExpected);
         EXPECT_EQ(report.Next(200), "<timeout>") << "reported once for the file";
         EXPECT_EQ(NTest::ReadFile(szTarget), "keep\n");
-        EXPECT_FALSE(Exists(szDangling));
+        EXPECT_FALSE(NTest::Exists(szDangling));
         // What was planted is still there: a link is not moved by the rotation either.
         struct stat st;
         ASSERT_EQ(lstat(szPlanted.c_str(), &st), 0);
         EXPECT_EQ(S_ISLNK(st.st_mode), c.ePlant == ceLink || c.ePlant == ceDanglingLink);
         if (c.fAuto) {
-            EXPECT_FALSE(Exists(NDiagLogFile::AutoLogFullPath(2)));
+            EXPECT_FALSE(NTest::Exists(NDiagLogFile::AutoLogFullPath(2)));
         }
     }
 }
@@ -447,7 +435,7 @@ TEST(DiagLog, WithoutBothFoldersTheLoggerKeepsItsFile) {
     const std::vector<std::string> v = WaitForLines(ManualLog("a"), 4);
     ASSERT_EQ(v.size(), 4u);
     EXPECT_EQ(v[2].rfind(cszHeaderStart, 0), 0u);
-    EXPECT_FALSE(Exists(ManualLog("b")));
+    EXPECT_FALSE(NTest::Exists(ManualLog("b")));
 }
 
 TEST(DiagLog, SourcesComeAndGoInEitherOrder) {

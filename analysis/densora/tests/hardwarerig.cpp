@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <sys/sem.h>
 #include <sys/shm.h>
 #include <thread>
 #include <unistd.h>
@@ -85,8 +84,6 @@ std::vector<int> SharedMemoryBlocksOf(pid_t pid) {
     }
     return vi;
 }
-
-bool SemaphoreSetExists(int iID) { return semctl(iID, 0, GETVAL) != -1; }
 
 bool ProcessExists(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
 

@@ -69,7 +69,6 @@ private:
 
 // The ids of the System V shared-memory blocks that the process pid created and that still exist.
 std::vector<int> SharedMemoryBlocksOf(pid_t pid);
-bool SemaphoreSetExists(int iID);
 // Whether a process of that id is still there (a zombie counts).
 bool ProcessExists(pid_t pid);
 

@@ -1,3 +1,4 @@
+#include "bytes.h"
 #include "hardware/hwqueueinterface.h"
 #include "hwtestsupport.h"
 #include "reportpipe.h"
@@ -77,13 +78,12 @@ TEST(HWInterface, NominalCalibrations) {
 
 TEST(HWQueueInterface, BeforeAnyRequestEveryProcessReadsTheInitialRecord) {
     CServingHW hw;
-    EXPECT_EQ(NTest::BytesOf(hw.GetState()), NTest::BytesOf(SHWState()));
+    EXPECT_EQ(BytesOf(hw.GetState()), BytesOf(SHWState()));
     InOtherProcess([&] {
         const SHWState s = hw.GetState();
-        if (NTest::BytesOf(s) != NTest::BytesOf(SHWState()) || HWText(s.szFirmwareVersion) != "DEMO VER" ||
-            hw.IsInit() || hw.Is100cm3() || hw.HasHWError() || hw.HasHWFatalError() ||
-            hw.GetTemperature() != 25.0f || hw.GetValveBlockTemperature() != 25.0f ||
-            hw.GetPressure() != 0.0f || hw.GetLastP0() != 0.0f)
+        if (BytesOf(s) != BytesOf(SHWState()) || HWText(s.szFirmwareVersion) != "DEMO VER" || hw.IsInit() ||
+            hw.Is100cm3() || hw.HasHWError() || hw.HasHWFatalError() || hw.GetTemperature() != 25.0f ||
+            hw.GetValveBlockTemperature() != 25.0f || hw.GetPressure() != 0.0f || hw.GetLastP0() != 0.0f)
             _exit(1);
     });
 }
@@ -176,7 +176,7 @@ TEST(HWQueueInterface, CommonRequestsUpdateOnlyTheirOwnFields) {
     sExpected.uiFanSpeedSet = 750;
     sExpected.flLastP0 = 14.25f;
     sExpected.flGaugePressure = -14.25f; // the selected pressure (0 so far) minus P0
-    EXPECT_EQ(NTest::BytesOf(hw.GetState()), NTest::BytesOf(sExpected));
+    EXPECT_EQ(BytesOf(hw.GetState()), BytesOf(sExpected));
     EXPECT_TRUE(hw.IsInit());
     EXPECT_FALSE(hw.Is100cm3());
     EXPECT_EQ(hw.GetLastP0(), 14.25f);

@@ -6,6 +6,7 @@
 #include "hardware/boardprotocol.h"
 #include "hardwarerig.h"
 #include "hwtestsupport.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -16,23 +17,7 @@
 namespace {
 
 const std::string cszLogTitles = "Local Time\tElapsed Time (min)";
-const std::string cszHWTitles =
-    "\tHW Pressure (psia)\tHW Fast Pressure (psia)\tHW Smooth Pressure (psia)\tHW Pressure (V)"
-    "\tHW Gauge Pressure (psig)\tHW Last P0 (psia)\tHW Block Temp. (C)\tHW Block Temp. (ohms)"
-    "\tHW Valve Manifold Temp. (C)\tHW Valve Manifold Temp. (ohms)\tHW Air Temp. (C)\tHW CPU Temp. (C)"
-    "\tHW Heatsink Temp. (C)\tHW Heater Current (A)\tHW Peltier Voltage (V)\tHW Peltier Current (A)"
-    "\tHW Valve States\tHW Fan Speed (Hz)\tHW Fan Speed Setting\tHW Status Byte 1\tHW Status Byte 2"
-    "\tHW Status Byte 3\tHW Red LED\tHW Green LED\tHW Blue LED\tHW Is 100cm3\tHW Is Init"
-    "\tHW Is Hardware Error\tHW Supply Voltage (V)\tHW Supply Current (A)\tHW System Tick";
 const size_t cuiTempCtrlColumns = 25;
-
-std::vector<std::string> Lines(const std::string &csz) {
-    std::vector<std::string> v;
-    std::istringstream is(csz);
-    for (std::string sz; std::getline(is, sz);)
-        v.push_back(sz);
-    return v;
-}
 
 size_t Columns(const std::string &csz) {
     size_t n = 1;
@@ -93,7 +78,7 @@ TEST(SlowHardwareEndToEnd, OnTheSimulator) {
     usleep(1500 * 1000); // a temperature cycle
 
     // Without temperature control the hardware process composes no data lines: the header only.
-    EXPECT_EQ(Lines(rig.AutoLog()), std::vector<std::string>{cszLogTitles + cszHWTitles});
+    EXPECT_EQ(NTest::Lines(rig.AutoLog()), std::vector<std::string>{cszLogTitles + NTest::cszHWStateTitles});
     EXPECT_EQ(rig.Cancels().Next(100), "<timeout>");
     EXPECT_TRUE(NTest::LogEntries(rig.Web()).empty());
     StopAndCheckNothingIsLeft(rig);
@@ -133,9 +118,10 @@ TEST(SlowHardwareEndToEnd, OnTheBoardEmulator) {
     usleep(2500 * 1000); // two lines or more
     hw.SetDiagnosticLog(ceAutoOff, "");
     usleep(1500 * 1000);
-    const std::vector<std::string> vszLog = Lines(rig.AutoLog());
+    const std::vector<std::string> vszLog = NTest::Lines(rig.AutoLog());
     ASSERT_GE(vszLog.size(), 3u);
-    EXPECT_EQ(vszLog[0].substr(0, cszLogTitles.size() + cszHWTitles.size()), cszLogTitles + cszHWTitles);
+    EXPECT_EQ(vszLog[0].substr(0, cszLogTitles.size() + NTest::cszHWStateTitles.size()),
+              cszLogTitles + NTest::cszHWStateTitles);
     EXPECT_EQ(Columns(vszLog[0]), 2 + 31 + cuiTempCtrlColumns)
         << "the controller's columns after the state's";
     for (size_t i = 1; i < vszLog.size(); ++i)

@@ -1,5 +1,6 @@
 #include "base/timetimer.h"
 #include "boardemulator.h"
+#include "bytes.h"
 #include "fakefirmwaretools.h"
 #include "hardware/boardprotocol.h"
 #include "hwtestsupport.h"
@@ -249,7 +250,7 @@ TEST_F(HWRealDownload, NothingHappensWhenTheLineCannotBeUsed) {
         NTest::WaitForLogEntries(web, 2),
         (std::vector<std::string>{"Post: Cannot connect to instrument hardware.",
                                   "PostOnce: Cannot actuate hardware. No communications with the PCB."}));
-    EXPECT_EQ(NTest::Hex(NTest::BytesOf(hw.GetState())), NTest::Hex(NTest::BytesOf(sBefore)));
+    EXPECT_EQ(NTest::Hex(BytesOf(hw.GetState())), NTest::Hex(BytesOf(sBefore)));
     EXPECT_EQ(tools.Runs().size(), 0u);
     EXPECT_TRUE(pGuard->IsRunning());
 }

@@ -1,4 +1,5 @@
 #include "boardemulator.h"
+#include "bytes.h"
 #include "hwtestsupport.h"
 #include "linux/loguipython.h"
 #include "temppaths.h"
@@ -79,7 +80,7 @@ TEST_F(HWRealPoll, AGoldenStatusReplyBecomesTheRecord) {
         SetHWText(e.szChipID, "EMU-CHIP-01");
         e.uiPressureSwitchPeriod = 1000000; // no switch: the detect threshold all the same
         e.uiPressureSwitchDutyCycle = 313300;
-        EXPECT_EQ(NTest::Hex(NTest::BytesOf(hw.GetState())), NTest::Hex(NTest::BytesOf(e)));
+        EXPECT_EQ(NTest::Hex(BytesOf(hw.GetState())), NTest::Hex(BytesOf(e)));
     });
 }
 
@@ -234,7 +235,7 @@ TEST_F(HWRealPoll, ALossOfCommunicationIsToldOnceAndTheNextValidReplyEndsIt) {
             EXPECT_EQ(s.fIsHardwareError, c.fError) << c.szName;
             EXPECT_EQ(iCancels, c.iCancels) << c.szName;
             sBefore.fIsHardwareError = true;
-            EXPECT_EQ(NTest::BytesOf(s) == NTest::BytesOf(sBefore), c.fLost) << c.szName;
+            EXPECT_EQ(BytesOf(s) == BytesOf(sBefore), c.fLost) << c.szName;
         }
     });
 }

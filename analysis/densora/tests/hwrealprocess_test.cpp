@@ -1,4 +1,5 @@
 #include "boardemulator.h"
+#include "bytes.h"
 #include "hardware/boardprotocol.h"
 #include "hwtestsupport.h"
 #include "linux/loguipython.h"
@@ -192,7 +193,7 @@ TEST_F(HWRealProcess, AnUnusableLineIsToldOnceAndCommandsChangeNothingButTheRest
     e.fIsHardwareFatalError = true;
     e.flLastP0 = 14.0f;
     e.flGaugePressure = -14.0f; // the selected pressure, 0 without a poll, minus P0
-    EXPECT_EQ(NTest::Hex(NTest::BytesOf(hw.GetState())), NTest::Hex(NTest::BytesOf(e)));
+    EXPECT_EQ(NTest::Hex(BytesOf(hw.GetState())), NTest::Hex(BytesOf(e)));
     EXPECT_TRUE(pGuard->IsRunning());
     EXPECT_EQ(NTest::LogEntries(web).size(), 6u);
 }

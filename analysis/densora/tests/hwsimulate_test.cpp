@@ -4,6 +4,7 @@
 // the real clock.
 #include "base/jsonhelpers.h"
 #include "base/timetimer.h"
+#include "bytes.h"
 #include "hardware/hwsimulate.h"
 #include "hwtestsupport.h"
 #include "linux/loguipython.h"
@@ -92,7 +93,7 @@ TEST_F(SimulatedTime, AtRestTheRecordCarriesThePlantInTheInstrumentsUnits) {
     sExpected.flInletTemp = s.flInletTemp;
     sExpected.flInletOhms = s.flInletOhms;
     sExpected.ulSysTick = s.ulSysTick;
-    EXPECT_EQ(NTest::BytesOf(s), NTest::BytesOf(sExpected));
+    EXPECT_EQ(BytesOf(s), BytesOf(sExpected));
     EXPECT_FALSE(sim.IsInit());
     EXPECT_FALSE(sim.HasHWError());
     EXPECT_FALSE(sim.HasHWFatalError());
@@ -276,7 +277,7 @@ TEST(SlowHWSimulate, ADownloadShowsProgressForFiveSecondsAndHoldsTheModel) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         s = sim.GetState();
         if (s.fPCBDownloadInProgress) {
-            ASSERT_EQ(NTest::BytesOf(s), NTest::BytesOf(sHeld)) << "the model moved during the download";
+            ASSERT_EQ(BytesOf(s), BytesOf(sHeld)) << "the model moved during the download";
         }
     }
     const auto iMs = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - tSeen).count();

@@ -1,14 +1,9 @@
+#include "bytes.h"
 #include "hardware/hwstate.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
-
-namespace {
-
-std::string BytesOf(const SHWState &c) { return std::string(reinterpret_cast<const char *>(&c), sizeof c); }
-
-} // namespace
 
 // The record is also the hardware-state reply of the user interface and a Python class: its
 // bytes are a wire format. Sizes and offsets are pinned by static_asserts beside the record.

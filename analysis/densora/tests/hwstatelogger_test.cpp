@@ -1,5 +1,6 @@
 // The hardware state's columns of the diagnostic log.
 #include "hwprocessfixture.h"
+#include "hwtestsupport.h"
 #include "recordinghw.h"
 
 #include <gtest/gtest.h>
@@ -7,25 +8,12 @@
 #include <sstream>
 #include <string>
 
-namespace {
-
-const std::string cszTitles =
-    "\tHW Pressure (psia)\tHW Fast Pressure (psia)\tHW Smooth Pressure (psia)\tHW Pressure (V)"
-    "\tHW Gauge Pressure (psig)\tHW Last P0 (psia)\tHW Block Temp. (C)\tHW Block Temp. (ohms)"
-    "\tHW Valve Manifold Temp. (C)\tHW Valve Manifold Temp. (ohms)\tHW Air Temp. (C)\tHW CPU Temp. (C)"
-    "\tHW Heatsink Temp. (C)\tHW Heater Current (A)\tHW Peltier Voltage (V)\tHW Peltier Current (A)"
-    "\tHW Valve States\tHW Fan Speed (Hz)\tHW Fan Speed Setting\tHW Status Byte 1\tHW Status Byte 2"
-    "\tHW Status Byte 3\tHW Red LED\tHW Green LED\tHW Blue LED\tHW Is 100cm3\tHW Is Init"
-    "\tHW Is Hardware Error\tHW Supply Voltage (V)\tHW Supply Current (A)\tHW System Tick";
-
-} // namespace
-
 TEST(HWStateLog, ThirtyOneColumnsWithTheirTitles) {
     NTest::CTestHWProcess hw(std::make_unique<NTest::CRecordingHW>());
     CHWStateLogger logger(nullptr, &hw);
     std::ostringstream os;
     logger.LogHeader(os);
-    EXPECT_EQ(os.str(), cszTitles);
+    EXPECT_EQ(os.str(), NTest::cszHWStateTitles);
 }
 
 TEST(HWStateLog, ALineOfTheStateAsItIsNow) {

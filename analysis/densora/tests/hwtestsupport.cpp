@@ -31,7 +31,22 @@ const char *const cszGoldenStatusReply = "01 40 b0 04 00 00 33 2b 89 44 00 00 7a
                                          "00 00 80 3f 00 00 b4 41 00 00 40 40 00 00 "
                                          "c0 3f 08 00 00 88 00 00 c0 41 66 66 46 40 40 e2 01 00 37 7a";
 
-std::string BytesOf(const SHWState &c) { return std::string(reinterpret_cast<const char *>(&c), sizeof c); }
+std::vector<std::string> Lines(const std::string &cszText) {
+    std::vector<std::string> v;
+    std::istringstream is(cszText);
+    for (std::string sz; std::getline(is, sz);)
+        v.push_back(sz);
+    return v;
+}
+
+const std::string cszHWStateTitles =
+    "\tHW Pressure (psia)\tHW Fast Pressure (psia)\tHW Smooth Pressure (psia)\tHW Pressure (V)"
+    "\tHW Gauge Pressure (psig)\tHW Last P0 (psia)\tHW Block Temp. (C)\tHW Block Temp. (ohms)"
+    "\tHW Valve Manifold Temp. (C)\tHW Valve Manifold Temp. (ohms)\tHW Air Temp. (C)\tHW CPU Temp. (C)"
+    "\tHW Heatsink Temp. (C)\tHW Heater Current (A)\tHW Peltier Voltage (V)\tHW Peltier Current (A)"
+    "\tHW Valve States\tHW Fan Speed (Hz)\tHW Fan Speed Setting\tHW Status Byte 1\tHW Status Byte 2"
+    "\tHW Status Byte 3\tHW Red LED\tHW Green LED\tHW Blue LED\tHW Is 100cm3\tHW Is Init"
+    "\tHW Is Hardware Error\tHW Supply Voltage (V)\tHW Supply Current (A)\tHW System Tick";
 
 bool WaitForState(const CHWInterface &c, const std::function<bool(const SHWState &)> &fcn, int iTimeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);

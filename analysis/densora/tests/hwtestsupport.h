@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the hardware tests: byte forms of records and requests, waits on the shared record,
-// the messages the stand-in web application received, and the board link's process with its
-// inner steps opened to the tests.
+// the lines of the diagnostic log, the messages the stand-in web application received, and the board link's
+// process with its inner steps opened to the tests.
 
 #include "hardware/hwreal.h"
 #include "linux/platformpaths.h"
@@ -18,7 +18,11 @@ namespace NTest {
 std::string Hex(const std::string &csz);
 // The bytes of "01 a0 ff".
 std::string FromHex(const std::string &cszHex);
-std::string BytesOf(const SHWState &c);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string &cszText);
+// The titles of the hardware state's columns in a diagnostic log line, each after a tab.
+extern const std::string cszHWStateTitles;
 
 // Waits until the record satisfies fcn (at most iTimeoutMs).
 bool WaitForState(const CHWInterface &c, const std::function<bool(const SHWState &)> &fcn,

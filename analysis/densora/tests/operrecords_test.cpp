@@ -1,3 +1,4 @@
+#include "bytes.h"
 #include "operations/operexceptions.h"
 #include "operations/operparameters.h"
 #include "operations/operstatus.h"
@@ -11,10 +12,6 @@
 using namespace NOperation;
 
 namespace {
-
-template <class R> std::string BytesOf(const R &r) {
-    return std::string(reinterpret_cast<const char *>(&r), sizeof r);
-}
 
 // "00 A0 41 ..." as bytes.
 std::string Hex(const std::string &csz) {

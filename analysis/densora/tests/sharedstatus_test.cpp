@@ -1,5 +1,6 @@
 #include "operations/sharedstatusprocess.h"
 
+#include "bytes.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 using namespace NOperation;
 
 namespace {
-
-std::string BytesOf(const SStatus &c) { return std::string(reinterpret_cast<const char *>(&c), sizeof c); }
 
 // The blocks of 236 bytes that this process made and that still exist.
 std::set<int> StatusSizedBlocks() {

@@ -2,8 +2,8 @@
 // Decoding helpers of the DFT model file reader: little-endian numbers from raw bytes, and the
 // texts of a header turned into UTF-8.
 
+#include "base/regularfilein.h"
 #include "sorption/dftmodelspecbase.h"
-#include "sorption/regularfilein.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "sorption/dftmodelspecbase.h"
 
+#include "base/regularfilein.h"
 #include "sorption/dftfileread.h"
-#include "sorption/regularfilein.h"
 
 #include <cmath>
 #include <cstring>

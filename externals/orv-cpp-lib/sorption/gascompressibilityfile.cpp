@@ -3,6 +3,7 @@
 #include "sorption/gascompressibilitytable.h"
 
 #include "base/jsonhelpers.h"
+#include "base/regularfile.h"
 #include "linux/filedesc.h"
 #include "linux/oserror.h"
 
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <rapidjson/error/en.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -240,31 +240,32 @@ bool CGasCompressibilityTable::FailRead(const std::string &cszWhy) {
 
 bool CGasCompressibilityTable::ReadFileText(const CStr &szPath, std::string &rszText) {
     const std::string &cszPath = szPath;
-    auto fnFailOs = [&](const char *cszCall) {
-        m_szReadError = OsErrorText(cszCall, cszPath);
+    SRegularFile sFile = OpenRegularFile(cszPath, O_RDONLY);
+    m_fIOIsGood = sFile.eResult != SRegularFile::ceCannotOpen;
+    switch (sFile.eResult) {
+    case SRegularFile::ceCannotOpen:
+        m_szReadError = OsErrorText("open", cszPath, sFile.iError);
         return false;
-    };
-    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-    CFileDesc fd(RetryInterrupted(
-        [&] { return open(cszPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
-    m_fIOIsGood = fd.IsOpen();
-    if (!fd.IsOpen())
-        return fnFailOs("open");
-    struct stat st;
-    if (fstat(fd.Get(), &st) != 0)
-        return fnFailOs("fstat");
-    if (!S_ISREG(st.st_mode))
+    case SRegularFile::ceCannotStat:
+        m_szReadError = OsErrorText("fstat", cszPath, sFile.iError);
+        return false;
+    case SRegularFile::ceNotRegularFile:
         return FailRead("is not a regular file");
+    case SRegularFile::ceOpened:
+        break;
+    }
     const std::string szTooLarge = "is larger than " + std::to_string(cuiMaxFileBytes >> 20) + " MiB";
-    if (static_cast<uint64_t>(st.st_size) > cuiMaxFileBytes)
+    if (sFile.uiSize > cuiMaxFileBytes)
         return FailRead(szTooLarge);
     // The file may grow after fstat: the limit holds for what is read.
     rszText.clear();
     char ach[65536];
     for (;;) {
-        const ssize_t n = RetryInterrupted([&] { return read(fd.Get(), ach, sizeof ach); });
-        if (n < 0)
-            return fnFailOs("read");
+        const ssize_t n = RetryInterrupted([&] { return read(sFile.fd.Get(), ach, sizeof ach); });
+        if (n < 0) {
+            m_szReadError = OsErrorText("read", cszPath);
+            return false;
+        }
         if (n == 0)
             return true;
         if (rszText.size() + static_cast<size_t>(n) > cuiMaxFileBytes)

@@ -55,6 +55,11 @@ bool CDataArchive::CheckReadCount(uint64_t uiCount, uint64_t uiMinBytes) {
     return true;
 }
 
+bool CDataArchive::ReadCount(uint32_t& ruiCount, uint64_t uiMinBytes) {
+    Serialize(*this, ruiCount);
+    return IsLoadingValid() && CheckReadCount(ruiCount, uiMinBytes);
+}
+
 void Serialize(CDataArchive& rAr, bool& rData) {
     if (rAr.IsLoadingValid()) {
         uint16_t ui = rData ? 1 : 0;

@@ -39,6 +39,9 @@ public:
     // On a reading archive: true when uiCount elements of at least uiMinBytes each can still
     // be in the stream; otherwise marks the archive bad and returns false. Always true when writing.
     bool CheckReadCount(uint64_t uiCount, uint64_t uiMinBytes);
+    // On a reading archive: reads a uint32 count of elements of at least uiMinBytes each into
+    // ruiCount; true when the archive is still valid and the count passed CheckReadCount.
+    bool ReadCount(uint32_t& ruiCount, uint64_t uiMinBytes);
 
 private:
     void Transfer(char* pBuff, size_t n);

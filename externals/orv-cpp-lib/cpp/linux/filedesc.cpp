@@ -5,12 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-void CFileDesc::Reset(int fd) {
-    if (m_fd >= 0)
-        close(m_fd);
-    m_fd = fd;
-}
-
 SPipe MakePipe(const std::string &cszObject, int iFlags) {
     int aiFd[2];
     SPipe sPipe;

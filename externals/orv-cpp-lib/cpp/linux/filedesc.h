@@ -1,38 +1,11 @@
 #pragma once
-// CFileDesc: one owned file descriptor, closed on destruction; MakePipe, the one way to make a
-// pipe; and the read and write loops that move a whole buffer through a descriptor.
+// MakePipe, the one way to make a pipe, and the read and write loops that move a whole buffer
+// through a descriptor (CFileDesc, the owner of one descriptor, comes with them).
+
+#include "base/filedesc.h"
 
 #include <cstddef>
 #include <string>
-
-class CFileDesc {
-public:
-    CFileDesc() = default;
-    explicit CFileDesc(int fd) : m_fd(fd) {}
-    ~CFileDesc() { Reset(); }
-    CFileDesc(CFileDesc &&r) noexcept : m_fd(r.Release()) {}
-    CFileDesc &operator=(CFileDesc &&r) noexcept {
-        if (this != &r)
-            Reset(r.Release());
-        return *this;
-    }
-    CFileDesc(const CFileDesc &) = delete;
-    CFileDesc &operator=(const CFileDesc &) = delete;
-
-    int Get() const { return m_fd; }
-    bool IsOpen() const { return m_fd >= 0; }
-    // Closes the held descriptor (if any) and holds fd instead.
-    void Reset(int fd = -1);
-    // Gives the descriptor up without closing it.
-    int Release() {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd = -1;
-};
 
 // The two ends of a pipe.
 struct SPipe {

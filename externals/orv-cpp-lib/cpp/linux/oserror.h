@@ -1,20 +1,11 @@
 #pragma once
-// Calls into the operating system: a call interrupted by a signal is retried, a failed call is
-// reported with the call, the object it was for and errno.
+// Calls into the operating system: a call interrupted by a signal is retried (RetryInterrupted),
+// a failed call is reported with the call, the object it was for and errno.
+
+#include "base/retryinterrupted.h"
 
 #include <cerrno>
 #include <string>
-
-// Calls fnCall until it does not fail with EINTR; returns its last result. For calls that fail
-// with a negative result and errno (read, write, poll, waitpid, semop, ...). Not for close:
-// a descriptor is gone after close, interrupted or not.
-template <class FnCall> auto RetryInterrupted(FnCall fnCall) -> decltype(fnCall()) {
-    for (;;) {
-        auto result = fnCall();
-        if (!(result < 0 && errno == EINTR))
-            return result;
-    }
-}
 
 // "<call> failed for <object>: <text of iErr> (errno <iErr>)".
 std::string OsErrorText(const char *cszCall, const std::string &cszObject, int iErr = errno);

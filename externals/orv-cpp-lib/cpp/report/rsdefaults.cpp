@@ -1,6 +1,7 @@
 #include "report/rsdefaults.h"
 
 #include "base/dataarchive.h"
+#include "base/regularfilein.h"
 #include "base/unitcatalogue.h"
 #include "base/unitscontext.h"
 #include "base/unitsstr.h"
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace NRSDefaults {
@@ -50,11 +50,6 @@ bool ReplaceFile(const std::string &cszPath, const std::string &cszBytes) {
 }
 
 } // namespace
-
-bool IsRegularFile(const CStr &cszPath) {
-    struct stat sStat;
-    return stat(cszPath.GetStringPtr(), &sStat) == 0 && S_ISREG(sStat.st_mode);
-}
 
 void SSingleFontData::SetDefaults() {
     szFaceName = "Microsoft Sans Serif";
@@ -103,12 +98,10 @@ SReportStyleData &SReportStyleData::Get() {
     static bool s_fLoaded = false;
     if (!s_fLoaded) {
         s_fLoaded = true;
-        const CStr cszPath = SaveFilename();
-        std::ifstream is;
-        if (IsRegularFile(cszPath))
-            is.open(cszPath.GetStringPtr(), std::ios::binary);
-        if (is.is_open()) {
-            CDataArchive ar(is);
+        // A FIFO or device in the file's place would block the reader or never end.
+        CRegularFileIn file(SaveFilename().GetStringPtr());
+        if (file.Result() == CRegularFileIn::ceOpened) {
+            CDataArchive ar(file.Stream());
             ::Serialize(ar, s_Data);
         }
     }

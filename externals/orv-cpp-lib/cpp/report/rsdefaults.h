@@ -126,10 +126,6 @@ void SetSaveFilename(const CStr &szPath);
 void SetDefaultOrvEmfFilename(const CStr &szPath);
 CStr GetDefaultOrvEmf();
 
-// Whether cszPath names a regular file. Files named by the defaults are read only then: a FIFO or
-// device in their place would block a reader or never end.
-bool IsRegularFile(const CStr &cszPath);
-
 // The archive form of a unit text: the text expanded by pContext (the default context when null)
 // as one CStr. Reading gives back that text without values.
 void Serialize(CDataArchive &rAr, CUnitsStr &rData, CUnitsContext *pContext);

@@ -1,10 +1,11 @@
 #include "report/rsgraphsvg.h"
 
 #include "base/baseplatformpaths.h"
+#include "base/filedesc.h"
 #include "base/jsonhelpers.h"
+#include "base/retryinterrupted.h"
 #include "report/rsmatplotlib.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,18 +17,16 @@ namespace {
 class CTempSvgFile {
 public:
     CTempSvgFile() : m_szPath(BasePlatformPaths().szTempFolder + "/orv-reportXXXXXX.svg") {
-        m_fd = mkostemps(m_szPath.data(), 4, O_CLOEXEC);
+        m_fd.Reset(mkostemps(m_szPath.data(), 4, O_CLOEXEC));
     }
     ~CTempSvgFile() {
-        if (m_fd >= 0) {
-            close(m_fd);
+        if (m_fd.IsOpen())
             unlink(m_szPath.c_str());
-        }
     }
     CTempSvgFile(const CTempSvgFile &) = delete;
     CTempSvgFile &operator=(const CTempSvgFile &) = delete;
 
-    bool IsMade() const { return m_fd >= 0; }
+    bool IsMade() const { return m_fd.IsOpen(); }
     const std::string &Path() const { return m_szPath; }
     // The whole content, read through the descriptor (the renderer writes the same file by its
     // name); false on a read error.
@@ -35,9 +34,8 @@ public:
         char acBuf[65536];
         off_t iOffset = 0;
         for (;;) {
-            const ssize_t iRead = pread(m_fd, acBuf, sizeof acBuf, iOffset);
-            if (iRead < 0 && errno == EINTR)
-                continue;
+            const ssize_t iRead =
+                RetryInterrupted([&] { return pread(m_fd.Get(), acBuf, sizeof acBuf, iOffset); });
             if (iRead < 0)
                 return false;
             if (iRead == 0)
@@ -49,7 +47,7 @@ public:
 
 private:
     std::string m_szPath;
-    int m_fd = -1;
+    CFileDesc m_fd;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/dataarchive.h"
 #include "base/fmt.h"
+#include "base/regularfile.h"
 #include "report/rsdefaults.h"
 #include "report/rsimagedata.h"
 #include "report/rstabledata.h"
@@ -9,7 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <fcntl.h>
 #include <initializer_list>
 
 namespace {
@@ -94,10 +95,7 @@ void AppendPair(CReportTableData *pTable, const CStr &cszLabel, const CStr &cszV
 
 // The logo file is shown only when it can be read; a FIFO in its place would block the open.
 bool IsReadableFile(const CStr &cszPath) {
-    if (!NRSDefaults::IsRegularFile(cszPath))
-        return false;
-    std::ifstream is(cszPath.GetStringPtr(), std::ios::binary);
-    return is.is_open();
+    return OpenRegularFile(cszPath.GetStringPtr(), O_RDONLY).eResult == SRegularFile::ceOpened;
 }
 
 // Logo sizes come from the defaults file unchecked: a value that is not a number or is far beyond

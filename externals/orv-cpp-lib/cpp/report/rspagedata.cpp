@@ -137,8 +137,7 @@ void CReportPageData::Read(CDataArchive &rAr) {
     uint32_t uiCount = 0;
     Serialize(rAr, ubVersion);
     NReport::SerializeStoredText(rAr, szName);
-    Serialize(rAr, uiCount);
-    if (!rAr.IsLoadingValid() || !rAr.CheckReadCount(uiCount, cuiMinStoredItem))
+    if (!rAr.ReadCount(uiCount, cuiMinStoredItem))
         return;
     std::vector<uint16_t> vuiCodes(uiCount);
     for (uint16_t &ui : vuiCodes)

@@ -52,8 +52,7 @@ void CReportModel::Read(CDataArchive &rAr) {
     uint8_t ubVersion = 0;
     uint32_t uiCount = 0;
     Serialize(rAr, ubVersion);
-    Serialize(rAr, uiCount);
-    if (!rAr.IsLoadingValid() || !rAr.CheckReadCount(uiCount, cuiMinStoredPage))
+    if (!rAr.ReadCount(uiCount, cuiMinStoredPage))
         return;
 
     m_cReportTypeData.clear();

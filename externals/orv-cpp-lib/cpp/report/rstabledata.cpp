@@ -146,8 +146,7 @@ void CReportTableData::SerializeData(CDataArchive &rAr, const VDataItem &cvDataI
     NRSDefaults::Serialize(rAr, szTitle, m_pUnitsContext.get());
     Serialize(rAr, lSnakingPageWidth);
     Serialize(rAr, fHdrVisible); // the second copy is the one that counts
-    Serialize(rAr, uiCount);
-    if (!rAr.IsLoadingValid() || !rAr.CheckReadCount(uiCount, CTableColumnInfo::cuiMinSerializedSize))
+    if (!rAr.ReadCount(uiCount, CTableColumnInfo::cuiMinSerializedSize))
         return;
     std::vector<PColumn> vColumns;
     for (uint32_t i = 0; i < uiCount && rAr.IsLoadingValid(); ++i) {

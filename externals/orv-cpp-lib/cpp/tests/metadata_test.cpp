@@ -1,14 +1,12 @@
 #include "base/datacontext.h"
 #include "base/metadata.h"
+#include "basestringtable.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct StringTableFixture : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-};
+using StringTableFixture = BaseStringTableTest;
 
 using MetaLabels = StringTableFixture;
 

@@ -1,6 +1,7 @@
 #include "bytes.h"
 #include "num/numpolynomial.h"
 #include "num/numpolynomialextrap.h"
+#include "serialized.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -17,18 +18,6 @@ CNumPolynomial Sparse() {
     const unsigned short cauiExp[] = {6, 0, 3, 1};
     const double cadCoef[] = {0.125, 0.5, 2.0, -1.25};
     return CNumPolynomial(CNumVector<unsigned short>(4, cauiExp), CNumVector<double>(4, cadCoef));
-}
-
-std::string Written(const CNumPolynomial &rcPoly) {
-    std::ostringstream os;
-    rcPoly.Write(os);
-    return os.str();
-}
-
-std::string Written(const CNumPolynomialExtrap &rcPoly) {
-    std::ostringstream os;
-    rcPoly.Write(os);
-    return os.str();
 }
 
 // Bytes of CNumPolynomial(2, 3).

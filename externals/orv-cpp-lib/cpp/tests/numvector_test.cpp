@@ -2,6 +2,7 @@
 #include "num/nummatrix.h"
 #include "num/numvector.h"
 #include "pipeinput.h"
+#include "serialized.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -10,15 +11,6 @@
 namespace {
 
 CNumVector<double> Vec(std::vector<double> ad) { return CNumVector<double>(ad); }
-
-template <typename T> std::string Written(const T &value) {
-    std::ostringstream os;
-    value.Write(os);
-    return os.str();
-}
-
-std::string Count(uint32_t ui) { return std::string(reinterpret_cast<const char *>(&ui), sizeof ui); }
-std::string Raw(double d) { return std::string(reinterpret_cast<const char *>(&d), sizeof d); }
 
 } // namespace
 
@@ -147,23 +139,23 @@ TEST(NumVector, BinaryFormBytes) {
 
 TEST(NumVector, StreamCountLimit) {
     CNumVector<unsigned char> v(2, reinterpret_cast<const unsigned char *>("ab"));
-    std::istringstream isTooMany(Count(10000001) + "xyz");
+    std::istringstream isTooMany(U32(10000001) + "xyz");
     v.Read(isTooMany);
     EXPECT_EQ(isTooMany.rdstate(), std::ios::failbit);
     EXPECT_EQ(v.m_iAlloc, 2u);
     EXPECT_EQ(v, CNumVector<unsigned char>(2, reinterpret_cast<const unsigned char *>("ab")));
 
-    std::istringstream isHuge(Count(0xFFFFFFFFu));
+    std::istringstream isHuge(U32(0xFFFFFFFFu));
     v.Read(isHuge);
     EXPECT_EQ(isHuge.rdstate(), std::ios::failbit);
     EXPECT_EQ(v.Dim(), 2u);
 
-    std::istringstream isShort(Count(1000) + std::string(999, 'x')); // more than the stream holds
+    std::istringstream isShort(U32(1000) + std::string(999, 'x')); // more than the stream holds
     v.Read(isShort);
     EXPECT_EQ(isShort.rdstate(), std::ios::failbit);
     EXPECT_EQ(v.Dim(), 2u);
 
-    std::istringstream isMost(Count(10000000) + std::string(10000000, '\x07'));
+    std::istringstream isMost(U32(10000000) + std::string(10000000, '\x07'));
     v.Read(isMost);
     EXPECT_FALSE(isMost.fail());
     ASSERT_EQ(v.Dim(), 10000000u);
@@ -186,7 +178,7 @@ TEST(NumVector, MemoryForm) {
     EXPECT_EQ(vUntouched, Vec({5}));
 
     // A count no stream may carry is refused here too, before anything is allocated.
-    std::string szHuge = Count(10000001);
+    std::string szHuge = U32(10000001);
     fValid = true;
     EXPECT_EQ(vUntouched.GetBuff(szHuge.data(), &fValid), szHuge.data());
     EXPECT_FALSE(fValid);
@@ -294,7 +286,7 @@ TEST(NumMatrix, ImplausibleShapesAreRefused) {
     for (const SCase &c : acCases) {
         SCOPED_TRACE(std::to_string(c.uiRows) + "x" + std::to_string(c.uiColumns) + " + " +
                      std::to_string(c.uiDataBytes));
-        const std::string szBytes = Count(c.uiRows) + Count(c.uiColumns) + std::string(c.uiDataBytes, '\x05');
+        const std::string szBytes = U32(c.uiRows) + U32(c.uiColumns) + std::string(c.uiDataBytes, '\x05');
         CNumMatrix<unsigned char> a(1, 1);
         a(0, 0) = 9;
         std::istringstream is(szBytes);
@@ -321,14 +313,14 @@ TEST(NumMatrix, ImplausibleShapesAreRefused) {
 // On a pipe the stream's length is unknown: the ceiling of 16 MiB bounds the data of a shape.
 TEST(NumMatrix, ShapesFromAPipeAreBoundedByTheCeiling) {
     {
-        NTest::CPipeInput pipe(Count(10000000) + Count(1)); // 80 MB of doubles announced
+        NTest::CPipeInput pipe(U32(10000000) + U32(1)); // 80 MB of doubles announced
         CNumMatrix<double> a;
         a.Read(pipe.Stream());
         EXPECT_EQ(pipe.Stream().rdstate(), std::ios::failbit);
         EXPECT_EQ(a.Rows(), 0u);
     }
     {
-        NTest::CPipeInput pipe(Count(2) + Count(1) + Raw(1.5) + Raw(-2.5));
+        NTest::CPipeInput pipe(U32(2) + U32(1) + F64(1.5) + F64(-2.5));
         CNumMatrix<double> a;
         a.Read(pipe.Stream());
         EXPECT_TRUE(pipe.Stream().good());
@@ -336,7 +328,7 @@ TEST(NumMatrix, ShapesFromAPipeAreBoundedByTheCeiling) {
         EXPECT_EQ(a(1, 0), -2.5);
     }
     {
-        NTest::CPipeInput pipe(Count(3000000) + Raw(1.5)); // 24 MB of doubles announced
+        NTest::CPipeInput pipe(U32(3000000) + F64(1.5)); // 24 MB of doubles announced
         CNumVector<double> v = Vec({4});
         v.Read(pipe.Stream());
         EXPECT_EQ(pipe.Stream().rdstate(), std::ios::failbit);

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/sem.h>
 #include <sys/shm.h>
 #include <vector>
 
@@ -78,12 +77,6 @@ SState QueryUntil(int iPort, const std::function<bool(const SState &)> &fnDone) 
         usleep(100000);
     }
     return s;
-}
-
-bool SemExists(int iID) { return semctl(iID, 0, GETVAL) != -1; }
-bool ShmExists(int iID) {
-    struct shmid_ds ds;
-    return shmctl(iID, IPC_STAT, &ds) == 0;
 }
 
 } // namespace
@@ -183,9 +176,9 @@ TEST(SlowProcessFramework, ClientQueriesAndChangesSharedStateAndAQuestionIsAnswe
     isIds >> iSem1 >> iSem2 >> iSem3 >> iShm;
     ASSERT_GE(iShm, 0);
     for (int iSem : {iSem1, iSem2, iSem3})
-        EXPECT_FALSE(SemExists(iSem)) << iSem;
+        EXPECT_FALSE(NTest::SemaphoreSetExists(iSem)) << iSem;
     bool fShmGone = false;
     for (int i = 0; i < 200 && !fShmGone; ++i, usleep(10000))
-        fShmGone = !ShmExists(iShm);
+        fShmGone = !NTest::SharedMemoryExists(iShm);
     EXPECT_TRUE(fShmGone) << iShm;
 }

@@ -1,6 +1,7 @@
 // The plain-text table column: headers broken into lines by the wrapping steps (worked by hand
 // for each case), and the wide-character column's differences.
 #include "base/units.h"
+#include "basestringtable.h"
 #include "report/rsdataset.h"
 #include "report/rstablecolumn.h"
 #include "view/rsasciicolumn.h"
@@ -14,10 +15,7 @@ namespace {
 
 using VLines = std::vector<CStr>;
 
-struct AsciiColumn : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-};
+using AsciiColumn = BaseStringTableTest;
 
 // A text column with this header over the given cells.
 CTableColumnInfo TextColumn(const char *cszHeader, const std::vector<const char *> &vcszCells) {

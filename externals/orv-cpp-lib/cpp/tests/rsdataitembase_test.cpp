@@ -1,5 +1,6 @@
 #include "base/dataarchive.h"
 #include "bytes.h"
+#include "itemrecord.h"
 #include "recordingview.h"
 #include "report/rsdataitembase.h"
 
@@ -20,36 +21,12 @@ public:
     }
 };
 
-std::string I32(int32_t i) {
-    std::string sz(4, '\0');
-    for (int k = 0; k < 4; ++k)
-        sz[k] = static_cast<char>((static_cast<uint32_t>(i) >> (8 * k)) & 0xFF);
-    return sz;
-}
-
-std::string U16(uint16_t ui) { return I32(ui).substr(0, 2); }
-
 // A page's list of items: n base items.
 VDataItem Items(size_t n) {
     VDataItem v;
     for (size_t i = 0; i < n; ++i)
         v.push_back(std::make_unique<CBaseItem>());
     return v;
-}
-
-std::string Write(C &rItem, const VDataItem &cvItems) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    rItem.SerializeData(ar, cvItems);
-    return os.str();
-}
-
-// Reads the record into rItem; true when the archive stayed valid.
-bool Read(C &rItem, const std::string &cszRecord, const VDataItem &cvItems) {
-    std::istringstream is(cszRecord);
-    CDataArchive ar(is);
-    rItem.SerializeData(ar, cvItems);
-    return ar.IsValid();
 }
 
 // The base record of an item with the given layout types and related indexes.
@@ -273,8 +250,8 @@ TEST(ReportItemBase, WalksEndAtLoopsOfAnyLength) {
 
     // An item laid against itself, as an archive can say.
     VDataItem vItems = Items(1);
-    ASSERT_TRUE(
-        Read(*vItems[0], Record(C::ceLayoutAbsolute, C::ceLayoutBottom, {0, 0, cuiNo, cuiNo}), vItems));
+    ASSERT_TRUE(ReadItemRecord(*vItems[0],
+                               Record(C::ceLayoutAbsolute, C::ceLayoutBottom, {0, 0, cuiNo, cuiNo}), vItems));
     EXPECT_EQ(vItems[0]->GetTopItem(), vItems[0].get());
     EXPECT_EQ(vItems[0]->GetLayoutChain(C::ceLayoutTop), (std::vector<C *>()));
 }
@@ -295,7 +272,7 @@ TEST(ReportItemBase, BaseRecordBytes) {
     const std::string cszRecord = Bytes({1, 1}) + I32(75) + I32(0) + I32(624) + I32(249) +
                                   U16(C::ceLayoutRight) + U16(C::ceLayoutBottom) + Bytes({0, 0, 1, 0, 1, 0}) +
                                   I32(6) + I32(0) + I32(0) + I32(4) + I32(0) + I32(-1) + I32(2) + I32(-1);
-    const std::string cszWritten = Write(b, vItems);
+    const std::string cszWritten = ItemRecord(b, vItems);
     EXPECT_EQ(cszWritten.size(), C::cuiBaseRecordSize);
     EXPECT_EQ(cszWritten, cszRecord);
 
@@ -303,7 +280,7 @@ TEST(ReportItemBase, BaseRecordBytes) {
     VDataItem vRead = Items(3);
     CRecordingView cView;
     cView.LinkToBase(vRead[1].get());
-    ASSERT_TRUE(Read(*vRead[1], cszRecord, vRead));
+    ASSERT_TRUE(ReadItemRecord(*vRead[1], cszRecord, vRead));
     C &r = *vRead[1];
     EXPECT_EQ(r.GetFrameRect(), SRect(75, 0, 624, 249));
     EXPECT_TRUE(r.IsLayoutRight());
@@ -318,7 +295,7 @@ TEST(ReportItemBase, BaseRecordBytes) {
     EXPECT_EQ(r.GetLeftItem(), nullptr);
     EXPECT_EQ(r.GetLeftItemSpacing(), 4);
     EXPECT_EQ(cView.Flags(), VFlags()); // reading tells no view
-    EXPECT_EQ(Write(r, vRead), cszRecord);
+    EXPECT_EQ(ItemRecord(r, vRead), cszRecord);
 }
 
 TEST(ReportItemBase, RecordIndexRules) {
@@ -334,7 +311,7 @@ TEST(ReportItemBase, RecordIndexRules) {
     };
     for (const SCase &c : acCases) {
         CBaseItem cItem;
-        ASSERT_TRUE(Read(
+        ASSERT_TRUE(ReadItemRecord(
             cItem, Record(C::ceLayoutAbsolute, C::ceLayoutBottom, {c.uiIndex, cuiNo, cuiNo, cuiNo}), vItems))
             << c.cszWhat;
         EXPECT_EQ(cItem.GetTopItem(), c.pWant) << c.cszWhat;
@@ -342,15 +319,15 @@ TEST(ReportItemBase, RecordIndexRules) {
 
     // Layout types without any related item: absolute all the same.
     CBaseItem cTyped;
-    ASSERT_TRUE(
-        Read(cTyped, Record(C::ceLayoutRight, C::ceLayoutBottom, {cuiNo, cuiNo, cuiNo, cuiNo}), vItems));
+    ASSERT_TRUE(ReadItemRecord(
+        cTyped, Record(C::ceLayoutRight, C::ceLayoutBottom, {cuiNo, cuiNo, cuiNo, cuiNo}), vItems));
     EXPECT_TRUE(cTyped.IsLayoutBottom());
     EXPECT_TRUE(cTyped.IsLayoutRight());
     EXPECT_TRUE(cTyped.IsLayoutAbsolute());
 
     // A link may point forward in the list.
-    ASSERT_TRUE(
-        Read(*vItems[0], Record(C::ceLayoutAbsolute, C::ceLayoutBottom, {1, cuiNo, cuiNo, cuiNo}), vItems));
+    ASSERT_TRUE(ReadItemRecord(
+        *vItems[0], Record(C::ceLayoutAbsolute, C::ceLayoutBottom, {1, cuiNo, cuiNo, cuiNo}), vItems));
     EXPECT_EQ(vItems[0]->GetTopItem(), vItems[1].get());
 }
 
@@ -360,7 +337,7 @@ TEST(ReportItemBase, ShortRecordChangesNothing) {
     for (size_t uiLen : {size_t(0), size_t(1), size_t(20), C::cuiBaseRecordSize - 1}) {
         C &r = *vItems[0];
         r.SetFrameRect(SRect(1, 2, 3, 4), false);
-        EXPECT_FALSE(Read(r, cszRecord.substr(0, uiLen), vItems)) << uiLen;
+        EXPECT_FALSE(ReadItemRecord(r, cszRecord.substr(0, uiLen), vItems)) << uiLen;
         EXPECT_EQ(r.GetFrameRect(), SRect(1, 2, 3, 4)) << uiLen;
         EXPECT_TRUE(r.IsLayoutAbsolute()) << uiLen;
         EXPECT_TRUE(r.IsSizeable()) << uiLen;

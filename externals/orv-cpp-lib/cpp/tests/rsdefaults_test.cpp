@@ -5,8 +5,10 @@
 #include "base/unitcatalogue.h"
 #include "base/unitscontext.h"
 #include "bytes.h"
+#include "freshprocess.h"
 #include "report/rsdefaults.h"
 #include "report/rsdefaultsnotify.h"
+#include "serialized.h"
 #include "testsupport.h"
 
 #include <algorithm>
@@ -25,20 +27,6 @@ using C = CReportDataItemBase;
 
 namespace {
 
-std::string U16(uint16_t u) { return std::string(reinterpret_cast<const char *>(&u), 2); }
-std::string U32(uint32_t u) { return std::string(reinterpret_cast<const char *>(&u), 4); }
-std::string F64(double d) { return std::string(reinterpret_cast<const char *>(&d), 8); }
-
-// A stored text: tag E0, version 1, byte count, the UTF-16 units of an ASCII text and a 0 unit.
-std::string Text(const std::string &csz) {
-    if (csz.empty())
-        return Bytes({0xE0, 1, 0, 0, 0, 0, 0});
-    std::string sz = Bytes({0xE0, 1, 0}) + U32(static_cast<uint32_t>(2 * csz.size() + 2));
-    for (char ch : csz)
-        sz += std::string(1, ch) + '\0';
-    return sz + Bytes({0, 0});
-}
-
 struct SFont {
     std::string szFace = "Microsoft Sans Serif";
     uint32_t uiHeight = 13, uiWidth = 0, uiOrientation = 0;
@@ -48,7 +36,7 @@ struct SFont {
 
 std::string FontRecord(const SFont &c, int iVersion = 2) {
     std::string sz =
-        Bytes({iVersion}) + Text(c.szFace) + U32(c.uiHeight) + U32(c.uiWidth) + U32(c.uiOrientation);
+        Bytes({iVersion}) + StoredText(c.szFace) + U32(c.uiHeight) + U32(c.uiWidth) + U32(c.uiOrientation);
     for (int i : c.aiBytes)
         sz += Bytes({i});
     return iVersion >= 2 ? sz + Bytes({c.iCharSet}) : sz;
@@ -67,30 +55,14 @@ std::array<SFont, C::ceFontTypes> DefaultFonts() {
 
 // The defaults file of the built-in defaults, field by field.
 std::string DefaultFile(int iFontVersion = 2) {
-    std::string sz = Bytes({1, 1}) + Text("") + U16(1) + U16(1) + Text("orvlogo.emf") + F64(0.25) + F64(2.0);
+    std::string sz =
+        Bytes({1, 1}) + StoredText("") + U16(1) + U16(1) + StoredText("orvlogo.emf") + F64(0.25) + F64(2.0);
     for (const SFont &c : DefaultFonts())
         sz += FontRecord(c, iFontVersion);
     sz += U16(2) + U32(0xFFFFFFFF) + U16(1);
     for (int i : {1, 0, 1, 0, 1, 0, 1, 0})
         sz += U16(static_cast<uint16_t>(i));
     return sz + U16(1) + U16(1) + F64(0.2);
-}
-
-// What a record holds, as its stored bytes.
-std::string Stored(SReportStyleData &rData) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    Serialize(ar, rData);
-    return os.str();
-}
-
-// Runs fnBody in a forked child whose current folder is a new temporary folder.
-void InFreshProcess(const std::function<void(const NTest::CTempDir &)> &fnBody) {
-    NTest::CTempDir dir;
-    NTest::RunIsolated([&] {
-        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-        fnBody(dir);
-    });
 }
 
 // A record with every field away from its default.
@@ -126,7 +98,8 @@ SReportStyleData Changed() {
 
 // The defaults file of Changed(), field by field.
 std::string ChangedFile() {
-    std::string sz = Bytes({1, 1}) + Text("Run 7") + U16(0) + U16(1) + Text("a.emf") + F64(0.5) + F64(3.0);
+    std::string sz =
+        Bytes({1, 1}) + StoredText("Run 7") + U16(0) + U16(1) + StoredText("a.emf") + F64(0.5) + F64(3.0);
     std::array<SFont, C::ceFontTypes> aFonts = DefaultFonts();
     aFonts[C::ceTableHeader] = {"Arial", 20, 7, 900, {1, 2, 3, 1, 1, 1, 1, 0, 1}, 204};
     aFonts[C::ceHeaderTable].iCharSet = 161;
@@ -170,7 +143,7 @@ TEST(ReportStyleDefaults, BuiltInDefaultsWithoutFile) {
         EXPECT_EQ(rHeader.xdBitmapWidth.InternalValue(), 2.0);
         EXPECT_EQ(rHeader.xdBitmapWidth.GetUnitsMask(), fcn_UT_GraphicSize());
         EXPECT_EQ(std::string(rHeader.xdBitmapWidth.Value()), "2.000");
-        EXPECT_EQ(Stored(SReportStyleData::Get()), DefaultFile());
+        EXPECT_EQ(Archived(SReportStyleData::Get()), DefaultFile());
     });
 }
 
@@ -193,7 +166,7 @@ TEST(ReportStyleDefaults, FileSavedByOneProcessReadsCompletelyInTheNext) {
     NTest::RunIsolated([&] {
         ASSERT_EQ(chdir(dir.Path().c_str()), 0);
         SReportStyleData &rData = SReportStyleData::Get();
-        EXPECT_EQ(Stored(rData), ChangedFile());
+        EXPECT_EQ(Archived(rData), ChangedFile());
         EXPECT_EQ(GetFontData(C::ceTableHeader).lfCharSet, 204);
         EXPECT_EQ(GetFontData(C::ceHeaderTable).lfCharSet, 161);
         EXPECT_EQ(std::string(GetHeaderDefaults().szReportTitle), "Run 7");
@@ -203,7 +176,7 @@ TEST(ReportStyleDefaults, FileSavedByOneProcessReadsCompletelyInTheNext) {
 // Every faulty file leaves every field at its default, those read before the fault included.
 TEST(ReportStyleDefaults, FaultyFileLeavesAllDefaults) {
     const std::string cszGood = ChangedFile();
-    const size_t cuiFonts = 2 + Text("Run 7").size() + 4 + Text("a.emf").size() + 16;
+    const size_t cuiFonts = 2 + StoredText("Run 7").size() + 4 + StoredText("a.emf").size() + 16;
     const size_t cuiFontEnd = cszGood.size() - (2 + 4 + 2 + 16 + 4 + 8);
     struct SCase {
         const char *cszName;
@@ -232,14 +205,15 @@ TEST(ReportStyleDefaults, FaultyFileLeavesAllDefaults) {
         SCOPED_TRACE(c.cszName);
         InFreshProcess([&](const NTest::CTempDir &dir) {
             NTest::WriteFile(dir.File("reportstyle.dta"), c.szFile);
-            EXPECT_EQ(Stored(SReportStyleData::Get()), DefaultFile());
+            EXPECT_EQ(Archived(SReportStyleData::Get()), DefaultFile());
         });
     }
 }
 
 TEST(ReportStyleDefaults, FontRecordsOfVersionOneReadWithoutCharacterSet) {
     // The default fonts but with other heights, as version-1 records, and a splitter of 0.5 after them.
-    std::string sz = Bytes({1, 1}) + Text("Old") + U16(1) + U16(0) + Text("old.emf") + F64(0.3) + F64(1.5);
+    std::string sz =
+        Bytes({1, 1}) + StoredText("Old") + U16(1) + U16(0) + StoredText("old.emf") + F64(0.3) + F64(1.5);
     for (uint32_t ui = 0; ui < C::ceFontTypes; ++ui) {
         SFont c;
         c.uiHeight = 20 + ui;
@@ -304,7 +278,7 @@ TEST(ReportStyleDefaults, GridLinesFollowSwitchesAndStyles) {
         SCOPED_TRACE(c.cszName);
         SReportStyleData sFile;
         c.fnChange(sFile);
-        const std::string cszFile = Stored(sFile);
+        const std::string cszFile = Archived(sFile);
         InFreshProcess([&](const NTest::CTempDir &dir) {
             NTest::WriteFile(dir.File("reportstyle.dta"), cszFile);
             const AGrids aGot = {GetMajorGrid(false, true), GetMajorGrid(false, false),
@@ -320,7 +294,7 @@ TEST(ReportStyleDefaults, LogoSizesAreReadAsStored) {
     SReportStyleData sFile;
     sFile.sHeader.xdBitmapWidth.InternalValueRef() = 10;
     sFile.sHeader.xdBitmapHeight.InternalValueRef() = 0.05;
-    const std::string cszFile = Stored(sFile);
+    const std::string cszFile = Archived(sFile);
     InFreshProcess([&](const NTest::CTempDir &dir) {
         NTest::WriteFile(dir.File("reportstyle.dta"), cszFile);
         EXPECT_EQ(GetHeaderDefaults().xdBitmapWidth.InternalValue(), 10);
@@ -332,9 +306,9 @@ TEST(ReportStyleDefaults, LogoSizesAreReadAsStored) {
 TEST(ReportStyleDefaults, FileIsReadOnceOnFirstUse) {
     SReportStyleData sFile;
     sFile.sHeader.szReportTitle = "First";
-    const std::string cszFirst = Stored(sFile);
+    const std::string cszFirst = Archived(sFile);
     sFile.sHeader.szReportTitle = "Second";
-    const std::string cszSecond = Stored(sFile);
+    const std::string cszSecond = Archived(sFile);
     // Deleting or replacing the file after the first use changes nothing.
     InFreshProcess([&](const NTest::CTempDir &dir) {
         NTest::WriteFile(dir.File("reportstyle.dta"), cszFirst);
@@ -355,7 +329,7 @@ TEST(ReportStyleDefaults, FileIsReadOnceOnFirstUse) {
 TEST(ReportStyleDefaults, SaveFilenameChoosesTheLoadOnlyBeforeFirstUse) {
     SReportStyleData sFile;
     sFile.sHeader.szReportTitle = "Other";
-    const std::string cszOther = Stored(sFile);
+    const std::string cszOther = Archived(sFile);
     InFreshProcess([&](const NTest::CTempDir &dir) {
         NTest::WriteFile(dir.File("reportstyle.dta"), ChangedFile());
         NTest::WriteFile(dir.File("other.dta"), cszOther);
@@ -431,7 +405,7 @@ TEST(ReportStyleDefaults, OnlyARegularFileIsRead) {
         InFreshProcess([&](const NTest::CTempDir &dir) {
             const std::string cszPath = dir.File("reportstyle.dta");
             ASSERT_EQ(fFifo ? mkfifo(cszPath.c_str(), 0600) : mkdir(cszPath.c_str(), 0755), 0);
-            EXPECT_EQ(Stored(SReportStyleData::Get()), DefaultFile());
+            EXPECT_EQ(Archived(SReportStyleData::Get()), DefaultFile());
         });
     }
 }
@@ -448,7 +422,7 @@ TEST(ReportUnitTextArchive, StoresTheExpandedTextAndReadsItWithoutValues) {
     CDataArchive arWrite(os);
     Serialize(arWrite, szText, nullptr);
     Serialize(arWrite, szUnits, pContext.get());
-    EXPECT_EQ(os.str(), Text("Mass 2.50 g") + Text("Mass in g"));
+    EXPECT_EQ(os.str(), StoredText("Mass 2.50 g") + StoredText("Mass in g"));
     EXPECT_EQ(szText.GetValues().size(), 1u); // writing leaves the text as it was
 
     std::istringstream is(os.str());
@@ -462,7 +436,7 @@ TEST(ReportUnitTextArchive, StoresTheExpandedTextAndReadsItWithoutValues) {
     EXPECT_EQ(std::string(szUnitsBack.GetFormat()), "Mass in g");
 
     // A cut text marks the archive bad and leaves the text as it was.
-    std::istringstream isCut(Text("Mass").substr(0, 9));
+    std::istringstream isCut(StoredText("Mass").substr(0, 9));
     CDataArchive arCut(isCut);
     CUnitsStr szKept("kept");
     Serialize(arCut, szKept, nullptr);

@@ -1,6 +1,7 @@
 #include "base/units.h"
 #include "base/unitscontext.h"
 #include "base/unitselection.h"
+#include "basestringtable.h"
 #include "report/rsgraphaxisdata.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,7 @@ using A = CRSGraphAxisData;
 
 // An inverter selection (choice 0 plain, choice 1 mirrored) and a display unit whose selection
 // offers the internal value (choice 10) or value * 2 + 10 (choice 11); both are the test's own.
-struct ReportGraphAxis : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-
+struct ReportGraphAxis : BaseStringTableTest {
     PCUnitSelection m_pInvertSel = CUnitSelection::Create("TestAxisInvert", {{0, 10348}, {1, 10349}});
     PCUnitSelection m_pUnitSel = CUnitSelection::Create("TestAxisUnit", {{10, 10122}, {11, 10120}});
     CUnits m_cScaled{"UT_TestAxisScaled", m_pUnitSel, {{10, 10122, 1, 0}, {11, 10120, 2, 10}}, true};

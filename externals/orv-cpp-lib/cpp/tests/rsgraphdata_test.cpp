@@ -1,7 +1,9 @@
 #include "base/dataarchive.h"
 #include "base/unitscontext.h"
 #include "base/unitselection.h"
+#include "basestringtable.h"
 #include "bytes.h"
+#include "itemrecord.h"
 #include "num/numpolynomial.h"
 #include "num/numpolynomialextrap.h"
 #include "recordingview.h"
@@ -18,10 +20,7 @@ using A = CRSGraphAxisData;
 using VFlags = std::vector<unsigned int>;
 
 // A context whose selection "S" reads "K", so that its texts show whether it reached them.
-struct ReportGraph : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-
+struct ReportGraph : BaseStringTableTest {
     PCUnitSelection m_pSel = CUnitSelection::Create("TestGraphSel", {{1, 10122}});
     CUnitsContext::Ptr m_pContext = CUnitsContext::Create("TestGraphContext", {{"S", m_pSel}}, {});
     const CUnitsStr m_szMarked{CStr("T {%US:S%}")};
@@ -322,20 +321,6 @@ TEST_F(ReportGraph, ResetEmptiesThePlotOnly) {
 
 namespace {
 
-std::string Write(CReportDataItemBase &rItem, const VDataItem &cvItems) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    rItem.SerializeData(ar, cvItems);
-    return os.str();
-}
-
-bool Read(CReportDataItemBase &rItem, const std::string &cszRecord, const VDataItem &cvItems) {
-    std::istringstream is(cszRecord);
-    CDataArchive ar(is);
-    rItem.SerializeData(ar, cvItems);
-    return ar.IsValid();
-}
-
 // A graph (item 1) laid 6 below a text item (item 0), frame (75, 0, 774, 649): version 1, then
 // the item base record.
 const std::string cszGraphRecord =
@@ -359,7 +344,7 @@ VDataItem GraphPage() {
 TEST_F(ReportGraph, RecordIsTheVersionAndTheItemBase) {
     ASSERT_EQ(cszGraphRecord.size(), 61u);
     VDataItem vEmpty = GraphPage();
-    EXPECT_EQ(Write(*vEmpty[1], vEmpty), cszGraphRecord);
+    EXPECT_EQ(ItemRecord(*vEmpty[1], vEmpty), cszGraphRecord);
 
     VDataItem vFull = GraphPage();
     auto &rFull = static_cast<G &>(*vFull[1]);
@@ -370,7 +355,7 @@ TEST_F(ReportGraph, RecordIsTheVersionAndTheItemBase) {
     rFull.SetTitle(CStr("title"));
     rFull.ShowTitle(true);
     rFull.AddLegend(CRSGraphLegendData::ceRight);
-    EXPECT_EQ(Write(rFull, vFull), cszGraphRecord) << "nothing the graph holds is written";
+    EXPECT_EQ(ItemRecord(rFull, vFull), cszGraphRecord) << "nothing the graph holds is written";
 
     // Reading takes the item base and leaves the plot alone; the version byte is not examined.
     VDataItem vRead;
@@ -380,14 +365,14 @@ TEST_F(ReportGraph, RecordIsTheVersionAndTheItemBase) {
     rRead.AddAxis(A::ceLeft, 3, CStr("y"));
     std::string szOtherVersion = cszGraphRecord;
     szOtherVersion[0] = 9;
-    ASSERT_TRUE(Read(rRead, szOtherVersion, vRead));
+    ASSERT_TRUE(ReadItemRecord(rRead, szOtherVersion, vRead));
     EXPECT_EQ(rRead.GetFrameRect(), SRect(75, 0, 774, 649));
     EXPECT_EQ(rRead.GetTopItem(), vRead[0].get());
     EXPECT_EQ(rRead.GetTopItemSpacing(), 6);
     EXPECT_TRUE(rRead.HasAxis(3));
-    EXPECT_EQ(Write(rRead, vRead), cszGraphRecord);
+    EXPECT_EQ(ItemRecord(rRead, vRead), cszGraphRecord);
 
     G cShort;
-    EXPECT_FALSE(Read(cShort, cszGraphRecord.substr(0, 60), vRead));
+    EXPECT_FALSE(ReadItemRecord(cShort, cszGraphRecord.substr(0, 60), vRead));
     EXPECT_EQ(cShort.GetFrameRect(), SRect(0, 0, 0, 0));
 }

@@ -5,13 +5,17 @@
 #include "base/formatter.h"
 #include "base/jsonhelpers.h"
 #include "base/unitcatalogue.h"
+#include "basestringtable.h"
 #include "bytes.h"
+#include "freshprocess.h"
+#include "itemrecord.h"
 #include "recordingview.h"
 #include "report/rsdefaults.h"
 #include "report/rsheaderdata.h"
 #include "report/rsimagedata.h"
 #include "report/rstabledata.h"
 #include "report/rstextdata.h"
+#include "reportjson.h"
 #include "testsupport.h"
 
 #include <climits>
@@ -31,10 +35,7 @@ using VRows = std::vector<std::string>;
 using VFlags = std::vector<unsigned int>;
 
 // The base string table for each test.
-struct ReportHeader : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-};
+using ReportHeader = BaseStringTableTest;
 using ReportHeaderTexts = ReportHeader;
 using ReportHeaderFrames = ReportHeader;
 using ReportHeaderDefaults = ReportHeader;
@@ -53,10 +54,6 @@ enum EPart {
     cePartPrep
 };
 
-std::string U16(uint16_t u) { return std::string(reinterpret_cast<const char *>(&u), 2); }
-std::string U32(uint32_t u) { return std::string(reinterpret_cast<const char *>(&u), 4); }
-std::string I32(int32_t i) { return std::string(reinterpret_cast<const char *>(&i), 4); }
-
 // The item base record of an item without layout links.
 std::string BaseRecord(const SRect &r, bool fSizeable, bool fInteraction, bool fAutoSize) {
     std::string sz = Bytes({1, 1}) + I32(r.left) + I32(r.top) + I32(r.right) + I32(r.bottom) + U16(4) +
@@ -70,40 +67,6 @@ std::string BaseRecord(const SRect &r, bool fSizeable, bool fInteraction, bool f
 
 CReportTableData &Table(CReportHeaderData &rHeader, size_t uiPart) {
     return dynamic_cast<CReportTableData &>(*rHeader[uiPart]);
-}
-
-// The texts of one column, as shown.
-VRows Rows(const CReportTableData &cTable, size_t uiColumn) {
-    VRows v;
-    auto pColumn = cTable.GetIndexedColumnInfo(uiColumn);
-    for (size_t i = 0; i < pColumn->GetItemCount(); ++i)
-        v.emplace_back(pColumn->GetItemString(i));
-    return v;
-}
-
-std::string Json(const CReportHeaderData &cHeader) {
-    rapidjson::Document doc;
-    return ToStdString(ToJson(doc.GetAllocator(), cHeader));
-}
-
-std::string Json(const CReportTableData &cTable) {
-    rapidjson::Document doc;
-    return ToStdString(ToJson(doc.GetAllocator(), cTable));
-}
-
-std::string Write(CReportHeaderData &rHeader) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    rHeader.SerializeData(ar, {});
-    EXPECT_TRUE(ar.IsValid());
-    return os.str();
-}
-
-bool Read(CReportHeaderData &rHeader, const std::string &cszRecord) {
-    std::istringstream is(cszRecord);
-    CDataArchive ar(is);
-    rHeader.SerializeData(ar, {});
-    return ar.IsValid();
 }
 
 // A full header with something in every part.
@@ -148,9 +111,7 @@ std::string TableJson(bool fKeyValue, const std::vector<std::string> &cvColumns)
 // Runs fnBody in a forked child whose current folder is a new temporary folder, with the built-in
 // header defaults.
 void InFreshFolder(const std::function<void(const NTest::CTempDir &)> &fnBody) {
-    NTest::CTempDir dir;
-    NTest::RunIsolated([&] {
-        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    InFreshProcess([&](const NTest::CTempDir &dir) {
         NRSDefaults::SReportStyleData::Get().sHeader.SetDefaults();
         fnBody(dir);
     });
@@ -816,7 +777,7 @@ TEST_F(ReportHeaderArchive, RecordBytes) {
     const std::string cszTopRecord = Bytes({1}) + BaseRecord(SRect(75, 25, 775, 50), false, false, true) +
                                      U16(0) + U16(0) + U16(0) + U16(C::ceHeaderTable) +
                                      Bytes({0xE0, 1, 0, 0, 0, 0, 0}) + I32(700) + U16(0) + U32(0);
-    EXPECT_EQ(Write(cEmpty),
+    EXPECT_EQ(ItemRecord(cEmpty),
               Bytes({1}) + BaseRecord(SRect(75, 25, 775, 25), true, true, false) + U16(1) + cszTopRecord);
 
     // A full header: its own frame, the form flag 0 and the top table's record.
@@ -826,7 +787,7 @@ TEST_F(ReportHeaderArchive, RecordBytes) {
     std::ostringstream os;
     CDataArchive ar(os);
     cFull.GetTopTableItem()->SerializeData(ar, {});
-    EXPECT_EQ(Write(cFull),
+    EXPECT_EQ(ItemRecord(cFull),
               Bytes({1}) + BaseRecord(SRect(100, 200, 800, 225), true, true, false) + U16(0) + os.str());
 }
 
@@ -836,18 +797,18 @@ TEST_F(ReportHeaderArchive, WritingLeavesTheHeader) {
     Fill(cHeader);
     cHeader.OverrideTitle("Title");
     const std::string cszJson = Json(cHeader);
-    const std::string cszRecord = Write(cHeader);
+    const std::string cszRecord = ItemRecord(cHeader);
     EXPECT_EQ(Json(cHeader), cszJson);
     EXPECT_EQ(cHeader.size(), 8u);
     EXPECT_EQ(std::string(cHeader.GetTitleItem()->GetTextData()), "Title");
     EXPECT_TRUE(cHeader.GetShowTitle());
     EXPECT_EQ(std::string(cHeader.GetCommentItem()->GetTextData()), "Comments: fine");
-    EXPECT_EQ(Write(cHeader), cszRecord);
+    EXPECT_EQ(ItemRecord(cHeader), cszRecord);
 
     // Columns without rows stay without a list: counting their rows for the record changes nothing.
     CReportHeaderData cSimple(2);
     const std::string cszSimple = Json(cSimple);
-    Write(cSimple);
+    ItemRecord(cSimple);
     EXPECT_EQ(Json(cSimple), cszSimple);
 }
 
@@ -858,14 +819,14 @@ TEST_F(ReportHeaderArchive, ReadingKeepsTheTopTable) {
     Fill(cSource);
     cSource.SetFramePos(100, 200, false);
     cSource.SetSimpleItem(0, "ignored");
-    const std::string cszRecord = Write(cSource);
+    const std::string cszRecord = ItemRecord(cSource);
 
     CReportHeaderData cRead;
     CReportTableData *pTop = cRead.GetTopTableItem();
     CRecordingView cTitleView, cTopView;
     cTitleView.LinkToBase(cRead.GetTitleItem());
     cTopView.LinkToBase(pTop);
-    ASSERT_TRUE(Read(cRead, cszRecord));
+    ASSERT_TRUE(ReadItemRecord(cRead, cszRecord));
     EXPECT_FALSE(cRead.IsSimple());
     EXPECT_EQ(cRead.GetFrameRect(), SRect(100, 200, 800, 225));
     ASSERT_EQ(cRead.size(), 1u);
@@ -882,13 +843,13 @@ TEST_F(ReportHeaderArchive, ReadingKeepsTheTopTable) {
     EXPECT_EQ(Rows(*pTop, 1), (VRows{"Analyser", "M1  Serial # 42  Unit 1  Port 2"}));
     EXPECT_EQ(std::string(cRead.GetPageNumberText()), "Page 3");
     EXPECT_EQ(Json(cRead), "{\"item_type\":\"header\",\"items\":[" + Json(*cSource.GetTopTableItem()) + "]}");
-    EXPECT_EQ(Write(cRead), cszRecord);
+    EXPECT_EQ(ItemRecord(cRead), cszRecord);
 
     // A simple header's record makes the header simple.
     CReportHeaderData cSimple(2);
     cSimple.SetSimpleItem(1, "b");
     CReportHeaderData cBecomesSimple;
-    ASSERT_TRUE(Read(cBecomesSimple, Write(cSimple)));
+    ASSERT_TRUE(ReadItemRecord(cBecomesSimple, ItemRecord(cSimple)));
     EXPECT_TRUE(cBecomesSimple.IsSimple());
     cBecomesSimple.SetSimpleItem(1, "c");
     EXPECT_EQ(Rows(*cBecomesSimple.GetTopTableItem(), 1), (VRows{"b", "c"}));
@@ -899,7 +860,7 @@ TEST_F(ReportHeaderArchive, ReadingKeepsTheTopTable) {
 TEST_F(ReportHeaderArchive, FaultyRecordLeavesTheHeader) {
     CReportHeaderData cSource;
     Fill(cSource);
-    const std::string cszRecord = Write(cSource);
+    const std::string cszRecord = ItemRecord(cSource);
 
     std::vector<std::pair<std::string, std::string>> vCases;
     for (size_t i = 0; i < cszRecord.size(); ++i)
@@ -918,7 +879,7 @@ TEST_F(ReportHeaderArchive, FaultyRecordLeavesTheHeader) {
         cHeader.SetFramePos(5, 6, false);
         cHeader.SetPageNumber(1);
         const std::string cszBefore = Json(cHeader);
-        EXPECT_FALSE(Read(cHeader, c.second));
+        EXPECT_FALSE(ReadItemRecord(cHeader, c.second));
         EXPECT_EQ(cHeader.size(), 8u);
         EXPECT_FALSE(cHeader.IsSimple());
         EXPECT_EQ(cHeader.GetFrameRect(), SRect(5, 6, 705, 31));
@@ -940,21 +901,21 @@ TEST_F(ReportHeaderArchive, FullFormCallsOnAReadHeader) {
     // A simple one-column header's record with the form flag cleared: a full header whose top
     // table has one column and no rows.
     CReportHeaderData cOneColumn(1);
-    std::string szOneColumn = Write(cOneColumn);
+    std::string szOneColumn = ItemRecord(cOneColumn);
     ASSERT_EQ(szOneColumn.substr(61, 2), U16(1));
     szOneColumn.replace(61, 2, U16(0));
     CReportHeaderData cNoColumns(0);
-    std::string szNoColumns = Write(cNoColumns);
+    std::string szNoColumns = ItemRecord(cNoColumns);
     szNoColumns.replace(61, 2, U16(0));
     const SCase acCases[] = {
-        {"full header", Write(cFull), {"Page 2"}, {"App", "", ""}},
+        {"full header", ItemRecord(cFull), {"Page 2"}, {"App", "", ""}},
         {"one column without rows", szOneColumn, {}, {"App", ""}},
         {"no columns", szNoColumns, {}, {}},
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.cszName);
         CReportHeaderData cHeader;
-        ASSERT_TRUE(Read(cHeader, c.szRecord));
+        ASSERT_TRUE(ReadItemRecord(cHeader, c.szRecord));
         ASSERT_FALSE(cHeader.IsSimple());
         cHeader.UpdateDefaultTitle();
         cHeader.OverrideTitle("T");

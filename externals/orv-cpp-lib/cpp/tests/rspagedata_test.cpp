@@ -3,7 +3,9 @@
 // faulty archives) and the header helper.
 #include "base/dataarchive.h"
 #include "base/jsonhelpers.h"
+#include "basestringtable.h"
 #include "bytes.h"
+#include "itemrecord.h"
 #include "renderpaths.h"
 #include "report/rsgraphdata.h"
 #include "report/rsgraphsvg.h"
@@ -14,6 +16,8 @@
 #include "report/rsreportmodel.h"
 #include "report/rstabledata.h"
 #include "report/rstextdata.h"
+#include "reportjson.h"
+#include "serialized.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -23,10 +27,7 @@ namespace {
 using C = CReportDataItemBase;
 
 // The base string table for each test.
-struct ReportPage : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-};
+using ReportPage = BaseStringTableTest;
 using ReportPageJson = ReportPage;
 using ReportPageArchive = ReportPage;
 using ReportModel = ReportPage;
@@ -38,20 +39,6 @@ struct CPageView : TUpdateViewBase<CReportPageData> {
     std::vector<unsigned int> vuiFlags;
 };
 
-std::string U16(uint16_t u) { return std::string(reinterpret_cast<const char *>(&u), 2); }
-std::string U32(uint32_t u) { return std::string(reinterpret_cast<const char *>(&u), 4); }
-std::string I32(int32_t i) { return std::string(reinterpret_cast<const char *>(&i), 4); }
-
-// A stored text: tag E0, version 1, byte count, the UTF-16 units of an ASCII text and a 0 unit.
-std::string Text(const std::string &csz) {
-    if (csz.empty())
-        return Bytes({0xE0, 1, 0, 0, 0, 0, 0});
-    std::string sz = Bytes({0xE0, 1, 0}) + U32(static_cast<uint32_t>(2 * csz.size() + 2));
-    for (char ch : csz)
-        sz += std::string(1, ch) + '\0';
-    return sz + Bytes({0, 0});
-}
-
 // The record of a text or image item: version, then the item base record with the given layout
 // (vertical type, top item index, its spacing, bottom item index; nothing horizontal).
 std::string PlainRecord(const SRect &r, uint16_t uiVert = 4, uint32_t uiTop = 0xFFFFFFFF,
@@ -59,49 +46,6 @@ std::string PlainRecord(const SRect &r, uint16_t uiVert = 4, uint32_t uiTop = 0x
     return Bytes({1, 1, 1}) + I32(r.left) + I32(r.top) + I32(r.right) + I32(r.bottom) + U16(4) + U16(uiVert) +
            U16(1) + U16(1) + U16(0) + I32(iTopSpacing) + I32(0) + I32(0) + I32(0) + U32(uiTop) +
            U32(uiBottom) + U32(0xFFFFFFFF) + U32(0xFFFFFFFF);
-}
-
-// An item's record written on its own (its links resolved against an empty list).
-std::string Record(CReportDataItemBase &rItem) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    rItem.SerializeData(ar, {});
-    return os.str();
-}
-
-std::string Write(CReportPageData &rPage) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    Serialize(ar, rPage);
-    EXPECT_TRUE(ar.IsValid());
-    return os.str();
-}
-
-bool Read(CReportPageData &rPage, const std::string &cszBytes) {
-    std::istringstream is(cszBytes);
-    CDataArchive ar(is);
-    Serialize(ar, rPage);
-    return ar.IsValid();
-}
-
-std::string Write(CReportModel &rModel) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    Serialize(ar, rModel);
-    EXPECT_TRUE(ar.IsValid());
-    return os.str();
-}
-
-bool Read(CReportModel &rModel, const std::string &cszBytes) {
-    std::istringstream is(cszBytes);
-    CDataArchive ar(is);
-    Serialize(ar, rModel);
-    return ar.IsValid();
-}
-
-std::string Json(const CReportPageData &cPage) {
-    rapidjson::Document doc;
-    return ToStdString(ToJson(doc.GetAllocator(), cPage));
 }
 
 std::vector<CReportDataItemBase *> Items(CReportPageData &rPage) {
@@ -408,18 +352,18 @@ TEST_F(ReportPageArchive, ByteLayout) {
 
     // The table's own record names the text as its bottom item (position 3): the four link slots
     // (top, bottom, right, left) follow the version byte and 44 bytes of the item base record.
-    const std::string cszTableRecord = Record(*pTable);
+    const std::string cszTableRecord = ItemRecord(*pTable);
     const std::string cszTableLinked = cszTableRecord.substr(0, 1 + 44) + U32(0xFFFFFFFF) + U32(3) +
                                        U32(0xFFFFFFFF) + U32(0xFFFFFFFF) + cszTableRecord.substr(1 + 60);
-    EXPECT_EQ(Write(cPage), Bytes({1}) + Text("P") + U32(5) + U16(1) + U16(2) + U16(0) + U16(3) + U16(0) +
-                                Record(*pHeader) + cszTableLinked + Record(*pGraph) +
-                                PlainRecord(SRect(1, 2, 3, 4), C::ceLayoutBottom, 1, 12) + Record(*pImage) +
-                                U16(1));
-    EXPECT_EQ(Record(*pGraph), PlainRecord(SRect(75, 0, 775, 650)));
-    EXPECT_EQ(Record(*pImage), PlainRecord(SRect()));
+    EXPECT_EQ(Archived(cPage), Bytes({1}) + StoredText("P") + U32(5) + U16(1) + U16(2) + U16(0) + U16(3) +
+                                   U16(0) + ItemRecord(*pHeader) + cszTableLinked + ItemRecord(*pGraph) +
+                                   PlainRecord(SRect(1, 2, 3, 4), C::ceLayoutBottom, 1, 12) +
+                                   ItemRecord(*pImage) + U16(1));
+    EXPECT_EQ(ItemRecord(*pGraph), PlainRecord(SRect(75, 0, 775, 650)));
+    EXPECT_EQ(ItemRecord(*pImage), PlainRecord(SRect()));
 
     CReportPageData cEmpty("");
-    EXPECT_EQ(Write(cEmpty), Bytes({1}) + Text("") + U32(0) + U16(0));
+    EXPECT_EQ(Archived(cEmpty), Bytes({1}) + StoredText("") + U32(0) + U16(0));
 }
 
 // Header, table and text items come back with their codes, frames and links; the page as read
@@ -437,13 +381,13 @@ TEST_F(ReportPageArchive, RoundTrip) {
     CReportHeaderData *pFull = cSource.AddHeaderData();
     pFull->SetReportingAppName("Reporter");
     cSource.SetDataTruncatedFlag();
-    const std::string cszBytes = Write(cSource);
+    const std::string cszBytes = Archived(cSource);
 
     CReportPageData cRead("Old");
     cRead.AddGraphData(nullptr, 0, 1);
     CPageView cView;
     cView.LinkToBase(&cRead);
-    ASSERT_TRUE(Read(cRead, cszBytes));
+    ASSERT_TRUE(ReadArchived(cRead, cszBytes));
     EXPECT_TRUE(cView.vuiFlags.empty());
     EXPECT_EQ(std::string(cRead.GetName()), "Results");
     EXPECT_EQ(Kinds(cRead), "HTXH");
@@ -460,14 +404,14 @@ TEST_F(ReportPageArchive, RoundTrip) {
     EXPECT_EQ(vpItems[1]->GetRelativeItem(C::ceLayoutBottom), vpItems[2]);
     // A text record holds no text.
     EXPECT_TRUE(static_cast<CReportTextData *>(vpItems[2])->GetTextData().IsEmpty());
-    EXPECT_EQ(Write(cRead), cszBytes);
+    EXPECT_EQ(Archived(cRead), cszBytes);
 
     // A page of two header codes keeps the first as its header.
     CReportPageData cTwo("Two");
     cTwo.AddHeaderData(1);
     cTwo.AddHeaderData(2);
     CReportPageData cTwoRead("");
-    ASSERT_TRUE(Read(cTwoRead, Write(cTwo)));
+    ASSERT_TRUE(ReadArchived(cTwoRead, Archived(cTwo)));
     EXPECT_EQ(cTwoRead.GetReportHeaderData(), *cTwoRead.begin());
     EXPECT_EQ(cTwoRead.GetReportHeaderData()->GetTopTableItem()->GetColumnCount(), 1u);
 }
@@ -489,7 +433,7 @@ TEST_F(ReportPageArchive, SkippedItemsKeepTheLinksOfTheOthers) {
     cSource.SetDataTruncatedFlag();
 
     CReportPageData cRead("");
-    ASSERT_TRUE(Read(cRead, Write(cSource)));
+    ASSERT_TRUE(ReadArchived(cRead, Archived(cSource)));
     ASSERT_EQ(Kinds(cRead), "TXXX");
     EXPECT_TRUE(cRead.IsDataTruncated());
     const std::vector<CReportDataItemBase *> vp = Items(cRead);
@@ -515,10 +459,10 @@ TEST_F(ReportPageArchive, FaultyArchives) {
     cSource.AddHeaderData(1)->SetSimpleItem(0, "Sample");
     AddGasTable(cSource);
     cSource.SetDataTruncatedFlag();
-    const std::string cszGood = Write(cSource);
-    const size_t cuiCountEnd = 1 + Text("New").size() + 4;
+    const std::string cszGood = Archived(cSource);
+    const size_t cuiCountEnd = 1 + StoredText("New").size() + 4;
     const size_t cuiCodesEnd = cuiCountEnd + 2 * 2;
-    const size_t cuiHeaderEnd = cuiCodesEnd + Record(*cSource.GetReportHeaderData()).size();
+    const size_t cuiHeaderEnd = cuiCodesEnd + ItemRecord(*cSource.GetReportHeaderData()).size();
     ASSERT_GT(cuiHeaderEnd, cuiCountEnd + 2 * 63);
 
     struct SCase {
@@ -529,19 +473,19 @@ TEST_F(ReportPageArchive, FaultyArchives) {
     std::vector<SCase> vCases;
     for (size_t i = 0; i < cszGood.size(); ++i)
         vCases.push_back({"cut at " + std::to_string(i), cszGood.substr(0, i), i < cuiCountEnd + 2 * 63});
-    const std::string cszHead = Bytes({1}) + Text("New");
+    const std::string cszHead = Bytes({1}) + StoredText("New");
     vCases.push_back(
         {"item count past the stream", cszHead + U32(0xFFFFFFFF) + cszGood.substr(cszHead.size() + 4), true});
     vCases.push_back(
         {"unknown item code", cszHead + U32(2) + U16(1) + U16(4) + cszGood.substr(cuiCodesEnd), true});
-    vCases.push_back(
-        {"name that is no text", Bytes({1, 0x41, 0x42}) + cszGood.substr(1 + Text("New").size()), true});
+    vCases.push_back({"name that is no text",
+                      Bytes({1, 0x41, 0x42}) + cszGood.substr(1 + StoredText("New").size()), true});
 
     for (const SCase &c : vCases) {
         SCOPED_TRACE(c.szName);
         CReportPageData cPage("Old");
         CReportTextData *pOld = cPage.AddTextData();
-        EXPECT_FALSE(Read(cPage, c.szBytes));
+        EXPECT_FALSE(ReadArchived(cPage, c.szBytes));
         if (c.fUnchanged) {
             EXPECT_EQ(std::string(cPage.GetName()), "Old");
             EXPECT_EQ(Items(cPage), std::vector<CReportDataItemBase *>{pOld});
@@ -600,26 +544,26 @@ TEST_F(ReportModelArchive, ByteLayoutAndRoundTrip) {
     const std::shared_ptr<CReportPageData> pB = cSource.AddPage("B");
     pB->SetDataTruncatedFlag();
     cSource.SetPreviewOnlyFlag();
-    const std::string cszBytes = Write(cSource);
-    EXPECT_EQ(cszBytes, Bytes({1}) + U32(2) + Write(*pA) + Write(*pB) + Text("Report") + U16(1));
+    const std::string cszBytes = Archived(cSource);
+    EXPECT_EQ(cszBytes, Bytes({1}) + U32(2) + Archived(*pA) + Archived(*pB) + StoredText("Report") + U16(1));
 
     // Reading replaces the pages; a page held outside stays alive without the model.
     CReportModel cRead("Old");
     const std::shared_ptr<CReportPageData> pHeld = cRead.AddPage("Held");
-    ASSERT_TRUE(Read(cRead, cszBytes));
+    ASSERT_TRUE(ReadArchived(cRead, cszBytes));
     EXPECT_EQ(pHeld.use_count(), 1);
     EXPECT_EQ(std::string(pHeld->GetName()), "Held");
     EXPECT_EQ(std::string(cRead.GetTitle()), "Report");
     EXPECT_TRUE(cRead.IsPreviewOnly());
     EXPECT_TRUE(cRead.IsDataTruncated());
     EXPECT_EQ(cRead.AsJson(), cSource.AsJson());
-    EXPECT_EQ(Write(cRead), cszBytes);
+    EXPECT_EQ(Archived(cRead), cszBytes);
 
     // No pages; reading is the only way the preview-only flag is cleared.
     CReportModel cNone("Old");
     cNone.AddPage("Gone");
     cNone.SetPreviewOnlyFlag();
-    ASSERT_TRUE(Read(cNone, Bytes({1}) + U32(0) + Text("Empty") + U16(0)));
+    ASSERT_TRUE(ReadArchived(cNone, Bytes({1}) + U32(0) + StoredText("Empty") + U16(0)));
     EXPECT_TRUE(cNone.empty());
     EXPECT_EQ(std::string(cNone.GetTitle()), "Empty");
     EXPECT_FALSE(cNone.IsPreviewOnly());
@@ -632,7 +576,7 @@ TEST_F(ReportModelArchive, FaultyArchives) {
     CReportModel cSource("New");
     cSource.AddPage("A")->AddTextData();
     cSource.SetPreviewOnlyFlag();
-    const std::string cszGood = Write(cSource);
+    const std::string cszGood = Archived(cSource);
 
     struct SCase {
         std::string szName;
@@ -644,14 +588,14 @@ TEST_F(ReportModelArchive, FaultyArchives) {
         vCases.push_back({"cut at " + std::to_string(i), cszGood.substr(0, i), i < 5 + 14});
     vCases.push_back({"page count past the stream", Bytes({1}) + U32(0x7FFFFFFF) + cszGood.substr(5), true});
     vCases.push_back({"title that is no text",
-                      cszGood.substr(0, cszGood.size() - 2 - Text("New").size()) +
+                      cszGood.substr(0, cszGood.size() - 2 - StoredText("New").size()) +
                           Bytes({0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47}) + U16(1),
                       false});
     for (const SCase &c : vCases) {
         SCOPED_TRACE(c.szName);
         CReportModel cModel("Old");
         const std::shared_ptr<CReportPageData> pOld = cModel.AddPage("OldPage");
-        EXPECT_FALSE(Read(cModel, c.szBytes));
+        EXPECT_FALSE(ReadArchived(cModel, c.szBytes));
         EXPECT_EQ(std::string(cModel.GetTitle()), "Old");
         EXPECT_FALSE(cModel.IsPreviewOnly());
         if (c.fUnchanged) {

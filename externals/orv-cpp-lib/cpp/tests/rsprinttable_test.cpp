@@ -1,5 +1,6 @@
 // The print options table: its frame, its title from the string table, labels switched off,
 // sub-headings, blank rows and its layout below another item.
+#include "basestringtable.h"
 #include "report/rspagedata.h"
 #include "report/rstabledata.h"
 #include "report/rstextdata.h"
@@ -15,9 +16,7 @@ namespace {
 
 using VRows = std::vector<std::pair<std::string, std::string>>;
 
-struct ReportPrintTable : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
+struct ReportPrintTable : BaseStringTableTest {
     CReportPageData m_cPage{"Options"};
 };
 

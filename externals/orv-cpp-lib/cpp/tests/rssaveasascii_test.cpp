@@ -47,11 +47,6 @@ bool IsDirectory(const std::string &cszPath) {
     return stat(cszPath.c_str(), &sStat) == 0 && S_ISDIR(sStat.st_mode);
 }
 
-bool Exists(const std::string &cszPath) {
-    struct stat sStat;
-    return lstat(cszPath.c_str(), &sStat) == 0;
-}
-
 // The base texts, the formatters in the C locale, and a temporary folder for the files. Table
 // columns show "kPa" as stored; the graphs' pressure axis shows kPa of values stored in Pa.
 struct AsciiExport : ::testing::Test {
@@ -477,7 +472,7 @@ TEST_F(AsciiExport, FilesThatCannotBeWritten) {
     cModel.AddPage("Page")->AddTextData()->SetTextData(CUnitsStr(CStr("text")));
     const std::string cszMissing = m_cDir.File("missing/report.txt");
     EXPECT_EQ(NRSSaveAs::ExportASCII(cModel, cszMissing), CStr("Unable to write file (" + cszMissing + ")."));
-    EXPECT_FALSE(Exists(m_cDir.File("missing")));
+    EXPECT_FALSE(NTest::Exists(m_cDir.File("missing")));
     EXPECT_EQ(NRSSaveAs::ExportASCII(cModel, m_cDir.Path()),
               CStr("Unable to write file (" + m_cDir.Path() + ")."));
     EXPECT_TRUE(IsDirectory(m_cDir.Path()));
@@ -500,7 +495,7 @@ TEST_F(AsciiExport, PartlyWrittenFileIsRemoved) {
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &sLimit), 0);
         EXPECT_EQ(NRSSaveAs::ExportASCII(cModel, cszPath), CStr("Unable to write file (" + cszPath + ")."));
     });
-    EXPECT_FALSE(Exists(cszPath));
+    EXPECT_FALSE(NTest::Exists(cszPath));
 }
 
 namespace {

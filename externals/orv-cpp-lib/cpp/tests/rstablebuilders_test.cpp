@@ -7,6 +7,7 @@
 #include "base/unitcatalogue.h"
 #include "base/unitscontext.h"
 #include "base/unitselection.h"
+#include "basestringtable.h"
 #include "num/numvector.h"
 #include "recordingview.h"
 #include "report/rscommentdata.h"
@@ -15,6 +16,7 @@
 #include "report/rsstdtable.h"
 #include "report/rstabledata.h"
 #include "report/rstextdata.h"
+#include "reportjson.h"
 
 #include <cmath>
 #include <functional>
@@ -30,10 +32,7 @@ using VRows = std::vector<std::string>;
 using VNumbers = std::vector<double>;
 
 // The base string table for each test.
-struct ReportStdTable : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-};
+using ReportStdTable = BaseStringTableTest;
 using ReportOptionsTable = ReportStdTable;
 using ReportCommentData = ReportStdTable;
 
@@ -52,20 +51,6 @@ CReportTableData *LastTable(CReportPageData &rPage) {
 
 size_t ItemCount(const CReportPageData &cPage) {
     return static_cast<size_t>(std::distance(cPage.begin(), cPage.end()));
-}
-
-// The texts of one column, as shown.
-VRows Rows(const CReportTableData &cTable, size_t uiColumn) {
-    VRows v;
-    auto pColumn = cTable.GetIndexedColumnInfo(uiColumn);
-    for (size_t i = 0; i < pColumn->GetItemCount(); ++i)
-        v.emplace_back(pColumn->GetItemString(i));
-    return v;
-}
-
-std::string Json(const CReportTableData &cTable) {
-    rapidjson::Document doc;
-    return ToStdString(ToJson(doc.GetAllocator(), cTable));
 }
 
 // Numbers compared exactly, NaN equal to NaN.

@@ -4,9 +4,12 @@
 #include "base/unitcatalogue.h"
 #include "base/unitscontext.h"
 #include "base/unitselection.h"
+#include "basestringtable.h"
 #include "bytes.h"
+#include "itemrecord.h"
 #include "recordingview.h"
 #include "report/rstabledata.h"
+#include "reportjson.h"
 
 #include <cmath>
 #include <functional>
@@ -21,26 +24,9 @@ using VFlags = std::vector<unsigned int>;
 const double cdNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The base string table (unit labels) for each test.
-struct ReportTable : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-};
+using ReportTable = BaseStringTableTest;
 using ReportTableColumn = ReportTable;
 using ReportTableArchive = ReportTable;
-
-std::string U16(uint16_t u) { return std::string(reinterpret_cast<const char *>(&u), 2); }
-std::string U32(uint32_t u) { return std::string(reinterpret_cast<const char *>(&u), 4); }
-std::string U64(uint64_t u) { return std::string(reinterpret_cast<const char *>(&u), 8); }
-
-// A stored text: tag E0, version 1, byte count, the UTF-16 units of an ASCII text and a 0 unit.
-std::string Text(const std::string &csz) {
-    if (csz.empty())
-        return Bytes({0xE0, 1, 0, 0, 0, 0, 0});
-    std::string sz = Bytes({0xE0, 1, 0}) + U32(static_cast<uint32_t>(2 * csz.size() + 2));
-    for (char ch : csz)
-        sz += std::string(1, ch) + '\0';
-    return sz + Bytes({0, 0});
-}
 
 // A display unit of a thousandth of the internal one, switched by its own selection.
 PCUnitSelection KiloSelection() {
@@ -65,31 +51,6 @@ PCDataSetColumn Texts(const std::vector<CStr> &cvsz) {
     PCDataSetColumn p = CDataSetColumn::Create();
     p->FillData(cvsz.data(), cvsz.size());
     return p;
-}
-
-std::string Json(const CReportTableData &cTable) {
-    rapidjson::Document doc;
-    return ToStdString(ToJson(doc.GetAllocator(), cTable));
-}
-
-std::string Json(const CTableColumnInfo &cColumn) {
-    rapidjson::Document doc;
-    return ToStdString(ToJson(doc.GetAllocator(), cColumn));
-}
-
-std::string Write(CReportTableData &rTable, const VDataItem &cvItems = {}) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    rTable.SerializeData(ar, cvItems);
-    EXPECT_TRUE(ar.IsValid());
-    return os.str();
-}
-
-bool Read(CReportTableData &rTable, const std::string &cszRecord, const VDataItem &cvItems = {}) {
-    std::istringstream is(cszRecord);
-    CDataArchive ar(is);
-    rTable.SerializeData(ar, cvItems);
-    return ar.IsValid();
 }
 
 // A table of two columns: names (texts) and masses in g with a NaN, under a title with a value.
@@ -502,11 +463,13 @@ std::string NewTableBaseRecord() {
 // The record of FillResults' table, field by field.
 std::string ResultsRecord() {
     return Bytes({1}) + NewTableBaseRecord() + U16(1) + U16(1) + U16(0) + U16(C::ceTableColumn) +
-           Text("Results 2.50 g") + U32(700) + U16(1) + U32(2) +
+           StoredText("Results 2.50 g") + U32(700) + U16(1) + U32(2) +
            // names: centred, visible, sizeable, width 100, two texts
-           Bytes({1}) + U16(1) + U16(1) + U16(1) + U64(100) + Text("Name") + U32(2) + Text("a") + Text("b") +
+           Bytes({1}) + U16(1) + U16(1) + U16(1) + U64(100) + StoredText("Name") + U32(2) + StoredText("a") +
+           StoredText("b") +
            // masses: right, width 120, the numbers as shown, "" for NaN
-           Bytes({1}) + U16(2) + U16(1) + U16(1) + U64(120) + Text("Mass") + U32(2) + Text("1.50") + Text("");
+           Bytes({1}) + U16(2) + U16(1) + U16(1) + U64(120) + StoredText("Mass") + U32(2) +
+           StoredText("1.50") + StoredText("");
 }
 
 } // namespace
@@ -514,7 +477,7 @@ std::string ResultsRecord() {
 TEST_F(ReportTableArchive, RecordFieldByField) {
     CReportTableData cTable;
     FillResults(cTable);
-    EXPECT_EQ(Write(cTable), ResultsRecord());
+    EXPECT_EQ(ItemRecord(cTable), ResultsRecord());
 
     // Related items travel as indexes into the page's items.
     VDataItem vItems;
@@ -522,11 +485,11 @@ TEST_F(ReportTableArchive, RecordFieldByField) {
     vItems.push_back(std::make_unique<CReportTableData>());
     auto &rSecond = static_cast<CReportTableData &>(*vItems[1]);
     rSecond.SetLayoutBottom(vItems[0].get(), 5);
-    const std::string cszRecord = Write(rSecond, vItems);
+    const std::string cszRecord = ItemRecord(rSecond, vItems);
     EXPECT_EQ(cszRecord.substr(1 + 1 + 17, 4), U16(C::ceLayoutAbsolute) + U16(C::ceLayoutBottom));
     EXPECT_EQ(cszRecord.substr(1 + 44, 4), U32(0));
     CReportTableData cBack;
-    ASSERT_TRUE(Read(cBack, cszRecord, vItems));
+    ASSERT_TRUE(ReadItemRecord(cBack, cszRecord, vItems));
     EXPECT_EQ(cBack.GetTopItem(), vItems[0].get());
     EXPECT_EQ(cBack.GetTopItemSpacing(), 5);
 }
@@ -549,7 +512,7 @@ TEST_F(ReportTableArchive, ReadBackGivesTextColumns) {
     CReportTableData cBack;
     CRecordingView cView;
     cView.LinkToBase(&cBack);
-    ASSERT_TRUE(Read(cBack, Write(cTable)));
+    ASSERT_TRUE(ReadItemRecord(cBack, ItemRecord(cTable)));
     EXPECT_TRUE(cView.Flags().empty());
     EXPECT_EQ(cBack.GetFrameRect(), SRect(75, 100, 774, 199));
     EXPECT_TRUE(cBack.IsColumnSnaking());
@@ -580,7 +543,7 @@ TEST_F(ReportTableArchive, ReadBackGivesTextColumns) {
 // The header flag is stored twice; the second copy is the one that counts.
 TEST_F(ReportTableArchive, HeaderFlagFromItsSecondCopy) {
     const size_t cuiFirst = 1 + C::cuiBaseRecordSize;
-    const size_t cuiSecond = cuiFirst + 8 + Text("Results 2.50 g").size() + 4;
+    const size_t cuiSecond = cuiFirst + 8 + StoredText("Results 2.50 g").size() + 4;
     struct SCase {
         int iFirst, iSecond;
         bool fExpected;
@@ -592,7 +555,7 @@ TEST_F(ReportTableArchive, HeaderFlagFromItsSecondCopy) {
         sz.replace(cuiFirst, 2, U16(static_cast<uint16_t>(c.iFirst)));
         sz.replace(cuiSecond, 2, U16(static_cast<uint16_t>(c.iSecond)));
         CReportTableData cBack;
-        ASSERT_TRUE(Read(cBack, sz));
+        ASSERT_TRUE(ReadItemRecord(cBack, sz));
         EXPECT_EQ(cBack.IsHeaderVisible(), c.fExpected);
     }
 }
@@ -601,9 +564,9 @@ TEST_F(ReportTableArchive, HeaderFlagFromItsSecondCopy) {
 // columns and their data as they were.
 TEST_F(ReportTableArchive, FaultyRecordLeavesTheTable) {
     const std::string cszGood = ResultsRecord();
-    const size_t cuiColumns = 1 + C::cuiBaseRecordSize + 8 + Text("Results 2.50 g").size() + 4 + 2;
+    const size_t cuiColumns = 1 + C::cuiBaseRecordSize + 8 + StoredText("Results 2.50 g").size() + 4 + 2;
     const size_t cuiFont = 1 + C::cuiBaseRecordSize + 6;
-    const size_t cuiLastItems = cszGood.size() - Text("1.50").size() - Text("").size() - 4;
+    const size_t cuiLastItems = cszGood.size() - StoredText("1.50").size() - StoredText("").size() - 4;
     ASSERT_EQ(cszGood.substr(cuiColumns, 4), U32(2));
     ASSERT_EQ(cszGood.substr(cuiLastItems, 4), U32(2));
     auto fnPatched = [&](size_t uiPos, const std::string &csz) {
@@ -628,19 +591,19 @@ TEST_F(ReportTableArchive, FaultyRecordLeavesTheTable) {
     cTable.AddColumn("Kept", Numbers({2, 3}))->SetFixedFormat(1);
     cTable.SetFrameRect(SRect(1, 2, 3, 4), false);
     cTable.ShowHeader(false);
-    const std::string cszKept = Write(cTable);
+    const std::string cszKept = ItemRecord(cTable);
     const std::string cszKeptJson = Json(cTable);
     const PCDataSetColumn pKeptData = cTable.GetIndexedColumnInfo(0)->GetDataSetPtr();
     for (const auto &[szName, szRecord] : vCases) {
         SCOPED_TRACE(szName);
-        EXPECT_FALSE(Read(cTable, szRecord));
-        EXPECT_EQ(Write(cTable), cszKept);
+        EXPECT_FALSE(ReadItemRecord(cTable, szRecord));
+        EXPECT_EQ(ItemRecord(cTable), cszKept);
         EXPECT_EQ(Json(cTable), cszKeptJson);
         EXPECT_EQ(cTable.GetIndexedColumnInfo(0)->GetDataSetPtr(), pKeptData);
     }
     // The untouched record reads.
-    EXPECT_TRUE(Read(cTable, cszGood));
-    EXPECT_EQ(Write(cTable), cszGood);
+    EXPECT_TRUE(ReadItemRecord(cTable, cszGood));
+    EXPECT_EQ(ItemRecord(cTable), cszGood);
 }
 
 // A column record on its own: a short one leaves the column and its data as they were.
@@ -652,8 +615,8 @@ TEST_F(ReportTableArchive, ColumnRecord) {
     CDataArchive arWrite(os);
     Serialize(arWrite, cColumn);
     const std::string cszRecord = os.str();
-    EXPECT_EQ(cszRecord,
-              Bytes({1}) + U16(1) + U16(1) + U16(1) + U64(100) + Text("") + U32(1) + Text("0.125"));
+    EXPECT_EQ(cszRecord, Bytes({1}) + U16(1) + U16(1) + U16(1) + U64(100) + StoredText("") + U32(1) +
+                             StoredText("0.125"));
 
     CTableColumnInfo cOther(Texts({"x"}));
     for (size_t uiLen : {size_t(0), size_t(5), cszRecord.size() - 1}) {

@@ -4,6 +4,7 @@
 #include "base/unitcatalogue.h"
 #include "base/unitscontext.h"
 #include "bytes.h"
+#include "itemrecord.h"
 #include "recordingview.h"
 #include "report/rsimagedata.h"
 #include "report/rstextdata.h"
@@ -34,20 +35,6 @@ struct ReportTextItem : ::testing::Test {
 const TFormatter<double> s_volume(0, 1000, 0, CNumericFormat(7, 2, CNumericFormat::ceFixed),
                                   CNumericFormat(0, 2, CNumericFormat::ceFixed),
                                   CUnits("UT_TestVolume", 10291));
-
-std::string Write(C &rItem, const VDataItem &cvItems) {
-    std::ostringstream os;
-    CDataArchive ar(os);
-    rItem.SerializeData(ar, cvItems);
-    return os.str();
-}
-
-bool Read(C &rItem, const std::string &cszRecord, const VDataItem &cvItems) {
-    std::istringstream is(cszRecord);
-    CDataArchive ar(is);
-    rItem.SerializeData(ar, cvItems);
-    return ar.IsValid();
-}
 
 // Items 0 and 1 of a page: a text item laid below an image item; the text item carries
 // everything that its record does not keep.
@@ -151,7 +138,7 @@ TEST_F(ReportTextItem, WhichSettersTellTheViews) {
 
 TEST_F(ReportTextItem, RecordKeepsOnlyTheItemBase) {
     VDataItem vPage = FilledPage();
-    const std::string cszWritten = Write(*vPage[1], vPage);
+    const std::string cszWritten = ItemRecord(*vPage[1], vPage);
     EXPECT_EQ(cszWritten.size(), 61u);
     EXPECT_EQ(cszWritten, cszTextRecord);
 
@@ -159,7 +146,7 @@ TEST_F(ReportTextItem, RecordKeepsOnlyTheItemBase) {
     vRead.push_back(std::make_unique<CReportImageData>());
     vRead.push_back(std::make_unique<CReportTextData>());
     auto &rText = static_cast<CReportTextData &>(*vRead[1]);
-    ASSERT_TRUE(Read(rText, cszTextRecord, vRead));
+    ASSERT_TRUE(ReadItemRecord(rText, cszTextRecord, vRead));
     EXPECT_EQ(rText.GetFrameRect(), SRect(75, 300, 774, 339));
     EXPECT_EQ(rText.GetTopItem(), vRead[0].get());
     EXPECT_EQ(rText.GetTopItemSpacing(), 6);
@@ -173,16 +160,16 @@ TEST_F(ReportTextItem, RecordKeepsOnlyTheItemBase) {
     EXPECT_FALSE(rText.IsReadOnly());
     EXPECT_FALSE(rText.IsForceUniformFont());
     EXPECT_EQ(rText.GetFontType(), C::ceText);
-    EXPECT_EQ(Write(rText, vRead), cszTextRecord);
+    EXPECT_EQ(ItemRecord(rText, vRead), cszTextRecord);
 
     // The version byte is not examined; a record one byte short changes nothing.
     std::string szOtherVersion = cszTextRecord;
     szOtherVersion[0] = 7;
     CReportTextData cOther;
-    EXPECT_TRUE(Read(cOther, szOtherVersion, vRead));
+    EXPECT_TRUE(ReadItemRecord(cOther, szOtherVersion, vRead));
     EXPECT_EQ(cOther.GetFrameRect(), SRect(75, 300, 774, 339));
     CReportTextData cShort;
-    EXPECT_FALSE(Read(cShort, cszTextRecord.substr(0, 60), vRead));
+    EXPECT_FALSE(ReadItemRecord(cShort, cszTextRecord.substr(0, 60), vRead));
     EXPECT_EQ(cShort.GetFrameRect(), SRect(0, 0, 0, 0));
     EXPECT_TRUE(cShort.IsLayoutAbsolute());
 }
@@ -216,10 +203,10 @@ TEST(ReportImageItem, FileAndRecord) {
     szWant.replace(21, 2, Bytes({4, 0}));       // not laid below anything
     szWant.replace(29, 4, Bytes({0, 0, 0, 0})); // no gap at the top
     szWant.replace(45, 4, Bytes({0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(Write(rImage, vPage), szWant);
+    EXPECT_EQ(ItemRecord(rImage, vPage), szWant);
 
     CReportImageData cRead;
-    ASSERT_TRUE(Read(cRead, szWant, vPage));
+    ASSERT_TRUE(ReadItemRecord(cRead, szWant, vPage));
     EXPECT_EQ(cRead.GetFrameRect(), SRect(75, 300, 774, 339));
     EXPECT_FALSE(cRead.IsMetafile());
     EXPECT_EQ(cRead.GetFilename(), "");

@@ -1,6 +1,7 @@
 #include "base/dataarchive.h"
 #include "base/timedate.h"
 #include "bytes.h"
+#include "serialized.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -24,12 +25,6 @@ tm LeapDay() {
 }
 // calendar.timegm((2024, 2, 29, 12, 34, 56)) in Debian's python3.
 constexpr time_t ctLeapDay = 1709210096;
-
-std::string Written(const CTimeDate &c) {
-    std::ostringstream os;
-    c.Write(os);
-    return os.str();
-}
 
 // Sets the C library's zone for one test; the fields must not depend on it.
 class CScopedTZ {

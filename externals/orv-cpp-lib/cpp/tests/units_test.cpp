@@ -1,14 +1,12 @@
 #include "base/jsonhelpers.h"
 #include "base/units.h"
+#include "basestringtable.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Units : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-
+struct Units : BaseStringTableTest {
     static std::string Json(const CUnits& c) {
         rapidjson::Document doc;
         return ToStdString(ToJson(doc.GetAllocator(), c));

@@ -2,6 +2,7 @@
 #include "base/unitdialogdata.h"
 #include "base/unitselection.h"
 #include "base/unitselectionchangenotify.h"
+#include "basestringtable.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,7 @@
 namespace {
 
 // Names here differ from the catalogue's, so that lookups by name reach only these.
-struct UnitSelection : ::testing::Test {
-    void SetUp() override { CStr::InitStringTable(g_baselib_id_lookup); }
-    void TearDown() override { CStr::InitStringTable({}); }
-
+struct UnitSelection : BaseStringTableTest {
     static PCUnitSelection Temp(const char* csz) {
         return CUnitSelection::Create(csz, {{54, 10123}, {53, 10121}});
     }

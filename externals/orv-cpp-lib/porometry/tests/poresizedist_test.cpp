@@ -1,6 +1,7 @@
 #include "forwardmodel.h"
 #include "porometry/modifiedsgderiv.h"
 #include "porometry/poresizedist.h"
+#include "quantities.h"
 #include "stepdata.h"
 
 #include <algorithm>
@@ -16,12 +17,6 @@ namespace {
 using VD = std::vector<double>;
 constexpr double cdNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double cdInf = std::numeric_limits<double>::infinity();
-
-void ExpectClose(const VD &vdActual, const VD &vdExpected) {
-    ASSERT_EQ(vdActual.size(), vdExpected.size());
-    for (size_t i = 0; i < vdExpected.size(); ++i)
-        EXPECT_NEAR(vdActual[i], vdExpected[i], 1e-9 * std::max(1.0, std::fabs(vdExpected[i]))) << "at " << i;
-}
 
 SPSDParams Params(double dShapeFactor, double dSurfTension, double dInitialPressure = 0) {
     SPSDParams s;

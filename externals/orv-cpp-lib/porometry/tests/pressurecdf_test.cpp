@@ -1,6 +1,7 @@
 #include "porometry/calculateddrycurve.h"
 #include "porometry/nonnegativequadraticfit.h"
 #include "porometry/pressurecdf.h"
+#include "quantities.h"
 #include "stepdata.h"
 
 #include <cmath>
@@ -13,13 +14,6 @@ using namespace NCfp;
 namespace {
 
 using VD = std::vector<double>;
-
-// Each value within 1e-9 of its size (absolutely near 0).
-void ExpectClose(const VD &vdActual, const VD &vdExpected) {
-    ASSERT_EQ(vdActual.size(), vdExpected.size());
-    for (size_t i = 0; i < vdExpected.size(); ++i)
-        EXPECT_NEAR(vdActual[i], vdExpected[i], 1e-9 * std::max(1.0, std::fabs(vdExpected[i]))) << "at " << i;
-}
 
 // A trace for the high-pressure bubble point whose first quarter falls, so that the bubble point
 // is "below range" at point 20, 30 psig.

@@ -2,6 +2,9 @@
 // Vectors of porometry quantities from plain numbers and back, for building and checking curves.
 #include "porometry/cfprecords.h"
 
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <vector>
 
@@ -23,4 +26,11 @@ inline std::vector<NCfp::TFlow> Flows(const std::vector<double> &vd) { return Qs
 inline std::vector<NCfp::TTime> Times(const std::vector<double> &vd) { return Qs<NCfp::TTime>(vd); }
 inline std::vector<NCfp::TTemperature> Temperatures(const std::vector<double> &vd) {
     return Qs<NCfp::TTemperature>(vd);
+}
+
+// Each value within 1e-9 of its size (absolutely near 0).
+inline void ExpectClose(const std::vector<double> &vdActual, const std::vector<double> &vdExpected) {
+    ASSERT_EQ(vdActual.size(), vdExpected.size());
+    for (size_t i = 0; i < vdExpected.size(); ++i)
+        EXPECT_NEAR(vdActual[i], vdExpected[i], 1e-9 * std::max(1.0, std::fabs(vdExpected[i]))) << "at " << i;
 }

@@ -1,3 +1,4 @@
+#include "expectrel.h"
 #include "sorption/calcbet.h"
 
 #include <cmath>
@@ -31,10 +32,6 @@ CCalcBET::SInput Example() {
 }
 
 VD Values(const CNumVector<double> &v) { return VD(v.begin(), v.end()); }
-
-void ExpectRel(double dActual, double dExpected, double dRel, const char *cszWhat) {
-    EXPECT_NEAR(dActual, dExpected, std::fabs(dExpected) * dRel) << cszWhat;
-}
 
 void ExpectAllFinite(const CCalcBET &c) {
     for (double d : {c.GetSurfaceArea(), c.GetSurfaceAreaErr(), c.GetSlope(), c.GetSlopeErr(),

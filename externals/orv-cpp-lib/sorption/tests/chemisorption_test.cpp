@@ -1,6 +1,7 @@
 // Static chemisorption figures: the metal table of one and of two metals, the figures of a
 // quantity chemisorbed, the Sinfelt extrapolation on exact and scattered points, the single-point
 // primary, the result codes and the types outside the enumeration.
+#include "expectrel.h"
 #include "sorption/activesurfacecalc.h"
 #include "sorption/sinfeltcalc.h"
 
@@ -49,10 +50,6 @@ std::vector<std::string> Names(const std::vector<CStr> &v) {
     for (const CStr &sz : v)
         vsz.emplace_back(sz.GetStringPtr());
     return vsz;
-}
-
-void ExpectRel(double dActual, double dExpected, double dRel, const std::string &szWhat) {
-    EXPECT_NEAR(dActual, dExpected, std::fabs(dExpected) * dRel) << szWhat;
 }
 
 CSinfeltCalc::SDataPoints Fitted(const CPoints &aFit) {

@@ -1,3 +1,4 @@
+#include "expectrel.h"
 #include "sorption/dualsitelangmuir.h"
 #include "sorption/langmuir.h"
 #include "sorption/redlichpeterson.h"
@@ -57,10 +58,6 @@ std::vector<SPressQAds> Points(const VD &vdQ) {
     for (size_t i = 0; i < s_vdP.size(); ++i)
         v.push_back({s_vdP[i], vdQ[i]});
     return v;
-}
-
-void ExpectRel(double dActual, double dExpected, double dRel, const std::string &szWhat) {
-    EXPECT_NEAR(dActual, dExpected, std::fabs(dExpected) * dRel) << szWhat;
 }
 
 // A fitted model as the tests see it: the model and its parameters in their fit order.

@@ -2,6 +2,7 @@
 #include "sorption/psatvst.h"
 
 #include "base/orvsyslog.h"
+#include "expectrel.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -41,10 +42,6 @@ VPairs Contents(const CPsatVsT &c) {
     for (const NPsatVsT::SElement &s : c)
         v.emplace_back(s.dPsat, s.dTemperature);
     return v;
-}
-
-void ExpectRel(double dActual, double dExpected, double dRel, const std::string &szWhat) {
-    EXPECT_NEAR(dActual, dExpected, std::fabs(dExpected) * dRel) << szWhat;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// CRegularFileIn: an input stream over a file named by a host. Opening never blocks and only a
-// regular file is read: a FIFO, a device or a folder is refused before anything is read from it.
+// CRegularFileIn: an input stream over a file named by a host, a user or a stored setting, opened
+// by OpenRegularFile: opening never blocks and only a regular file is read.
 
 #include <ext/stdio_filebuf.h>
 #include <istream>
