@@ -1,7 +1,7 @@
 // From an analysis's raw columns to a BET report page, as a host runs it: the nitrogen table read
 // from its file, P0 from the bath temperature, the doses reduced to quantities adsorbed through
 // the free spaces, the pressures made relative, BET over the fit range, and the summary and both
-// plots on a page, read back through its items and its page JSON.
+// plots on a report page, read back through its items, its page JSON and its PDF export.
 #include "sorption/betreport.h"
 #include "sorption/calcbet.h"
 #include "sorption/freespace.h"
@@ -14,9 +14,14 @@
 #include "sorptiontest.h"
 
 #include "base/jsonhelpers.h"
+#include "pdfreadback.h"
 #include "report/rspagedata.h"
+#include "report/rsreportmodel.h"
 #include "temppaths.h"
 #include "testsupport.h"
+#include "view/rssavepdf.h"
+
+#include <gmock/gmock.h>
 
 #include <cmath>
 #include <memory>
@@ -90,7 +95,8 @@ TEST_F(BETFromRawData, ReducedIsothermOnAReportPage) {
     EXPECT_NEAR(pBET->GetSurfaceArea(), cdArea, cdArea * 1e-9);
     EXPECT_NEAR(pBET->GetSurfaceArea(), 87.05156500, 5e-9);
 
-    CReportPageData cPage("BET");
+    CReportModel cModel("BET");
+    CReportPageData &cPage = *cModel.AddPage("BET");
     CReportDataItemBase *pSummary = NBET::AddSummaryTable(*pBET, &cPage, nullptr);
     CReportGraphData *pIso = NBET::PlotReportIso({pBET}, {"Sample"}, &cPage, csAuto, csAuto, false, pSummary);
     CReportGraphData *pTransform =
@@ -133,4 +139,15 @@ TEST_F(BETFromRawData, ReducedIsothermOnAReportPage) {
         EXPECT_EQ(std::string(aItems[i]["item_type"].GetString()), "graph") << i;
         EXPECT_EQ(std::string(aItems[i]["svg"].GetString()).rfind("<svg", 0), 0u) << i;
     }
+
+    // The report saved as a PDF: the summary's label and area on its first page, the file sound.
+    const NTest::CTempDir cDir;
+    const std::string szPdf = cDir.File("bet.pdf");
+    ASSERT_EQ(NRSSaveAs::ExportHaruPDF(cModel, CStr(szPdf)), CStr());
+    const std::string szText =
+        NTest::PdfTool({"/usr/bin/pdftotext", "-layout", "-f", "1", "-l", "1", szPdf, "-"});
+    EXPECT_THAT(szText, ::testing::HasSubstr("BET surface area:"));
+    EXPECT_THAT(szText, ::testing::HasSubstr("87.0516 \u00B1 0.0000 m\u00B2/g"));
+    EXPECT_THAT(NTest::PdfTool({"/usr/bin/qpdf", "--check", szPdf}),
+                ::testing::HasSubstr("No syntax or stream encoding errors"));
 }
