@@ -37,6 +37,8 @@ namespace NOperation {
 // Put in front of every status text of a step, when set.
 using fcnStatusPrefix = std::function<CStr()>;
 
+class CPrePurge;
+
 // The fills of Fill: which valve sets fill and follow, and how many tries.
 enum EFillType : int32_t {
     ceFillPurge,       // purges
@@ -150,6 +152,40 @@ public:
     // while the window is not full.
     static double EquilibrationRate(const CNumSmoothSG &cSmoother);
 
+    // One purge: fill by the purge fill and vent until the pressure settles; or, fIsRefPurge, fill
+    // the reference chamber 19.5 psi above P0 and vent it for 3 s. Leaves every valve closed.
+    void Purge(const fcnStatusPrefix &fcnPrefix, bool fIsRefPurge);
+    // Four reference purges, counted in the status.
+    void ReferenceChamberPurges();
+    // Pumps the chambers down step by step, evacuates them (iVacuumWaitTime minutes when
+    // fDoInitialWait, else 120 s) and refills both slightly above P0. Fails when the steps take
+    // more than 600 s.
+    void VacPrep(bool fDoInitialWait);
+
+    // Sets the block temperature target and waits for it to be stable, then for the rest of the
+    // instrument's 30 min start-up and for waitAfterStable (both skippable). Pre-purges run while
+    // it waits when the parameters ask for them.
+    void SetTempAndWaitForStable(float flTemperature, CTimeInterval waitAfterStable);
+
+    // The sequences. Each ends by Terminate, also when canceled or failed, and logs how it ended.
+    void Analyze();
+    void VolumeCalibration(bool fIsCheck);
+    void InsertMeasurement();
+    // Ten purges with the idle settings; the caller terminates.
+    void IdlePurge();
+    // Ends every sequence: counters to their totals, no more user cancels, the chambers vented
+    // and closed (nothing moves when the hardware reports an error).
+    void Terminate();
+    // The preparation and the counted cycles of one run.
+    void RunAnalysis();
+    // Initial wait, evacuation preparation, purges and the conditioning cycle of one run.
+    void Prepare();
+    // One expansion cycle; fCollectPoint false conditions the chambers and records nothing.
+    void Run(bool fCollectPoint);
+    // The question before a run with the chamber loaded; empty (nothing asked) for none or an
+    // unknown value.
+    static CStr PromptText(EInsPrompt ePrompt);
+
 protected:
     // Valve sets opened and closed by the steps; see UpdateValveSets.
     TValveVector m_vVentOpen;
@@ -196,6 +232,15 @@ private:
                         const fcnStatusPrefix &fcnPrefix);
     // Posts and sample-logs the text.
     static void PostAndSampleLog(const CStr &cszText);
+    // Watches an evacuation step: with fTimeOut, fails once the stopwatch passes 600 s.
+    void WatchEvacuation(const CTimeTimer &cEvacTimer, bool fTimeOut);
+    // Waits up to waitTime unless skipped (then posts the skip text) or simulated.
+    void SkippableWait(CTimeInterval waitTime, const CStr &cszSkipped, CPrePurge &rPrePurge);
+    // Asks the question; Cancel throws cancel_exception.
+    void AskOrCancel(const CStr &cszQuestion);
+    // Runs a sequence; on a cancel or a failure terminates, logs the text and throws on.
+    void RunSequence(const std::function<void()> &fcnSequence, const char *cszCompleted,
+                     const char *cszCanceled, const char *cszError);
 
     const EAnalysisContext m_eContext;
     std::unique_ptr<CHWPort> m_pOwnPort; // the port of a hardware process object

@@ -75,4 +75,11 @@ public:
     virtual bool IsSimulated() = 0;
     // The simulated sample's volume, cm3; nothing on the instrument.
     virtual void SetSimSampleVolume(float flVolume) = 0;
+    // The flow switch's threshold: for detecting the dry-air flow, or for setting the supply up.
+    // Nothing without a switch.
+    virtual void SetFlowThresholdToDetect() = 0;
+    virtual void SetFlowThresholdToAdjust() = 0;
+    // The simulated block temperature from the simulator's next step on, C; nothing on the
+    // instrument.
+    virtual void SetSimTargetTemp(float flTemp) = 0;
 };

@@ -66,3 +66,12 @@ bool CHWProcessPort::Is100cm3() { return m_rHWProcess.GetHW().Is100cm3(); }
 bool CHWProcessPort::IsSimulated() { return dynamic_cast<CHWSimulate *>(&m_rHWProcess.GetHW()) != nullptr; }
 
 void CHWProcessPort::SetSimSampleVolume(float flVolume) { m_rHWProcess.SetSimSampleVolume(flVolume); }
+
+void CHWProcessPort::SetFlowThresholdToDetect() { m_rHWProcess.GetHW().SetFlowThresholdToDetect(); }
+
+void CHWProcessPort::SetFlowThresholdToAdjust() { m_rHWProcess.GetHW().SetFlowThresholdToAdjust(); }
+
+void CHWProcessPort::SetSimTargetTemp(float flTemp) {
+    if (auto *pSimulator = dynamic_cast<CHWSimulate *>(&m_rHWProcess.GetHW()))
+        pSimulator->SetSimTargetTemp(flTemp);
+}

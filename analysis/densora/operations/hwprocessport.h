@@ -38,6 +38,9 @@ public:
     // The interface is the simulator.
     bool IsSimulated() override;
     void SetSimSampleVolume(float flVolume) override;
+    void SetFlowThresholdToDetect() override;
+    void SetFlowThresholdToAdjust() override;
+    void SetSimTargetTemp(float flTemp) override;
 
 private:
     CHWProcess &m_rHWProcess;

@@ -1,5 +1,7 @@
 #include "fakehwport.h"
 
+#include "hardware/hwinterface.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fcntl.h>
@@ -122,6 +124,8 @@ void CFakeHWPort::TestStep() {
 void CFakeHWPort::Record(const std::string &cszText) {
     const std::string sz = std::to_string(m_uiPlantMs) + "\t" + cszText + "\n";
     WriteAll(m_trace.Get(), sz.data(), sz.size());
+    if (m_fcnOnCall)
+        m_fcnOnCall();
 }
 
 void CFakeHWPort::Call(const std::string &cszText) {
@@ -223,7 +227,11 @@ bool CFakeHWPort::IsTemperatureStable() {
     return f;
 }
 
-void CFakeHWPort::SetLEDState(CHWProcess::ELEDState eState) { Call("SetLEDState " + std::to_string(eState)); }
+void CFakeHWPort::SetLEDState(CHWProcess::ELEDState eState) {
+    Call("SetLEDState " + std::to_string(eState));
+    if (m_fcnOnLED)
+        m_fcnOnLED(eState);
+}
 
 void CFakeHWPort::SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) {
     Call("SetDiagnosticLog " + std::to_string(eState) + " " + cszFilename.GetStringPtr());
@@ -234,7 +242,10 @@ SHWState CFakeHWPort::GetState() {
     SHWState s = m_sState;
     s.flPressure = s.flFastPressure = s.flSmoothPressure = TakeReading();
     s.flGaugePressure = s.flLastP0 == 0.0f ? 0.0f : s.flPressure - s.flLastP0;
+    s.flPressureVolts = CHWInterface::NominalPressureCal().RawFromCal(s.flPressure);
     s.afValveOpen = m_afValves;
+    if (m_fcnState)
+        m_fcnState(s, *this);
     return s;
 }
 
@@ -315,6 +326,19 @@ bool CFakeHWPort::IsSimulated() {
 void CFakeHWPort::SetSimSampleVolume(float flVolume) {
     Call("SetSimSampleVolume " + Num(flVolume));
     m_plant.SetSampleVolume(flVolume);
+}
+
+void CFakeHWPort::SetFlowThresholdToDetect() { Call("SetFlowThresholdToDetect"); }
+
+void CFakeHWPort::SetFlowThresholdToAdjust() { Call("SetFlowThresholdToAdjust"); }
+
+void CFakeHWPort::SetSimTargetTemp(float flTemp) {
+    Call("SetSimTargetTemp " + Num(flTemp));
+    const CRTDCal cCal = CHWInterface::NominalTempCal();
+    m_sState.flBlockTemp = flTemp;
+    m_sState.flInletTemp = static_cast<float>(static_cast<double>(flTemp) + 0.02);
+    m_sState.flBlockOhms = cCal.RawFromCal(m_sState.flBlockTemp);
+    m_sState.flInletOhms = cCal.RawFromCal(m_sState.flInletTemp);
 }
 
 } // namespace NTest

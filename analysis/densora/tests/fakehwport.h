@@ -13,7 +13,14 @@
 // - SetNoise: seeded noise on every reading;
 // - SetStepsNeverEnd: valve-and-wait steps end only by a cancel;
 // - SetStableAfter: the temperature is stable that long after the last target;
-// - State(): hardware and fatal errors, initialised, 100 cm3, temperatures, temperature control;
+// - State(): hardware and fatal errors, initialised, 100 cm3, temperatures, temperature control,
+//   the flow switch's presence;
+// - ScriptState: changes to the state that GetState returns (the flow switch, ohms, volts),
+//   made at each GetState after the fake's own;
+// - OnCall: a function called after each recorded call (to watch the status as the calls go);
+// - SetSimTargetTemp sets both temperatures and their ohms as the simulator does (inlet 0.02 C
+//   above the block, ohms by the nominal calibration); the transducer volts follow the pressure by
+//   the nominal calibration;
 // - WakeAt: one byte into the wake pipe at a chosen time, which a handler on the operation's
 //   event loop turns into a cancel (COperationRig::CancelAt).
 //
@@ -43,6 +50,7 @@ public:
     // A reading's pressure, psia, computed when it is taken: the fake tells its reading count,
     // time, valves and step.
     using FnPressure = std::function<float(const CFakeHWPort &)>;
+    using FnState = std::function<void(SHWState &, const CFakeHWPort &)>;
     struct SCall {
         uint32_t uiMs; // the fake's time
         std::string szText;
@@ -57,12 +65,16 @@ public:
     void ScriptPressure(FnPressure fcnPressure);
     // Uniform noise within +-flAmplitude on every reading, from a generator seeded with uiSeed.
     void SetNoise(uint32_t uiSeed, float flAmplitude);
+    void ScriptState(FnState fcnState) { m_fcnState = std::move(fcnState); }
+    void OnCall(std::function<void()> fcnOnCall) { m_fcnOnCall = std::move(fcnOnCall); }
     void SetStepsNeverEnd(bool fNeverEnd) { m_fStepsNeverEnd = fNeverEnd; }
     void SetStableAfter(CTimeInterval stableAfter) { m_stableAfter = stableAfter; }
     void SetSimulated(bool fSimulated) { m_fSimulated = fSimulated; }
     // The hardware state other than pressure, valves and last P0.
     SHWState &State() { return m_sState; }
     CSimPlant &Plant() { return m_plant; }
+    // Called with every LED state the operation sets, after it was recorded.
+    void OnLEDState(std::function<void(CHWProcess::ELEDState)> fcn) { m_fcnOnLED = std::move(fcn); }
     // One byte into the wake pipe at the first call at or after uiMs.
     void WakeAt(uint32_t uiMs) { m_uiWakeAtMs = uiMs; }
     int WakeDescriptor() const { return m_wake.fdRead.Get(); }
@@ -112,6 +124,9 @@ public:
     bool Is100cm3() override;
     bool IsSimulated() override;
     void SetSimSampleVolume(float flVolume) override;
+    void SetFlowThresholdToDetect() override;
+    void SetFlowThresholdToAdjust() override;
+    void SetSimTargetTemp(float flTemp) override;
 
 private:
     // The plant to the clock, steps tested on the way, the wake byte when due.
@@ -138,6 +153,8 @@ private:
     SHWState m_sState;
     bool m_fSmooth = false;
     FnPressure m_fcnPressure;
+    FnState m_fcnState;
+    std::function<void()> m_fcnOnCall;
     size_t m_uiReadings = 0;
     std::mt19937 m_noise;
     float m_flNoise = 0.0f;
@@ -153,6 +170,7 @@ private:
     CTimeInterval m_stableAfter;
     bool m_fSimulated = false;
     uint32_t m_uiWakeAtMs = UINT32_MAX;
+    std::function<void(CHWProcess::ELEDState)> m_fcnOnLED;
 };
 
 // "{inlet, sample}": the valves of a list, or those open.

@@ -7,6 +7,7 @@
 #include "hwtestsupport.h"
 #include "operations/analysis.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace NOperation;
@@ -41,6 +42,11 @@ TEST(SlowHWProcessPort, ForwardsToTheHardwareProcessOnTheSimulator) {
     ASSERT_TRUE(NTest::WaitForState(rig.HW().GetHW(), [](const SHWState &s) { return s.flLastP0 == 14.6f; }));
     EXPECT_EQ(port.GetLastP0(), 14.6f);
     port.SetSimSampleVolume(2.0f);
+    port.SetSimTargetTemp(40.0f);
+    EXPECT_TRUE(NTest::WaitForState(
+        rig.HW().GetHW(), [](const SHWState &s) { return std::fabs(s.flBlockTemp - 40.0f) < 0.1f; }));
+    port.SetFlowThresholdToAdjust(); // no switch on the simulator: nothing happens
+    port.SetFlowThresholdToDetect();
 
     // The analysis object's twin on the hardware process object: its own port to it.
     CSharedStatusProcess status(nullptr);

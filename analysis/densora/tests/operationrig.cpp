@@ -6,7 +6,9 @@
 #include "log-query/logquery.h"
 #include "operations/operexceptions.h"
 #include "pycnometry/pycstrings.h"
+#include "udppeer.h"
 
+#include <stdexcept>
 #include <unistd.h>
 
 namespace NTest {
@@ -37,7 +39,10 @@ COperationRig::COperationRig(const std::vector<std::string> &vszWebArgs)
     m_clock.SetPassWaits(true);
 }
 
-COperationRig::~COperationRig() = default;
+COperationRig::~COperationRig() {
+    if (m_pUdpServer)
+        CLogUIPython::LeaveEventWait();
+}
 
 void COperationRig::CancelAt(uint32_t uiMs) {
     const int fd = m_port.WakeDescriptor();
@@ -47,6 +52,39 @@ void COperationRig::CancelAt(uint32_t uiMs) {
             throw NOperation::cancel_exception();
     });
     m_port.WakeAt(uiMs);
+}
+
+void COperationRig::ResumeWhenSuspended() {
+    m_resume = MakePipe("the rig's resume pipe");
+    const int fdRead = m_resume.fdRead.Get();
+    const int fdWrite = m_resume.fdWrite.Get();
+    volatile NOperation::SStatus &rBlock = m_status.GetData();
+    m_clock.SetPassWaitsUpTo(CTimeInterval::MilliSec(999u));
+    m_status.Wait().AddReadEventHandler(fdRead, [this, fdRead, &rBlock] {
+        char ch;
+        if (read(fdRead, &ch, 1) != 1)
+            return;
+        rBlock.fIsSuspended = false;
+        m_clock.SetPassWaits(true);
+    });
+    m_pResumer = std::make_unique<CChild>([fdWrite, &rBlock] {
+        for (int i = 0; i < 30000 && !rBlock.fIsSuspended; ++i)
+            usleep(1000);
+        WriteAll(fdWrite, "n", 1);
+    });
+}
+
+void COperationRig::ServeAnswers(int iUdpPort) {
+    m_pUdpServer = std::make_unique<CUDPProcess>(iUdpPort);
+    m_pUdpServer->SetRequestMap({}, {});
+    m_pUdpServer->RunProcess("udp");
+    m_pUdpGuard = std::make_unique<CChildGuard>(m_pUdpServer->PID());
+    if (!WaitBound(iUdpPort))
+        throw std::runtime_error("the UDP request server did not bind its port");
+    CLogUIPython::SetEventWait(m_status.Wait());
+    m_port.OnLEDState([this](CHWProcess::ELEDState eState) {
+        m_clock.SetPassWaits(eState != CHWProcess::ceLEDWaitingForUser);
+    });
 }
 
 } // namespace NTest

@@ -7,12 +7,15 @@
 //
 // Make it on the stack (the test clock lives only there), one a test.
 
+#include "children.h"
 #include "fakehwport.h"
+#include "linux/udpprocess.h"
 #include "operations/sharedstatusprocess.h"
 #include "temppaths.h"
 #include "webappstandin.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,18 @@ public:
     // the port writes into its wake pipe, and a read handler on the status process's event loop
     // throws cancel_exception out of the wait that serves it. Once a rig.
     void CancelAt(uint32_t uiMs);
+    // Presses Next once, as the resume request does: a forked child waits until the operation sets
+    // fIsSuspended in the status block, then writes into a pipe whose read handler on the status
+    // process's event loop clears the flag. Until then the clock passes only waits shorter than a
+    // second, so that the operation's one-second waits for Next block until the byte wakes them
+    // (a time limit cannot run out meanwhile); from the resume on every wait passes again.
+    void ResumeWhenSuspended();
+
+    // Questions are answered by the stand-in, which must have been started with "--udp-port"
+    // iUdpPort (and its answers): the UDP request server runs on that port and hands each answer
+    // to this process's event loop. While the LED shows that the instrument waits for the user,
+    // waits take real time (the answer comes by a real datagram). Once a rig.
+    void ServeAnswers(int iUdpPort);
 
 private:
     // The log channel to the stand-in, for the lifetime of the rig.
@@ -55,6 +70,10 @@ private:
     NOperation::CSharedStatusProcess m_status;
     CTimeTestClock m_clock;
     CFakeHWPort m_port;
+    SPipe m_resume;
+    std::unique_ptr<CChild> m_pResumer;
+    std::unique_ptr<CUDPProcess> m_pUdpServer;
+    std::unique_ptr<CChildGuard> m_pUdpGuard;
 };
 
 } // namespace NTest

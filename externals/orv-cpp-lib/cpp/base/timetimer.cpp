@@ -46,11 +46,11 @@ CTimeInterval CTimeTimer::Unsafe_Now() {
 }
 
 CTimeInterval CTimeTimer::RealWaitTime(CTimeInterval waittime) {
-    return s_pTestClock && s_pTestClock->m_fPassWaits ? CTimeInterval() : waittime;
+    return s_pTestClock && s_pTestClock->Passes(waittime) ? CTimeInterval() : waittime;
 }
 
 void CTimeTimer::PassIdleWait(CTimeInterval waittime) {
-    if (s_pTestClock && s_pTestClock->m_fPassWaits)
+    if (s_pTestClock && s_pTestClock->Passes(waittime))
         s_pTestClock->Advance(waittime);
 }
 

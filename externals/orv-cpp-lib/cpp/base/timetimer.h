@@ -54,11 +54,23 @@ public:
 
     // When on, an event wait that finds nothing ready returns at once and advances this clock by
     // its time-out, so that long waits of a process run without sleeping. Off by default.
-    void SetPassWaits(bool fPass) { m_fPassWaits = fPass; }
+    void SetPassWaits(bool fPass) {
+        m_fPassWaits = fPass;
+        m_maxPassed = CTimeInterval(0xFFFFFFFFu);
+    }
+    // Passes only the waits of at most maxPassed; a longer one (a wait for the user's answer)
+    // blocks for real and leaves the clock where it is. Switches passing on.
+    void SetPassWaitsUpTo(CTimeInterval maxPassed) {
+        m_fPassWaits = true;
+        m_maxPassed = maxPassed;
+    }
 
 private:
     friend class CTimeTimer;
     uint64_t m_uiNowMs;
+    bool Passes(CTimeInterval waittime) const { return m_fPassWaits && waittime <= m_maxPassed; }
+
     bool m_fPassWaits = false;
+    CTimeInterval m_maxPassed = CTimeInterval(0xFFFFFFFFu);
     CTimeTestClock *m_pPrevious;
 };

@@ -96,6 +96,14 @@ void CLogUIPython::SetEventWait(CEventWait &rEventWait) {
     rEventWait.AddReadEventHandler(s_PipeID->Get(), OnReadUserResponse);
 }
 
+void CLogUIPython::LeaveEventWait() {
+    if (!HasAnswerChannel())
+        return;
+    s_pEventWait = nullptr;
+    s_pidChannel = 0;
+    s_PipeID.reset();
+}
+
 void CLogUIPython::UserResponded(CModalContext iPID, EUserResponse eResp) {
     NAnswerFifo::Write(iPID, NAnswerFifo::PlainAnswer(eResp));
 }

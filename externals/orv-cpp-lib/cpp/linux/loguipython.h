@@ -21,6 +21,9 @@ public:
     // whose FIFO cannot be made) gets OK to every question and Cancel to every form at once; so
     // does a child forked after its parent called it, until it calls it itself.
     static void SetEventWait(CEventWait &rEventWait);
+    // The calling process stops waiting for answers (its FIFO is closed): questions are answered
+    // at once again. Before the event wait given to SetEventWait goes.
+    static void LeaveEventWait();
     // Deliver an answer to the waiting process iPID (in the UDP request server's process); an
     // answer for a process that has ended is dropped.
     static void UserResponded(NLogQuery::CModalContext iPID, NLogQuery::EUserResponse eResp);

@@ -153,19 +153,35 @@ rapidjson::Value CLogUIInput::InputFormJson(TAlloc &alloc) const {
 }
 
 void CLogUIInput::UpdateValuesFromJson(const std::string &szDataJson) {
+    m_vszAnswered.clear();
     const rapidjson::Document doc = ParseJson(szDataJson);
     if (doc.HasParseError() || !doc.IsObject())
         return;
     for (auto &r : m_vsDoublePrompts)
-        if (const rapidjson::Value *p = Member(doc, r.first); p && p->IsNumber())
+        if (const rapidjson::Value *p = Member(doc, r.first); p && p->IsNumber()) {
             r.second.SetInternalValue(p->GetDouble());
+            m_vszAnswered.push_back(r.first);
+        }
     for (SStringData &r : m_vsStringPrompts)
-        TakeUtf8Text(Member(doc, r.szName), r.szValue);
+        if (TakeUtf8Text(Member(doc, r.szName), r.szValue))
+            m_vszAnswered.push_back(r.szName);
     for (SChoiceData &r : m_vsChoicePrompts)
-        TakeUtf8Text(Member(doc, r.szName), r.szValue);
+        if (TakeUtf8Text(Member(doc, r.szName), r.szValue))
+            m_vszAnswered.push_back(r.szName);
     for (SBareDoubleData &r : m_vsBareDoublePrompts)
-        if (const rapidjson::Value *p = Member(doc, r.szName); p && p->IsNumber())
+        if (const rapidjson::Value *p = Member(doc, r.szName); p && p->IsNumber()) {
             r.dValue = p->GetDouble();
+            m_vszAnswered.push_back(r.szName);
+        }
+}
+
+std::vector<CStr> CLogUIInput::UnansweredFields() const {
+    std::vector<CStr> vszUnanswered;
+    for (const CStr &name : m_vszLayoutOrder)
+        if (std::find(m_vszAnswered.begin(), m_vszAnswered.end(), name) == m_vszAnswered.end() &&
+            std::find(vszUnanswered.begin(), vszUnanswered.end(), name) == vszUnanswered.end())
+            vszUnanswered.push_back(name);
+    return vszUnanswered;
 }
 
 std::vector<CStr> CLogUIInput::InvalidFields() const {

@@ -54,6 +54,9 @@ public:
     rapidjson::Value InputFormJson(rapidjson::Document::AllocatorType &alloc) const;
     // Takes the members of a JSON object that match a field by name and kind; ignores the rest.
     void UpdateValuesFromJson(const std::string &szDataJson);
+    // The names of the fields that the last answer did not set (absent, of the wrong kind, or no
+    // answer taken yet), in layout order: such a field still holds its initial value.
+    std::vector<CStr> UnansweredFields() const;
 
     // The names of the fields whose values break their limits (range of the formatter or of a
     // plain number, maximum length, offered choices), in layout order; empty when all are usable.
@@ -66,4 +69,5 @@ private:
     std::vector<SStringData> m_vsStringPrompts;
     std::vector<SChoiceData> m_vsChoicePrompts;
     std::vector<SBareDoubleData> m_vsBareDoublePrompts;
+    std::vector<CStr> m_vszAnswered; // by the last answer
 };

@@ -82,11 +82,11 @@ TEST(LogUIInput, AnswerUpdates) {
         {R"({"Reference":14})", 14.0, "A-17", "Helium", 0.25},     // an integer is
         {R"({"Gauge SN":"B-2","Gas":"Argon","Offset":7})", 14.7, "B-2", "Argon", 7.0}, // taken as given
         {R"({"Gauge SN":5,"Gas":["Helium"],"Offset":null,"Other":1})", 14.7, "A-17", "Helium", 0.25},
-        {R"({"Reference":14.2)", 14.7, "A-17", "Helium", 0.25},        // malformed
-        {R"([{"Reference":14.2}])", 14.7, "A-17", "Helium", 0.25},     // not an object
-        {"{\"Gauge SN\":\"\xC3\x28\"}", 14.7, "A-17", "Helium", 0.25}, // not UTF-8: not taken
-        {"{\"Gas\":\"\xEE\"}", 14.7, "A-17", "Helium", 0.25},           // cut off at the end
-        {"{\"Gauge SN\":\"B-\xE2\x82\"}", 14.7, "A-17", "Helium", 0.25}, // the same
+        {R"({"Reference":14.2)", 14.7, "A-17", "Helium", 0.25},                    // malformed
+        {R"([{"Reference":14.2}])", 14.7, "A-17", "Helium", 0.25},                 // not an object
+        {"{\"Gauge SN\":\"\xC3\x28\"}", 14.7, "A-17", "Helium", 0.25},             // not UTF-8: not taken
+        {"{\"Gas\":\"\xEE\"}", 14.7, "A-17", "Helium", 0.25},                      // cut off at the end
+        {"{\"Gauge SN\":\"B-\xE2\x82\"}", 14.7, "A-17", "Helium", 0.25},           // the same
         {R"({"Reference":9e308,"Gauge SN":"B-2"})", 14.7, "A-17", "Helium", 0.25}, // beyond a double
         {R"({"Offset":-1e400})", 14.7, "A-17", "Helium", 0.25},
     };
@@ -122,6 +122,32 @@ TEST(LogUIInput, InvalidFieldsNameAnswersOutsideTheirLimits) {
     CLogUIInput form("f");
     form.Add("x", 0.0, 1.0, 1, "mm", std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(form.InvalidFields(), std::vector<CStr>{"x"});
+}
+
+// A field the answer did not set (absent, of the wrong kind, a text that is no UTF-8) keeps its
+// initial value and is named, each answer on its own; before any answer every field is.
+TEST(LogUIInput, UnansweredFieldsNameWhatTheLastAnswerDidNotSet) {
+    const std::vector<CStr> cvszAll = {"Gauge SN", "Reference", "Gas", "Offset"};
+    struct SCase {
+        const char *cszAnswer;
+        std::vector<CStr> vszUnanswered;
+    };
+    const SCase acCases[] = {
+        {R"({"Reference":30,"Gauge SN":"B-2","Gas":"Argon","Offset":7})", {}}, // out of range: answered
+        {R"({"Gauge SN":"B-2","Gas":"Argon","Offset":7})", {"Reference"}},
+        {R"({"Reference":"14.2","Gauge SN":5,"Gas":"Argon","Offset":null})",
+         {"Gauge SN", "Reference", "Offset"}},
+        {"{\"Reference\":1,\"Gauge SN\":\"\xC3\x28\",\"Gas\":\"Argon\",\"Offset\":1}", {"Gauge SN"}},
+        {R"({"Reference":14.2)", cvszAll}, // malformed
+        {R"([])", cvszAll},
+    };
+    for (const SCase &rc : acCases) {
+        CLogUIInput form = CalibrationForm();
+        EXPECT_EQ(form.UnansweredFields(), cvszAll);
+        form.UpdateValuesFromJson(R"({"Reference":1,"Gauge SN":"x","Gas":"Argon","Offset":1})");
+        form.UpdateValuesFromJson(rc.cszAnswer);
+        EXPECT_EQ(form.UnansweredFields(), rc.vszUnanswered) << rc.cszAnswer;
+    }
 }
 
 TEST(LogUIInput, FrontEndHandsTheFormToTheInterface) {

@@ -95,6 +95,18 @@ TEST(TimeTestClock, PassesWaitsOnlyWhenAsked) {
     EXPECT_EQ(clock.Now(), 600u);
 }
 
+// A bound passes the waits up to it (the boundary included) and leaves longer ones real.
+TEST(TimeTestClock, PassesOnlyTheWaitsUpToItsBound) {
+    CTimeTestClock clock(100);
+    clock.SetPassWaitsUpTo(CTimeInterval::Sec(1u));
+    EXPECT_EQ(CTimeTimer::RealWaitTime(1000u).MilliSeconds(), 0u);
+    CTimeTimer::PassIdleWait(1000u);
+    EXPECT_EQ(clock.Now(), 1100u);
+    EXPECT_EQ(CTimeTimer::RealWaitTime(1001u).MilliSeconds(), 1001u);
+    CTimeTimer::PassIdleWait(CTimeInterval::Hour(1u));
+    EXPECT_EQ(clock.Now(), 1100u);
+}
+
 TEST(TimeTimer, SleepSleepsOnTheRealClockOrPassesUnderATestClock) {
     const auto start = std::chrono::steady_clock::now();
     CTimeTimer::Sleep(CTimeInterval::MilliSec(30u));

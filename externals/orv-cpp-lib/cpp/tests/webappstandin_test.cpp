@@ -80,7 +80,8 @@ TEST(WebAppStandin, AnswersQuestionsAndFormsByTheirMessage) {
     NTest::CUdpPeer peer;
     NTest::CWebAppStandin web(0,
                               {"--udp-port", std::to_string(peer.Port()), "--answer", "Remove the sample.=2",
-                               "--answer", "a=b=1", "--form", "Pressure Calibration={\"Gauge SN\":\"G-7\"}"});
+                               "--answer", "a=b=1", "--form", "Pressure Calibration={\"Gauge SN\":\"G-7\"}",
+                               "--form", "={\"a\":1}", "--form", "=Cancel", "--form", "={\"a\":3}"});
     const auto Answer = [&](const char *cszPath, const std::string &cszBody) {
         EXPECT_TRUE(PostTo(web, cszPath, cszBody));
         return peer.Receive();
@@ -103,4 +104,14 @@ TEST(WebAppStandin, AnswersQuestionsAndFormsByTheirMessage) {
         Answer("/rest/log_query/show_input/",
                "{\"message\":\"Temperature Calibration\",\"modal_context\":45,\"input_params\":{\"x\":1}}"),
         Head(10004, 15, 45, 0) + "{\"x\":1}");
+    // Several answers for one title (here the empty one) in turn, the last for every later form;
+    // "Cancel" answers Cancel.
+    const std::string aszAnswers[] = {"{\"a\":1}", "{}", "{\"a\":3}", "{\"a\":3}"};
+    const int aiResponse[] = {0, 2, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(
+            Answer("/rest/log_query/show_input/",
+                   "{\"message\":\"\",\"modal_context\":" + std::to_string(50 + i) + ",\"input_params\":{}}"),
+            Head(10004, static_cast<int>(aszAnswers[i].size()) + 8, 50 + i, aiResponse[i]) + aszAnswers[i])
+            << i;
 }

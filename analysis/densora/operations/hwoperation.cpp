@@ -1,0 +1,260 @@
+// The hardware operation object: its building blocks and the service operations.
+#include "operations/hwoperation.h"
+
+#include "base/fmt.h"
+#include "base/timetimer.h"
+#include "hardware/hwprocess.h"
+#include "hardware/translatedtext.h"
+#include "log-query/logquery.h"
+#include "operations/analysis.h"
+#include "operations/hwprocessport.h"
+#include "operations/operexceptions.h"
+#include "pycnometry/pycdataitems.h"
+
+namespace NOperation {
+
+namespace {
+
+constexpr float cflOverrangeLimit = 36.7f; // psia
+constexpr uint32_t cuiOverrangeReadings = 3;
+constexpr int ciVentSec = 10;
+constexpr int ciTerminateVentSec = 5;
+constexpr int ciGasLineFlowSec = 30;
+constexpr int ciMaxRegulatorFlowSec = 300;
+constexpr int ciSteadyDryAirFlowSec = 20;
+
+const TValveVector cvVentPath = {ceReferenceValve, ceSampleValve, ceExpansionValve, ceVentValve};
+const TValveVector cvDoseOpen = {ceReferenceValve, ceSampleValve, ceExpansionValve, ceInletValve};
+const TValveVector cvDoseAfter = {ceReferenceValve, ceSampleValve, ceExpansionValve};
+
+void Post(const char *cszEnglish) { NLogQuery::Post(TranslatedText(cszEnglish), NLogQuery::ceDefaultError); }
+void Post(const CStr &cszText) { NLogQuery::Post(cszText, NLogQuery::ceDefaultError); }
+void Log(const char *cszEnglish) {
+    NLogQuery::LogToFileOnly(TranslatedText(cszEnglish), NLogQuery::ceDefaultError);
+}
+
+volatile SStatus &Block(CSharedStatusProcess &rStatus) {
+    return static_cast<volatile SStatus &>(rStatus.GetData());
+}
+
+} // namespace
+
+CHWOperation::CHWOperation(uint32_t uiOperID, CHWProcess &rHWProcess, CSharedStatusProcess &rStatusProcess)
+    : m_uiOperID(uiOperID), m_pOwnPort(std::make_unique<CHWProcessPort>(rHWProcess)), m_rHW(*m_pOwnPort),
+      m_rStatusProcess(rStatusProcess) {}
+
+CHWOperation::CHWOperation(uint32_t uiOperID, CHWPort &rHW, CSharedStatusProcess &rStatusProcess)
+    : m_uiOperID(uiOperID), m_rHW(rHW), m_rStatusProcess(rStatusProcess) {}
+
+CHWOperation::~CHWOperation() = default;
+
+void CHWOperation::SetStatus(const CStr &cszText) { m_rStatusProcess.SetStatusText(cszText); }
+
+void CHWOperation::WaitMs(uint32_t uiMs) { m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(uiMs)); }
+
+void CHWOperation::CloseAllValves() {
+    m_rHW.SetValves({}, m_vAllValves);
+    WaitForValves(m_rStatusProcess);
+}
+
+template <class F> void CHWOperation::WhileStepRuns(bool fGuard, F fcnStatus) {
+    for (int i = 0; m_rHW.IsOperationActive(); ++i) {
+        if (fGuard)
+            CheckPressureOutOfRange();
+        SetStatus(fcnStatus(i));
+        WaitMs(1000u);
+    }
+}
+
+void CHWOperation::Vent() {
+    m_rHW.SetValvesAndWaitTime(cvVentPath, CTimeInterval::Sec(ciVentSec), cvVentPath);
+    WhileStepRuns(false,
+                  [](int i) { return CStr(Fmt(TranslatedText("Venting for %d of %d s.")) % i % ciVentSec); });
+}
+
+void CHWOperation::Dose(float flPressure) {
+    m_rHW.SetValvesAndWaitPressure(cvDoseOpen, flPressure, cvDoseAfter);
+    const CStr cszTarget = DPycPressureAbs(flPressure).ValueAndUnits(0);
+    WhileStepRuns(
+        false, [&](int i) { return CStr(Fmt(TranslatedText("Filling to %s for %d s.")) % cszTarget % i); });
+}
+
+void CHWOperation::CheckPressureOutOfRange() {
+    const float flPressure = m_rHW.GetPressure();
+    if (!(flPressure > cflOverrangeLimit)) {
+        m_uiNumOverpressure = 0;
+        return;
+    }
+    if (++m_uiNumOverpressure < cuiOverrangeReadings)
+        return;
+    m_uiNumOverpressure = 0;
+    Post(Fmt(TranslatedText("Pressure overrange (%s) detected. Operation canceled.")) %
+         DPycPressureAbs(flPressure).ValueAndUnits(0));
+    throw error_exception(ceOverrange);
+}
+
+void CHWOperation::Terminate(bool fVentSampleChamber) {
+    Block(m_rStatusProcess).fIsTerminating = true;
+    Block(m_rStatusProcess).fIsWaitingSkip = false;
+    m_rHW.CancelSetValvesAndWait();
+    for (int i = 0; i < 10 && m_rHW.IsOperationActive(); ++i)
+        WaitMs(100u);
+    if (m_rHW.HasHWError())
+        return;
+    m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
+    CloseAllValves();
+    m_rHW.SetValvesAndWaitTime(fVentSampleChamber ? m_vVentAll : m_vVentRef,
+                               CTimeInterval::Sec(ciTerminateVentSec), {});
+    WhileStepRuns(true, [](int i) {
+        return CStr(Fmt(TranslatedText("Venting for %d of %d s.")) % i % ciTerminateVentSec);
+    });
+    WaitForValves(m_rStatusProcess);
+}
+
+void CHWOperation::OtherOperation(EOtherOperation eOper) {
+    switch (eOper) {
+    case ceOtherOpPurgeGasLine:
+        PurgeGasLine();
+        break;
+    case ceOtherOpLeakTest:
+        LeakTest();
+        break;
+    case ceOtherOpSetRegulatorPressure:
+        SetRegulatorPressure();
+        break;
+    case ceOtherOpSetPurgeFlow:
+        SetPurgeFlow();
+        break;
+    default: // none, and values from outside that name no operation
+        break;
+    }
+}
+
+void CHWOperation::NotAvailable(const char *cszOperation) {
+    Post(Fmt(TranslatedText("%s is not available in this version. Operation canceled.")) %
+         TranslatedText(cszOperation));
+    throw cancel_exception();
+}
+
+void CHWOperation::LeakTest() { NotAvailable("Leak Test"); }
+
+void CHWOperation::ScriptOperation(const CStr &) { NotAvailable("Script Operation"); }
+
+// Runs fcnSteps; a cancel or an error vents through the reference path, empties the status, logs
+// the operation's text and goes on.
+template <class F>
+static void RunVented(CHWOperation &rOper, const char *cszCanceled, const char *cszError, F fcnSteps) {
+    try {
+        fcnSteps();
+    } catch (const cancel_exception &) {
+        rOper.Terminate(false);
+        rOper.SetStatus("");
+        Log(cszCanceled);
+        throw;
+    } catch (const error_exception &) {
+        rOper.Terminate(false);
+        rOper.SetStatus("");
+        Log(cszError);
+        throw;
+    }
+}
+
+void CHWOperation::PurgeGasLine() {
+    RunVented(*this, "Purge Gas Line canceled.", "Purge Gas Line error.", [this] {
+        CloseAllValves();
+        Log("Purge Gas Line started.");
+        m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
+        m_rHW.SetValvesAndWaitTime(m_vVentAndFlow, CTimeInterval::Sec(ciGasLineFlowSec), {});
+        WhileStepRuns(true, [](int i) {
+            return CStr(Fmt(TranslatedText("Flowing gas for %d of %d s.")) % i % ciGasLineFlowSec);
+        });
+        WaitForValves(m_rStatusProcess);
+        CAnalysis(SOtherOperationParameters(), m_rHW, m_rStatusProcess).ReferenceChamberPurges();
+        Terminate(false);
+        SetStatus("");
+        Log("Purge Gas Line completed.");
+    });
+}
+
+template <class F> void CHWOperation::WaitForNext(F fcnEachSecond) {
+    Block(m_rStatusProcess).fIsSuspended = true;
+    while (Block(m_rStatusProcess).fIsSuspended) {
+        m_rStatusProcess.Wait().WaitTimeOrEvent(CTimeInterval::MilliSec(1000u));
+        fcnEachSecond();
+    }
+}
+
+void CHWOperation::SetRegulatorPressure() {
+    RunVented(*this, "Set Regulator Pressure canceled.", "Set Regulator Pressure error.", [this] {
+        CloseAllValves();
+        Log("Set Regulator Pressure started.");
+        Post("Warning: Gas will flow and vent outside the unit throughout this operation.");
+        m_rHW.SetLEDState(CHWProcess::ceLEDWaitingForUser);
+        m_rHW.SetValves(m_vVentAndFlow, {});
+        WaitForValves(m_rStatusProcess);
+        SetStatus(TranslatedText(
+            "Adjust the gas cylinder's regulator gauge to desired pressure, then press Next."));
+        const CTimeTimer flowTimer;
+        WaitForNext([&] {
+            if (flowTimer.Elapsed().MilliSeconds() <= ciMaxRegulatorFlowSec * 1000u)
+                return;
+            Block(m_rStatusProcess).fIsSuspended = false;
+            Post(Fmt(TranslatedText("Maximum flow time (%d s) exceeded. Operation canceled.")) %
+                 ciMaxRegulatorFlowSec);
+            throw cancel_exception();
+        });
+        m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
+        Terminate(false);
+        SetStatus("");
+        Log("Set Regulator Pressure completed.");
+        Post("Operation complete. Adjust regulator gauge to about 2 psi (15 kPa) above current pressure.");
+    });
+}
+
+void CHWOperation::SetPurgeFlow() {
+    if (!m_rHW.GetState().fPressureSwitchPresent) {
+        Post("Flow detection hardware not found. Cannot run Set Dry Air Flow.");
+        throw cancel_exception();
+    }
+    try {
+        Log("Set Dry Air Flow started.");
+        m_rHW.SetFlowThresholdToAdjust();
+        m_rHW.SetLEDState(CHWProcess::ceLEDWaitingForUser);
+        SetStatus(TranslatedText(
+            "Stop dry air flow and/or reduce supply gauge pressure to zero. Then press Next."));
+        WaitForNext([] {});
+        for (bool fSteady = false; !fSteady;) {
+            SetStatus(TranslatedText("Slowly increase dry air pressure until the flow is recognized."));
+            while (!m_rHW.GetState().fPressureSwitchFlow)
+                WaitMs(1000u);
+            const CTimeTimer flowTimer;
+            for (bool fFlow = true; fFlow;) {
+                const uint32_t uiElapsed = flowTimer.Elapsed().MilliSeconds();
+                if (uiElapsed > ciSteadyDryAirFlowSec * 1000u - 1u) {
+                    fSteady = true;
+                    break;
+                }
+                SetStatus(Fmt(TranslatedText("Making sure dry air flow stays high for %d s.")) %
+                          ((ciSteadyDryAirFlowSec * 1000u - uiElapsed) / 1000u));
+                WaitMs(1000u);
+                fFlow = m_rHW.GetState().fPressureSwitchFlow;
+            }
+        }
+        m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
+        m_rHW.SetFlowThresholdToDetect();
+        SetStatus("");
+        Log("Set Dry Air Flow completed.");
+    } catch (const cancel_exception &) {
+        m_rHW.SetFlowThresholdToDetect();
+        SetStatus("");
+        Log("Set Dry Air Flow canceled.");
+        throw;
+    } catch (const error_exception &) {
+        m_rHW.SetFlowThresholdToDetect();
+        SetStatus("");
+        Log("Set Dry Air Flow error.");
+        throw;
+    }
+}
+
+} // namespace NOperation

@@ -1,0 +1,94 @@
+#pragma once
+// CHWOperation: every operation of the instrument that is not an analysis: the calibrations of a
+// temperature channel and of the pressure transducer, the service operations (purge gas line,
+// leak test, set regulator pressure, set dry-air flow) and the script operation. A start handler
+// of the operation process makes one object per request, calls one operation and destroys it. The
+// operation runs in the calling process; its waits serve that process's event loop, so a cancel
+// request throws cancel_exception out of whatever wait runs, and a failure throws
+// error_exception after its message was posted.
+//
+// Pressures are absolute (psia) unless named gauge; temperatures in degrees C. Every post and log
+// has the default error severity; every text is translated.
+
+#include "base/cstr.h"
+#include "hardware/valve.h"
+#include "operations/hwport.h"
+#include "operations/operenums.h"
+#include "operations/sharedstatusprocess.h"
+
+#include <cstdint>
+#include <memory>
+
+class CHWProcess;
+class CLogUIInput;
+
+namespace NOperation {
+
+class CHWOperation {
+public:
+    // On the hardware process object, or on any hardware port (which must outlive the object).
+    CHWOperation(uint32_t uiOperID, CHWProcess &rHWProcess, CSharedStatusProcess &rStatusProcess);
+    CHWOperation(uint32_t uiOperID, CHWPort &rHW, CSharedStatusProcess &rStatusProcess);
+    virtual ~CHWOperation();
+    CHWOperation(const CHWOperation &) = delete;
+    CHWOperation &operator=(const CHWOperation &) = delete;
+
+    // The operations of the start handlers.
+    // Fits the channel's thermometer against three references the user enters; posts the result.
+    void Temperature(ETempChannel eChannel);
+    // Fits the pressure transducer against a reference gauge at three pressures; posts the result
+    // and makes the entered atmospheric pressure the last P0.
+    void Pressure();
+    // One service operation; none for ceOtherOpNone and for values beyond the last.
+    void OtherOperation(EOtherOperation eOper);
+    void ScriptOperation(const CStr &cszScriptPath);
+
+    // Building blocks.
+    // The status text of the operation's block (at most its first 191 bytes); "" empties it.
+    void SetStatus(const CStr &cszText);
+    void CloseAllValves();
+    // Vents the chambers for 10 s and leaves the vent path open.
+    void Vent();
+    // Fills through the inlet with all chambers connected up to flPressure; no time limit.
+    void Dose(float flPressure);
+    // The overrange guard: the third consecutive reading above 36.7 psia fails the operation.
+    void CheckPressureOutOfRange();
+    // The end of a service operation: stops the hardware's step, then, unless the hardware has an
+    // error, closes all valves and vents for 5 s (the sample chamber too when asked).
+    void Terminate(bool fVentSampleChamber);
+
+    // The service operations.
+    void PurgeGasLine();
+    void LeakTest();
+    void SetRegulatorPressure();
+    void SetPurgeFlow();
+
+private:
+    // Shows the form; Cancel throws cancel_exception. An answer that leaves a field unset or
+    // breaks a field's limits ends the calibration: its message is posted and cancel_exception
+    // thrown, before any value is used.
+    void AskCalibrationForm(CLogUIInput &rForm);
+    // While the hardware's step runs: the status of fcnStatus(seconds so far) each second,
+    // with the overrange guard when fGuard.
+    template <class F> void WhileStepRuns(bool fGuard, F fcnStatus);
+    // Sets fIsSuspended and waits until the resume request clears it (or fcnEachSecond throws).
+    template <class F> void WaitForNext(F fcnEachSecond);
+    // Posted, and thrown as error_exception(ceOverrange).
+    [[noreturn]] static void FailCalibration(const CStr &cszText);
+    [[noreturn]] void NotAvailable(const char *cszOperation);
+    void WaitMs(uint32_t uiMs);
+
+    const uint32_t m_uiOperID;
+    std::unique_ptr<CHWPort> m_pOwnPort; // the port to the hardware process object, when given one
+    CHWPort &m_rHW;
+    CSharedStatusProcess &m_rStatusProcess;
+    uint32_t m_uiNumOverpressure = 0;
+    // Valve lists; the leak test's three come with it.
+    const TValveVector m_vAllValves = {ceInletValve,     ceSampleValve, ceReferenceValve,
+                                       ceExpansionValve, ceVentValve,   ceVacuumValve};
+    const TValveVector m_vVentAll = {ceSampleValve, ceReferenceValve, ceExpansionValve, ceVentValve};
+    const TValveVector m_vVentRef = {ceReferenceValve, ceVentValve};
+    const TValveVector m_vVentAndFlow = {ceInletValve, ceReferenceValve, ceVentValve};
+};
+
+} // namespace NOperation
