@@ -1,0 +1,69 @@
+#pragma once
+// CUIUDPProcess: the instrument's door for the user interface. A UDP request server on
+// 127.0.0.1 whose child turns each request of uirequestprotocol.h into one call on the hardware
+// process object or the operation process object, and answers the four queries with raw records.
+// Built after both objects, forked last.
+//
+// Requests that would carry a value no check downstream can handle are dropped with a syslog
+// line: a float argument that is not finite, a path holding a NUL byte.
+
+#include "hardware/hwstate.h"
+#include "linux/udpprocess.h"
+#include "operations/operenums.h"
+#include "operations/operstatus.h"
+
+#include <cstdint>
+#include <string>
+
+class CHWProcess;
+class CHWInterface;
+
+namespace NOperation {
+class COperProcess;
+} // namespace NOperation
+
+class CUIUDPProcess {
+public:
+    CUIUDPProcess(int iPort, CHWProcess &rHWProcess, NOperation::COperProcess &rOperProcess);
+    virtual ~CUIUDPProcess();
+    CUIUDPProcess(const CUIUDPProcess &) = delete;
+    CUIUDPProcess &operator=(const CUIUDPProcess &) = delete;
+
+    // Forks the server; the child binds the port and serves datagrams until it is killed.
+    void Start();
+    CUDPProcess &GetProcess() { return m_process; }
+
+private:
+    CHWInterface &HW();
+
+    // Handlers of the requests that do more than forward their arguments.
+    SHWState OnGetHWState();
+    bool OnIsOperationActive();
+    bool OnIsTemperatureStable();
+    NOperation::SStatus OnGetOperationStatus();
+    void OnSetConfig(bool fIs100cm3, float flDefaultTemp);
+    void OnSetTempTarget(float flTarget);
+    void OnOpenValve(int32_t iValve);
+    void OnCloseValve(int32_t iValve);
+    void OnSetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue);
+    void OnSetTempControl(float flCurrent, uint16_t uiFanSpeed);
+    void OnSetBlockTempCal(float flSlope, float flRaw, float flCal);
+    void OnSetInletTempCal(float flSlope, float flRaw, float flCal);
+    void OnSetPressureCal(float flSlope, float flRaw, float flCal);
+    void OnSetSimSampleVolume(float flVolume);
+    void OnSetSimInletPressure(float flPressure);
+    void OnDownloadPCBSoftware(const std::string &cszPath);
+    void OnCancelOperation();
+    void OnHWTempCalibration(uint32_t uiOperID, ETempChannel eChannel);
+    void OnOtherOperation(uint32_t uiOperID, int32_t iOper);
+    void OnScriptOperation(uint32_t uiOperID, const std::string &cszPath);
+    void OnSetPurgeFlowInfo(float flRequiredTemp);
+    void OnSetDiagnosticLog(bool fOn, const std::string &cszPath);
+    void OnSetScriptStatus(const std::string &cszText);
+    void OnNotifyAnalysisSeen();
+    void OnNotifyMessageShown(bool fShown);
+
+    CUDPProcess m_process;
+    CHWProcess &m_rHWProcess;
+    NOperation::COperProcess &m_rOperProcess;
+};

@@ -1,0 +1,174 @@
+// The user interface's request server on the hardware simulator, as the program builds it: after
+// the hardware and operation process objects, forked last, on a free port of 127.0.0.1. Datagrams
+// from a test peer reach the hardware and the operation status; values no check downstream can
+// handle are dropped; the queries answer the records' raw bytes.
+#include "operations/uiudpprocess.h"
+
+#include "children.h"
+#include "fakehwport.h"
+#include "hardware/densorastrings.h"
+#include "hardwarerig.h"
+#include "hwtestsupport.h"
+#include "operations/operprocess.h"
+#include "pycnometry/pycstrings.h"
+#include "udppeer.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+
+using namespace NOperation;
+
+namespace {
+
+struct SStringTables {
+    SStringTables() {
+        CStr::InitStringTable({&g_densora_id_lookup, &g_pycnometry_id_lookup, &g_baselib_id_lookup});
+    }
+    ~SStringTables() { CStr::InitStringTable({}); }
+};
+
+template <class T> std::string Raw(const T &c) {
+    return std::string(reinterpret_cast<const char *>(&c), sizeof c);
+}
+
+std::string Datagram(int32_t iID, const std::string &cszPayload) {
+    return Raw(iID) + Raw(static_cast<uint32_t>(cszPayload.size())) + cszPayload;
+}
+
+std::string FromHex(const std::string &cszHex) {
+    std::string sz;
+    for (size_t i = 0; i + 1 < cszHex.size();) {
+        if (cszHex[i] == ' ') {
+            ++i;
+            continue;
+        }
+        sz += static_cast<char>(std::stoi(cszHex.substr(i, 2), nullptr, 16));
+        i += 2;
+    }
+    return sz;
+}
+
+class CServerOnTheSimulator {
+public:
+    CServerOnTheSimulator() : m_rig(NTest::CHardwareRig::Simulator()), m_iPort(NTest::FreeUdpPort()) {
+        m_rig.Paths().Change([&](SPlatformPaths &r) { r.szWebAppAddress = m_rig.Web().Address(); });
+        m_pOper = std::make_unique<COperProcess>(m_rig.HW(), &m_rig.LogCtrl());
+        m_pServer = std::make_unique<CUIUDPProcess>(m_iPort, m_rig.HW(), *m_pOper);
+        m_rig.Start();
+        m_pOper->Start();
+        m_pOperation = std::make_unique<NTest::CChildGuard>(m_pOper->GetProcess().PID());
+        m_pIdle = std::make_unique<NTest::CChildGuard>(m_pOper->GetIdleProcess().PID());
+        m_pServer->Start();
+        m_pServerGuard = std::make_unique<NTest::CChildGuard>(m_pServer->GetProcess().PID());
+        EXPECT_TRUE(NTest::WaitBound(m_iPort));
+    }
+    ~CServerOnTheSimulator() {
+        m_pServerGuard.reset();
+        m_pOperation.reset();
+        m_pIdle.reset();
+        m_pServer.reset();
+        m_pOper.reset();
+        m_rig.Stop();
+    }
+
+    void Send(int32_t iID, const std::string &cszPayload = "") {
+        m_peer.SendTo(m_iPort, Datagram(iID, cszPayload));
+    }
+    // A query's answer. Answers come in order, so a query also waits until the requests sent
+    // before it have been served.
+    std::string Query(int32_t iID) {
+        Send(iID);
+        return m_peer.Receive();
+    }
+    void Flush() { ASSERT_EQ(Query(16).size(), 1u); }
+    // The hardware interface applies requests in its own process: its state catches up a
+    // moment later.
+    template <class F> bool WaitFor(F fcn) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!fcn(HWState())) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+    SHWState HWState() { return m_rig.HW().GetHW().GetState(); }
+    COperProcess &Oper() { return *m_pOper; }
+    void SendRaw(const std::string &csz) { m_peer.SendTo(m_iPort, csz); }
+
+private:
+    SStringTables m_strings;
+    NTest::CHardwareRig m_rig;
+    const int m_iPort;
+    NTest::CUdpPeer m_peer;
+    std::unique_ptr<COperProcess> m_pOper;
+    std::unique_ptr<CUIUDPProcess> m_pServer;
+    std::unique_ptr<NTest::CChildGuard> m_pOperation, m_pIdle, m_pServerGuard;
+};
+
+} // namespace
+
+TEST(UIUDPProcessOnTheSimulator, RequestsReachTheHardwareAndTheOperations) {
+    CServerOnTheSimulator s;
+
+    // Queries: raw records of their size.
+    const std::string szHW = s.Query(0);
+    ASSERT_EQ(szHW.size(), 236u);
+    EXPECT_EQ(szHW.substr(192, 8), "DEMO VER");
+    const std::string szStatus = s.Query(18);
+    ASSERT_EQ(szStatus.size(), 236u);
+    EXPECT_EQ(szStatus, Raw(s.Oper().GetStatus()));
+    EXPECT_EQ(s.Oper().GetStatus().eOperation, ceIdle);
+    EXPECT_EQ(s.Query(16).size(), 1u);
+    EXPECT_EQ(s.Query(17).size(), 1u);
+
+    // A default temperature that is not a number is dropped; so are a datagram shorter than a
+    // header and a script request shorter than its operation id.
+    const float flNaN = std::numeric_limits<float>::quiet_NaN();
+    s.Send(1, std::string(1, '\1') + Raw(flNaN));
+    s.SendRaw(std::string("\1\0\0\0\5", 5));
+    s.Send(28, "abc");
+    s.Send(28, Raw(uint32_t(7)) + std::string("/tmp/x\0y", 8));
+    s.Flush();
+    EXPECT_EQ(s.Oper().GetStatus().eOperation, ceIdle);
+
+    // Valves: 0 opens the inlet valve, 6 and -1 change nothing.
+    s.Send(3, Raw(int32_t(6)));
+    s.Send(3, Raw(int32_t(-1)));
+    s.Flush();
+    EXPECT_EQ(NTest::ValveNames(s.HWState().afValveOpen), "{}");
+    s.Send(3, Raw(int32_t(0)));
+    EXPECT_TRUE(s.WaitFor([](const SHWState &c) { return NTest::ValveNames(c.afValveOpen) == "{inlet}"; }));
+    s.Send(4, Raw(int32_t(0)));
+    EXPECT_TRUE(s.WaitFor([](const SHWState &c) { return NTest::ValveNames(c.afValveOpen) == "{}"; }));
+    // The interface applies its requests in order: the configuration with NaN came before.
+    EXPECT_FALSE(s.HWState().fIsInit);
+
+    // Another operation of value 5 does nothing.
+    s.Send(27, Raw(uint32_t(9)) + Raw(int32_t(5)));
+    s.Flush();
+    EXPECT_EQ(s.Oper().GetStatus().eOperation, ceIdle);
+
+    // A status text of 4088 bytes is stored as its first 191; a text ends at its first NUL.
+    s.Send(34, std::string(4088, 'a'));
+    s.Flush();
+    EXPECT_EQ(std::string(s.Oper().GetStatus().szStatus.data()), std::string(191, 'a'));
+    s.Send(34, std::string("ready\0later", 11));
+    s.Flush();
+    EXPECT_EQ(std::string(s.Oper().GetStatus().szStatus.data()), "ready");
+
+    // The manual log switched off with an empty path; the server serves on.
+    s.Send(33, std::string(1, '\0'));
+    s.Flush();
+
+    // The configuration, bytes as the client sends them.
+    s.SendRaw(FromHex("01000000 05000000 01 0000A041"));
+    EXPECT_TRUE(s.WaitFor([](const SHWState &c) { return c.fIsInit; }));
+    EXPECT_EQ(s.HWState().flDefaultTemp, 20.0f);
+}
