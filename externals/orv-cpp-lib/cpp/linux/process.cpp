@@ -2,6 +2,7 @@
 
 #include "base/fmt.h"
 #include "base/orvsyslog.h"
+#include "linux/answerfifo.h"
 #include "linux/oserror.h"
 #include "log-query/logquery.h"
 
@@ -116,12 +117,36 @@ void CProcess::EndChildOnException(const char *cszWhat) {
     abort();
 }
 
+namespace {
+
+volatile sig_atomic_t s_iStopSignal = 0;
+
+void OnStopSignal(int iSignal) { s_iStopSignal = iSignal; }
+
+} // namespace
+
 void CProcess::Monitor() {
-    // A signal that interrupts the wait is not the end of a child.
-    const pid_t pidEnded = RetryInterrupted([] { return wait(nullptr); });
+    // SIGTERM, SIGINT and SIGHUP end the supervision as a child's end does, so that the caller's
+    // destructors still remove the System V objects. The children were forked before and keep
+    // the default actions: a kill from outside still ends one.
+    struct sigaction sAction {};
+    sAction.sa_handler = OnStopSignal;
+    sigemptyset(&sAction.sa_mask);
+    for (int iSignal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(iSignal, &sAction, nullptr);
+    pid_t pidEnded = -1;
+    while (s_iStopSignal == 0) {
+        pidEnded = wait(nullptr);
+        if (pidEnded >= 0 || errno != EINTR)
+            break;
+    }
     for (CProcess *p : ms_vpProcess)
         if (p->PID() > 0 && p->PID() != pidEnded)
             kill(p->PID(), SIGKILL);
+    // The answer FIFOs of the program's processes go with them.
+    for (CProcess *p : ms_vpProcess)
+        if (p->PID() > 0)
+            unlink(NAnswerFifo::Path(p->PID(), geteuid()).c_str());
 }
 
 void CProcess::KillProcesses() {

@@ -100,7 +100,8 @@ public:
     // Semaphore 0: the process's shared data.
     CProcessLock Lock() const { return CProcessLock(this, 0); }
 
-    // Waits for the first child to end, then sends SIGKILL to every other started object's child.
+    // Waits for the first child to end, or for SIGTERM, SIGINT or SIGHUP to this process, then
+    // sends SIGKILL to every other started object's child and removes the children's answer FIFOs.
     static void Monitor();
     // Sends SIGKILL to the child of every started object.
     static void KillProcesses();

@@ -1,4 +1,6 @@
+#include "linux/answerfifo.h"
 #include "linux/filedesc.h"
+#include "linux/platformpaths.h"
 #include "linux/process.h"
 #include "logrecorder.h"
 #include "reportpipe.h"
@@ -104,6 +106,42 @@ TEST(Process, MonitorKillsTheOtherChildrenOnly) {
         EXPECT_EQ(errno, ECHILD);
         EXPECT_TRUE(bystander.IsRunning());
     });
+}
+
+// A stop signal to the supervising process ends the supervision as a child's end does: every
+// child is killed, their answer FIFOs are removed, and Monitor returns (so that the caller's
+// destructors run). The children keep the default action.
+TEST(Process, MonitorEndsOnAStopSignal) {
+    for (int iSignal : {SIGTERM, SIGINT, SIGHUP}) {
+        RunIsolated([iSignal] {
+            NTest::CTempDir dir;
+            SPlatformPaths sPaths = PlatformPaths();
+            sPaths.szRootFifoFolder = sPaths.szUserFifoFolder = dir.Path();
+            SetPlatformPaths(sPaths);
+            auto fcnWithFifo = [] {
+                CFileDesc fd = NAnswerFifo::OpenForReading(getpid());
+                SleepForever();
+            };
+            CProcess a(fcnWithFifo), b(fcnWithFifo);
+            a.RunProcess("a");
+            b.RunProcess("b");
+            while (access(NAnswerFifo::Path(a.PID(), geteuid()).c_str(), F_OK) != 0 ||
+                   access(NAnswerFifo::Path(b.PID(), geteuid()).c_str(), F_OK) != 0)
+                usleep(5000);
+            const pid_t pidSelf = getpid();
+            NTest::CChild sender([pidSelf, iSignal] {
+                usleep(100000);
+                kill(pidSelf, iSignal);
+                SleepForever();
+            });
+            CProcess::Monitor();
+            EXPECT_EQ(TermSignalOf(a.PID()), SIGKILL) << iSignal;
+            EXPECT_EQ(TermSignalOf(b.PID()), SIGKILL) << iSignal;
+            EXPECT_NE(access(NAnswerFifo::Path(a.PID(), geteuid()).c_str(), F_OK), 0);
+            EXPECT_NE(access(NAnswerFifo::Path(b.PID(), geteuid()).c_str(), F_OK), 0);
+            kill(sender.Pid(), SIGKILL);
+        });
+    }
 }
 
 TEST(Process, KillProcessesSignalsStartedObjectsThatStillExist) {
