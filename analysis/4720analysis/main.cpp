@@ -1,0 +1,65 @@
+// 4720analysis: builds every process object of the instrument in this process, starts them as
+// children in a fixed order, tells the web application that the analysis side is up, and
+// supervises: when one child ends, or this process is asked to stop, the others are killed and
+// the objects' destructors remove their semaphore sets and shared-memory blocks.
+#include "base/cstr.h"
+#include "hardware/densorastrings.h"
+#include "hardware/diaglogcontroller.h"
+#include "hardware/hwprocess.h"
+#include "linux/loguipython.h"
+#include "linux/process.h"
+#include "linux/queueprocess.h"
+#include "linux/restapi.h"
+#include "operations/operprocess.h"
+#include "operations/uirequestprotocol.h"
+#include "operations/uiudpprocess.h"
+#include "operations/webappendpoints.h"
+#include "pycnometry/pycstrings.h"
+
+#include <boost/program_options.hpp>
+#include <csignal>
+#include <iostream>
+#include <unistd.h>
+
+namespace po = boost::program_options;
+
+int main(int argc, char *argv[]) {
+    signal(SIGPIPE, SIG_IGN);
+    CStr::InitStringTable({&g_densora_id_lookup, &g_pycnometry_id_lookup, &g_baselib_id_lookup});
+    CQueueProcess::SetGettextDomain("i4720");
+
+    po::options_description desc("Allowed options");
+    desc.add_options()("help", "produce help message")("simulate", "Run with simulated instrument.");
+    po::variables_map vm;
+    try {
+        po::store(po::parse_command_line(argc, argv, desc), vm);
+        po::notify(vm);
+    } catch (const po::error &e) {
+        std::cerr << e.what() << "\n" << desc << "\n";
+        return 1;
+    }
+    if (vm.count("help")) {
+        std::cout << desc << "\n";
+        return 1;
+    }
+    const bool fSimulate = vm.count("simulate") > 0;
+    if (fSimulate)
+        std::cout << "Running Simulator.\n" << std::flush;
+
+    CLogUIPython::Init(NWebApp::LogQueryRoot(), true);
+
+    CDiagLogController logCtrl;
+    CHWProcess hwProcess(fSimulate, &logCtrl);
+    NOperation::COperProcess operProcess(hwProcess, &logCtrl);
+    CUIUDPProcess udpProcess(NUIRequest::ciPort, hwProcess, operProcess);
+
+    hwProcess.Start([&operProcess] { operProcess.Cancel(false); });
+    operProcess.Start();
+    udpProcess.Start();
+    sleep(2);
+    const std::string szInit = NWebApp::Url(NWebApp::cszInitAnal);
+    NRestAPI::RestAPICall(szInit.c_str(), "", 0);
+
+    CProcess::Monitor();
+    return 0;
+}
