@@ -33,12 +33,6 @@ SEndpoints EndpointsOf(EAnalysisContext eContext) {
     }
 }
 
-const char *EndStateLetter(EError eError) {
-    if (eError == ceNoError)
-        return "C";
-    return eError == ceCanceled ? "X" : "E";
-}
-
 // The post's outcome is not examined: the data is lost when the web application is absent.
 void Post(const char *cszPath, const rapidjson::Document &cDoc) {
     const std::string szBody = ToStdString(cDoc);
@@ -196,13 +190,31 @@ void CCollectedData::StoreEquilData(bool fIsP1, size_t uiRun, size_t uiCycle, co
     Post(NWebApp::cszEquilData, doc);
 }
 
+const char *CCollectedData::EndStateLetter(EError eError) {
+    if (eError == ceNoError)
+        return "C";
+    return eError == ceCanceled ? "X" : "E";
+}
+
 void CCollectedData::CloseData(EAnalysisContext eContext, uint32_t uiID, EError eError) {
+    CloseData(eContext, uiID, EndStateLetter(eError));
+}
+
+void CCollectedData::CloseOtherOperation(uint32_t uiOperID, const char *cszState) {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    rapidjson::Document::AllocatorType &rAlloc = doc.GetAllocator();
+    doc.AddMember("operID", uiOperID, rAlloc);
+    doc.AddMember("state", rapidjson::StringRef(cszState), rAlloc);
+    Post(NWebApp::cszOtherOperDone, doc);
+}
+
+void CCollectedData::CloseData(EAnalysisContext eContext, uint32_t uiID, const char *cszState) {
     rapidjson::Document doc(rapidjson::kObjectType);
     rapidjson::Document::AllocatorType &rAlloc = doc.GetAllocator();
     const SEndpoints c = EndpointsOf(eContext);
     if (c.cszIdKey)
         doc.AddMember(rapidjson::StringRef(c.cszIdKey), uiID, rAlloc);
-    doc.AddMember("state", rapidjson::StringRef(EndStateLetter(eError)), rAlloc);
+    doc.AddMember("state", rapidjson::StringRef(cszState), rAlloc);
     Post(c.cszDone, doc);
 }
 

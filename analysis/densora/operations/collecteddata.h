@@ -73,6 +73,10 @@ public:
     void StoreEquilData(bool fIsP1, size_t uiRun, size_t uiCycle, const TEquil &cvSamples) const;
     // The end of the operation: the id and the end-state letter ("C", "X" for a cancel, "E").
     static void CloseData(EAnalysisContext eContext, uint32_t uiID, EError eError);
+    static void CloseData(EAnalysisContext eContext, uint32_t uiID, const char *cszState);
+    // The end of a service, calibration or script operation: {"operID": id, "state": letter}.
+    static void CloseOtherOperation(uint32_t uiOperID, const char *cszState);
+    static const char *EndStateLetter(EError eError);
 
 private:
     void AddEquilibrationPointTo(float flP, CTimeInterval time, std::vector<TEquil> &rvvCurves) const;

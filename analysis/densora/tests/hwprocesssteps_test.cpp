@@ -83,7 +83,8 @@ TEST_F(SimulatedSteps, ATimedStepSetsItsPostStatesOnceItsTimeHasPassed) {
     EXPECT_EQ(Commands(1), std::vector<std::string>{"valves reference vent"});
     EXPECT_TRUE(ValvesShow("reference vent")) << "the valves really open";
     ASSERT_TRUE(rig.WaitForStep());
-    EXPECT_GE(MsSince(t), 300);
+    // The step's stopwatch reads whole milliseconds at both ends, so 300 on it can be 299.x real.
+    EXPECT_GE(MsSince(t), 299);
     EXPECT_EQ(Commands(1), std::vector<std::string>{"valves none"});
     EXPECT_TRUE(ValvesShow("none"));
     EXPECT_TRUE(Quiet(200)) << "the post states once";

@@ -26,6 +26,14 @@ class TextAndTime(unittest.TestCase):
         self.assertEqual(t.GetBoth(), t.GetDate() + " " + t.GetTime())
         self.assertEqual(t, orv_cpp.CTimeDate(2024, 2, 29, 13, 5, 9))
 
+    def test_time_date_refuses_fields_the_record_cannot_hold(self):
+        # The record keeps each field in 16 bits: a wider one would name another date.
+        for fields in [(-2**31, 1, 1, 0, 0, 0), (2**31 - 1, 1, 1, 0, 0, 0), (40000, 1, 1, 0, 0, 0),
+                       (2024, -2**31, 1, 0, 0, 0), (2024, 1, 70000, 0, 0, 0), (2024, 1, 1, 0, 0, -40000)]:
+            with self.subTest(fields=fields), self.assertRaises(OverflowError):
+                orv_cpp.CTimeDate(*fields)
+        self.assertEqual(orv_cpp.CTimeDate(1970, 1, 1, 0, 0, 0).GetTime_t(), 0)
+
     def test_time_interval_in_milliseconds(self):
         self.assertEqual(orv_cpp.CTimeInterval().MilliSeconds(), 0)
         self.assertEqual(orv_cpp.CTimeInterval(1500).MilliSeconds(), 1500)

@@ -1,0 +1,266 @@
+// The operation process: its loop, the start handlers, the cancel and the end of an operation.
+#include "operations/operprocess.h"
+
+#include "base/fmt.h"
+#include "base/orvsyslog.h"
+#include "base/timetimer.h"
+#include "hardware/translatedtext.h"
+#include "linux/loguipython.h"
+#include "log-query/logquery.h"
+#include "operations/analysis.h"
+#include "operations/collecteddata.h"
+#include "operations/endsteps.h"
+#include "operations/hwoperation.h"
+#include "operations/operexceptions.h"
+#include "operations/operstatuslogger.h"
+
+#include <string>
+
+namespace NOperation {
+
+namespace {
+
+constexpr int ciIdleWaitPasses = 1800;  // one second each
+constexpr int ciResetValvesSleeps = 10; // 100 ms each
+constexpr uint32_t cuiLoopWaitMs = 10;
+
+CStr CancelTextOf(EOperation eOperation) {
+    switch (eOperation) {
+    case ceAnalyze:
+        return TranslatedText("Analysis canceled.");
+    case ceCalibrateVolume:
+    case ceHWCalibratePressure:
+    case ceHWCalibrateBlockTemp:
+    case ceHWCalibrateInletTemp:
+        return TranslatedText("Calibration canceled.");
+    case ceInsertMeasurement:
+        return TranslatedText("Measurement canceled.");
+    case ceScriptOperation:
+        return TranslatedText("Script operation canceled.");
+    default:
+        return TranslatedText("Operation canceled.");
+    }
+}
+
+} // namespace
+
+void COperProcess::DoRunProcess() {
+    CLogUIPython::SetEventWait(m_process.Wait());
+    CAnalysis::ms_startupTimer.Reset();
+    for (;;) {
+        bool fOtherException = false;
+        try {
+            m_process.Wait().WaitTimeOrEvent(CTimeInterval(cuiLoopWaitMs));
+        } catch (const cancel_exception &) {
+            m_process.Lock(), m_process.GetData().eError = ceCanceled;
+        } catch (const error_exception &e) {
+            m_process.Lock(), m_process.GetData().eError = e.GetError();
+        } catch (const std::exception &e) {
+            fOtherException = true;
+            EndStep("the failure's report", [&] {
+                const std::string cszText = std::string("The operation failed: ") + e.what();
+                WriteSyslogErr(cszText.c_str());
+                NLogQuery::LogToFileOnly(CStr(cszText), NLogQuery::ceDefaultError);
+            });
+        } catch (...) {
+            fOtherException = true;
+            WriteSyslogErr("The operation failed.");
+        }
+        if (!CAnalysis::ms_startupTimer.IsSuspended() &&
+            CAnalysis::ms_startupTimer.Elapsed() >= CAnalysis::cStartupWait)
+            CAnalysis::ms_startupTimer.Suspend();
+        if (m_eLastOperation == ceIdle)
+            continue;
+        if (fOtherException && m_eLastOperation == ceScriptOperation)
+            m_process.Lock(), m_process.GetData().eError = ceScriptError;
+        EndOperation(fOtherException);
+    }
+}
+
+void COperProcess::EndOperation(bool fOtherException) {
+    const EError ceError = m_process.GetStatus().eError;
+    // An exception that is no operation's own is an error even when no error was recorded.
+    const char *cszState = fOtherException ? "E" : CCollectedData::EndStateLetter(ceError);
+    EndStep("the end report", [&] {
+        switch (m_eLastOperation) {
+        case ceAnalyze:
+            CCollectedData::CloseData(ceAnalysis, m_uiOperID, cszState);
+            break;
+        case ceCalibrateVolume:
+            CCollectedData::CloseData(ceCalibration, m_uiOperID, cszState);
+            break;
+        case ceInsertMeasurement:
+            CCollectedData::CloseData(ceMeasureInsert, m_uiOperID, cszState);
+            break;
+        default:
+            CCollectedData::CloseOtherOperation(m_uiOperID, cszState);
+            break;
+        }
+    });
+    EndStep("the status reset", [&] { CAnalysis::SetStatus(m_process, ""); });
+    m_eLastOperation = ceIdle;
+    m_uiOperID = 0;
+    EndStep("enabling the idle process", [&] { EnableIdleOps(true); });
+    EndStep("the diagnostic log", [&] { m_rHW.SetDiagnosticLog(ceAutoOff, ""); });
+    EndStep("the LED", [&] { m_rHW.SetLEDState(CHWProcess::ceLEDAnalysisComplete); });
+}
+
+template <class F>
+void COperProcess::RunOperation(EOperation eOperation, uint32_t uiOperID, const char *cszRequest,
+                                F &&fcnWork) {
+    if (m_eLastOperation != ceIdle) {
+        // Two starts a few ms apart both pass the senders' test; the second would drive the same
+        // valves inside the first one's wait.
+        const std::string cszText = std::string(cszRequest) +
+                                    " refused: " + COperStatusLogger::OperationText(m_eLastOperation) +
+                                    " is running";
+        WriteSyslogWarning(cszText.c_str());
+        return;
+    }
+    if (!ProcessOK())
+        return;
+    const bool cfScript = eOperation == ceScriptOperation;
+    if (cfScript)
+        m_process.Lock(), m_process.GetData().fNeedsTermination = true;
+    m_eLastOperation = eOperation;
+    m_uiOperID = uiOperID;
+    {
+        const CProcessLock lock = m_process.Lock();
+        SStatus &r = m_process.GetData();
+        if (eOperation == ceAnalyze || eOperation == ceCalibrateVolume || eOperation == ceInsertMeasurement) {
+            r.iRun = 0;
+            r.iRefPurge = -1;
+            r.iRefPurgeNum = 0;
+            r.iPurge = -1;
+            r.iPurgeNum = 0;
+            r.iCycle = -1;
+            r.iCycleNum = 0;
+        }
+        r.eError = ceNoError;
+        r.eOperation = eOperation;
+    }
+    // Whatever way the operation leaves, the script's termination is wanted again for the next.
+    TOnExit needsTermination("restoring the script's termination", [this, cfScript] {
+        if (cfScript)
+            m_process.Lock(), m_process.GetData().fNeedsTermination = true;
+    });
+    // An abnormal end closes the valves and clears the flags, on every path out.
+    TOnUnwind abnormalEnd("the abnormal end", [this] {
+        EndStep("the valve reset", [this] { ResetValves(); });
+        const CProcessLock lock = m_process.Lock();
+        SStatus &r = m_process.GetData();
+        r.eOperation = ceIdle;
+        r.fIsTerminating = false;
+        r.fIsSuspended = false;
+        r.fIsWaitingSkip = false;
+    });
+    m_rHW.SetDiagnosticLog(ceAutoOn, "");
+    EnableIdleOps(false);
+    WaitForIdleOpsDone(eOperation);
+    fcnWork();
+    const CProcessLock lock = m_process.Lock();
+    m_process.GetData().eOperation = ceIdle;
+    m_process.GetData().fIsTerminating = false;
+}
+
+void COperProcess::DoStartAnalysis(const SAnalysisParameters &cParam) {
+    RunOperation(ceAnalyze, cParam.uiAnlID, "Start analysis", [&] {
+        CAnalysis analysis(cParam, m_rHW, m_process);
+        analysis.Analyze();
+    });
+}
+
+void COperProcess::DoStartVolumeCalibration(const SVolumeCalibrationParameters &cParam) {
+    RunOperation(ceCalibrateVolume, cParam.uiCalID, "Start volume calibration", [&] {
+        CAnalysis analysis(cParam, m_rHW, m_process);
+        analysis.VolumeCalibration(cParam.fIsCheck);
+    });
+}
+
+void COperProcess::DoStartInsertMeasurement(const SInsertMeasurementParameters &cParam) {
+    RunOperation(ceInsertMeasurement, cParam.uiOperID, "Start insert measurement", [&] {
+        CAnalysis analysis(cParam, m_rHW, m_process);
+        analysis.InsertMeasurement();
+    });
+}
+
+void COperProcess::DoHWTempCalibration(uint32_t uiOperID, ETempChannel eChannel) {
+    const EOperation ceKind =
+        eChannel == ceTempChannelBlock ? ceHWCalibrateBlockTemp : ceHWCalibrateInletTemp;
+    RunOperation(ceKind, uiOperID, "Temperature calibration", [&] {
+        CHWOperation operation(uiOperID, m_rHW, m_process);
+        operation.Temperature(eChannel);
+    });
+}
+
+void COperProcess::DoHWPressCalibration(uint32_t uiOperID) {
+    RunOperation(ceHWCalibratePressure, uiOperID, "Pressure calibration", [&] {
+        CHWOperation operation(uiOperID, m_rHW, m_process);
+        operation.Pressure();
+    });
+}
+
+void COperProcess::DoOtherOperation(uint32_t uiOperID, EOtherOperation eOper) {
+    RunOperation(ceOtherOperation, uiOperID, "Service operation", [&] {
+        CHWOperation operation(uiOperID, m_rHW, m_process);
+        operation.OtherOperation(eOper);
+    });
+}
+
+void COperProcess::DoScriptOperation(uint32_t uiOperID, CStr szPath) {
+    RunOperation(ceScriptOperation, uiOperID, "Script operation", [&] {
+        CHWOperation operation(uiOperID, m_rHW, m_process);
+        operation.ScriptOperation(szPath);
+    });
+}
+
+bool COperProcess::ProcessOK() {
+    if (!m_rHW.HasHWFatalError())
+        return true;
+    NLogQuery::PostOnce(TranslatedText("Cannot start an operation. No communications with the PCB."),
+                        NLogQuery::ceDefaultError);
+    return false;
+}
+
+void COperProcess::WaitForIdleOpsDone(EOperation eOperation) {
+    for (int n = 0;; ++n) {
+        if (m_IdleProcess.GetData().eIdleOperation == ceIdleDisabled)
+            return;
+        m_process.Wait().WaitTime(CTimeInterval(1000u));
+        if (n >= 2 && n < ciIdleWaitPasses)
+            m_process.SetStatusText(
+                CStr(Fmt(TranslatedText("Waiting for other operations to finish for %d s.")) % (n - 1)));
+        if (n >= ciIdleWaitPasses) {
+            const CStr cszText(Fmt(TranslatedText("Other operations did not finish after %d s. %s")) %
+                               ciIdleWaitPasses % CancelTextOf(eOperation));
+            NLogQuery::Post(cszText, NLogQuery::ceDefaultError);
+            NLogQuery::SampleLog(cszText, NLogQuery::ceDefaultError);
+            throw error_exception(ceIdleOpsWaitFailure);
+        }
+    }
+}
+
+void COperProcess::DoCancel(bool fUser) {
+    if (fUser && m_process.GetStatus().fIsTerminating)
+        return;
+    if (m_eLastOperation != ceIdle) {
+        const CStr cszCanceled = TranslatedText("Operation canceled.");
+        NLogQuery::Post(cszCanceled, NLogQuery::ceDefaultError);
+        if (m_eLastOperation == ceAnalyze)
+            NLogQuery::SampleLog(fUser ? TranslatedText("User canceled operation.") : cszCanceled,
+                                 NLogQuery::ceDefaultError);
+    }
+    throw cancel_exception();
+}
+
+void COperProcess::ResetValves() {
+    m_rHW.CancelSetValvesAndWait();
+    for (int i = 0; i < ciResetValvesSleeps && m_rHW.IsOperationActive(); ++i)
+        CTimeTimer::Sleep(CTimeInterval(100u));
+    TValveVector vClose;
+    for (int i = 0; i < ceValveNum; ++i)
+        vClose.push_back(static_cast<EValve>(i));
+    m_rHW.SetValves({}, vClose);
+}
+
+} // namespace NOperation

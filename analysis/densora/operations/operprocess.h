@@ -1,0 +1,127 @@
+#pragma once
+// COperProcess: the instrument's operations. Built once in the parent before any fork, it owns
+// two children: the operation process, which runs one operation at a time inside its start
+// handlers and reports its end to the web application, and the idle process, which measures the
+// atmospheric pressure after power-up and purges the chambers at night while the instrument
+// stands idle. Each child has a status block in shared memory. Other processes reach the children
+// only through the public methods here: senders write requests into a child's pipe, the status
+// methods read or write the blocks.
+//
+// After the fork every process holds its own copy of the object: the blocks, pipes and
+// semaphores are shared, m_eLastOperation and m_uiOperID are meaningful in the operation process
+// only, m_fIdleOpsEnabled and m_sIdlePurge in the idle process only.
+//
+// The hardware is reached only through a hardware port: the CHWProcess form wraps the hardware
+// process object in one, the CHWPort form takes the caller's (which must outlive this object).
+
+#include "base/cstr.h"
+#include "operations/hwport.h"
+#include "operations/operenums.h"
+#include "operations/operparameters.h"
+#include "operations/operstatus.h"
+#include "operations/operstatuslogger.h"
+#include "operations/sharedstatusprocess.h"
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+
+class CDiagLogController;
+class CHWProcess;
+
+namespace NOperation {
+
+// Whether the idle loop starts a purge in the pass whose local hour is iHour after one whose hour
+// was iPreviousHour: purges enabled, the change from before three o'clock to three or later, the
+// last activity positive, before now and more than uiDays days ago, and the clock set.
+bool IsIdlePurgeDue(bool fEnabled, int iPreviousHour, int iHour, int64_t lastActivityTime, int64_t now,
+                    unsigned uiDays, bool fClockSet);
+
+class COperProcess {
+public:
+    COperProcess(CHWProcess &rHW, CDiagLogController *pLogCtrl);
+    COperProcess(CHWPort &rHW, CDiagLogController *pLogCtrl);
+    ~COperProcess();
+    COperProcess(const COperProcess &) = delete;
+    COperProcess &operator=(const COperProcess &) = delete;
+
+    // Forks the operation process, then the idle process.
+    void Start();
+
+    // Senders. A start is sent only while no operation runs (IsIdle), and dropped silently
+    // otherwise; the others are sent in any state.
+    void StartAnalysis(const SAnalysisParameters &cParam);
+    void StartVolumeCalibration(const SVolumeCalibrationParameters &cParam);
+    void StartInsertMeasurement(const SInsertMeasurementParameters &cParam);
+    void HWTempCalibration(uint32_t uiOperID, ETempChannel eChannel);
+    void HWPressCalibration(uint32_t uiOperID);
+    void OtherOperation(uint32_t uiOperID, EOtherOperation eOper);
+    void ScriptOperation(uint32_t uiOperID, CStr szPath);
+    void Cancel(bool fUser);
+    void Resume();
+    void SkipWait();
+    void SetIdlePurge(const SIdlePurgeParameters &cParam);
+    void CancelIdlePurges();
+    void EnableIdleOps(bool fEnable);
+
+    // Status access.
+    bool IsIdle() const;
+    SStatus GetStatus() const;
+    CSharedStatusProcess &GetProcess() { return m_process; }
+    CSharedStatusProcess &GetIdleProcess() { return m_IdleProcess; }
+    // Into both blocks, without the lock.
+    void SetIdleOperation(EIdleOperation eIdleOperation);
+    void SkipScriptTermination();
+    void SetScriptStatus(const std::string &cszText);
+
+private:
+    friend class COperProcessInReach; // tests
+
+    explicit COperProcess(std::unique_ptr<CHWPort> &&pOwnPort, CDiagLogController *pLogCtrl);
+    COperProcess(std::unique_ptr<CHWPort> &&pOwnPort, CHWPort &rHW, CDiagLogController *pLogCtrl);
+
+    // The operation process (operloop.cpp).
+    void DoRunProcess();
+    void DoStartAnalysis(const SAnalysisParameters &cParam);
+    void DoStartVolumeCalibration(const SVolumeCalibrationParameters &cParam);
+    void DoStartInsertMeasurement(const SInsertMeasurementParameters &cParam);
+    void DoHWTempCalibration(uint32_t uiOperID, ETempChannel eChannel);
+    void DoHWPressCalibration(uint32_t uiOperID);
+    void DoOtherOperation(uint32_t uiOperID, EOtherOperation eOper);
+    void DoScriptOperation(uint32_t uiOperID, CStr szPath);
+    void DoCancel(bool fUser);
+    void DoResume();
+    void DoSkipWait();
+    bool ProcessOK();
+    void WaitForIdleOpsDone(EOperation eOperation);
+    void ResetValves();
+    // A start handler: refused while another operation runs (cszRequest names it in syslog) or
+    // when the board cannot be reached; otherwise the status is prepared, the idle process
+    // stopped, and fcnWork runs the operation.
+    template <class F>
+    void RunOperation(EOperation eOperation, uint32_t uiOperID, const char *cszRequest, F &&fcnWork);
+    // The end of an operation: the report, the status reset, idle work back on.
+    void EndOperation(bool fOtherException);
+
+    // The idle process (idleprocess.cpp).
+    void DoRunIdleProcess();
+    void MeasureInitialP0();
+    void RunIdlePurge();
+    void DoSetIdlePurge(const SIdlePurgeParameters &cParam);
+    void DoCancelIdlePurges();
+    void DoEnableIdleOps(bool fEnable);
+    EIdleOperation IdleOperation() const;
+
+    std::unique_ptr<CHWPort> m_pOwnPort;
+    CHWPort &m_rHW;
+    CSharedStatusProcess m_process;
+    CSharedStatusProcess m_IdleProcess;
+    COperStatusLogger m_Logger;
+    EOperation m_eLastOperation = ceIdle;
+    uint32_t m_uiOperID = 0;
+    bool m_fIdleOpsEnabled = true;
+    SIdlePurgeParameters m_sIdlePurge;
+};
+
+} // namespace NOperation

@@ -1,0 +1,257 @@
+// The operation process and the idle process forked for real, on the scripted instrument under
+// the test clock (each child's waits pass at once), reporting to the stand-in web application.
+#include "children.h"
+#include "hwtestsupport.h"
+#include "operationrig.h"
+#include "operations/operexceptions.h"
+#include "operations/operprocess.h"
+#include "operations/operprocessrequests.h"
+#include "operprocessinreach.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace NOperation;
+
+namespace {
+
+const std::string cszAllClosed =
+    "SetValves open {} close {inlet, sample, reference, expansion, vent, vacuum}";
+
+// The operation process object on a scripted instrument, its children guarded.
+template <class TPort> struct TRunningOperProcess {
+    explicit TRunningOperProcess(const std::vector<std::string> &vszWebArgs = {"--no-answer"})
+        : rig(vszWebArgs), oper(port, nullptr) {
+        port.SetLastP0(14.7f);
+        // While a question waits for the user, the child's waits take real time, as the
+        // instrument's do: a passing wait of an hour would move the scripted plant on by hours.
+        port.OnLEDState([this](CHWProcess::ELEDState eState) {
+            rig.Clock().SetPassWaits(eState != CHWProcess::ceLEDWaitingForUser);
+        });
+    }
+    void Start() {
+        oper.Start();
+        pOperation = std::make_unique<NTest::CChildGuard>(oper.GetProcess().PID());
+        pIdle = std::make_unique<NTest::CChildGuard>(oper.GetIdleProcess().PID());
+    }
+    // The operation process's waits pass at once under the test clock, its 1800 s for the idle
+    // process too: the test stops the idle process itself, as the start handler asks it to, and
+    // waits in real time until it has stopped. The start then finds it stopped.
+    bool StopIdleProcess() {
+        oper.EnableIdleOps(false);
+        return WaitForStatus(
+            [](const SStatus &c) { return c.eOperation == ceIdle && c.eIdleOperation == ceIdleDisabled; });
+    }
+    // Waits until nEnds operations have ended (the end path's last call), then counts those that
+    // ended abnormally: the valves closed, then the end path's last two calls.
+    size_t AbnormalEnds(size_t nEnds) {
+        for (int i = 0; i < 2000 && port.Calls("SetLEDState 3").size() < nEnds; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::vector<std::string> v = port.Calls();
+        size_t n = 0;
+        for (size_t i = 2; i < v.size(); ++i)
+            n += v[i - 2] == cszAllClosed && v[i - 1] == "SetDiagnosticLog 3 " && v[i] == "SetLEDState 3";
+        return n;
+    }
+    // Waits (real time, at most 10 s) until the block shows what fcn looks for.
+    template <class F> bool WaitForStatus(F fcn) {
+        for (int i = 0; i < 2000; ++i) {
+            if (fcn(oper.GetStatus()))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // Waits until a question was put to the user.
+    bool WaitForQuestion() {
+        for (int i = 0; i < 2000; ++i) {
+            for (const NTest::SWebPost &c : rig.Web().Posts())
+                if (c.szPath.find("/show_modal/") != std::string::npos)
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    size_t Count(const std::string &csz) {
+        const std::vector<std::string> v = NTest::LogEntries(rig.Web());
+        return static_cast<size_t>(std::count(v.begin(), v.end(), csz));
+    }
+
+    NTest::COperationRig rig;
+    TPort port;
+    COperProcess oper;
+    std::unique_ptr<NTest::CChildGuard> pOperation;
+    std::unique_ptr<NTest::CChildGuard> pIdle;
+};
+
+using SRunningOperProcess = TRunningOperProcess<NTest::CFakeHWPort>;
+
+// An instrument whose diagnostic log cannot be switched: an exception of no operation's kind.
+class CFailingLogPort : public NTest::CFakeHWPort {
+public:
+    void SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) override {
+        NTest::CFakeHWPort::SetDiagnosticLog(eState, cszFilename);
+        throw std::runtime_error("no diagnostic log");
+    }
+};
+
+SAnalysisParameters OneCycle(uint32_t uiAnlID) {
+    SAnalysisParameters s;
+    s.uiAnlID = uiAnlID;
+    s.iNumberOfPurges = 0;
+    s.iNumberOfCycles = 1;
+    return s;
+}
+
+} // namespace
+
+TEST(OperProcessRun, AnAnalysisEndsWithItsReport) {
+    SRunningOperProcess r;
+    r.Start();
+    ASSERT_TRUE(r.StopIdleProcess());
+    r.oper.StartAnalysis(OneCycle(7));
+    const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts("/rest/anldone/", 1);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].szBody, R"({"anl_id":7,"state":"C"})");
+    EXPECT_EQ(r.AbnormalEnds(1), 0u);
+    ASSERT_TRUE(r.WaitForStatus(
+        [](const SStatus &c) { return c.eOperation == ceIdle && c.eIdleOperation == ceIdleRun; }));
+    const SStatus c = r.oper.GetStatus();
+    EXPECT_EQ(c.eError, ceNoError);
+    EXPECT_FALSE(c.fIsTerminating);
+    EXPECT_EQ(StatusText(c), "");
+    EXPECT_EQ(r.port.Calls("SetDiagnosticLog"),
+              (std::vector<std::string>{"SetDiagnosticLog 2 ", "SetDiagnosticLog 3 "}));
+    EXPECT_EQ(r.port.Calls("SetLEDState").back(), "SetLEDState 3");
+}
+
+TEST(OperProcessRun, ASecondStartWhileOneRunsIsRefused) {
+    SRunningOperProcess r;
+    r.Start();
+    ASSERT_TRUE(r.StopIdleProcess());
+    // Both pass the senders' test: the second is written before the first has started.
+    r.oper.GetProcess().Send<NOperProcessRequest::TStartAnalysis>(OneCycle(7));
+    r.oper.GetProcess().Send<NOperProcessRequest::TStartAnalysis>(OneCycle(8));
+    ASSERT_EQ(r.rig.Web().WaitForPosts("/rest/anldone/", 1).size(), 1u);
+    // A third, sent after the end, runs: the refusal left nothing behind.
+    ASSERT_TRUE(r.WaitForStatus([](const SStatus &c) { return c.eIdleOperation == ceIdleRun; }));
+    ASSERT_TRUE(r.StopIdleProcess());
+    r.oper.StartAnalysis(OneCycle(9));
+    const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts("/rest/anldone/", 2);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].szBody, R"({"anl_id":7,"state":"C"})");
+    EXPECT_EQ(v[1].szBody, R"({"anl_id":9,"state":"C"})");
+    EXPECT_EQ(r.Count("action 0: Analysis started."), 2u);
+}
+
+TEST(OperProcessRun, ACancelEndsTheAnalysisWithItsValvesClosed) {
+    const struct {
+        bool fUser;
+        const char *cszSampleLog;
+    } ac[] = {{true, "SampleLog: User canceled operation."}, {false, "SampleLog: Operation canceled."}};
+    for (const auto &c : ac) {
+        SCOPED_TRACE(c.fUser ? "user" : "hardware");
+        SRunningOperProcess r;
+        r.Start();
+        ASSERT_TRUE(r.StopIdleProcess());
+        // The question before the second run of method B is never answered: the analysis waits
+        // there.
+        SAnalysisParameters s = OneCycle(7);
+        s.eAnalysisMethod = ceMethodB;
+        s.iNumberOfCycles = 2;
+        r.oper.StartAnalysis(s);
+        ASSERT_TRUE(r.WaitForQuestion());
+        r.oper.Cancel(c.fUser);
+        const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts("/rest/anldone/", 1);
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_EQ(v[0].szBody, R"({"anl_id":7,"state":"X"})");
+        ASSERT_TRUE(r.WaitForStatus([](const SStatus &st) { return st.eIdleOperation == ceIdleRun; }));
+        const SStatus st = r.oper.GetStatus();
+        EXPECT_EQ(st.eOperation, ceIdle);
+        EXPECT_EQ(st.eError, ceCanceled);
+        EXPECT_FALSE(st.fIsTerminating);
+        EXPECT_FALSE(st.fIsSuspended);
+        EXPECT_FALSE(st.fIsWaitingSkip);
+        EXPECT_EQ(r.Count("Post: Operation canceled."), 1u);
+        EXPECT_EQ(r.Count(c.cszSampleLog), 1u);
+        EXPECT_EQ(r.AbnormalEnds(1), 1u);
+    }
+}
+
+TEST(OperProcessRun, AnExceptionOfNoOperationEndsAsAnError) {
+    TRunningOperProcess<CFailingLogPort> r;
+    r.Start();
+    const struct {
+        std::function<void()> fcnStart;
+        const char *cszDone;
+        std::string szBody;
+        EError eError;
+    } ac[] = {
+        {[&] { r.oper.StartAnalysis(OneCycle(1)); }, "/rest/anldone/", R"({"anl_id":1,"state":"E"})",
+         ceNoError},
+        {[&] { r.oper.OtherOperation(2, ceOtherOpLeakTest); }, "/rest/otheroper_done/",
+         R"({"operID":2,"state":"E"})", ceNoError},
+        {[&] { r.oper.ScriptOperation(3, "/nowhere.py"); }, "/rest/otheroper_done/",
+         R"({"operID":3,"state":"E"})", ceScriptError},
+    };
+    size_t nOther = 0;
+    for (size_t i = 0; i < std::size(ac); ++i) {
+        SCOPED_TRACE(i + 1);
+        ASSERT_TRUE(r.WaitForStatus([](const SStatus &c) { return c.eIdleOperation == ceIdleRun; }));
+        ASSERT_TRUE(r.StopIdleProcess());
+        r.oper.GetProcess().GetData().fNeedsTermination = false;
+        ac[i].fcnStart();
+        const size_t n = std::string(ac[i].cszDone) == "/rest/anldone/" ? 1 : ++nOther;
+        const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts(ac[i].cszDone, n);
+        ASSERT_EQ(v.size(), n);
+        EXPECT_EQ(v.back().szBody, ac[i].szBody);
+        EXPECT_EQ(r.oper.GetStatus().eError, ac[i].eError);
+        // The valves were closed, and the end path went on past the failing log to the LED.
+        EXPECT_EQ(r.AbnormalEnds(i + 1), i + 1);
+        // The script's termination is wanted again after any end; the others leave it.
+        EXPECT_EQ(r.oper.GetStatus().fNeedsTermination, ac[i].eError == ceScriptError);
+    }
+}
+
+TEST(OperProcessRun, AFatalBoardErrorRefusesTheStart) {
+    SRunningOperProcess r;
+    r.port.State().fIsHardwareFatalError = true;
+    r.Start();
+    const SStatus before = r.oper.GetStatus();
+    r.oper.StartAnalysis(OneCycle(7));
+    ASSERT_EQ(NTest::WaitForLogEntries(r.rig.Web(), 1).size(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(
+        NTest::LogEntries(r.rig.Web()),
+        std::vector<std::string>{"PostOnce: Cannot start an operation. No communications with the PCB."});
+    EXPECT_TRUE(r.rig.Web().Posts("/rest/anldone/").empty());
+    const SStatus after = r.oper.GetStatus();
+    EXPECT_EQ(after.eOperation, before.eOperation);
+    EXPECT_EQ(after.eError, before.eError);
+    EXPECT_EQ(after.iRun, before.iRun);
+}
+
+TEST(OperProcessRun, AnIdleProcessThatNeverStopsFailsTheStart) {
+    SRunningOperProcess r;
+    r.Start();
+    // The idle process stands in a purge for good.
+    ASSERT_TRUE(r.WaitForStatus([](const SStatus &c) { return c.eIdleOperation == ceIdleRun; }));
+    r.pIdle.reset();
+    r.oper.SetIdleOperation(ceIdlePurgeRun);
+    r.oper.StartAnalysis(OneCycle(7));
+    const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts("/rest/anldone/", 1);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].szBody, R"({"anl_id":7,"state":"E"})");
+    EXPECT_EQ(r.oper.GetStatus().eError, ceIdleOpsWaitFailure);
+    const std::string csz = "Other operations did not finish after 1800 s. Analysis canceled.";
+    EXPECT_EQ(r.Count("Post: " + csz), 1u);
+    EXPECT_EQ(r.Count("SampleLog: " + csz), 1u);
+    EXPECT_EQ(r.AbnormalEnds(1), 1u);
+}
