@@ -111,6 +111,13 @@ void CHWOperation::Terminate(bool fVentSampleChamber) {
     WaitForValves(m_rStatusProcess);
 }
 
+void CHWOperation::TimedStep(const TValveVector &cvOpen, int iSec, const TValveVector &cvAfter,
+                             const char *cszStatus) {
+    m_rHW.SetValvesAndWaitTime(cvOpen, CTimeInterval::Sec(iSec), cvAfter);
+    WhileStepRuns(true, [&](int i) { return CStr(Fmt(TranslatedText(cszStatus)) % i % iSec); });
+    WaitForValves(m_rStatusProcess);
+}
+
 void CHWOperation::OtherOperation(EOtherOperation eOper) {
     switch (eOper) {
     case ceOtherOpPurgeGasLine:
@@ -135,8 +142,6 @@ void CHWOperation::NotAvailable(const char *cszOperation) {
          TranslatedText(cszOperation));
     throw cancel_exception();
 }
-
-void CHWOperation::LeakTest() { NotAvailable("Leak Test"); }
 
 void CHWOperation::ScriptOperation(const CStr &) { NotAvailable("Script Operation"); }
 

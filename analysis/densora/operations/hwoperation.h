@@ -71,6 +71,9 @@ private:
     // While the hardware's step runs: the status of fcnStatus(seconds so far) each second,
     // with the overrange guard when fGuard.
     template <class F> void WhileStepRuns(bool fGuard, F fcnStatus);
+    // Opens cvOpen for iSec seconds, cvAfter left open; the status counts the seconds in
+    // cszStatus ("%d of %d s."), with the overrange guard.
+    void TimedStep(const TValveVector &cvOpen, int iSec, const TValveVector &cvAfter, const char *cszStatus);
     // Sets fIsSuspended and waits until the resume request clears it (or fcnEachSecond throws).
     template <class F> void WaitForNext(F fcnEachSecond);
     // Posted, and thrown as error_exception(ceOverrange).
@@ -83,12 +86,16 @@ private:
     CHWPort &m_rHW;
     CSharedStatusProcess &m_rStatusProcess;
     uint32_t m_uiNumOverpressure = 0;
-    // Valve lists; the leak test's three come with it.
+    // Valve lists.
     const TValveVector m_vAllValves = {ceInletValve,     ceSampleValve, ceReferenceValve,
                                        ceExpansionValve, ceVentValve,   ceVacuumValve};
     const TValveVector m_vVentAll = {ceSampleValve, ceReferenceValve, ceExpansionValve, ceVentValve};
     const TValveVector m_vVentRef = {ceReferenceValve, ceVentValve};
     const TValveVector m_vVentAndFlow = {ceInletValve, ceReferenceValve, ceVentValve};
+    // Open while a leak sub-test settles and holds.
+    const TValveVector m_vReference = {ceReferenceValve};
+    const TValveVector m_vEquilSampRef = {ceSampleValve, ceReferenceValve};
+    const TValveVector m_vEquilSampVentRef = {ceSampleValve, ceVentValve};
 };
 
 } // namespace NOperation

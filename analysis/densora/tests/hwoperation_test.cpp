@@ -166,16 +166,14 @@ TEST(HWOperation, OtherOperationNoneAndBeyondTheLastTouchNothing) {
     }
 }
 
-// The leak test and the script operation are not built yet: they say so and end canceled without
-// touching the hardware.
+// The script operation is not built yet: it says so and ends canceled without touching the
+// hardware.
 TEST(HWOperation, OperationsNotBuiltYetEndCanceled) {
     NTest::COperationRig rig;
     CHWOperation op(1, rig.Port(), rig.Status());
-    EXPECT_TRUE(Throws<cancel_exception>([&] { op.OtherOperation(ceOtherOpLeakTest); }));
     EXPECT_TRUE(Throws<cancel_exception>([&] { op.ScriptOperation("/tmp/x.py"); }));
-    EXPECT_EQ(NTest::WaitForLogEntries(rig.Web(), 2),
+    EXPECT_EQ(NTest::WaitForLogEntries(rig.Web(), 1),
               (std::vector<std::string>{
-                  "Post: Leak Test is not available in this version. Operation canceled.",
                   "Post: Script Operation is not available in this version. Operation canceled."}));
     EXPECT_TRUE(rig.Port().Trace().empty());
 }

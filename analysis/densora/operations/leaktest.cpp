@@ -1,0 +1,120 @@
+// The leak test: three chamber configurations, each filled, settled and watched for a minute.
+#include "operations/hwoperation.h"
+
+#include "base/fmt.h"
+#include "hardware/hwprocess.h"
+#include "hardware/translatedtext.h"
+#include "log-query/logquery.h"
+#include "operations/analysis.h"
+#include "operations/operexceptions.h"
+
+#include <cmath>
+
+namespace NOperation {
+
+namespace {
+
+constexpr float cflFillAboveP0 = 19.5f;      // psi
+constexpr float cflMinBelowTarget = 1.0f;    // psi
+constexpr float cflMaxPressureRate = 0.004f; // psi/min
+constexpr float cflMaxTempRate = 0.025f;     // C/min
+constexpr float cflKPaPerPsi = 6.89476f;
+constexpr float cflMaxPressureRateKPa = cflMaxPressureRate * cflKPaPerPsi;
+constexpr int ciLeakVentSec = 5;
+constexpr int ciPreSettleSec = 5;
+constexpr int ciSettleSec = 30;
+constexpr int ciHoldSec = 60; // one minute: the change over it is the rate per minute
+
+struct SLeakTestInfo {
+    CStr szTestName;
+    EFillType eFillType;
+    const TValveVector &vEquilOpen;
+    float flPressureRate = 0.0f;
+};
+
+void Log(const char *cszEnglish) {
+    NLogQuery::LogToFileOnly(TranslatedText(cszEnglish), NLogQuery::ceDefaultError);
+}
+
+} // namespace
+
+void CHWOperation::LeakTest() {
+    try {
+        CloseAllValves();
+        Log("Leak Test started.");
+        m_rHW.SetLEDState(CHWProcess::ceLEDWaitingForUser);
+        if (NLogQuery::OKCancel(TranslatedText("Make sure the sample chamber is empty."), 0,
+                                NLogQuery::ceDefaultError)
+                .IsCancel())
+            throw cancel_exception();
+        m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
+        CAnalysis analysis(SOtherOperationParameters(), m_rHW, m_rStatusProcess);
+        analysis.SetTempAndWaitForStable(m_rHW.GetState().flTempControlTarget, CTimeInterval());
+        TimedStep(m_vVentAll, ciLeakVentSec, {}, "Venting for %d of %d s.");
+
+        SLeakTestInfo aTests[] = {{TranslatedText("Reference Chamber"), ceFillRef, m_vReference},
+                                  {TranslatedText("Both Chambers"), ceFillBoth, m_vEquilSampRef},
+                                  {TranslatedText("Sample Chamber"), ceFillSampVentRef, m_vEquilSampVentRef}};
+        CStr szResult;
+        const float flTarget = m_rHW.GetLastP0() + cflFillAboveP0;
+        const float flMinStart = flTarget - cflMinBelowTarget;
+        for (SLeakTestInfo &rTest : aTests) {
+            CloseAllValves();
+            TimedStep(rTest.vEquilOpen, ciPreSettleSec, rTest.vEquilOpen, "Equilibrating for %d of %d s.");
+            analysis.Fill(flTarget, rTest.eFillType, [] { return CStr(); });
+            TimedStep(rTest.vEquilOpen, ciSettleSec, rTest.vEquilOpen, "Equilibrating for %d of %d s.");
+            const float flStartP = m_rHW.GetPressure();
+            const float flStartT = m_rHW.GetTemperature();
+            if (flStartP < flMinStart) {
+                szResult =
+                    Fmt(TranslatedText("Leak Test failed during %s sub-test. Pressure: %0.4f psia (%0.4f "
+                                       "kPa), min allowed pressure: %0.4f psia (%0.4f kPa).")) %
+                    rTest.szTestName % flStartP % (flStartP * cflKPaPerPsi) % flMinStart %
+                    (flMinStart * cflKPaPerPsi);
+                break;
+            }
+            TimedStep(rTest.vEquilOpen, ciHoldSec, rTest.vEquilOpen, "Waiting for %d of %d s.");
+            const float flDeltaT = m_rHW.GetTemperature() - flStartT;
+            const float flDeltaP = m_rHW.GetPressure() - flStartP;
+            rTest.flPressureRate = flDeltaP;
+            if (std::fabs(flDeltaT) > cflMaxTempRate) {
+                szResult = Fmt(TranslatedText("Leak Test failed during %s sub-test. Temperature rate: %0.3f "
+                                              "°C/min, max allowed rate: +/-%0.3f °C/min.")) %
+                           rTest.szTestName % flDeltaT % cflMaxTempRate;
+                break;
+            }
+            if (std::fabs(flDeltaP) > cflMaxPressureRate) {
+                szResult = Fmt(TranslatedText("Leak Test failed during %s sub-test. Leak rate: %0.4f psi/min "
+                                              "(%0.4f kPa/min), max allowed rate: +/-%0.4f psi/min (%0.4f "
+                                              "kPa/min).")) %
+                           rTest.szTestName % flDeltaP % (flDeltaP * cflKPaPerPsi) % cflMaxPressureRate %
+                           cflMaxPressureRateKPa;
+                break;
+            }
+        }
+        if (szResult.IsEmpty()) {
+            boost::format fmt =
+                Fmt(TranslatedText("Leak Test passed. Leak rate for %s: %0.4f psi/min (%0.4f kPa/min), %s: "
+                                   "%0.4f psi/min (%0.4f kPa/min), %s: %0.4f psi/min (%0.4f kPa/min)."));
+            for (const SLeakTestInfo &rc : {aTests[2], aTests[0], aTests[1]})
+                fmt % rc.szTestName % rc.flPressureRate % (rc.flPressureRate * cflKPaPerPsi);
+            szResult = CStr(fmt);
+        }
+        NLogQuery::Post(szResult, NLogQuery::ceDefaultError);
+        Terminate(true);
+        SetStatus("");
+        Log("Leak Test completed.");
+    } catch (const cancel_exception &) {
+        Terminate(true);
+        SetStatus("");
+        Log("Leak Test canceled.");
+        throw;
+    } catch (const error_exception &) {
+        Terminate(true);
+        SetStatus("");
+        Log("Leak Test error.");
+        throw;
+    }
+}
+
+} // namespace NOperation
