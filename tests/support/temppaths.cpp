@@ -31,7 +31,11 @@ CTempPlatformPaths::CTempPlatformPaths() : m_sPrevious(PlatformPaths()) {
     SetPlatformPaths(s);
 }
 
-CTempPlatformPaths::~CTempPlatformPaths() { SetPlatformPaths(m_sPrevious); }
+CTempPlatformPaths::~CTempPlatformPaths() {
+    // A forked child ending through exit() gets here after the paths' own static is gone.
+    if (getpid() == m_pidOwner)
+        SetPlatformPaths(m_sPrevious);
+}
 
 void CTempPlatformPaths::Change(const std::function<void(SPlatformPaths &)> &fcnChange) {
     SPlatformPaths s = PlatformPaths();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace NTest {
 
@@ -32,6 +33,7 @@ public:
 private:
     CTempDir m_dir{"orvpaths"};
     SPlatformPaths m_sPrevious;
+    pid_t m_pidOwner = getpid();
 };
 
 // Gives every test of the executable temporary platform paths: register it once with

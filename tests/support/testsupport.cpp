@@ -19,7 +19,7 @@
 
 namespace NTest {
 
-CTempDir::CTempDir(const std::string &cszPrefix) {
+CTempDir::CTempDir(const std::string &cszPrefix) : m_pidOwner(getpid()) {
     const char *cszTmp = getenv("TMPDIR");
     std::string szTemplate = std::string(cszTmp && *cszTmp ? cszTmp : "/tmp") + "/" + cszPrefix + "-XXXXXX";
     if (!mkdtemp(szTemplate.data()))
@@ -28,6 +28,8 @@ CTempDir::CTempDir(const std::string &cszPrefix) {
 }
 
 CTempDir::~CTempDir() {
+    if (getpid() != m_pidOwner)
+        return;
     std::error_code ec;
     std::filesystem::remove_all(m_szPath, ec);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 namespace NTest {
 
@@ -21,6 +22,8 @@ public:
 
 private:
     std::string m_szPath;
+    // A forked child that ends through exit() runs this destructor too: only the maker removes.
+    pid_t m_pidOwner;
 };
 
 // What a forked child printed and how it ended.
