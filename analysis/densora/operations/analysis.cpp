@@ -145,49 +145,38 @@ void CAnalysis::StartRun(int iRun) {
 }
 
 void CAnalysis::StartPurge(int i) {
-    const CProcessLock lock = m_rStatusProcess.Lock();
-    SStatus &r = m_rStatusProcess.GetData();
-    r.iPurge = i;
-    r.iPurgeNum = std::max(i + 1, m_anlParam.iNumberOfPurges);
-    UpdateFractionDone(r);
+    SetCount(&SStatus::iPurge, &SStatus::iPurgeNum, i, false, m_anlParam.iNumberOfPurges, true);
 }
 
 void CAnalysis::EndPurge(int i) {
-    const CProcessLock lock = m_rStatusProcess.Lock();
-    SStatus &r = m_rStatusProcess.GetData();
-    r.iPurge = i + 1;
-    r.iPurgeNum = std::max(i + 1, m_anlParam.iNumberOfPurges);
-    UpdateFractionDone(r);
+    SetCount(&SStatus::iPurge, &SStatus::iPurgeNum, i, true, m_anlParam.iNumberOfPurges, true);
 }
 
 void CAnalysis::StartCycle(int i) {
-    const CProcessLock lock = m_rStatusProcess.Lock();
-    SStatus &r = m_rStatusProcess.GetData();
-    r.iCycle = i;
-    r.iCycleNum = std::max(i + 1, m_anlParam.iNumberOfCycles);
-    UpdateFractionDone(r);
+    SetCount(&SStatus::iCycle, &SStatus::iCycleNum, i, false, m_anlParam.iNumberOfCycles, true);
 }
 
 void CAnalysis::EndCycle(int i) {
-    const CProcessLock lock = m_rStatusProcess.Lock();
-    SStatus &r = m_rStatusProcess.GetData();
-    r.iCycle = i + 1;
-    r.iCycleNum = std::max(i + 1, m_anlParam.iNumberOfCycles);
-    UpdateFractionDone(r);
+    SetCount(&SStatus::iCycle, &SStatus::iCycleNum, i, true, m_anlParam.iNumberOfCycles, true);
 }
 
 void CAnalysis::StartRefPurge(int i) {
-    const CProcessLock lock = m_rStatusProcess.Lock();
-    SStatus &r = m_rStatusProcess.GetData();
-    r.iRefPurge = i;
-    r.iRefPurgeNum = std::max(i + 1, 4);
+    SetCount(&SStatus::iRefPurge, &SStatus::iRefPurgeNum, i, false, 4, false);
 }
 
 void CAnalysis::EndRefPurge(int i) {
+    SetCount(&SStatus::iRefPurge, &SStatus::iRefPurgeNum, i, true, 4, false);
+}
+
+// Step i (0-based) started or done; the total shown is at least i + 1, whatever the parameters said.
+void CAnalysis::SetCount(int SStatus::*piCount, int SStatus::*piNum, int i, bool fDone, int iNum,
+                         bool fUpdateFraction) {
     const CProcessLock lock = m_rStatusProcess.Lock();
     SStatus &r = m_rStatusProcess.GetData();
-    r.iRefPurge = i + 1;
-    r.iRefPurgeNum = std::max(i + 1, 4);
+    r.*piCount = fDone ? i + 1 : i;
+    r.*piNum = std::max(i + 1, iNum);
+    if (fUpdateFraction)
+        UpdateFractionDone(r);
 }
 
 void CAnalysis::UpdateFractionDone(SStatus &rStatus) {

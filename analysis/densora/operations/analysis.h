@@ -117,6 +117,8 @@ public:
     // Under the caller's lock: the fraction complete from the units done and expected per run.
     // Nothing without expectations (idle purges, initialisation, service operations).
     void UpdateFractionDone(SStatus &rStatus);
+    void SetCount(int SStatus::*piCount, int SStatus::*piNum, int i, bool fDone, int iNum,
+                  bool fUpdateFraction);
 
     // The text that ends the failure messages of this kind of operation.
     CStr GetCancelString() const;
