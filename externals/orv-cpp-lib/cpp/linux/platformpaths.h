@@ -29,6 +29,8 @@ struct SPlatformPaths : SBasePlatformPaths {
     // module.
     std::string szDfuUtil = "/usr/bin/dfu-util";
     std::string szFirmwareResetPython = "/usr/bin/python3";
+    // The service scripts that a script operation may run (with szPython3), without a final "/".
+    std::string szScriptsFolder = "/var/lib/orv-instrument/scripts";
 
     // The web application (host:port, no scheme), from which every URL that is posted to is built.
     std::string szWebAppAddress = "127.0.0.1:8000";
