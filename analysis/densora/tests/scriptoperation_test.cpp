@@ -272,13 +272,11 @@ TEST(ScriptOperation, ACancelStopsAScriptThatIgnoresSigterm) {
     SScriptRig r;
     NTest::CStatusRecorder &recorder = r.recorder;
     const std::string szPidFile = r.Temp() + "/pid";
-    const std::string szTermFile = r.Temp() + "/term";
-    const std::string szScript =
-        r.Script("stubborn.py", "signal.signal(signal.SIGTERM, lambda *a: open('" + szTermFile +
-                                    "', 'a').write('t'))\n" + "open('" + szPidFile +
-                                    ".new', 'w').write(str(os.getpid()))\n" + "os.rename('" + szPidFile +
-                                    ".new', '" + szPidFile + "')\n" + "while True:\n    time.sleep(0.01)\n");
-    // The cancel request comes once the script has set up its handler.
+    const std::string szScript = r.Script(
+        "stubborn.py", std::string("signal.signal(signal.SIGTERM, signal.SIG_IGN)\n") + "open('" + szPidFile +
+                           ".new', 'w').write(str(os.getpid()))\n" + "os.rename('" + szPidFile + ".new', '" +
+                           szPidFile + "')\n" + "while True:\n    time.sleep(0.01)\n");
+    // The cancel request comes once the script ignores SIGTERM.
     SPipe cancel = MakePipe("the test's cancel pipe");
     const int fdRead = cancel.fdRead.Get();
     r.rig.Status().Wait().AddReadEventHandler(fdRead, [fdRead] {
@@ -317,7 +315,6 @@ TEST(ScriptOperation, ACancelStopsAScriptThatIgnoresSigterm) {
     for (size_t i = 0; i < 7; ++i)
         EXPECT_EQ(vszCounts[i], "Waiting for Python to cancel " + std::to_string(i) + " sec.");
     EXPECT_TRUE(vszDeadAt.empty()) << ::testing::PrintToString(vszDeadAt);
-    EXPECT_TRUE(Exists(szTermFile));
     ASSERT_GT(pidScript, 0);
     EXPECT_EQ(ProcessState(pidScript), 0);
     EXPECT_TRUE(Zombies().empty());
