@@ -39,3 +39,9 @@ struct SPlatformPaths : SBasePlatformPaths {
 // The paths of this process: the instrument's, unless SetPlatformPaths replaced them.
 const SPlatformPaths &PlatformPaths();
 void SetPlatformPaths(const SPlatformPaths &cPaths);
+
+// Moves every folder of rPaths that the program writes in or creates (answer FIFOs, diagnostic
+// logs, temporary files) and the scripts folder to the same place under szRoot, an absolute path ("/var/orv-log" becomes
+// szRoot + "/var/orv-log"), and makes those folders. Returns "" or, when a folder could not be
+// made, what failed; rPaths is then left as it was.
+std::string MoveWrittenFoldersUnder(SPlatformPaths &rPaths, const std::string &szRoot);
