@@ -15,9 +15,11 @@
 #include "operations/uiudpprocess.h"
 #include "operations/webappendpoints.h"
 #include "pycnometry/pycstrings.h"
+#include "simulatorroot.h"
 
 #include <boost/program_options.hpp>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <unistd.h>
 
@@ -45,6 +47,8 @@ int main(int argc, char *argv[]) {
     const bool fSimulate = vm.count("simulate") > 0;
     if (fSimulate)
         std::cout << "Running Simulator.\n" << std::flush;
+    if (!UseSimulatorRoot(fSimulate, getenv(cszSimulatorRootVariable), std::cerr))
+        return 1;
 
     CLogUIPython::Init(NWebApp::LogQueryRoot(), true);
 
