@@ -4,18 +4,22 @@
 // up; an analysis started through the sender ends "C", another canceled in its cycle ends "X" with
 // every valve closed. Afterwards no process and no System V object is left. The calibrations of
 // both temperature channels and of the pressure transducer, the forms answered by the stand-in,
-// post their results and end "C".
+// post their results and end "C". The pressure calibration's gauge readings are typed as a
+// technician would, from what the simulator shows when the form is asked: the chambers settle
+// after a fill by an amount that depends on when the inlet closed.
 #include "children.h"
 #include "fakehwport.h"
 #include "hardware/densorastrings.h"
 #include "hardwarerig.h"
 #include "hwtestsupport.h"
 #include "linux/udpprocess.h"
+#include "linux/udprequestresponse.h"
 #include "operations/operprocess.h"
 #include "pycnometry/pycstrings.h"
 #include "udppeer.h"
 
 #include <chrono>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -51,6 +55,38 @@ std::vector<std::string> KeysOf(const rapidjson::Document &doc) {
     for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it)
         v.push_back(it->name.GetString());
     return v;
+}
+
+// Every post so far, one a line, for the message of a failed check.
+std::string PostsText(const NTest::CWebAppStandin &rWeb) {
+    std::string sz;
+    for (const NTest::SWebPost &r : rWeb.Posts())
+        sz += std::to_string(r.dTime) + " " + r.szPath + " " + r.szBody + "\n";
+    return sz;
+}
+
+const char *const cszShowInput = "/rest/log_query/show_input/";
+constexpr float cflSimAtmosphere = 14.7f; // psia, the simulator's vent
+
+// Waits for the n-th form and answers it OK as a technician reading the reference gauge would:
+// cszFields, then "Reference" with the simulator's pressure above the atmosphere at that moment,
+// to 0.01 psi. Returns the typed reading ("" when the form did not come).
+std::string AnswerWithGaugeReading(NTest::CHardwareRig &rRig, int iUdpPort, size_t n,
+                                   const std::string &cszFields) {
+    const std::vector<NTest::SWebPost> v = rRig.Web().WaitForPosts(cszShowInput, n, 150000);
+    if (v.size() < n)
+        return "";
+    const rapidjson::Document doc = v[n - 1].Json();
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("modal_context") ||
+        !doc["modal_context"].IsInt())
+        return "";
+    char ach[32];
+    std::snprintf(ach, sizeof ach, "%.2f",
+                  static_cast<double>(rRig.HW().GetHW().GetState().flPressure - cflSimAtmosphere));
+    CUDPRequestResponse(iUdpPort, "127.0.0.1")
+        .LogQueryInputUserResponded(doc["modal_context"].GetInt(), 0,
+                                    "{" + cszFields + "\"Reference\":" + ach + "}");
+    return ach;
 }
 
 } // namespace
@@ -121,9 +157,7 @@ TEST(SlowOperProcessOnTheSimulator, CalibrationsPostTheirResults) {
                              "Insert low temperature reference.={\"Standard SN\":\"T-1\",\"Reference\":4}",
                              "--form", "Insert high temperature reference.={\"Reference\":60}", "--form",
                              "Insert check temperature reference.={\"Reference\":23}", "--form",
-                             "={\"Atmospheric Pressure\":14.7}", "--form",
-                             "={\"Gauge SN\":\"G-7\",\"Reference\":9.75}", "--form",
-                             "={\"Reference\":19.5}"});
+                             "={\"Atmospheric Pressure\":14.7}", "--form", "=Hold"});
     rig.Paths().Change([&](SPlatformPaths &r) { r.szWebAppAddress = rig.Web().Address(); });
     auto pOper = std::make_unique<COperProcess>(rig.HW(), &rig.LogCtrl());
     rig.Start();
@@ -167,18 +201,27 @@ TEST(SlowOperProcessOnTheSimulator, CalibrationsPostTheirResults) {
     }
 
     ASSERT_TRUE(WaitFor([&] { return pOper->IsIdle(); }, 10));
+    // Forms: the atmosphere (answered by the stand-in), the check and the high point.
+    const size_t nFormsBefore = rig.Web().Posts(cszShowInput).size();
     pOper->HWPressCalibration(3);
+    const std::string szCheck =
+        AnswerWithGaugeReading(rig, iUdpPort, nFormsBefore + 2, "\"Gauge SN\":\"G-7\",");
+    ASSERT_NE(szCheck, "") << PostsText(rig.Web());
+    ASSERT_NE(AnswerWithGaugeReading(rig, iUdpPort, nFormsBefore + 3, ""), "") << PostsText(rig.Web());
     const std::vector<NTest::SWebPost> vDone = rig.Web().WaitForPosts("/rest/otheroper_done/", 3, 150000);
-    ASSERT_EQ(vDone.size(), 3u);
-    EXPECT_EQ(vDone.back().szBody, R"({"operID":3,"state":"C"})");
+    ASSERT_EQ(vDone.size(), 3u) << PostsText(rig.Web());
+    EXPECT_EQ(vDone.back().szBody, R"({"operID":3,"state":"C"})") << PostsText(rig.Web());
     const std::vector<NTest::SWebPost> v = rig.Web().Posts("/rest/hwcal_save_pressure/");
-    ASSERT_EQ(v.size(), 1u);
+    ASSERT_EQ(v.size(), 1u) << PostsText(rig.Web());
     const rapidjson::Document doc = v[0].Json();
     EXPECT_EQ(KeysOf(doc), (std::vector<std::string>{"slope", "voltage", "pressure", "check_reference",
                                                      "check_reading", "gauge_sn"}));
-    EXPECT_NE(v[0].szBody.find(R"(,"pressure":14.699999809265137,"check_reference":24.450000762939453,)"),
-              std::string::npos)
+    // The typed atmosphere is the calibration point; the check reference is absolute (as a float).
+    EXPECT_NE(v[0].szBody.find(R"(,"pressure":14.699999809265137,"check_reference":)"), std::string::npos)
         << v[0].szBody;
+    const float flCheckReference = static_cast<float>(14.7 + std::stod(szCheck));
+    EXPECT_EQ(static_cast<float>(doc["check_reference"].GetDouble()), flCheckReference) << v[0].szBody;
+    EXPECT_NEAR(doc["check_reading"].GetDouble(), flCheckReference, 0.5) << v[0].szBody;
     EXPECT_NEAR(doc["voltage"].GetDouble(), 0.735, 0.001) << v[0].szBody;
     EXPECT_NE(v[0].szBody.find(R"(,"gauge_sn":"G-7"})"), std::string::npos) << v[0].szBody;
     EXPECT_EQ(rig.HW().GetHW().GetState().flLastP0, 14.7f);

@@ -78,10 +78,10 @@ TEST(WebAppStandin, FlagsUnknownPathsAndBodiesThatAreNoJson) {
 // answer (OK) and forms their own data.
 TEST(WebAppStandin, AnswersQuestionsAndFormsByTheirMessage) {
     NTest::CUdpPeer peer;
-    NTest::CWebAppStandin web(0,
-                              {"--udp-port", std::to_string(peer.Port()), "--answer", "Remove the sample.=2",
-                               "--answer", "a=b=1", "--form", "Pressure Calibration={\"Gauge SN\":\"G-7\"}",
-                               "--form", "={\"a\":1}", "--form", "=Cancel", "--form", "={\"a\":3}"});
+    NTest::CWebAppStandin web(0, {"--udp-port", std::to_string(peer.Port()), "--answer",
+                                  "Remove the sample.=2", "--answer", "a=b=1", "--form",
+                                  "Pressure Calibration={\"Gauge SN\":\"G-7\"}", "--form", "Leak Test=Hold",
+                                  "--form", "={\"a\":1}", "--form", "=Cancel", "--form", "={\"a\":3}"});
     const auto Answer = [&](const char *cszPath, const std::string &cszBody) {
         EXPECT_TRUE(PostTo(web, cszPath, cszBody));
         return peer.Receive();
@@ -100,6 +100,9 @@ TEST(WebAppStandin, AnswersQuestionsAndFormsByTheirMessage) {
         Answer("/rest/log_query/show_input/",
                "{\"message\":\"Pressure Calibration\",\"modal_context\":44,\"input_params\":{\"x\":1}}"),
         Head(10004, static_cast<int>(szForm.size()) + 8, 44, 0) + szForm);
+    // "Hold": recorded, left for the test to answer; the next datagram answers the next form.
+    EXPECT_TRUE(PostTo(web, "/rest/log_query/show_input/",
+                       "{\"message\":\"Leak Test\",\"modal_context\":46,\"input_params\":{}}"));
     EXPECT_EQ(
         Answer("/rest/log_query/show_input/",
                "{\"message\":\"Temperature Calibration\",\"modal_context\":45,\"input_params\":{\"x\":1}}"),
