@@ -70,7 +70,7 @@ constexpr float cflSimAtmosphere = 14.7f; // psia, the simulator's vent
 
 // Waits for the n-th form and answers it OK as a technician reading the reference gauge would:
 // cszFields, then "Reference" with the simulator's pressure above the atmosphere at that moment,
-// to 0.01 psi. Returns the typed reading ("" when the form did not come).
+// to 0.001 psi as the form shows it. Returns the typed reading ("" when the form did not come).
 std::string AnswerWithGaugeReading(NTest::CHardwareRig &rRig, int iUdpPort, size_t n,
                                    const std::string &cszFields) {
     const std::vector<NTest::SWebPost> v = rRig.Web().WaitForPosts(cszShowInput, n, 150000);
@@ -81,7 +81,7 @@ std::string AnswerWithGaugeReading(NTest::CHardwareRig &rRig, int iUdpPort, size
         !doc["modal_context"].IsInt())
         return "";
     char ach[32];
-    std::snprintf(ach, sizeof ach, "%.2f",
+    std::snprintf(ach, sizeof ach, "%.3f",
                   static_cast<double>(rRig.HW().GetHW().GetState().flPressure - cflSimAtmosphere));
     CUDPRequestResponse(iUdpPort, "127.0.0.1")
         .LogQueryInputUserResponded(doc["modal_context"].GetInt(), 0,
