@@ -1,0 +1,341 @@
+// The analysis control program at rest: `4720analysis --simulate` with the stand-in web application
+// on 127.0.0.1:8000, the program's files under a temporary folder (ORV_SIMULATOR_ROOT).
+//   - The status query's round trip (request 18, 8 bytes out, 236 bytes back) through the client
+//     function, against a raw loopback UDP echo of the same sizes served by a process of its own;
+//     the two are sampled in alternating blocks, p50 and p99 of each.
+//   - Processor time of all the program's processes (its process group) over a window after the
+//     initial atmospheric pressure has been measured, as a share of one core.
+//   - Their proportional set size together.
+// Each figure is printed beside its anchor, measured in the same run, and its target. "--short"
+// measures a few seconds and fewer samples (for CI, which checks only that the figures come).
+// Binds 127.0.0.1:1337 and :8000: run it where no other program uses them.
+#include "linux/filedesc.h"
+#include "linux/oserror.h"
+#include "linux/udprequestresponse.h"
+#include "operations/udpclientfunctions.h"
+#include "operations/uirequestprotocol.h"
+#include "procfigures.h"
+#include "programgroup.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr size_t cuiQueryBytes = 8;    // id and payload length, no payload
+constexpr size_t cuiStatusBytes = 236; // the status record
+constexpr int ciBlock = 100;           // samples of one kind in a row
+constexpr double cdRoundTripTarget = 1.5;
+constexpr double cdCpuTargetPercent = 1.0;
+constexpr double cdPssTargetMB = 25.0;
+
+struct SMode {
+    int iSamples;     // round trips of each kind
+    int iIdleSeconds; // the processor time window
+};
+constexpr SMode csFull = {20000, 60};
+constexpr SMode csShort = {500, 3};
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string ReadFile(const std::string &cszPath) {
+    std::ifstream is(cszPath);
+    return std::string((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
+}
+
+// Waits up to iSeconds for fnDone; false when it never held.
+bool WaitFor(int iSeconds, const std::function<bool()> &fnDone) {
+    const auto tEnd = TClock::now() + std::chrono::seconds(iSeconds);
+    while (!fnDone()) {
+        if (TClock::now() >= tEnd)
+            return false;
+        SleepMs(50);
+    }
+    return true;
+}
+
+// A temporary folder, removed with what it holds.
+class CTempFolder {
+public:
+    CTempFolder() {
+        char ach[] = "/tmp/orv-bench-XXXXXX";
+        if (mkdtemp(ach) == nullptr)
+            throw std::runtime_error(OsErrorText("mkdtemp", ach));
+        m_sz = ach;
+    }
+    ~CTempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_sz, ec);
+    }
+    CTempFolder(const CTempFolder &) = delete;
+    CTempFolder &operator=(const CTempFolder &) = delete;
+    std::string File(const char *cszName) const { return m_sz + "/" + cszName; }
+    const std::string &Path() const { return m_sz; }
+
+private:
+    std::string m_sz;
+};
+
+// A process of its own that answers every datagram of cuiQueryBytes with cuiStatusBytes.
+class CEchoServer {
+public:
+    CEchoServer() : m_fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in sAddr{};
+        sAddr.sin_family = AF_INET;
+        sAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t uiLen = sizeof sAddr;
+        if (!m_fd.IsOpen() || bind(m_fd.Get(), reinterpret_cast<sockaddr *>(&sAddr), sizeof sAddr) != 0 ||
+            getsockname(m_fd.Get(), reinterpret_cast<sockaddr *>(&m_sAddr), &uiLen) != 0)
+            throw std::runtime_error(OsErrorText("bind", "the echo socket"));
+        fflush(stdout);
+        m_pid = fork();
+        if (m_pid < 0)
+            throw std::runtime_error(OsErrorText("fork", "the echo server"));
+        if (m_pid == 0)
+            Serve();
+    }
+    ~CEchoServer() {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    CEchoServer(const CEchoServer &) = delete;
+    CEchoServer &operator=(const CEchoServer &) = delete;
+    const sockaddr_in &Address() const { return m_sAddr; }
+
+private:
+    [[noreturn]] void Serve() {
+        char achIn[4096], achOut[cuiStatusBytes] = {};
+        for (;;) {
+            sockaddr_in sFrom{};
+            socklen_t uiLen = sizeof sFrom;
+            const ssize_t n =
+                recvfrom(m_fd.Get(), achIn, sizeof achIn, 0, reinterpret_cast<sockaddr *>(&sFrom), &uiLen);
+            if (n == static_cast<ssize_t>(cuiQueryBytes))
+                sendto(m_fd.Get(), achOut, sizeof achOut, 0, reinterpret_cast<sockaddr *>(&sFrom), uiLen);
+        }
+    }
+
+    CFileDesc m_fd;
+    sockaddr_in m_sAddr{};
+    pid_t m_pid = -1;
+};
+
+// The client side of the echo: send, wait, receive, as a query does.
+class CEchoClient {
+public:
+    explicit CEchoClient(const sockaddr_in &csServer) : m_fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+        if (!m_fd.IsOpen() ||
+            connect(m_fd.Get(), reinterpret_cast<const sockaddr *>(&csServer), sizeof csServer) != 0)
+            throw std::runtime_error(OsErrorText("connect", "the echo client"));
+    }
+    bool RoundTrip() {
+        char achOut[cuiQueryBytes] = {18}, achIn[cuiStatusBytes];
+        if (send(m_fd.Get(), achOut, sizeof achOut, 0) != static_cast<ssize_t>(sizeof achOut))
+            return false;
+        pollfd sPoll = {m_fd.Get(), POLLIN, 0};
+        return poll(&sPoll, 1, 2000) == 1 &&
+               recv(m_fd.Get(), achIn, sizeof achIn, 0) == static_cast<ssize_t>(sizeof achIn);
+    }
+
+private:
+    CFileDesc m_fd;
+};
+
+double Percentile(std::vector<double> v, double dShare) {
+    std::sort(v.begin(), v.end());
+    const size_t ui = static_cast<size_t>(dShare * static_cast<double>(v.size()) + 0.999999);
+    return v[std::min(v.size(), std::max<size_t>(ui, 1)) - 1];
+}
+
+double MicrosecondsOf(const std::function<void()> &fn) {
+    const auto t = TClock::now();
+    fn();
+    return std::chrono::duration<double, std::micro>(TClock::now() - t).count();
+}
+
+// A query that took longer than this had no reply (the client gives up after two seconds).
+constexpr double cdLostUs = 1.5e6;
+
+// How many of iQueries status queries the server answered (UDPGetOperationStatus cannot tell a
+// reply from its default value).
+int StatusReplies(int iQueries) {
+    using NUIRequest::TGetOperationStatus;
+    int iReplies = 0;
+    for (int i = 0; i < iQueries; ++i)
+        iReplies += ProcessUDPClient(NUIRequest::ciPort)
+                        .SendReq<TGetOperationStatus::TReply>(TGetOperationStatus::ciID)
+                        .first;
+    return iReplies;
+}
+
+bool MeasureRoundTrips(int iSamples) {
+    CEchoServer echo;
+    CEchoClient client(echo.Address());
+    std::vector<double> vdStatus, vdEcho;
+    int iLost = 0;
+    const int ciReplies = StatusReplies(ciBlock);
+    if (ciReplies != ciBlock) {
+        fprintf(stderr, "bench-analysisprogram: %d of %d status queries had a reply\n", ciReplies, ciBlock);
+        return false;
+    }
+    for (int i = 0; i < ciBlock; ++i) { // warm-up
+        UDPGetOperationStatus();
+        client.RoundTrip();
+    }
+    while (static_cast<int>(vdStatus.size()) < iSamples) {
+        for (int i = 0; i < ciBlock; ++i) {
+            const double d = MicrosecondsOf([] { UDPGetOperationStatus(); });
+            if (d > cdLostUs)
+                ++iLost;
+            else
+                vdStatus.push_back(d);
+        }
+        for (int i = 0; i < ciBlock; ++i) {
+            bool f = false;
+            const double d = MicrosecondsOf([&] { f = client.RoundTrip(); });
+            if (f)
+                vdEcho.push_back(d);
+            else
+                ++iLost;
+        }
+        if (iLost > iSamples / 100) {
+            fprintf(stderr, "bench-analysisprogram: %d round trips had no reply\n", iLost);
+            return false;
+        }
+    }
+    const double dP50 = Percentile(vdStatus, 0.50), dP99 = Percentile(vdStatus, 0.99);
+    const double dEchoP50 = Percentile(vdEcho, 0.50), dEchoP99 = Percentile(vdEcho, 0.99);
+    printf("status query round trip (id 18, 8 -> 236 bytes), %zu samples: p50 %.1f us, p99 %.1f us\n",
+           vdStatus.size(), dP50, dP99);
+    printf("raw loopback UDP echo anchor (8 -> 236 bytes), %zu samples: p50 %.1f us, p99 %.1f us\n",
+           vdEcho.size(), dEchoP50, dEchoP99);
+    printf("ratio status query/raw echo: p50 %.2f, p99 %.2f (target below %.1f); no reply: %d\n",
+           dP50 / dEchoP50, dP99 / dEchoP99, cdRoundTripTarget, iLost);
+    return true;
+}
+
+double CpuPercent(uint64_t uiTicks, double dSeconds) {
+    return 100.0 * static_cast<double>(uiTicks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / dSeconds;
+}
+
+// Processor time of the program's group and of the stand-in's (the anchor) over one window.
+void MeasureIdle(pid_t pgidProgram, pid_t pgidStandin, int iSeconds) {
+    const size_t cuiProcesses = GroupMembers(pgidProgram).size();
+    const uint64_t cuiProgram0 = GroupCpuTicks(pgidProgram), cuiStandin0 = GroupCpuTicks(pgidStandin);
+    const auto t0 = TClock::now();
+    SleepMs(iSeconds * 1000);
+    const uint64_t cuiProgram1 = GroupCpuTicks(pgidProgram), cuiStandin1 = GroupCpuTicks(pgidStandin);
+    const double dSeconds = std::chrono::duration<double>(TClock::now() - t0).count();
+    const double dProgram = CpuPercent(cuiProgram1 - std::min(cuiProgram0, cuiProgram1), dSeconds);
+    const double dStandin = CpuPercent(cuiStandin1 - std::min(cuiStandin0, cuiStandin1), dSeconds);
+    printf("idle CPU of 4720analysis --simulate, %zu processes, %.1f s after the initial P0: %.3f %% of one "
+           "core "
+           "(one clock tick is %.3f %%)\n",
+           cuiProcesses, dSeconds, dProgram, CpuPercent(1, dSeconds));
+    printf("anchor, the idle stand-in web application over the same window: %.3f %% of one core\n", dStandin);
+    printf("ratio idle CPU/target %.1f %%: %.3f\n", cdCpuTargetPercent, dProgram / cdCpuTargetPercent);
+}
+
+void MeasurePss(pid_t pgidProgram, pid_t pgidStandin) {
+    const double dProgramMB = static_cast<double>(GroupPssKB(pgidProgram)) / 1024.0;
+    const double dStandinMB = static_cast<double>(GroupPssKB(pgidStandin)) / 1024.0;
+    printf("PSS of 4720analysis --simulate, %zu processes together: %.2f MB\n",
+           GroupMembers(pgidProgram).size(), dProgramMB);
+    printf("anchor, PSS of the stand-in web application (one python3): %.2f MB\n", dStandinMB);
+    printf("ratio PSS/target %.0f MB: %.3f; PSS/anchor: %.2f\n", cdPssTargetMB, dProgramMB / cdPssTargetMB,
+           dProgramMB / dStandinMB);
+}
+
+// The stand-in records each request as a line of JSON; the idle process logs this once it has
+// measured the atmospheric pressure after start-up.
+bool InitialP0Logged(const CTempFolder &cTemp) {
+    return ReadFile(cTemp.File("requests.jsonl")).find("Instrument initialized.") != std::string::npos;
+}
+
+// True when nothing holds 127.0.0.1:iPort for UDP: a server there would answer our queries.
+bool UdpPortFree(int iPort) {
+    const CFileDesc fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    sockaddr_in sAddr{};
+    sAddr.sin_family = AF_INET;
+    sAddr.sin_port = htons(static_cast<uint16_t>(iPort));
+    sAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return fd.IsOpen() && bind(fd.Get(), reinterpret_cast<sockaddr *>(&sAddr), sizeof sAddr) == 0;
+}
+
+int Run(const SMode &csMode) {
+    if (!UdpPortFree(1337)) {
+        fprintf(stderr, "bench-analysisprogram: UDP port 1337 is in use\n");
+        return 1;
+    }
+    CTempFolder temp;
+    std::filesystem::create_directory(temp.File("root"));
+    CProgramGroup standin({"/usr/bin/python3", ORV_WEBAPP_STANDIN, "--record", temp.File("requests.jsonl"),
+                           "--ready", temp.File("ready")},
+                          temp.File("standin.log"));
+    if (!WaitFor(10, [&] { return !ReadFile(temp.File("ready")).empty() || !standin.IsRunning(); }) ||
+        !standin.IsRunning()) {
+        fprintf(stderr,
+                "bench-analysisprogram: the stand-in web application did not start (port 8000 in use?):\n%s",
+                ReadFile(temp.File("standin.log")).c_str());
+        return 1;
+    }
+    CProgramGroup program({ORV_ANALYSIS_PROGRAM, "--simulate"}, temp.File("4720analysis.log"),
+                          {{"ORV_SIMULATOR_ROOT", temp.File("root")}});
+    std::string szFault;
+    if (!WaitFor(30, [&] { return UDPIsReady() || !program.IsRunning(); }) || !program.IsRunning())
+        szFault = "4720analysis did not answer on port 1337";
+    if (szFault.empty()) {
+        UDPSetConfig(false, 20.0f);
+        if (!WaitFor(180, [&] { return InitialP0Logged(temp) || !program.IsRunning(); }) ||
+            !program.IsRunning())
+            szFault = "4720analysis did not log the initial P0";
+    }
+    bool fMeasured = false;
+    if (szFault.empty()) {
+        MeasureIdle(program.Pid(), standin.Pid(), csMode.iIdleSeconds);
+        MeasurePss(program.Pid(), standin.Pid());
+        fMeasured = MeasureRoundTrips(csMode.iSamples);
+    }
+    const std::string cszProgramStop = program.Stop(20000);
+    if (!cszProgramStop.empty())
+        szFault += (szFault.empty() ? "" : "; ") + ("4720analysis " + cszProgramStop);
+    standin.Stop(5000);
+    if (!szFault.empty()) {
+        fprintf(stderr, "bench-analysisprogram: %s. Its output:\n%s", szFault.c_str(),
+                ReadFile(temp.File("4720analysis.log")).c_str());
+        return 1;
+    }
+    return fMeasured ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    signal(SIGPIPE, SIG_IGN);
+    const bool cfShort = argc > 1 && strcmp(argv[1], "--short") == 0;
+    try {
+        return Run(cfShort ? csShort : csFull);
+    } catch (const std::exception &e) {
+        fprintf(stderr, "bench-analysisprogram: %s\n", e.what());
+        return 1;
+    }
+}
