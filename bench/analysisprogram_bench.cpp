@@ -6,8 +6,9 @@
 //   - Processor time of all the program's processes (its process group) over a window after the
 //     initial atmospheric pressure has been measured, as a share of one core.
 //   - Their proportional set size together.
-// Each figure is printed beside its anchor, measured in the same run, and its target. "--short"
-// measures a few seconds and fewer samples (for CI, which checks only that the figures come).
+// Every process of the run is kept on one processor. Each figure is printed beside its anchor,
+// measured in the same run, and its target. "quick" measures a few seconds and fewer samples
+// (for CI, which checks only that the figures come).
 // Binds 127.0.0.1:1337 and :8000: run it where no other program uses them.
 #include "linux/filedesc.h"
 #include "linux/oserror.h"
@@ -21,6 +22,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,12 +31,14 @@
 #include <functional>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,7 +57,7 @@ struct SMode {
     int iIdleSeconds; // the processor time window
 };
 constexpr SMode csFull = {20000, 60};
-constexpr SMode csShort = {500, 3};
+constexpr SMode csQuick = {500, 3};
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -237,29 +241,66 @@ double CpuPercent(uint64_t uiTicks, double dSeconds) {
     return 100.0 * static_cast<double>(uiTicks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / dSeconds;
 }
 
+// Clock ticks each process of the group used since cvStart (all of them for one that came later).
+std::vector<std::pair<SGroupMember, uint64_t>> TicksSince(const std::vector<SGroupMember> &cvStart,
+                                                          pid_t pgid) {
+    std::vector<std::pair<SGroupMember, uint64_t>> v;
+    for (const SGroupMember &c : GroupMembers(pgid)) {
+        uint64_t uiStart = 0;
+        for (const SGroupMember &cStart : cvStart)
+            if (cStart.pid == c.pid)
+                uiStart = std::min(cStart.uiTicks, c.uiTicks);
+        v.emplace_back(c, c.uiTicks - uiStart);
+    }
+    return v;
+}
+
+uint64_t TotalTicks(const std::vector<std::pair<SGroupMember, uint64_t>> &cv) {
+    uint64_t ui = 0;
+    for (const auto &c : cv)
+        ui += c.second;
+    return ui;
+}
+
 // Processor time of the program's group and of the stand-in's (the anchor) over one window.
 void MeasureIdle(pid_t pgidProgram, pid_t pgidStandin, int iSeconds) {
-    const size_t cuiProcesses = GroupMembers(pgidProgram).size();
-    const uint64_t cuiProgram0 = GroupCpuTicks(pgidProgram), cuiStandin0 = GroupCpuTicks(pgidStandin);
+    const std::vector<SGroupMember> cvProgram0 = GroupMembers(pgidProgram),
+                                    cvStandin0 = GroupMembers(pgidStandin);
     const auto t0 = TClock::now();
     SleepMs(iSeconds * 1000);
-    const uint64_t cuiProgram1 = GroupCpuTicks(pgidProgram), cuiStandin1 = GroupCpuTicks(pgidStandin);
+    const auto cvProgram = TicksSince(cvProgram0, pgidProgram),
+               cvStandin = TicksSince(cvStandin0, pgidStandin);
     const double dSeconds = std::chrono::duration<double>(TClock::now() - t0).count();
-    const double dProgram = CpuPercent(cuiProgram1 - std::min(cuiProgram0, cuiProgram1), dSeconds);
-    const double dStandin = CpuPercent(cuiStandin1 - std::min(cuiStandin0, cuiStandin1), dSeconds);
+    const double dProgram = CpuPercent(TotalTicks(cvProgram), dSeconds);
     printf("idle CPU of 4720analysis --simulate, %zu processes, %.1f s after the initial P0: %.3f %% of one "
            "core "
            "(one clock tick is %.3f %%)\n",
-           cuiProcesses, dSeconds, dProgram, CpuPercent(1, dSeconds));
-    printf("anchor, the idle stand-in web application over the same window: %.3f %% of one core\n", dStandin);
+           cvProgram.size(), dSeconds, dProgram, CpuPercent(1, dSeconds));
+    for (const auto &c : cvProgram)
+        printf("  process %d (%s%s): %.3f %%\n", static_cast<int>(c.first.pid), c.first.szName.c_str(),
+               c.first.pid == pgidProgram ? ", the supervisor" : "", CpuPercent(c.second, dSeconds));
+    printf("anchor, the idle stand-in web application over the same window: %.3f %% of one core\n",
+           CpuPercent(TotalTicks(cvStandin), dSeconds));
     printf("ratio idle CPU/target %.1f %%: %.3f\n", cdCpuTargetPercent, dProgram / cdCpuTargetPercent);
 }
 
+double GroupPssMB(pid_t pgid, bool fEach) {
+    uint64_t uiKB = 0;
+    for (const SGroupMember &c : GroupMembers(pgid)) {
+        const uint64_t cuiKB = PssKB(c.pid);
+        if (fEach)
+            printf("  process %d (%s%s): %.2f MB\n", static_cast<int>(c.pid), c.szName.c_str(),
+                   c.pid == pgid ? ", the supervisor" : "", static_cast<double>(cuiKB) / 1024.0);
+        uiKB += cuiKB;
+    }
+    return static_cast<double>(uiKB) / 1024.0;
+}
+
 void MeasurePss(pid_t pgidProgram, pid_t pgidStandin) {
-    const double dProgramMB = static_cast<double>(GroupPssKB(pgidProgram)) / 1024.0;
-    const double dStandinMB = static_cast<double>(GroupPssKB(pgidStandin)) / 1024.0;
-    printf("PSS of 4720analysis --simulate, %zu processes together: %.2f MB\n",
-           GroupMembers(pgidProgram).size(), dProgramMB);
+    printf("PSS of 4720analysis --simulate, each process:\n");
+    const double dProgramMB = GroupPssMB(pgidProgram, true);
+    const double dStandinMB = GroupPssMB(pgidStandin, false);
+    printf("PSS of 4720analysis --simulate, all processes together: %.2f MB\n", dProgramMB);
     printf("anchor, PSS of the stand-in web application (one python3): %.2f MB\n", dStandinMB);
     printf("ratio PSS/target %.0f MB: %.3f; PSS/anchor: %.2f\n", cdPssTargetMB, dProgramMB / cdPssTargetMB,
            dProgramMB / dStandinMB);
@@ -282,6 +323,12 @@ bool UdpPortFree(int iPort) {
 }
 
 int Run(const SMode &csMode) {
+    // Every process of the run on the processor the benchmark started on: a round trip then
+    // costs the same wake-ups on either path, wherever the scheduler would have put the servers.
+    cpu_set_t sCpu;
+    CPU_ZERO(&sCpu);
+    CPU_SET(sched_getcpu(), &sCpu);
+    sched_setaffinity(0, sizeof sCpu, &sCpu);
     if (!UdpPortFree(1337)) {
         fprintf(stderr, "bench-analysisprogram: UDP port 1337 is in use\n");
         return 1;
@@ -331,9 +378,9 @@ int Run(const SMode &csMode) {
 
 int main(int argc, char *argv[]) {
     signal(SIGPIPE, SIG_IGN);
-    const bool cfShort = argc > 1 && strcmp(argv[1], "--short") == 0;
+    const bool cfQuick = argc > 1 && strcmp(argv[1], "quick") == 0;
     try {
-        return Run(cfShort ? csShort : csFull);
+        return Run(cfQuick ? csQuick : csFull);
     } catch (const std::exception &e) {
         fprintf(stderr, "bench-analysisprogram: %s\n", e.what());
         return 1;

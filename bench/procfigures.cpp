@@ -5,21 +5,20 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <string>
 
 namespace {
 
 struct SProcStat {
     pid_t pgrp = 0;
-    uint64_t uiTicks = 0; // utime + stime + cutime + cstime
+    SGroupMember sMember;
 };
 
 std::optional<SProcStat> ReadProcStat(const std::string &cszPid) {
     std::ifstream is("/proc/" + cszPid + "/stat");
     std::string szStat((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
     // "pid (comm) state ppid pgrp ...": comm may hold spaces and parentheses.
-    const size_t uiClose = szStat.rfind(')');
-    if (uiClose == std::string::npos)
+    const size_t uiOpen = szStat.find('('), uiClose = szStat.rfind(')');
+    if (uiOpen == std::string::npos || uiClose == std::string::npos || uiClose < uiOpen)
         return std::nullopt;
     std::istringstream isFields(szStat.substr(uiClose + 1));
     std::string szState;
@@ -35,59 +34,36 @@ std::optional<SProcStat> ReadProcStat(const std::string &cszPid) {
         isFields >> ui;
     if (!isFields)
         return std::nullopt;
-    return SProcStat{static_cast<pid_t>(lPgrp), auiTime[0] + auiTime[1] + auiTime[2] + auiTime[3]};
-}
-
-// The names of the /proc entries of the processes.
-std::vector<std::string> ProcessEntries() {
-    std::vector<std::string> v;
-    std::error_code ec;
-    for (const auto &cEntry : std::filesystem::directory_iterator("/proc", ec)) {
-        const std::string csz = cEntry.path().filename().string();
-        char *pEnd = nullptr;
-        if (strtol(csz.c_str(), &pEnd, 10) > 0 && *pEnd == '\0')
-            v.push_back(csz);
-    }
-    return v;
-}
-
-// Members as the names of their /proc entries, each with its figures.
-std::vector<std::pair<std::string, SProcStat>> Members(pid_t pgid) {
-    std::vector<std::pair<std::string, SProcStat>> v;
-    for (const std::string &csz : ProcessEntries()) {
-        const std::optional<SProcStat> os = ReadProcStat(csz);
-        if (os && os->pgrp == pgid)
-            v.emplace_back(csz, *os);
-    }
-    return v;
+    SProcStat s;
+    s.pgrp = static_cast<pid_t>(lPgrp);
+    s.sMember.pid = static_cast<pid_t>(std::stol(cszPid));
+    s.sMember.szName = szStat.substr(uiOpen + 1, uiClose - uiOpen - 1);
+    s.sMember.uiTicks = auiTime[0] + auiTime[1] + auiTime[2] + auiTime[3];
+    return s;
 }
 
 } // namespace
 
-std::vector<pid_t> GroupMembers(pid_t pgid) {
-    std::vector<pid_t> v;
-    for (const auto &c : Members(pgid))
-        v.push_back(static_cast<pid_t>(std::stol(c.first)));
+std::vector<SGroupMember> GroupMembers(pid_t pgid) {
+    std::vector<SGroupMember> v;
+    std::error_code ec;
+    for (const auto &cEntry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string csz = cEntry.path().filename().string();
+        char *pEnd = nullptr;
+        if (strtol(csz.c_str(), &pEnd, 10) <= 0 || *pEnd != '\0')
+            continue;
+        const std::optional<SProcStat> os = ReadProcStat(csz);
+        if (os && os->pgrp == pgid)
+            v.push_back(os->sMember);
+    }
     return v;
 }
 
-uint64_t GroupCpuTicks(pid_t pgid) {
-    uint64_t ui = 0;
-    for (const auto &c : Members(pgid))
-        ui += c.second.uiTicks;
-    return ui;
-}
-
-uint64_t GroupPssKB(pid_t pgid) {
-    uint64_t uiKB = 0;
-    for (const auto &c : Members(pgid)) {
-        std::ifstream is("/proc/" + c.first + "/smaps_rollup");
-        std::string szLine;
-        while (std::getline(is, szLine))
-            if (szLine.rfind("Pss:", 0) == 0) {
-                uiKB += std::strtoull(szLine.c_str() + 4, nullptr, 10);
-                break;
-            }
-    }
-    return uiKB;
+uint64_t PssKB(pid_t pid) {
+    std::ifstream is("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string szLine;
+    while (std::getline(is, szLine))
+        if (szLine.rfind("Pss:", 0) == 0)
+            return std::strtoull(szLine.c_str() + 4, nullptr, 10);
+    return 0;
 }
