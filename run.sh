@@ -1,5 +1,7 @@
 #!/bin/sh
-# Installs what is missing, builds an optimised release and runs the main job.
+# Installs what is missing, builds an optimised release and runs the demo: the stand-in web
+# application and 4720analysis --simulate started side by side, a short simulated analysis with
+# its progress and result, and both stopped again. Ctrl-C cancels the analysis and stops both.
 set -e
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -8,7 +10,6 @@ cmake --build build/release -j "$(nproc)"
 # The graph-rendering python3 child imports the orv_cpp package built here.
 PYTHONPATH="$PWD/build/release/externals/orv-cpp-lib/python${PYTHONPATH:+:$PYTHONPATH}"
 export PYTHONPATH
-echo "Built:"
-find build/release -maxdepth 5 -name '*.so' -o -maxdepth 5 -type f -perm -u+x -name '4720analysis' | sort
-echo "The analysis control program waits for the web application on 127.0.0.1:8000 before it starts"
-echo "its processes; run it by hand beside one: build/release/analysis/4720analysis/4720analysis --simulate"
+rm -rf build/demo
+exec build/release/analysis/demo/4720demo --program "$PWD/build/release/analysis/4720analysis/4720analysis" \
+    --standin "$PWD/tests/fixtures/webapp_standin.py" --work "$PWD/build/demo"

@@ -30,6 +30,7 @@ operations      analysis/densora/operations           results hardware pycnometr
 results         analysis/densora/results              operations hardware pycnometry $orv
 4720analysis    analysis/4720analysis                 operations results hardware pycnometry $orv
 i4720           analysis/python                       operations results hardware pycnometry $orv
+demo            analysis/demo                         operations results hardware pycnometry $orv
 "
 
 # "file layer" for every source of every layer.

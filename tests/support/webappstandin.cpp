@@ -110,6 +110,7 @@ std::vector<SWebPost> CWebAppStandin::Posts(const std::string& cszPath) const {
         s.szBody.assign(doc["body"].GetString(), doc["body"].GetStringLength());
         s.fKnown = doc["known"].GetBool();
         s.fJson = doc["json"].GetBool();
+        s.dTime = doc["time"].GetDouble();
         v.push_back(std::move(s));
     }
     return v;

@@ -16,6 +16,7 @@ struct SWebPost {
     std::string szBody;
     bool fKnown = false; // the path is one of the instrument's endpoints
     bool fJson = false;  // the body parses as JSON (or is empty where the endpoint takes none)
+    double dTime = 0.0;  // when it was received, in seconds since the epoch
     // The body as a document (NaN and Infinity accepted); a document with a parse error otherwise.
     rapidjson::Document Json() const;
 };

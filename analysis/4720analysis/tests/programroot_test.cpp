@@ -5,20 +5,9 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <glob.h>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The answer FIFOs now in cszFolder.
-std::vector<std::string> Fifos(const std::string &cszFolder) {
-    std::vector<std::string> v;
-    glob_t g;
-    if (glob((cszFolder + "/orv-*.logquery.fifo").c_str(), 0, nullptr, &g) == 0)
-        v.assign(g.gl_pathv, g.gl_pathv + g.gl_pathc);
-    globfree(&g);
-    return v;
-}
 
 std::string FifoName(pid_t pid) { return "/orv-" + std::to_string(pid) + ".logquery.fifo"; }
 
@@ -31,10 +20,10 @@ TEST(FixedPortAnalysisProgramRoot, WritesOnlyUnderTheSimulatorRoot) {
     NTest::CWebAppStandin web(8000);
     CRunningProgram program;
     ASSERT_EQ(web.WaitForPosts("/rest/init_anal/", 1, 20000).size(), 1u) << program.Output();
-    const std::vector<pid_t> vpid = program.GroupPids();
+    const std::vector<pid_t> vpid = program.Process().GroupPids();
     EXPECT_GE(vpid.size(), 4u);
-    const std::string szFifoFolder = program.Root() + (geteuid() == 0 ? "/var/orv-log" : "/tmp");
-    const std::vector<std::string> vszFifos = Fifos(szFifoFolder);
+    const std::string szFifoFolder = program.FifoFolder();
+    const std::vector<std::string> vszFifos = program.Fifos();
     EXPECT_FALSE(vszFifos.empty());
     for (const std::string &csz : vszFifos) {
         bool fOwn = false;
@@ -49,10 +38,10 @@ TEST(FixedPortAnalysisProgramRoot, WritesOnlyUnderTheSimulatorRoot) {
     EXPECT_EQ(NTest::Exists("/var/log/orv-instrument"), fHadDiagLogFolder);
 
     ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
-    const NTest::SChildEnd sEnd = program.Wait(10000);
+    const NLauncher::SEnd sEnd = program.Process().Wait(10000);
     EXPECT_TRUE(sEnd.fExited) << program.Output();
     EXPECT_EQ(sEnd.iExitStatus, 0) << program.Output();
-    EXPECT_EQ(Fifos(szFifoFolder), std::vector<std::string>());
+    EXPECT_EQ(program.Fifos(), std::vector<std::string>());
 }
 
 // A root that names no folder ends the program before it builds anything.

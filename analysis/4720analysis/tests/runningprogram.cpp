@@ -1,72 +1,130 @@
 #include "runningprogram.h"
 
-#include "linux/oserror.h"
-
-#include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
-#include <sys/wait.h>
-#include <thread>
+#include <glob.h>
+#include <sched.h>
+#include <sstream>
 #include <unistd.h>
 
-CRunningProgram::CRunningProgram() {
-    const std::string szOutput = m_root.File("output.txt");
-    fflush(stdout);
-    fflush(stderr);
-    m_pid = fork();
-    if (m_pid != 0)
-        return;
-    setpgid(0, 0);
-    const int fd = open(szOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, STDOUT_FILENO);
-    dup2(fd, STDERR_FILENO);
-    setenv("ORV_SIMULATOR_ROOT", m_root.Path().c_str(), 1);
-    setenv("LSAN_OPTIONS",
-           "suppressions=" ORV_TEST_FIXTURES_DIR "/lsan-suppressions.txt:print_suppressions=0", 1);
-    execl(ORV_ANALYSIS_PROGRAM, ORV_ANALYSIS_PROGRAM, "--simulate", static_cast<char *>(nullptr));
-    _exit(127);
+namespace {
+
+// The inode of the UDP socket bound to 127.0.0.1:iPort ("" if none).
+std::string UdpSocketInode(int iPort) {
+    std::istringstream in(NTest::ReadFile("/proc/net/udp"));
+    char achLocal[32];
+    snprintf(achLocal, sizeof achLocal, "0100007F:%04X", static_cast<unsigned>(iPort));
+    std::string szLine;
+    std::getline(in, szLine);
+    while (std::getline(in, szLine)) {
+        std::istringstream fields(szLine);
+        std::string szSlot, szLocal, szRemote, szState, szQueues, szTimer, szRetr, szUid, szTimeout, szInode;
+        fields >> szSlot >> szLocal >> szRemote >> szState >> szQueues >> szTimer >> szRetr >> szUid >>
+            szTimeout >> szInode;
+        if (szLocal == achLocal)
+            return szInode;
+    }
+    return "";
 }
 
-CRunningProgram::~CRunningProgram() {
-    if (m_pid <= 0)
-        return;
-    kill(-m_pid, SIGKILL);
-    if (!m_fReaped)
-        RetryInterrupted([this] { return waitpid(m_pid, nullptr, 0); });
-}
-
-std::vector<pid_t> CRunningProgram::GroupPids() const {
-    std::vector<pid_t> vpid;
-    DIR *pDir = opendir("/proc");
+bool HoldsSocket(pid_t pid, const std::string &cszInode) {
+    const std::string szFolder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR *pDir = opendir(szFolder.c_str());
     if (pDir == nullptr)
-        return vpid;
+        return false;
+    bool fHolds = false;
     while (const dirent *pEntry = readdir(pDir)) {
-        const pid_t pid = atoi(pEntry->d_name);
-        if (pid > 0 && getpgid(pid) == m_pid)
-            vpid.push_back(pid);
+        char ach[64] = {};
+        if (readlink((szFolder + "/" + pEntry->d_name).c_str(), ach, sizeof ach - 1) > 0)
+            fHolds = fHolds || std::string(ach) == "socket:[" + cszInode + "]";
     }
     closedir(pDir);
-    return vpid;
+    return fHolds;
 }
 
-NTest::SChildEnd CRunningProgram::Wait(int iTimeoutMs) {
-    NTest::SChildEnd sEnd;
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
-    while (!m_fReaped) {
-        int iStatus = 0;
-        if (waitpid(m_pid, &iStatus, WNOHANG) == m_pid) {
-            m_fReaped = true;
-            sEnd.fExited = WIFEXITED(iStatus);
-            sEnd.iExitStatus = sEnd.fExited ? WEXITSTATUS(iStatus) : -1;
-            sEnd.iSignal = WIFSIGNALED(iStatus) ? WTERMSIG(iStatus) : 0;
-            break;
-        }
-        if (std::chrono::steady_clock::now() > tEnd)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// The second column (the id) of every entry of a /proc/sysvipc table.
+std::vector<std::string> Ids(const std::string &cszTable, const std::string &cszKind) {
+    std::istringstream in(NTest::ReadFile("/proc/sysvipc/" + cszTable));
+    std::vector<std::string> v;
+    std::string szLine;
+    std::getline(in, szLine);
+    while (std::getline(in, szLine)) {
+        std::istringstream fields(szLine);
+        std::string szKey, szId;
+        if (fields >> szKey >> szId)
+            v.push_back(cszKind + " " + szId);
     }
-    return sEnd;
+    return v;
+}
+
+} // namespace
+
+CRunningProgram::CRunningProgram() {
+    const bool fOwnIpc = geteuid() == 0;
+    m_pProcess = std::make_unique<NLauncher::CGroupProcess>(
+        std::vector<std::string>{ORV_ANALYSIS_PROGRAM, "--simulate"}, m_root.File("output.txt"),
+        std::vector<std::string>{"ORV_SIMULATOR_ROOT=" + m_root.Path(),
+                                 "LSAN_OPTIONS=suppressions=" ORV_TEST_FIXTURES_DIR
+                                 "/lsan-suppressions.txt:print_suppressions=0"},
+        [fOwnIpc] {
+            if (fOwnIpc)
+                unshare(CLONE_NEWIPC);
+        });
+}
+
+std::string CRunningProgram::FifoFolder() const {
+    return Root() + (geteuid() == 0 ? "/var/orv-log" : "/tmp");
+}
+
+std::vector<std::string> CRunningProgram::Fifos() const {
+    std::vector<std::string> v;
+    glob_t g;
+    if (glob((FifoFolder() + "/orv-*.logquery.fifo").c_str(), 0, nullptr, &g) == 0)
+        v.assign(g.gl_pathv, g.gl_pathv + g.gl_pathc);
+    globfree(&g);
+    return v;
+}
+
+pid_t CRunningProgram::UdpServerPid(int iPort) const {
+    const std::string szInode = UdpSocketInode(iPort);
+    if (!szInode.empty())
+        for (const pid_t pid : m_pProcess->GroupPids())
+            if (HoldsSocket(pid, szInode))
+                return pid;
+    return -1;
+}
+
+bool CRunningProgram::HoldIpcNamespace() {
+    const auto Namespace = [](const std::string &cszPid) {
+        char ach[64] = {};
+        return readlink(("/proc/" + cszPid + "/ns/ipc").c_str(), ach, sizeof ach - 1) > 0 ? std::string(ach)
+                                                                                          : "";
+    };
+    const std::string szOwn = Namespace("self");
+    const std::string szProgram = Namespace(std::to_string(Pid()));
+    if (szProgram.empty() || szProgram == szOwn)
+        return false;
+    m_fdIpcNamespace.Reset(
+        open(("/proc/" + std::to_string(Pid()) + "/ns/ipc").c_str(), O_RDONLY | O_CLOEXEC));
+    return m_fdIpcNamespace.IsOpen();
+}
+
+std::vector<std::string> CRunningProgram::SysVObjects() const {
+    // Read in a child that joins the namespace: /proc/sysvipc shows the reader's.
+    const int fd = m_fdIpcNamespace.Get();
+    const NTest::SChildResult r = NTest::RunInChild([fd] {
+        if (setns(fd, CLONE_NEWIPC) != 0)
+            throw std::runtime_error("setns");
+        for (const std::string &csz : Ids("sem", "sem"))
+            printf("%s\n", csz.c_str());
+        for (const std::string &csz : Ids("shm", "shm"))
+            printf("%s\n", csz.c_str());
+    });
+    std::vector<std::string> v;
+    std::istringstream in(r.szStdout);
+    for (std::string sz; std::getline(in, sz);)
+        v.push_back(sz);
+    if (!r.fExited || r.iExitStatus != 0)
+        v.push_back("(not readable)");
+    return v;
 }

@@ -1,33 +1,41 @@
 #pragma once
 // 4720analysis --simulate running in its own process group for the length of a test, on a
-// temporary simulator root, its output in a file. Whatever of the group is left at the end is
-// killed and the program reaped.
+// temporary simulator root, its output in a file there. As root, the program gets a System V IPC
+// namespace of its own, so that every semaphore set and shared-memory block in it is the
+// program's and what is left after its end can be listed. Whatever of the group is left at the end
+// is killed.
 
-#include "children.h"
+#include "base/filedesc.h"
+#include "groupprocess.h"
 #include "testsupport.h"
 
+#include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 class CRunningProgram {
 public:
     CRunningProgram();
-    ~CRunningProgram();
-    CRunningProgram(const CRunningProgram &) = delete;
-    CRunningProgram &operator=(const CRunningProgram &) = delete;
 
-    pid_t Pid() const { return m_pid; }
+    NLauncher::CGroupProcess &Process() { return *m_pProcess; }
+    pid_t Pid() const { return m_pProcess->Pid(); }
     const std::string &Root() const { return m_root.Path(); }
+    // The folder of its answer FIFOs, and the FIFOs in it now.
+    std::string FifoFolder() const;
+    std::vector<std::string> Fifos() const;
     // What the program printed so far (standard output and error).
     std::string Output() const { return NTest::ReadFile(m_root.File("output.txt")); }
-    // The processes of its group now: the program and its children.
-    std::vector<pid_t> GroupPids() const;
-    // Waits at most iTimeoutMs for the program to end and reaps it (fExited false if it did not).
-    NTest::SChildEnd Wait(int iTimeoutMs);
+    // The process of the group that has 127.0.0.1:iPort bound for UDP (-1 if none).
+    pid_t UdpServerPid(int iPort) const;
+
+    // Whether the program runs in an IPC namespace of its own; call once it has started.
+    bool HoldIpcNamespace();
+    // The semaphore sets and shared-memory blocks in that namespace ("sem <id>", "shm <id>"), also
+    // after the program ended.
+    std::vector<std::string> SysVObjects() const;
 
 private:
     NTest::CTempDir m_root{"orvsimroot"};
-    pid_t m_pid = -1;
-    bool m_fReaped = false;
+    std::unique_ptr<NLauncher::CGroupProcess> m_pProcess;
+    CFileDesc m_fdIpcNamespace;
 };

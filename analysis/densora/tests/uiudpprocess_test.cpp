@@ -13,6 +13,7 @@
 #include "pycnometry/pycstrings.h"
 #include "udppeer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -98,8 +99,13 @@ public:
         }
         return true;
     }
+    // The same for what the hardware process writes to files.
+    template <class F> bool WaitForFile(F fcn) {
+        return WaitFor([&](const SHWState &) { return fcn(); });
+    }
     SHWState HWState() { return m_rig.HW().GetHW().GetState(); }
     COperProcess &Oper() { return *m_pOper; }
+    NTest::CHardwareRig &Rig() { return m_rig; }
     void SendRaw(const std::string &csz) { m_peer.SendTo(m_iPort, csz); }
 
 private:
@@ -111,6 +117,10 @@ private:
     std::unique_ptr<CUIUDPProcess> m_pServer;
     std::unique_ptr<NTest::CChildGuard> m_pOperation, m_pIdle, m_pServerGuard;
 };
+
+size_t LineCount(const std::string &csz) {
+    return static_cast<size_t>(std::count(csz.begin(), csz.end(), '\n'));
+}
 
 } // namespace
 
@@ -163,9 +173,20 @@ TEST(UIUDPProcessOnTheSimulator, RequestsReachTheHardwareAndTheOperations) {
     s.Flush();
     EXPECT_EQ(std::string(s.Oper().GetStatus().szStatus.data()), "ready");
 
-    // The manual log switched off with an empty path; the server serves on.
+    // The manual log on (its header written) keeps the automatic log from starting; switched off
+    // with an empty path, it no longer does.
+    const std::string szManualLog = PlatformPaths().szManualDiagLogFolder + "manual.txt";
+    s.Send(33, std::string(1, '\1') + "manual.txt");
+    EXPECT_TRUE(s.WaitForFile([&] { return LineCount(NTest::ReadFile(szManualLog)) == 1; }));
+    s.Rig().HW().SetDiagnosticLog(ceAutoOn, CStr(""));
+    s.Flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(s.Rig().AutoLog(), "");
     s.Send(33, std::string(1, '\0'));
     s.Flush();
+    s.Rig().HW().SetDiagnosticLog(ceAutoOn, CStr(""));
+    EXPECT_TRUE(s.WaitForFile([&] { return LineCount(s.Rig().AutoLog()) == 1; }));
+    EXPECT_EQ(LineCount(NTest::ReadFile(szManualLog)), 1u);
 
     // The configuration, bytes as the client sends them.
     s.SendRaw(FromHex("01000000 05000000 01 0000A041"));
