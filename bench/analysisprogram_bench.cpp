@@ -10,13 +10,13 @@
 // measured in the same run, and its target. "quick" measures a few seconds and fewer samples
 // (for CI, which checks only that the figures come).
 // Binds 127.0.0.1:1337 and :8000: run it where no other program uses them.
+#include "launcher.h"
 #include "linux/filedesc.h"
 #include "linux/oserror.h"
 #include "linux/udprequestresponse.h"
 #include "operations/udpclientfunctions.h"
 #include "operations/uirequestprotocol.h"
 #include "procfigures.h"
-#include "programgroup.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -92,7 +92,6 @@ public:
     }
     CTempFolder(const CTempFolder &) = delete;
     CTempFolder &operator=(const CTempFolder &) = delete;
-    std::string File(const char *cszName) const { return m_sz + "/" + cszName; }
     const std::string &Path() const { return m_sz; }
 
 private:
@@ -306,20 +305,26 @@ void MeasurePss(pid_t pgidProgram, pid_t pgidStandin) {
            dProgramMB / dStandinMB);
 }
 
-// The stand-in records each request as a line of JSON; the idle process logs this once it has
-// measured the atmospheric pressure after start-up.
-bool InitialP0Logged(const CTempFolder &cTemp) {
-    return ReadFile(cTemp.File("requests.jsonl")).find("Instrument initialized.") != std::string::npos;
+// The idle process logs this once it has measured the atmospheric pressure after start-up.
+bool InitialP0Logged(const NLauncher::CSimulatedInstrument &cInstrument) {
+    for (const NLauncher::SRecordedRequest &c : cInstrument.Requests())
+        if (c.szBody.find("Instrument initialized.") != std::string::npos)
+            return true;
+    return false;
 }
 
-// True when nothing holds 127.0.0.1:iPort for UDP: a server there would answer our queries.
-bool UdpPortFree(int iPort) {
-    const CFileDesc fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    sockaddr_in sAddr{};
-    sAddr.sin_family = AF_INET;
-    sAddr.sin_port = htons(static_cast<uint16_t>(iPort));
-    sAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return fd.IsOpen() && bind(fd.Get(), reinterpret_cast<sockaddr *>(&sAddr), sizeof sAddr) == 0;
+// What went wrong at the stop ("" when the program ended with 0 and nothing is left).
+std::string StopFault(NLauncher::CSimulatedInstrument &rInstrument) {
+    const NLauncher::SStopResult cs = rInstrument.Stop();
+    std::string sz;
+    if (!cs.sProgramEnd.fEnded)
+        sz = "4720analysis did not end on SIGTERM";
+    else if (!cs.sProgramEnd.fExited || cs.sProgramEnd.iExitStatus != 0)
+        sz = "4720analysis ended with status " + std::to_string(cs.sProgramEnd.iExitStatus) + ", signal " +
+             std::to_string(cs.sProgramEnd.iSignal);
+    if (!cs.szLeft.empty())
+        sz += (sz.empty() ? "" : "; ") + ("left running: " + cs.szLeft);
+    return sz;
 }
 
 int Run(const SMode &csMode) {
@@ -329,46 +334,33 @@ int Run(const SMode &csMode) {
     CPU_ZERO(&sCpu);
     CPU_SET(sched_getcpu(), &sCpu);
     sched_setaffinity(0, sizeof sCpu, &sCpu);
-    if (!UdpPortFree(1337)) {
-        fprintf(stderr, "bench-analysisprogram: UDP port 1337 is in use\n");
-        return 1;
-    }
     CTempFolder temp;
-    std::filesystem::create_directory(temp.File("root"));
-    CProgramGroup standin({"/usr/bin/python3", ORV_WEBAPP_STANDIN, "--record", temp.File("requests.jsonl"),
-                           "--ready", temp.File("ready")},
-                          temp.File("standin.log"));
-    if (!WaitFor(10, [&] { return !ReadFile(temp.File("ready")).empty() || !standin.IsRunning(); }) ||
-        !standin.IsRunning()) {
-        fprintf(stderr,
-                "bench-analysisprogram: the stand-in web application did not start (port 8000 in use?):\n%s",
-                ReadFile(temp.File("standin.log")).c_str());
-        return 1;
-    }
-    CProgramGroup program({ORV_ANALYSIS_PROGRAM, "--simulate"}, temp.File("4720analysis.log"),
-                          {{"ORV_SIMULATOR_ROOT", temp.File("root")}});
+    NLauncher::SLaunchOptions sOptions;
+    sOptions.szAnalysisProgram = ORV_ANALYSIS_PROGRAM;
+    sOptions.szStandinScript = ORV_WEBAPP_STANDIN;
+    sOptions.szWorkFolder = temp.Path();
+    NLauncher::CSimulatedInstrument instrument(sOptions);
+    const pid_t cpgidProgram = instrument.Program().Pid(), cpgidStandin = instrument.Standin().Pid();
+    const auto cfnRunning = [&] { return !instrument.Program().Wait(0).fEnded; };
     std::string szFault;
-    if (!WaitFor(30, [&] { return UDPIsReady() || !program.IsRunning(); }) || !program.IsRunning())
+    if (!instrument.WaitReady(30000))
         szFault = "4720analysis did not answer on port 1337";
     if (szFault.empty()) {
         UDPSetConfig(false, 20.0f);
-        if (!WaitFor(180, [&] { return InitialP0Logged(temp) || !program.IsRunning(); }) ||
-            !program.IsRunning())
+        if (!WaitFor(180, [&] { return InitialP0Logged(instrument) || !cfnRunning(); }) || !cfnRunning())
             szFault = "4720analysis did not log the initial P0";
     }
     bool fMeasured = false;
     if (szFault.empty()) {
-        MeasureIdle(program.Pid(), standin.Pid(), csMode.iIdleSeconds);
-        MeasurePss(program.Pid(), standin.Pid());
+        MeasureIdle(cpgidProgram, cpgidStandin, csMode.iIdleSeconds);
+        MeasurePss(cpgidProgram, cpgidStandin);
         fMeasured = MeasureRoundTrips(csMode.iSamples);
     }
-    const std::string cszProgramStop = program.Stop(20000);
-    if (!cszProgramStop.empty())
-        szFault += (szFault.empty() ? "" : "; ") + ("4720analysis " + cszProgramStop);
-    standin.Stop(5000);
+    const std::string cszStop = StopFault(instrument);
+    szFault += (szFault.empty() || cszStop.empty() ? "" : "; ") + cszStop;
     if (!szFault.empty()) {
         fprintf(stderr, "bench-analysisprogram: %s. Its output:\n%s", szFault.c_str(),
-                ReadFile(temp.File("4720analysis.log")).c_str());
+                ReadFile(instrument.ProgramLog()).c_str());
         return 1;
     }
     return fMeasured ? 0 : 1;
@@ -381,7 +373,7 @@ int main(int argc, char *argv[]) {
     const bool cfQuick = argc > 1 && strcmp(argv[1], "quick") == 0;
     try {
         return Run(cfQuick ? csQuick : csFull);
-    } catch (const std::exception &e) {
+    } catch (const std::exception &e) { // a start that failed: CLaunchError says why
         fprintf(stderr, "bench-analysisprogram: %s\n", e.what());
         return 1;
     }
