@@ -34,6 +34,7 @@
 #include <sched.h>
 #include <stdexcept>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -126,6 +127,10 @@ public:
 
 private:
     [[noreturn]] void Serve() {
+        // Not left behind by a benchmark that is killed.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() == 1)
+            _exit(0);
         char achIn[4096], achOut[cuiStatusBytes] = {};
         for (;;) {
             sockaddr_in sFrom{};
