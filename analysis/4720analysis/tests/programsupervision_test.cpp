@@ -105,7 +105,7 @@ void ExpectCleanEnd(CRunningProgram &rProgram, bool fOwnIpc) {
     EXPECT_TRUE(rProgram.Process().WaitGroupGone(5000));
     EXPECT_EQ(rProgram.Fifos(), std::vector<std::string>());
     if (fOwnIpc) {
-        EXPECT_EQ(rProgram.SysVObjects(), std::vector<std::string>());
+        EXPECT_EQ(rProgram.Ipc().Objects(), std::vector<std::string>());
     } else {
         printf("Not root: the System V objects left are not checked.\n");
     }
@@ -113,9 +113,9 @@ void ExpectCleanEnd(CRunningProgram &rProgram, bool fOwnIpc) {
 
 // The program and the objects it made, once it answers on the UDP port.
 bool HoldAndCheckObjects(CRunningProgram &rProgram) {
-    const bool fOwnIpc = rProgram.HoldIpcNamespace();
+    const bool fOwnIpc = rProgram.Ipc().Hold(rProgram.Pid());
     if (fOwnIpc) {
-        EXPECT_GE(rProgram.SysVObjects().size(), 4u);
+        EXPECT_GE(rProgram.Ipc().Objects().size(), 4u);
     }
     EXPECT_TRUE(rProgram.Fifos().size() >= 1u);
     return fOwnIpc;
