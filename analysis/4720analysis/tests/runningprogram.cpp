@@ -1,7 +1,6 @@
 #include "runningprogram.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <glob.h>
 #include <sstream>
 #include <unistd.h>

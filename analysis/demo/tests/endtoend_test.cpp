@@ -101,7 +101,10 @@ TEST(FixedPortSlowEndToEnd, AnalysesOnTheSimulatedInstrumentFromStartToShutdown)
     UDPStartAnalysis(sParams);
     UDPStartAnalysis(sParams);
     ASSERT_TRUE(FollowOperation(8 * 60 * 1000, {}, {})) << NTest::ReadFile(instrument.ProgramLog());
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The end is posted as the operation ends; a second analysis would start right after it.
+    const auto DonePosts = [&] { return PostsTo(instrument.Requests(), "/rest/anldone/"); };
+    ASSERT_TRUE(WaitFor([&] { return DonePosts().size() == 1; }, 30000));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_EQ(UDPGetOperationStatus().eOperation, NOperation::ceIdle);
 
     const std::vector<SRecordedRequest> vAll = instrument.Requests();
@@ -152,8 +155,8 @@ TEST(FixedPortSlowEndToEnd, AnalysesOnTheSimulatedInstrumentFromStartToShutdown)
         },
         4 * 60 * 1000));
     ASSERT_TRUE(FollowOperation(2 * 60 * 1000, {}, [] { return true; }));
-    const std::vector<SRecordedRequest> vDone2 = PostsTo(instrument.Requests(), "/rest/anldone/");
-    ASSERT_EQ(vDone2.size(), 2u);
+    ASSERT_TRUE(WaitFor([&] { return DonePosts().size() == 2; }, 30000));
+    const std::vector<SRecordedRequest> vDone2 = DonePosts();
     EXPECT_EQ(vDone2[1].szBody, R"({"anl_id":4243,"state":"X"})");
     EXPECT_EQ(UDPGetOperationStatus().eError, NOperation::ceCanceled);
     const SHWState sHW = UDPGetHWState();

@@ -4,6 +4,7 @@
 #include "linux/platformpaths.h"
 #include "testsupport.h"
 
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -64,7 +65,10 @@ TEST_F(AnswerFifo, PlantedLinkOrForeignFifoIsReplacedByTheReaderAndRefusedByTheW
     NTest::WriteFile(cszTarget, "keep");
     const std::string cszForeign = dir.File("foreign.fifo");
     ASSERT_EQ(mkfifo(cszForeign.c_str(), 0666), 0);
-    ASSERT_EQ(chown(cszForeign.c_str(), 65534, 65534), 0);
+    const int iChown = chown(cszForeign.c_str(), 65534, 65534);
+    if (iChown != 0 && errno == EINVAL)
+        GTEST_SKIP() << "root of a user namespace that maps no other user";
+    ASSERT_EQ(iChown, 0);
     // A reader on the foreign FIFO, so that only the owner check can refuse it.
     CFileDesc fdForeign(open(cszForeign.c_str(), O_RDWR | O_NONBLOCK));
 
