@@ -23,7 +23,9 @@ CHardwareRig::FnMakeHWProcess CHardwareRig::Board() {
     return [](CDiagLogController *p) { return std::make_unique<CHWProcess>(false, p); };
 }
 
-CHardwareRig::CHardwareRig(const FnMakeHWProcess &fcnMake, const std::string &cszSerialDevice) {
+CHardwareRig::CHardwareRig(const FnMakeHWProcess &fcnMake, const std::string &cszSerialDevice,
+                           const std::vector<std::string> &vszWebArgs)
+    : m_web(0, vszWebArgs) {
     if (!cszSerialDevice.empty())
         m_paths.Change([&](SPlatformPaths &r) { r.szSerialDevice = cszSerialDevice; });
     CLogUIPython::Init(LogRoot(m_web), true);

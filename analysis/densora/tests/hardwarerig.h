@@ -28,9 +28,10 @@ public:
     static FnMakeHWProcess Simulator();
     static FnMakeHWProcess Board();
 
-    // On fresh platform paths; the board's serial device is cszSerialDevice. Builds everything,
-    // forking only the logger process.
-    explicit CHardwareRig(const FnMakeHWProcess &fcnMake, const std::string &cszSerialDevice = "");
+    // On fresh platform paths; the board's serial device is cszSerialDevice; vszWebArgs go to the
+    // stand-in web application. Builds everything, forking only the logger process.
+    explicit CHardwareRig(const FnMakeHWProcess &fcnMake, const std::string &cszSerialDevice = "",
+                          const std::vector<std::string> &vszWebArgs = {});
     ~CHardwareRig();
     CHardwareRig(const CHardwareRig &) = delete;
     CHardwareRig &operator=(const CHardwareRig &) = delete;

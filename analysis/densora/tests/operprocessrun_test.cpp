@@ -7,6 +7,7 @@
 #include "operations/operprocess.h"
 #include "operations/operprocessrequests.h"
 #include "operprocessinreach.h"
+#include "udppeer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -101,6 +102,16 @@ public:
         throw std::runtime_error("no diagnostic log");
     }
 };
+
+// The stand-in's arguments: answers over UDP to iUdpPort, forms answered as --form takes them.
+std::vector<std::string> FormArgs(int iUdpPort, const std::vector<std::string> &vszForms) {
+    std::vector<std::string> v = {"--udp-port", std::to_string(iUdpPort)};
+    for (const std::string &csz : vszForms) {
+        v.push_back("--form");
+        v.push_back(csz);
+    }
+    return v;
+}
 
 SAnalysisParameters OneCycle(uint32_t uiAnlID) {
     SAnalysisParameters s;
@@ -254,4 +265,77 @@ TEST(OperProcessRun, AnIdleProcessThatNeverStopsFailsTheStart) {
     EXPECT_EQ(r.Count("Post: " + csz), 1u);
     EXPECT_EQ(r.Count("SampleLog: " + csz), 1u);
     EXPECT_EQ(r.AbnormalEnds(1), 1u);
+}
+
+// The calibrations and service operations run by the operation process, one after the other, on
+// the scripted simulated instrument: the forms answered in turn by the stand-in through a UDP
+// request server. Each reports its end; an answer that cannot be used and a Cancel end "X" with
+// no result posted and the last P0 left as it was; a good pressure calibration sets it.
+TEST(OperProcessRun, CalibrationsAndServiceOperationsReportTheirEnd) {
+    const int iUdpPort = NTest::FreeUdpPort();
+    SRunningOperProcess r(
+        FormArgs(iUdpPort, {"Insert low temperature reference.={\"Standard SN\":\"T-1\",\"Reference\":4}",
+                            "Insert low temperature reference.={\"Standard SN\":\"T-1\",\"Reference\":7}",
+                            "Insert high temperature reference.={\"Reference\":60}",
+                            "Insert check temperature reference.={\"Reference\":23}", "={}",
+                            "={\"Atmospheric Pressure\":14.7}", "=Cancel", "={\"Atmospheric Pressure\":14.7}",
+                            "={\"Gauge SN\":\"G-7\",\"Reference\":9.75}", "={\"Reference\":19.5}"}));
+    r.rig.ServeAnswers(iUdpPort);
+    // Waits up to a minute pass (the 300 s of the regulator in a moment); the hour's wait for a
+    // form's answer blocks until the answer comes.
+    r.port.OnLEDState([](CHWProcess::ELEDState) {});
+    r.rig.Clock().SetPassWaitsUpTo(CTimeInterval::Min(1u));
+    r.port.SetSimulated(true);
+    r.Start();
+    const char *const cszRTD = "/rest/hwcal_save_rtd/";
+    const char *const cszPressure = "/rest/hwcal_save_pressure/";
+    const struct {
+        std::function<void()> fcnStart;
+        const char *cszState;
+        const char *cszResult; // where the result goes; nullptr: nothing is posted
+        const char *cszEntry;  // a log entry the operation made; nullptr: none to check
+    } ac[] = {
+        {[&] { r.oper.HWTempCalibration(1, ceTempChannelBlock); }, "C", cszRTD,
+         "Post: Temperature control is disabled."},
+        {[&] { r.oper.HWTempCalibration(2, ceTempChannelBlock); }, "X", nullptr,
+         "Post: Invalid or missing value for Reference. Calibration canceled."},
+        {[&] { r.oper.HWPressCalibration(3); }, "X", nullptr,
+         "Post: Invalid or missing value for Atmospheric Pressure. Calibration canceled."},
+        {[&] { r.oper.HWPressCalibration(4); }, "X", nullptr, nullptr},
+        {[&] { r.oper.HWPressCalibration(5); }, "C", cszPressure, nullptr},
+        {[&] { r.oper.OtherOperation(6, ceOtherOpSetPurgeFlow); }, "X", nullptr,
+         "Post: Flow detection hardware not found. Cannot run Set Dry Air Flow."},
+        {[&] { r.oper.OtherOperation(7, ceOtherOpSetRegulatorPressure); }, "X", nullptr,
+         "Post: Maximum flow time (300 s) exceeded. Operation canceled."},
+        {[&] { r.oper.OtherOperation(8, ceOtherOpPurgeGasLine); }, "C", nullptr,
+         "action 0: Purge Gas Line completed."},
+    };
+    for (size_t i = 0; i < std::size(ac); ++i) {
+        SCOPED_TRACE(i + 1);
+        ASSERT_TRUE(r.WaitForStatus([](const SStatus &c) { return c.eIdleOperation == ceIdleRun; }));
+        ASSERT_TRUE(r.StopIdleProcess());
+        const size_t nResults = r.rig.Web().Posts(cszRTD).size() + r.rig.Web().Posts(cszPressure).size();
+        const std::vector<std::string> vszLastP0 = r.port.Calls("SetLastP0");
+        ac[i].fcnStart();
+        const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts("/rest/otheroper_done/", i + 1);
+        ASSERT_EQ(v.size(), i + 1);
+        EXPECT_EQ(v.back().szBody,
+                  "{\"operID\":" + std::to_string(i + 1) + ",\"state\":\"" + ac[i].cszState + "\"}");
+        EXPECT_EQ(r.rig.Web().Posts(cszRTD).size() + r.rig.Web().Posts(cszPressure).size(),
+                  nResults + (ac[i].cszResult ? 1 : 0));
+        if (ac[i].cszResult) {
+            EXPECT_EQ(r.rig.Web().Posts(ac[i].cszResult).size(), 1u);
+        }
+        if (ac[i].cszEntry) {
+            EXPECT_EQ(r.Count(ac[i].cszEntry), 1u);
+        }
+        if (ac[i].cszResult == cszPressure) {
+            EXPECT_EQ(r.port.Calls("SetLastP0").back(), "SetLastP0 14.7");
+        } else {
+            EXPECT_EQ(r.port.Calls("SetLastP0"), vszLastP0);
+        }
+        EXPECT_EQ(r.oper.GetStatus().eError, *ac[i].cszState == 'C' ? ceNoError : ceCanceled);
+    }
+    // Nothing was logged for the flow that could not be set.
+    EXPECT_EQ(r.Count("action 0: Set Dry Air Flow started."), 0u);
 }

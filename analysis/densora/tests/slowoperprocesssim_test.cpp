@@ -2,14 +2,18 @@
 // made before any fork, its columns in the diagnostic log, its two children forked after the
 // hardware processes. The idle process measures the atmospheric pressure once the board is set
 // up; an analysis started through the sender ends "C", another canceled in its cycle ends "X" with
-// every valve closed. Afterwards no process and no System V object is left.
+// every valve closed. Afterwards no process and no System V object is left. The calibrations of
+// both temperature channels and of the pressure transducer, the forms answered by the stand-in,
+// post their results and end "C".
 #include "children.h"
 #include "fakehwport.h"
 #include "hardware/densorastrings.h"
 #include "hardwarerig.h"
 #include "hwtestsupport.h"
+#include "linux/udpprocess.h"
 #include "operations/operprocess.h"
 #include "pycnometry/pycstrings.h"
+#include "udppeer.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -39,6 +43,14 @@ template <class F> bool WaitFor(F fcn, int iSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
+}
+
+// The keys of a JSON object, in order.
+std::vector<std::string> KeysOf(const rapidjson::Document &doc) {
+    std::vector<std::string> v;
+    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it)
+        v.push_back(it->name.GetString());
+    return v;
 }
 
 } // namespace
@@ -99,4 +111,84 @@ TEST(SlowOperProcessOnTheSimulator, InitialP0AnAnalysisAndACancel) {
     EXPECT_FALSE(NTest::SemaphoreSetExists(iOperSems));
     EXPECT_FALSE(NTest::SemaphoreSetExists(iIdleSems));
     EXPECT_TRUE(NTest::SharedMemoryBlocksOf(getpid()).empty());
+}
+
+TEST(SlowOperProcessOnTheSimulator, CalibrationsPostTheirResults) {
+    const SStringTables strings;
+    const int iUdpPort = NTest::FreeUdpPort();
+    NTest::CHardwareRig rig(NTest::CHardwareRig::Simulator(), "",
+                            {"--udp-port", std::to_string(iUdpPort), "--form",
+                             "Insert low temperature reference.={\"Standard SN\":\"T-1\",\"Reference\":4}",
+                             "--form", "Insert high temperature reference.={\"Reference\":60}", "--form",
+                             "Insert check temperature reference.={\"Reference\":23}", "--form",
+                             "={\"Atmospheric Pressure\":14.7}", "--form",
+                             "={\"Gauge SN\":\"G-7\",\"Reference\":9.75}", "--form",
+                             "={\"Reference\":19.5}"});
+    rig.Paths().Change([&](SPlatformPaths &r) { r.szWebAppAddress = rig.Web().Address(); });
+    auto pOper = std::make_unique<COperProcess>(rig.HW(), &rig.LogCtrl());
+    rig.Start();
+    pOper->Start();
+    auto pOperation = std::make_unique<NTest::CChildGuard>(pOper->GetProcess().PID());
+    auto pIdle = std::make_unique<NTest::CChildGuard>(pOper->GetIdleProcess().PID());
+    // The UDP request server hands the stand-in's answers to the operation process.
+    auto pUdp = std::make_unique<CUDPProcess>(iUdpPort);
+    pUdp->SetRequestMap({}, {});
+    pUdp->RunProcess("udp");
+    auto pUdpGuard = std::make_unique<NTest::CChildGuard>(pUdp->PID());
+    ASSERT_TRUE(NTest::WaitBound(iUdpPort));
+    rig.HW().GetHW().SetConfig(false, 20.0f);
+    ASSERT_EQ(NTest::WaitForLogEntries(rig.Web(), 1, 90000).size(), 1u);
+
+    const char *const cszRTD = "/rest/hwcal_save_rtd/";
+    const std::vector<std::string> cvszRTDKeys = {"channel",           "slope",           "raw_resistance",
+                                                  "actual_resistance", "check_reference", "check_reading",
+                                                  "gauge_sn"};
+    for (ETempChannel eChannel : {ceTempChannelBlock, ceTempChannelInlet}) {
+        const bool cfBlock = eChannel == ceTempChannelBlock;
+        SCOPED_TRACE(cfBlock ? "block" : "inlet");
+        ASSERT_TRUE(WaitFor([&] { return pOper->IsIdle(); }, 10));
+        pOper->HWTempCalibration(cfBlock ? 1 : 2, eChannel);
+        const std::vector<NTest::SWebPost> vDone =
+            rig.Web().WaitForPosts("/rest/otheroper_done/", cfBlock ? 1 : 2);
+        ASSERT_EQ(vDone.size(), cfBlock ? 1u : 2u);
+        EXPECT_EQ(vDone.back().szBody,
+                  cfBlock ? R"({"operID":1,"state":"C"})" : R"({"operID":2,"state":"C"})");
+        const std::vector<NTest::SWebPost> v = rig.Web().Posts(cszRTD);
+        ASSERT_EQ(v.size(), cfBlock ? 1u : 2u);
+        const std::string &cszBody = v.back().szBody;
+        const rapidjson::Document doc = v.back().Json();
+        EXPECT_EQ(KeysOf(doc), cvszRTDKeys);
+        EXPECT_EQ(cszBody.rfind(cfBlock ? R"({"channel":"B",)" : R"({"channel":"I",)", 0), 0u) << cszBody;
+        // The base library's Pt1000 at 4 C, 1015.623 ohm, as a float.
+        EXPECT_NE(cszBody.find(R"(,"actual_resistance":1015.6229858398438,)"), std::string::npos) << cszBody;
+        EXPECT_NE(cszBody.find(R"(,"check_reference":23.0,)"), std::string::npos) << cszBody;
+        EXPECT_NEAR(doc["check_reading"].GetDouble(), 23.0, 0.01) << cszBody;
+        EXPECT_NE(cszBody.find(R"(,"gauge_sn":"T-1"})"), std::string::npos) << cszBody;
+    }
+
+    ASSERT_TRUE(WaitFor([&] { return pOper->IsIdle(); }, 10));
+    pOper->HWPressCalibration(3);
+    const std::vector<NTest::SWebPost> vDone = rig.Web().WaitForPosts("/rest/otheroper_done/", 3, 150000);
+    ASSERT_EQ(vDone.size(), 3u);
+    EXPECT_EQ(vDone.back().szBody, R"({"operID":3,"state":"C"})");
+    const std::vector<NTest::SWebPost> v = rig.Web().Posts("/rest/hwcal_save_pressure/");
+    ASSERT_EQ(v.size(), 1u);
+    const rapidjson::Document doc = v[0].Json();
+    EXPECT_EQ(KeysOf(doc), (std::vector<std::string>{"slope", "voltage", "pressure", "check_reference",
+                                                     "check_reading", "gauge_sn"}));
+    EXPECT_NE(v[0].szBody.find(R"(,"pressure":14.699999809265137,"check_reference":24.450000762939453,)"),
+              std::string::npos)
+        << v[0].szBody;
+    EXPECT_NEAR(doc["voltage"].GetDouble(), 0.735, 0.001) << v[0].szBody;
+    EXPECT_NE(v[0].szBody.find(R"(,"gauge_sn":"G-7"})"), std::string::npos) << v[0].szBody;
+    EXPECT_EQ(rig.HW().GetHW().GetState().flLastP0, 14.7f);
+    ASSERT_TRUE(WaitFor([&] { return pOper->GetStatus().eIdleOperation == ceIdleRun; }, 10));
+    EXPECT_EQ(NTest::ValveNames(rig.HW().GetHW().GetState().afValveOpen), "{}");
+
+    pUdpGuard.reset();
+    pUdp.reset();
+    pOperation.reset();
+    pIdle.reset();
+    pOper.reset();
+    rig.Stop();
 }

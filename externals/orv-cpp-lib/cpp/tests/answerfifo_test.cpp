@@ -65,10 +65,12 @@ TEST_F(AnswerFifo, PlantedLinkOrForeignFifoIsReplacedByTheReaderAndRefusedByTheW
     NTest::WriteFile(cszTarget, "keep");
     const std::string cszForeign = dir.File("foreign.fifo");
     ASSERT_EQ(mkfifo(cszForeign.c_str(), 0666), 0);
-    const int iChown = chown(cszForeign.c_str(), 65534, 65534);
-    if (iChown != 0 && errno == EINVAL)
-        GTEST_SKIP() << "root of a user namespace that maps no other user";
-    ASSERT_EQ(iChown, 0);
+    if (chown(cszForeign.c_str(), 65534, 65534) != 0) {
+        // Root of a user namespace in which that user is not mapped cannot give the FIFO away.
+        if (errno == EINVAL)
+            GTEST_SKIP() << "user 65534 is not mapped here";
+        FAIL() << "chown: " << errno;
+    }
     // A reader on the foreign FIFO, so that only the owner check can refuse it.
     CFileDesc fdForeign(open(cszForeign.c_str(), O_RDWR | O_NONBLOCK));
 
