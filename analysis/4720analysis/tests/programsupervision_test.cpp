@@ -180,3 +180,15 @@ TEST(FixedPortAnalysisProgramSupervision, TheServerChildKilledEndsTheProgramClea
     ExpectCleanEnd(program, fOwnIpc);
     EXPECT_FALSE(UDPIsReady());
 }
+
+// A stop while the program builds and starts its processes (after the web application answered,
+// before init_anal) is taken once supervision begins: status 0, nothing left behind.
+TEST(FixedPortAnalysisProgramSupervision, SIGTERMDuringTheStartEndsCleanly) {
+    NTest::CWebAppStandin web(8000);
+    CRunningProgram program;
+    ASSERT_EQ(web.WaitForPosts("/rest/log_query/get_log_to_show/", 1, 20000).size(), 1u) << program.Output();
+    const bool fOwnIpc = program.Ipc().Hold(program.Pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(program.Process().Signal(SIGTERM));
+    ExpectCleanEnd(program, fOwnIpc);
+}
