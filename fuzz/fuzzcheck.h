@@ -36,6 +36,15 @@ public:
         m_uiLeft -= n;
         return t;
     }
+    // The next bytes, at most uiMax of them.
+    std::string TakeText(size_t uiMax) {
+        const size_t n = m_uiLeft < uiMax ? m_uiLeft : uiMax;
+        std::string sz(reinterpret_cast<const char *>(m_p), n);
+        m_p += n;
+        m_uiLeft -= n;
+        return sz;
+    }
+    size_t Left() const { return m_uiLeft; }
     std::string Rest() const { return std::string(reinterpret_cast<const char *>(m_p), m_uiLeft); }
 
 private:

@@ -18,6 +18,7 @@ CTempPlatformPaths::CTempPlatformPaths() : m_sPrevious(PlatformPaths()) {
     s.szDfuUtil = cszRoot + "/usr/bin/dfu-util";
     s.szFirmwareResetPython = cszRoot + "/usr/bin/python3";
     s.szPython3 = cszRoot + "/usr/bin/python3";
+    s.szScriptsFolder = cszRoot + "/var/lib/orv-instrument/scripts";
     s.szTempFolder = cszRoot + "/tmp";
     // Nothing listens there: a post that a test did not point at its own stand-in fails at once.
     s.szWebAppAddress = "127.0.0.1:1";
@@ -26,7 +27,7 @@ CTempPlatformPaths::CTempPlatformPaths() : m_sPrevious(PlatformPaths()) {
     s.szCJKFontFile = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
     for (const char *csz :
          {"/dev", "/sys/class/gpio", "/sys/class/pwm/pwmchip0", "/sys/class/thermal/thermal_zone0",
-          "/var/log/orv-instrument", "/tmp", "/usr/bin"})
+          "/var/log/orv-instrument", "/var/lib/orv-instrument/scripts", "/tmp", "/usr/bin"})
         std::filesystem::create_directories(cszRoot + csz);
     SetPlatformPaths(s);
 }

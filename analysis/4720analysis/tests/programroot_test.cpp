@@ -35,6 +35,7 @@ TEST(FixedPortAnalysisProgramRoot, WritesOnlyUnderTheSimulatorRoot) {
         for (const char *cszFolder : {"/var/orv-log", "/tmp"})
             EXPECT_FALSE(NTest::Exists(cszFolder + FifoName(pid))) << cszFolder << FifoName(pid);
     EXPECT_TRUE(NTest::Exists(program.Root() + "/var/log/orv-instrument"));
+    EXPECT_TRUE(NTest::Exists(program.Root() + "/var/lib/orv-instrument/scripts"));
     EXPECT_EQ(NTest::Exists("/var/log/orv-instrument"), fHadDiagLogFolder);
 
     ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);

@@ -27,7 +27,7 @@ std::vector<std::string> AllPaths(const SPlatformPaths &c) {
     return {c.szRootFifoFolder, c.szUserFifoFolder,      c.szSerialDevice,  c.szGPIOFolder,
             c.szPWMChipFolder,  c.szThermalZoneFile,     c.szDiagLogFolder, c.szManualDiagLogFolder,
             c.szDfuUtil,        c.szFirmwareResetPython, c.szWebAppAddress, c.szPython3,
-            c.szTempFolder,     c.szCJKFontFile,         c.szTextFontFile};
+            c.szTempFolder,     c.szCJKFontFile,         c.szTextFontFile,  c.szScriptsFolder};
 }
 
 // Each test starts from the instrument's paths, restored afterwards.
@@ -57,7 +57,9 @@ TEST_F(SimulatorRoot, WithSimulateMovesTheWrittenFoldersUnderTheRoot) {
     EXPECT_EQ(c.szManualDiagLogFolder, szRoot + "/tmp/");
     EXPECT_EQ(c.szTempFolder, szRoot + "/tmp");
     EXPECT_EQ(BasePlatformPaths().szTempFolder, szRoot + "/tmp");
-    for (const std::string &csz : {c.szRootFifoFolder, c.szUserFifoFolder, c.szDiagLogFolder})
+    EXPECT_EQ(c.szScriptsFolder, szRoot + "/var/lib/orv-instrument/scripts");
+    for (const std::string &csz :
+         {c.szRootFifoFolder, c.szUserFifoFolder, c.szDiagLogFolder, c.szScriptsFolder})
         EXPECT_TRUE(IsFolder(csz)) << csz;
     SPlatformPaths sRest = c;
     sRest.szRootFifoFolder = sInstrument.szRootFifoFolder;
@@ -65,6 +67,7 @@ TEST_F(SimulatorRoot, WithSimulateMovesTheWrittenFoldersUnderTheRoot) {
     sRest.szDiagLogFolder = sInstrument.szDiagLogFolder;
     sRest.szManualDiagLogFolder = sInstrument.szManualDiagLogFolder;
     sRest.szTempFolder = sInstrument.szTempFolder;
+    sRest.szScriptsFolder = sInstrument.szScriptsFolder;
     EXPECT_EQ(AllPaths(sRest), AllPaths(sInstrument));
 }
 

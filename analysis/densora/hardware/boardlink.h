@@ -13,6 +13,7 @@
 #include "linux/filedesc.h"
 
 #include <string>
+#include <utility>
 
 class CBoardLink {
 public:
@@ -24,6 +25,9 @@ public:
     // Opens the device non-blocking and sets it up raw: 8 data bits, no parity, one stop bit, no
     // flow control, 921600 baud; VMIN and VTIME stay as they were. A failure leaves it closed.
     EOpenResult Open(const std::string &cszDevice);
+    // Takes a line that is already open and set up: a stand-in of the device (e.g. one end of a
+    // socket pair) where no terminal is wanted, as in fuzzing.
+    void Adopt(CFileDesc fd) { m_fd = std::move(fd); }
     void Close() { m_fd.Reset(); }
     bool IsOpen() const { return m_fd.IsOpen(); }
 

@@ -137,14 +137,6 @@ void CHWOperation::OtherOperation(EOtherOperation eOper) {
     }
 }
 
-void CHWOperation::NotAvailable(const char *cszOperation) {
-    Post(Fmt(TranslatedText("%s is not available in this version. Operation canceled.")) %
-         TranslatedText(cszOperation));
-    throw cancel_exception();
-}
-
-void CHWOperation::ScriptOperation(const CStr &) { NotAvailable("Script Operation"); }
-
 // Runs fcnSteps; a cancel or an error vents through the reference path, empties the status, logs
 // the operation's text and goes on.
 template <class F>

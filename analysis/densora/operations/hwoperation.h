@@ -41,6 +41,9 @@ public:
     void Pressure();
     // One service operation; none for ceOtherOpNone and for values beyond the last.
     void OtherOperation(EOtherOperation eOper);
+    // Runs a script of the scripts folder with the platform's python3, then the terminating
+    // sequence unless the script asked to skip it. A script that fails posts its error output;
+    // error_exception(ceScriptError).
     void ScriptOperation(const CStr &cszScriptPath);
 
     // Building blocks.
@@ -63,6 +66,11 @@ public:
     void SetRegulatorPressure();
     void SetPurgeFlow();
 
+    // Runs the script and waits for it, serving the event loop; a cancel stops it (SIGTERM, then
+    // SIGKILL each second once it had more than 5 s). A script that cannot be started throws
+    // std::system_error.
+    void RunPython(const CStr &cszScriptPath);
+
 private:
     // Shows the form; Cancel throws cancel_exception. An answer that leaves a field unset or
     // breaks a field's limits ends the calibration: its message is posted and cancel_exception
@@ -78,7 +86,6 @@ private:
     template <class F> void WaitForNext(F fcnEachSecond);
     // Posted, and thrown as error_exception(ceOverrange).
     [[noreturn]] static void FailCalibration(const CStr &cszText);
-    [[noreturn]] void NotAvailable(const char *cszOperation);
     void WaitMs(uint32_t uiMs);
 
     const uint32_t m_uiOperID;

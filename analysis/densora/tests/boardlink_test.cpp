@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -331,6 +332,35 @@ TEST_F(BoardLink, RepliesReportWhatTheBoardWasTold) {
     ASSERT_TRUE(link.QueryInitStatus(sInit));
     EXPECT_EQ(sInit.uiReady, 1u);
     EXPECT_EQ(std::string(sInit.szFirmwareVersion.data(), 12), "ABCDEFGHIJKL");
+}
+
+// A line that is no terminal, adopted as it is (the fuzz target's socket pair): the link sends its
+// frames and reads its answers through it like through the device, and a line whose other end
+// sends nothing more fails the next read at once.
+TEST(BoardLinkAdopted, ExchangesThroughAnyLineAndFailsAtOnceWhenItEnds) {
+    int afd[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, afd), 0);
+    CFileDesc fdBoard(afd[1]);
+    CBoardLink link;
+    link.Adopt(CFileDesc(afd[0]));
+    ASSERT_TRUE(link.IsOpen());
+
+    // Checksum from the board emulator's with_crc.
+    const std::string szAcknowledge = Bytes({0x01, 0x24, 0x02, 0x18, 0xD8});
+    ASSERT_TRUE(WriteAll(fdBoard.Get(), szAcknowledge.data(), szAcknowledge.size()));
+    ASSERT_EQ(shutdown(fdBoard.Get(), SHUT_WR), 0);
+
+    EXPECT_TRUE(
+        link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs({true, true, false, false, false, false})));
+    SStatusReply s;
+    const double dStart = NTest::BoardClockMs();
+    EXPECT_FALSE(link.QueryStatus(s));
+    EXPECT_LT(Since(dStart), 500.0) << "an ended line has nothing to wait for";
+
+    char ach[16] = {};
+    const ssize_t n = read(fdBoard.Get(), ach, sizeof ach);
+    EXPECT_EQ(std::string(ach, n > 0 ? static_cast<size_t>(n) : 0),
+              Bytes({0x01, 0x24, 0x88, 0x27, 0x5B}) + Bytes({0x01, 0x40, 0x80, 0x07}));
 }
 
 TEST(BoardEmulatorPlant, PressuresAndTemperaturesFollowTheCommands) {

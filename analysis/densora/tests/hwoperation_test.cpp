@@ -166,18 +166,6 @@ TEST(HWOperation, OtherOperationNoneAndBeyondTheLastTouchNothing) {
     }
 }
 
-// The script operation is not built yet: it says so and ends canceled without touching the
-// hardware.
-TEST(HWOperation, OperationsNotBuiltYetEndCanceled) {
-    NTest::COperationRig rig;
-    CHWOperation op(1, rig.Port(), rig.Status());
-    EXPECT_TRUE(Throws<cancel_exception>([&] { op.ScriptOperation("/tmp/x.py"); }));
-    EXPECT_EQ(NTest::WaitForLogEntries(rig.Web(), 1),
-              (std::vector<std::string>{
-                  "Post: Script Operation is not available in this version. Operation canceled."}));
-    EXPECT_TRUE(rig.Port().Trace().empty());
-}
-
 // Purge gas line: all valves closed, the gas flows through the inlet, the reference chamber and
 // the vent for 30 s, the reference chamber is purged, then the terminating sequence vents the
 // reference path.

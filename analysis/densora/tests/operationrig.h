@@ -32,6 +32,7 @@ public:
     NOperation::CSharedStatusProcess &Status() { return m_status; }
     CWebAppStandin &Web() { return m_web; }
     CTimeTestClock &Clock() { return m_clock; }
+    CTempPlatformPaths &Paths() { return m_paths; }
 
     // Cancels the operation as a cancel request does: at the port's first call at or after uiMs
     // the port writes into its wake pipe, and a read handler on the status process's event loop

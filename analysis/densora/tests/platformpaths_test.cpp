@@ -19,6 +19,7 @@ TEST(PlatformPaths, TheInstrumentsPathsAreTheDefaults) {
     EXPECT_EQ(s.szManualDiagLogFolder, "/tmp/");
     EXPECT_EQ(s.szDfuUtil, "/usr/bin/dfu-util");
     EXPECT_EQ(s.szFirmwareResetPython, "/usr/bin/python3");
+    EXPECT_EQ(s.szScriptsFolder, "/var/lib/orv-instrument/scripts");
 }
 
 TEST(PlatformPaths, HardwareTestsGetTemporaryPathsByDefault) {
@@ -29,7 +30,7 @@ TEST(PlatformPaths, HardwareTestsGetTemporaryPathsByDefault) {
     for (const std::string *psz :
          {&c.szRootFifoFolder, &c.szUserFifoFolder, &c.szSerialDevice, &c.szGPIOFolder, &c.szPWMChipFolder,
           &c.szThermalZoneFile, &c.szDiagLogFolder, &c.szManualDiagLogFolder, &c.szDfuUtil,
-          &c.szFirmwareResetPython})
+          &c.szFirmwareResetPython, &c.szScriptsFolder})
         EXPECT_EQ(psz->rfind(szRoot + "/", 0), 0u) << *psz;
 }
 
@@ -44,6 +45,7 @@ TEST(PlatformPaths, ATemporaryTreeRestoresThePathsBeforeIt) {
         EXPECT_EQ(PlatformPaths().szDiagLogFolder, szRoot + "/var/log/orv-instrument/");
         EXPECT_TRUE(std::filesystem::is_directory(PlatformPaths().szDiagLogFolder));
         EXPECT_TRUE(std::filesystem::is_directory(PlatformPaths().szGPIOFolder));
+        EXPECT_TRUE(std::filesystem::is_directory(PlatformPaths().szScriptsFolder));
         EXPECT_FALSE(std::filesystem::exists(PlatformPaths().szThermalZoneFile));
     }
     EXPECT_EQ(PlatformPaths().szSerialDevice, sBefore.szSerialDevice);

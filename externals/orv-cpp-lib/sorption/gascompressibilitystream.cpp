@@ -33,11 +33,14 @@ int16_t CGasCompressibilityTable::Write(std::ostream &os) const {
     m_adPressures.Write(os);
     m_adTemperatures.Write(os);
     // Every row as long as the matrix is wide, a short row padded with 0 (missing), so that a
-    // reader always finds the values where the shape says.
+    // reader always finds the values where the shape says. Rows of no value (a table without
+    // temperatures) go as no rows: a reader takes rows without columns only where the stream
+    // still holds a value's bytes for each, and they answer as no Z does.
     const CNumMatrix<double> &aadZ = m_aadCompressibility;
-    Put(os, static_cast<int32_t>(aadZ.Rows()));
+    const size_t nRows = aadZ.Columns() == 0 ? 0 : aadZ.Rows();
+    Put(os, static_cast<int32_t>(nRows));
     Put(os, static_cast<int32_t>(aadZ.Columns()));
-    for (size_t i = 0; i < aadZ.Rows(); ++i) {
+    for (size_t i = 0; i < nRows; ++i) {
         const size_t nStored = std::min(aadZ[i].Dim(), aadZ.Columns());
         os.write(reinterpret_cast<const char *>(aadZ[i].Data()),
                  static_cast<std::streamsize>(nStored * sizeof(double)));

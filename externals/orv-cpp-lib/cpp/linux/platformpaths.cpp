@@ -11,10 +11,12 @@ SPlatformPaths &Paths() {
     return s;
 }
 
-// The folders that the program writes in or creates; the others are read only or are devices.
+// The folders that the program writes in or creates, and the scripts folder (a simulated program
+// runs scripts from its own); the others are read only or are devices.
 std::string SPlatformPaths::*const capWrittenFolders[] = {
-    &SPlatformPaths::szRootFifoFolder, &SPlatformPaths::szUserFifoFolder, &SPlatformPaths::szDiagLogFolder,
-    &SPlatformPaths::szManualDiagLogFolder, &SPlatformPaths::szTempFolder};
+    &SPlatformPaths::szRootFifoFolder, &SPlatformPaths::szUserFifoFolder,
+    &SPlatformPaths::szDiagLogFolder,  &SPlatformPaths::szManualDiagLogFolder,
+    &SPlatformPaths::szTempFolder,     &SPlatformPaths::szScriptsFolder};
 
 } // namespace
 

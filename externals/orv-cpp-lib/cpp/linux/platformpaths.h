@@ -29,6 +29,8 @@ struct SPlatformPaths : SBasePlatformPaths {
     // module.
     std::string szDfuUtil = "/usr/bin/dfu-util";
     std::string szFirmwareResetPython = "/usr/bin/python3";
+    // The service scripts that a script operation may run (with szPython3), without a final "/".
+    std::string szScriptsFolder = "/var/lib/orv-instrument/scripts";
 
     // The web application (host:port, no scheme), from which every URL that is posted to is built.
     std::string szWebAppAddress = "127.0.0.1:8000";
@@ -39,7 +41,7 @@ const SPlatformPaths &PlatformPaths();
 void SetPlatformPaths(const SPlatformPaths &cPaths);
 
 // Moves every folder of rPaths that the program writes in or creates (answer FIFOs, diagnostic
-// logs, temporary files) to the same place under szRoot, an absolute path ("/var/orv-log" becomes
+// logs, temporary files) and the scripts folder to the same place under szRoot, an absolute path ("/var/orv-log" becomes
 // szRoot + "/var/orv-log"), and makes those folders. Returns "" or, when a folder could not be
 // made, what failed; rPaths is then left as it was.
 std::string MoveWrittenFoldersUnder(SPlatformPaths &rPaths, const std::string &szRoot);

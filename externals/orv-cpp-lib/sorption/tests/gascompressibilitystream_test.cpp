@@ -105,6 +105,32 @@ TEST(GasTableStream, RaggedZIsWrittenInItsShape) {
     EXPECT_EQ(std::vector<double>(cBack.GetSurfaceTension()), (std::vector<double>{8.9, 0}));
 }
 
+// A valid gas property file may give pressures and no temperatures: Z then has a row for each
+// pressure and no column. Found by the gas file fuzz target: such rows were written as they are,
+// and the reader, which takes rows of nothing only where the stream still holds a value's bytes
+// for each, refused the table's own stream. They now go as no rows, which reads back the same.
+TEST(GasTableStream, ZRowsWithoutTemperaturesReadBack) {
+    rapidjson::Document doc;
+    doc.Parse("{\"pressure\":[100,760,1500],\"compressibility\":[[],[],[]]}");
+    CGasCompressibilityTable cTable;
+    cTable.ReadJson(doc);
+    ASSERT_EQ(cTable.GetCompressibility().Rows(), 4u);
+    ASSERT_EQ(cTable.GetCompressibility().Columns(), 0u);
+    std::stringstream ss;
+    ASSERT_EQ(cTable.Write(ss), 1);
+    // The stream ends in Z's shape and the four empty curves.
+    const std::string szTail = CBytes().I32(0).I32(0).Vec({}).Vec({}).Vec({}).Vec({}).Str();
+    ASSERT_GE(ss.str().size(), szTail.size());
+    EXPECT_EQ(ss.str().substr(ss.str().size() - szTail.size()), szTail);
+    CGasCompressibilityTable cBack;
+    ASSERT_EQ(cBack.Read(ss), 1);
+    EXPECT_EQ(std::vector<double>(cBack.GetPressures()), (std::vector<double>{0, 100, 760, 1500}));
+    EXPECT_EQ(cBack.GetRawCompressibility(500, 77.35), cTable.GetRawCompressibility(500, 77.35));
+    std::ostringstream os;
+    cBack.Write(os);
+    EXPECT_EQ(os.str(), ss.str());
+}
+
 TEST(GasTableStream, OlderVersions) {
     struct SCase {
         const char *cszWhat;

@@ -1,0 +1,193 @@
+// The script operation: a service script run by python3 while the instrument counts as busy.
+#include "operations/hwoperation.h"
+
+#include "base/fmt.h"
+#include "base/jsonhelpers.h"
+#include "hardware/translatedtext.h"
+#include "linux/filedesc.h"
+#include "linux/oserror.h"
+#include "linux/platformpaths.h"
+#include "linux/restapi.h"
+#include "log-query/logquery.h"
+#include "operations/operexceptions.h"
+#include "operations/scriptfiles.h"
+#include "operations/webappendpoints.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace NOperation {
+
+namespace {
+
+constexpr int ciSigtermSeconds = 5; // SIGKILL once the count of seconds is above this
+
+// errno of the call that failed, with what it was for.
+[[noreturn]] void ThrowSystemError(const std::string &cszCall, const std::string &cszObject) {
+    const int iErr = errno;
+    throw std::system_error(iErr, std::system_category(), cszCall + " " + cszObject);
+}
+
+// A new file for the script's error output, whose name is gone again before anyone can use it:
+// the output is written and read through this descriptor alone.
+CFileDesc MakeErrorFile() {
+    std::string szName = BasePlatformPaths().szTempFolder + "/orv-scriptXXXXXX.err";
+    CFileDesc fd(mkostemps(szName.data(), 4, O_CLOEXEC));
+    if (!fd.IsOpen())
+        ThrowSystemError("mkstemps", szName);
+    if (unlink(szName.c_str()) != 0)
+        ThrowSystemError("unlink", szName);
+    return fd;
+}
+
+// The python3 child that runs one script, its standard error the error file. Leaving its scope
+// while the child still runs kills it (SIGKILL) and reaps it, so no script outlives the operation
+// and no zombie is left.
+class CScriptChild {
+public:
+    // Starts the interpreter on the script, never through a shell; an interpreter that cannot be
+    // started throws std::system_error (the child is reaped by then).
+    CScriptChild(const std::string &cszPython, const std::string &cszScript, int fdStderr) {
+        std::vector<std::string> vszArgs = {cszPython, cszScript};
+        char *apArgv[] = {vszArgs[0].data(), vszArgs[1].data(), nullptr};
+        SPipe sExec = MakePipe("the start of " + cszPython);
+        if (!sExec.IsOpen())
+            ThrowSystemError("pipe for", cszPython);
+        m_pid = fork();
+        if (m_pid < 0)
+            ThrowSystemError("fork for", cszPython);
+        if (m_pid == 0)
+            Exec(fdStderr, sExec.fdWrite.Get(), apArgv);
+        sExec.fdWrite.Reset();
+        // The pipe's write end closes with a successful exec; before that, the child writes errno.
+        int iErr = 0;
+        if (ReadExactly(sExec.fdRead.Get(), &iErr, sizeof iErr)) {
+            Reap(0);
+            errno = iErr;
+            ThrowSystemError("execve", cszPython);
+        }
+    }
+    ~CScriptChild() {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGKILL);
+        Reap(0);
+    }
+    CScriptChild(const CScriptChild &) = delete;
+    CScriptChild &operator=(const CScriptChild &) = delete;
+
+    // True once the child has ended (it is reaped then); does not wait.
+    bool HasEnded() { return m_pid <= 0 || Reap(WNOHANG); }
+    void Signal(int iSignal) const {
+        if (m_pid > 0)
+            kill(m_pid, iSignal);
+    }
+    // The script ended with an exit code other than 0, or by a signal.
+    bool Failed() const { return !WIFEXITED(m_iStatus) || WEXITSTATUS(m_iStatus) != 0; }
+
+private:
+    [[noreturn]] static void Exec(int fdStderr, int fdExecError, char *const *ppArgv) {
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (dup2(fdStderr, STDERR_FILENO) >= 0)
+            execve(ppArgv[0], ppArgv, environ);
+        const int iErr = errno;
+        (void)!write(fdExecError, &iErr, sizeof iErr);
+        _exit(127);
+    }
+    bool Reap(int iOptions) {
+        const pid_t pid = RetryInterrupted([&] { return waitpid(m_pid, &m_iStatus, iOptions); });
+        if (pid == 0)
+            return false;
+        if (pid < 0)
+            m_iStatus = W_EXITCODE(127, 0); // not ours to wait for any more: taken as failed
+        m_pid = -1;
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_iStatus = 0;
+};
+
+void PostErrorText(const std::string &cszText) {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    doc.AddMember("error", ToJson(doc.GetAllocator(), cszText), doc.GetAllocator());
+    const std::string szBody = ToStdString(doc);
+    NRestAPI::RestAPICall(NWebApp::Url(NWebApp::cszScriptSetError).c_str(), szBody.data(), szBody.size());
+}
+
+void Log(const char *cszEnglish) {
+    NLogQuery::LogToFileOnly(TranslatedText(cszEnglish), NLogQuery::ceDefaultError);
+}
+
+} // namespace
+
+void CHWOperation::ScriptOperation(const CStr &cszScriptPath) {
+    volatile SStatus &rBlock = m_rStatusProcess.GetData();
+    const auto fcnEnd = [&](const char *cszLog) {
+        if (rBlock.fNeedsTermination)
+            Terminate(true);
+        SetStatus("");
+        Log(cszLog);
+    };
+    try {
+        RunPython(cszScriptPath);
+        fcnEnd("Script completed.");
+    } catch (const cancel_exception &) {
+        fcnEnd("Script canceled.");
+        throw;
+    } catch (const error_exception &) {
+        fcnEnd("Script error.");
+        throw;
+    }
+}
+
+void CHWOperation::RunPython(const CStr &cszScriptPath) {
+    const std::string &cszPath = cszScriptPath;
+    const std::string cszShown = cszPath.substr(0, cszPath.find('\0'));
+    std::string szScript;
+    switch (CheckScriptPath(cszPath, PlatformPaths().szScriptsFolder, szScript)) {
+    case EScriptPath::ceAllowed:
+        break;
+    case EScriptPath::ceMissing:
+        NLogQuery::Post(CStr(Fmt(TranslatedText("The script (%s) does not exist.")) % cszShown),
+                        NLogQuery::ceDefaultError);
+        throw error_exception(ceScriptError);
+    case EScriptPath::ceRefused:
+        NLogQuery::Post(
+            CStr(Fmt(TranslatedText("The script (%s) is not an allowed script file.")) % cszShown),
+            NLogQuery::ceDefaultError);
+        throw error_exception(ceScriptError);
+    }
+    const CFileDesc fdError = MakeErrorFile();
+    CScriptChild child(PlatformPaths().szPython3, szScript, fdError.Get());
+    try {
+        do
+            WaitMs(1000u);
+        while (!child.HasEnded());
+    } catch (const cancel_exception &) {
+        child.Signal(SIGTERM);
+        for (int c = 0; !child.HasEnded(); ++c) {
+            SetStatus(CStr(Fmt(TranslatedText("Waiting for Python to cancel %d sec.")) % c));
+            WaitMs(1000u);
+            if (c > ciSigtermSeconds)
+                child.Signal(SIGKILL);
+        }
+        throw;
+    }
+    if (!child.Failed())
+        return;
+    PostErrorText(ReadScriptErrorText(fdError.Get()));
+    throw error_exception(ceScriptError);
+}
+
+} // namespace NOperation
