@@ -53,9 +53,9 @@ endfunction()
 # A Python unittest module (<folder>/<module>.py) run by python3 with the project's Python modules
 # on its path (in the sanitizer build with the sanitizer runtime preloaded), as the CTest test
 # <name>. The name follows the suite rules above: FixedPort* takes the port lock, Slow* is slow.
-# ENVIRONMENT VAR=value... adds to the test's environment.
+# ENVIRONMENT VAR=value... adds to the test's environment; TIMEOUT seconds replaces the time-out.
 function(orv_add_python_test name module)
-    cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT" ${ARGN})
     get_target_property(_python3 orv-cpp-python ORV_PYTHON3_WITH_ORV_CPP)
     add_test(NAME ${name} COMMAND ${_python3} -m unittest -v ${module}
         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
@@ -67,5 +67,8 @@ function(orv_add_python_test name module)
         set_tests_properties(${name} PROPERTIES TIMEOUT 120 RESOURCE_LOCK fixed_ports LABELS e2e)
     elseif(name MATCHES "^Slow")
         set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS slow)
+    endif()
+    if(ARG_TIMEOUT)
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
     endif()
 endfunction()

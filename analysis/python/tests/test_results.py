@@ -298,23 +298,21 @@ class Pages(unittest.TestCase):
             self.assertEqual(json.loads(i4720.CalRTDResultsPage(t))["items"][0]["title"]["format"], title)
 
 
-class RunData(unittest.TestCase):
-    """A run as the analysis control program posts it: three cycles of the simulated instrument (its 1 cm3
+def run_data(post):
+    """The SSampleVolData of a run from its post to /rest/anldata/: the simulated instrument's chambers (its 1 cm3
     transducer and 10 cm3 sample chamber filled, then expanded into the 10 cm3 reference chamber), an ideal gas."""
-    POSTED = [{"p0": 14.6959, "p1": 34.1873, "p2": 24.4421, "t": 20.01, "ms": 61250},
-              {"p0": 14.6961, "p1": 34.1902, "p2": 24.4437, "t": 20.02, "ms": 122700},
-              {"p0": 14.6958, "p1": 34.1889, "p2": 24.4428, "t": 20.02, "ms": 184100}]
+    d = i4720.SSampleVolData()
+    d.szGas = IDEAL
+    d.sChamberCal = chambers(11.0, 10.0)
+    d.sExpansion = [i4720.SExpansionPoint(*point) for point in zip(
+        post["p0"], post["p1"], post["p2"], post["temp_anl"], post["temp_valve"], post["time"], post["exclude"])]
+    return d
 
-    def data(self):
-        d = i4720.SSampleVolData()
-        d.szGas = IDEAL
-        d.sChamberCal = chambers(11.0, 10.0)
-        d.sExpansion = [i4720.SExpansionPoint(c["p0"], c["p1"], c["p2"], c["t"], 21.0, c["ms"], False)
-                        for c in self.POSTED]
-        return d
 
-    def test_statistics_of_the_run(self):
-        d = self.data()
+class RunChecks:
+    """Checks of a run's results, for the run below and for a run of the simulated instrument."""
+
+    def check_statistics_of_the_run(self, d):
         # By hand, from the values as stored (single precision).
         volumes = [11 - 10 / ((p.flP1 - p.flP0) / (p.flP2 - p.flP0) - 1) for p in d.sExpansion]
         mean = sum(volumes) / len(volumes)
@@ -322,9 +320,9 @@ class RunData(unittest.TestCase):
         self.assertAlmostEqual(i4720.CalcSampleVolume(d)[0], mean, delta=abs(mean) * 1e-9)
         self.assertEqual(json.loads(i4720.CalcSampleVolumeJson(d))["ave"], i4720.CalcSampleVolume(d)[0])
 
-    def test_report_of_the_run_with_its_graph(self):
+    def check_report_of_the_run(self, d):
         r = i4720.SDensoraResult()
-        r.sVolData = self.data()
+        r.sVolData = d
         r.dMass = 2.5
         r.sHeader.szAppConfig = "Densora 100"
         model = orv_cpp.CReportModel("Report")
@@ -338,6 +336,20 @@ class RunData(unittest.TestCase):
             with open(path, "w", encoding="utf-8") as f:
                 f.write(graphs[0]["svg"])
             self.assertEqual(ET.parse(path).getroot().tag, "{http://www.w3.org/2000/svg}svg")
+
+
+class RunData(unittest.TestCase, RunChecks):
+    """Three cycles as the analysis control program posts them."""
+    POSTED = {"anl_id": 4242, "run": 0, "cycles": 3, "time": [61250, 122700, 184100],
+              "p0": [14.6959, 14.6961, 14.6958], "p1": [34.1873, 34.1902, 34.1889],
+              "p2": [24.4421, 24.4437, 24.4428], "temp_anl": [20.01, 20.02, 20.02],
+              "temp_valve": [21.0, 21.0, 21.0], "exclude": [False, False, False]}
+
+    def test_statistics_of_the_run(self):
+        self.check_statistics_of_the_run(run_data(self.POSTED))
+
+    def test_report_of_the_run_with_its_graph(self):
+        self.check_report_of_the_run(run_data(self.POSTED))
 
 
 if __name__ == "__main__":
