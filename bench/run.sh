@@ -1,5 +1,6 @@
 #!/bin/sh
 # Builds the benchmark programs optimised and runs each. Extra arguments go to every program.
+# bench-analysisprogram binds 127.0.0.1:1337 and :8000: nothing else may use them meanwhile.
 set -e
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -2,7 +2,9 @@
 #
 # Suite names carry the test's needs:
 #   FixedPort*  binds 127.0.0.1:1337 or :8000 or uses fixed paths: runs under one resource lock;
-#   Slow*       long or end-to-end: labelled "slow" with a longer time-out.
+#   Slow*       long or end-to-end: labelled "slow" with a longer time-out;
+#   FixedPortSlow*  end-to-end over the fixed ports: the lock, the labels "e2e" and "slow", a
+#               time-out of ten minutes (registered by orv_add_end_to_end_suite).
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
@@ -30,13 +32,22 @@ function(orv_add_test_executable target)
         DISCOVERY_MODE PRE_TEST
         PROPERTIES TIMEOUT 60)
     gtest_discover_tests(${target}
-        TEST_FILTER "FixedPort*"
+        TEST_FILTER "FixedPort*-FixedPortSlow*"
         DISCOVERY_MODE PRE_TEST
         PROPERTIES TIMEOUT 120 RESOURCE_LOCK fixed_ports LABELS e2e)
     gtest_discover_tests(${target}
         TEST_FILTER "Slow*"
         DISCOVERY_MODE PRE_TEST
         PROPERTIES TIMEOUT 300 LABELS slow)
+endfunction()
+
+# A FixedPortSlow* suite of the test executable target as one CTest test named after the suite.
+# A list of labels does not pass through gtest_discover_tests' properties, so these suites are
+# left out of the discovery and registered here, after orv_add_test_executable.
+function(orv_add_end_to_end_suite target suite)
+    add_test(NAME ${suite} COMMAND ${target} --gtest_filter=${suite}.*)
+    set_tests_properties(${suite} PROPERTIES TIMEOUT 600 RESOURCE_LOCK fixed_ports LABELS "e2e;slow"
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
 
 # A Python unittest module (<folder>/<module>.py) run by python3 with the project's Python modules
@@ -50,7 +61,9 @@ function(orv_add_python_test name module)
         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     set(_environment LOCPATH=${ORV_LOCALE_DIR} PYTHONDONTWRITEBYTECODE=1 ${ARG_ENVIRONMENT})
     set_tests_properties(${name} PROPERTIES TIMEOUT 60 ENVIRONMENT "${_environment}")
-    if(name MATCHES "^FixedPort")
+    if(name MATCHES "^FixedPortSlow")
+        set_tests_properties(${name} PROPERTIES TIMEOUT 600 RESOURCE_LOCK fixed_ports LABELS "e2e;slow")
+    elseif(name MATCHES "^FixedPort")
         set_tests_properties(${name} PROPERTIES TIMEOUT 120 RESOURCE_LOCK fixed_ports LABELS e2e)
     elseif(name MATCHES "^Slow")
         set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS slow)

@@ -50,7 +50,9 @@ int main(int argc, char *argv[]) {
     if (!UseSimulatorRoot(fSimulate, getenv(cszSimulatorRootVariable), std::cerr))
         return 1;
 
+    // Until the web application answers nothing needs cleaning up: a stop signal ends the wait.
     CLogUIPython::Init(NWebApp::LogQueryRoot(), true);
+    CProcess::CatchStopSignals();
 
     CDiagLogController logCtrl;
     CHWProcess hwProcess(fSimulate, &logCtrl);

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -58,6 +59,7 @@ CGroupProcess::CGroupProcess(const std::vector<std::string> &vszArgv, const std:
     const std::vector<char *> vpEnv = Pointers(vszEnvironment);
     if (vszArgs.empty())
         throw std::runtime_error("no program to start");
+    const pid_t pidStarter = getpid();
     fflush(stdout);
     fflush(stderr);
     m_pid = fork();
@@ -68,6 +70,10 @@ CGroupProcess::CGroupProcess(const std::vector<std::string> &vszArgv, const std:
         return;
     }
     setpgid(0, 0);
+    // A starter that is killed leaves nothing running: the program gets SIGTERM and stops as asked.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != pidStarter)
+        _exit(127);
     const int fdLog = open(cszLogFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     const int fdNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (fdLog < 0 || fdNull < 0 || dup2(fdNull, STDIN_FILENO) < 0 || dup2(fdLog, STDOUT_FILENO) < 0 ||

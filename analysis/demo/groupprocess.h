@@ -23,8 +23,9 @@ public:
     // /dev/null, standard output and error appended to cszLogFile, the environment of this process
     // with vszEnv ("NAME=value") added or replaced. fcnBeforeExec runs in the child just before
     // the program is started (it must only make system calls). A program that cannot be started
-    // ends with status 127 after a line in the log file. Throws std::runtime_error when no child
-    // can be made.
+    // ends with status 127 after a line in the log file. When the thread that started it ends (the
+    // starter killed, say), the program gets SIGTERM. Throws std::runtime_error when no child can be
+    // made.
     CGroupProcess(const std::vector<std::string> &vszArgv, const std::string &cszLogFile,
                   const std::vector<std::string> &vszEnv = {},
                   const std::function<void()> &fcnBeforeExec = {});

@@ -105,7 +105,7 @@ void ExpectCleanEnd(CRunningProgram &rProgram, bool fOwnIpc) {
     EXPECT_TRUE(rProgram.Process().WaitGroupGone(5000));
     EXPECT_EQ(rProgram.Fifos(), std::vector<std::string>());
     if (fOwnIpc) {
-        EXPECT_EQ(rProgram.SysVObjects(), std::vector<std::string>());
+        EXPECT_EQ(rProgram.Ipc().Objects(), std::vector<std::string>());
     } else {
         printf("Not root: the System V objects left are not checked.\n");
     }
@@ -113,9 +113,9 @@ void ExpectCleanEnd(CRunningProgram &rProgram, bool fOwnIpc) {
 
 // The program and the objects it made, once it answers on the UDP port.
 bool HoldAndCheckObjects(CRunningProgram &rProgram) {
-    const bool fOwnIpc = rProgram.HoldIpcNamespace();
+    const bool fOwnIpc = rProgram.Ipc().Hold(rProgram.Pid());
     if (fOwnIpc) {
-        EXPECT_GE(rProgram.SysVObjects().size(), 4u);
+        EXPECT_GE(rProgram.Ipc().Objects().size(), 4u);
     }
     EXPECT_TRUE(rProgram.Fifos().size() >= 1u);
     return fOwnIpc;
@@ -179,4 +179,16 @@ TEST(FixedPortAnalysisProgramSupervision, TheServerChildKilledEndsTheProgramClea
     ASSERT_EQ(kill(pidServer, SIGKILL), 0);
     ExpectCleanEnd(program, fOwnIpc);
     EXPECT_FALSE(UDPIsReady());
+}
+
+// A stop while the program builds and starts its processes (after the web application answered,
+// before init_anal) is taken once supervision begins: status 0, nothing left behind.
+TEST(FixedPortAnalysisProgramSupervision, SIGTERMDuringTheStartEndsCleanly) {
+    NTest::CWebAppStandin web(8000);
+    CRunningProgram program;
+    ASSERT_EQ(web.WaitForPosts("/rest/log_query/get_log_to_show/", 1, 20000).size(), 1u) << program.Output();
+    const bool fOwnIpc = program.Ipc().Hold(program.Pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(program.Process().Signal(SIGTERM));
+    ExpectCleanEnd(program, fOwnIpc);
 }

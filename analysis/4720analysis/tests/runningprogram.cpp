@@ -1,9 +1,7 @@
 #include "runningprogram.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <glob.h>
-#include <sched.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -42,34 +40,15 @@ bool HoldsSocket(pid_t pid, const std::string &cszInode) {
     return fHolds;
 }
 
-// The second column (the id) of every entry of a /proc/sysvipc table.
-std::vector<std::string> Ids(const std::string &cszTable, const std::string &cszKind) {
-    std::istringstream in(NTest::ReadFile("/proc/sysvipc/" + cszTable));
-    std::vector<std::string> v;
-    std::string szLine;
-    std::getline(in, szLine);
-    while (std::getline(in, szLine)) {
-        std::istringstream fields(szLine);
-        std::string szKey, szId;
-        if (fields >> szKey >> szId)
-            v.push_back(cszKind + " " + szId);
-    }
-    return v;
-}
-
 } // namespace
 
 CRunningProgram::CRunningProgram() {
-    const bool fOwnIpc = geteuid() == 0;
     m_pProcess = std::make_unique<NLauncher::CGroupProcess>(
         std::vector<std::string>{ORV_ANALYSIS_PROGRAM, "--simulate"}, m_root.File("output.txt"),
         std::vector<std::string>{"ORV_SIMULATOR_ROOT=" + m_root.Path(),
                                  "LSAN_OPTIONS=suppressions=" ORV_TEST_FIXTURES_DIR
                                  "/lsan-suppressions.txt:print_suppressions=0"},
-        [fOwnIpc] {
-            if (fOwnIpc)
-                unshare(CLONE_NEWIPC);
-        });
+        NTest::CIpcNamespace::EnterNewInChild);
 }
 
 std::string CRunningProgram::FifoFolder() const {
@@ -92,39 +71,4 @@ pid_t CRunningProgram::UdpServerPid(int iPort) const {
             if (HoldsSocket(pid, szInode))
                 return pid;
     return -1;
-}
-
-bool CRunningProgram::HoldIpcNamespace() {
-    const auto Namespace = [](const std::string &cszPid) {
-        char ach[64] = {};
-        return readlink(("/proc/" + cszPid + "/ns/ipc").c_str(), ach, sizeof ach - 1) > 0 ? std::string(ach)
-                                                                                          : "";
-    };
-    const std::string szOwn = Namespace("self");
-    const std::string szProgram = Namespace(std::to_string(Pid()));
-    if (szProgram.empty() || szProgram == szOwn)
-        return false;
-    m_fdIpcNamespace.Reset(
-        open(("/proc/" + std::to_string(Pid()) + "/ns/ipc").c_str(), O_RDONLY | O_CLOEXEC));
-    return m_fdIpcNamespace.IsOpen();
-}
-
-std::vector<std::string> CRunningProgram::SysVObjects() const {
-    // Read in a child that joins the namespace: /proc/sysvipc shows the reader's.
-    const int fd = m_fdIpcNamespace.Get();
-    const NTest::SChildResult r = NTest::RunInChild([fd] {
-        if (setns(fd, CLONE_NEWIPC) != 0)
-            throw std::runtime_error("setns");
-        for (const std::string &csz : Ids("sem", "sem"))
-            printf("%s\n", csz.c_str());
-        for (const std::string &csz : Ids("shm", "shm"))
-            printf("%s\n", csz.c_str());
-    });
-    std::vector<std::string> v;
-    std::istringstream in(r.szStdout);
-    for (std::string sz; std::getline(in, sz);)
-        v.push_back(sz);
-    if (!r.fExited || r.iExitStatus != 0)
-        v.push_back("(not readable)");
-    return v;
 }

@@ -5,8 +5,8 @@
 // program's and what is left after its end can be listed. Whatever of the group is left at the end
 // is killed.
 
-#include "base/filedesc.h"
 #include "groupprocess.h"
+#include "ipcnamespace.h"
 #include "testsupport.h"
 
 #include <memory>
@@ -28,14 +28,11 @@ public:
     // The process of the group that has 127.0.0.1:iPort bound for UDP (-1 if none).
     pid_t UdpServerPid(int iPort) const;
 
-    // Whether the program runs in an IPC namespace of its own; call once it has started.
-    bool HoldIpcNamespace();
-    // The semaphore sets and shared-memory blocks in that namespace ("sem <id>", "shm <id>"), also
-    // after the program ended.
-    std::vector<std::string> SysVObjects() const;
+    // The program's IPC namespace: Hold it once the program has started.
+    NTest::CIpcNamespace &Ipc() { return m_ipc; }
 
 private:
     NTest::CTempDir m_root{"orvsimroot"};
     std::unique_ptr<NLauncher::CGroupProcess> m_pProcess;
-    CFileDesc m_fdIpcNamespace;
+    NTest::CIpcNamespace m_ipc;
 };

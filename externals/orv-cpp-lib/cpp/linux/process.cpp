@@ -99,6 +99,9 @@ void CProcess::RunProcess(const CStr &) {
 }
 
 void CProcess::RunChild() {
+    // A kill from outside ends a child, whatever the supervising process catches.
+    for (int iSignal : {SIGTERM, SIGINT, SIGHUP})
+        signal(iSignal, SIG_DFL);
     // Nothing may unwind out of here into the caller's code: the child would run on as a copy
     // of its parent. An escaping exception ends the child abnormally, which Monitor sees.
     try {
@@ -125,15 +128,19 @@ void OnStopSignal(int iSignal) { s_iStopSignal = iSignal; }
 
 } // namespace
 
-void CProcess::Monitor() {
-    // SIGTERM, SIGINT and SIGHUP end the supervision as a child's end does, so that the caller's
-    // destructors still remove the System V objects. The children were forked before and keep
-    // the default actions: a kill from outside still ends one.
+void CProcess::CatchStopSignals() {
     struct sigaction sAction {};
     sAction.sa_handler = OnStopSignal;
     sigemptyset(&sAction.sa_mask);
     for (int iSignal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(iSignal, &sAction, nullptr);
+}
+
+void CProcess::Monitor() {
+    // SIGTERM, SIGINT and SIGHUP end the supervision as a child's end does, so that the caller's
+    // destructors still remove the System V objects. The children keep the default actions: a
+    // kill from outside still ends one.
+    CatchStopSignals();
     pid_t pidEnded = -1;
     while (s_iStopSignal == 0) {
         pidEnded = wait(nullptr);

@@ -100,6 +100,11 @@ public:
     // Semaphore 0: the process's shared data.
     CProcessLock Lock() const { return CProcessLock(this, 0); }
 
+    // From now on SIGTERM, SIGINT and SIGHUP to this process are noted, not fatal, and a later
+    // Monitor returns at once: for the supervising process once it holds System V objects, so that
+    // a stop during its start still lets the destructors remove them. Children started after this
+    // get the default actions back.
+    static void CatchStopSignals();
     // Waits for the first child to end, or for SIGTERM, SIGINT or SIGHUP to this process, then
     // sends SIGKILL to every other started object's child and removes the children's answer FIFOs.
     static void Monitor();
