@@ -135,6 +135,8 @@ void COperProcess::RunOperation(EOperation eOperation, uint32_t uiOperID, const 
             r.iPurgeNum = 0;
             r.iCycle = -1;
             r.iCycleNum = 0;
+            // The last run's 100 % is not this run's progress.
+            r.flFractionComplete = 0.0f;
         }
         r.eError = ceNoError;
         r.eOperation = eOperation;

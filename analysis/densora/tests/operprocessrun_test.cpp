@@ -103,6 +103,17 @@ public:
     }
 };
 
+// An instrument that takes half a second to switch its diagnostic log on: the status a start
+// has set can be read before the operation itself moves it on.
+class CSlowLogStartPort : public NTest::CFakeHWPort {
+public:
+    void SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) override {
+        if (eState == ceAutoOn)
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        NTest::CFakeHWPort::SetDiagnosticLog(eState, cszFilename);
+    }
+};
+
 // The stand-in's arguments: answers over UDP to iUdpPort, forms answered as --form takes them.
 std::vector<std::string> FormArgs(int iUdpPort, const std::vector<std::string> &vszForms) {
     std::vector<std::string> v = {"--udp-port", std::to_string(iUdpPort)};
@@ -160,6 +171,24 @@ TEST(OperProcessRun, ASecondStartWhileOneRunsIsRefused) {
     EXPECT_EQ(v[0].szBody, R"({"anl_id":7,"state":"C"})");
     EXPECT_EQ(v[1].szBody, R"({"anl_id":9,"state":"C"})");
     EXPECT_EQ(r.Count("action 0: Analysis started."), 2u);
+}
+
+TEST(OperProcessRun, ANewAnalysisStartsFromNoProgress) {
+    TRunningOperProcess<CSlowLogStartPort> r;
+    r.Start();
+    ASSERT_TRUE(r.StopIdleProcess());
+    r.oper.StartAnalysis(OneCycle(7));
+    ASSERT_EQ(r.rig.Web().WaitForPosts("/rest/anldone/", 1).size(), 1u);
+    ASSERT_TRUE(r.WaitForStatus([](const SStatus &c) { return c.eIdleOperation == ceIdleRun; }));
+    EXPECT_EQ(r.oper.GetStatus().flFractionComplete, 1.0f);
+    ASSERT_TRUE(r.StopIdleProcess());
+    SAnalysisParameters s = OneCycle(8);
+    s.iNumberOfCycles = 3;
+    r.oper.StartAnalysis(s);
+    // The last run's 100 % must not show as the new run's progress.
+    ASSERT_TRUE(r.WaitForStatus([](const SStatus &c) { return c.eOperation == ceAnalyze; }));
+    EXPECT_EQ(r.oper.GetStatus().flFractionComplete, 0.0f);
+    EXPECT_EQ(r.rig.Web().WaitForPosts("/rest/anldone/", 2).size(), 2u);
 }
 
 TEST(OperProcessRun, ACancelEndsTheAnalysisWithItsValvesClosed) {
