@@ -139,6 +139,8 @@ TEST(SlowHardwareEndToEnd, AnUnreachableBoardGetsNoLEDCommands) {
     rig.Start();
     CHWProcess &hw = rig.HW();
     ASSERT_TRUE(NTest::WaitForState(hw.GetHW(), [](const SHWState &s) { return s.fIsHardwareFatalError; }));
+    // The post follows the flag: on a loaded machine it can arrive a while later.
+    ASSERT_EQ(NTest::WaitForLogEntries(rig.Web(), 1).size(), 1u);
     hw.SetLEDState(CHWProcess::ceLEDAnalysis);
     hw.SetLEDColor(10, 20, 30);
     usleep(1000 * 1000); // ten refreshes

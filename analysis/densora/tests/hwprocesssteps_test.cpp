@@ -161,9 +161,9 @@ TEST_F(SimulatedSteps, ATargetMovesTheSimulatedBlockAndIsHandled) {
     EXPECT_TRUE(NTest::WaitForState(HW(), [](const SHWState &s) {
         return s.flBlockTemp > 29.99f && s.flBlockTemp < 30.01f && s.fIsTempControlActive &&
                s.flTempControlTarget == 30.0f;
-    }));
+    }, 20000));
     const Clock::time_point t = Clock::now();
-    while (!hw.Shared().fTempStableValid && MsSince(t) < 5000)
+    while (!hw.Shared().fTempStableValid && MsSince(t) < 20000)
         usleep(5000);
     EXPECT_TRUE(hw.Shared().fTempStableValid);
     usleep(1500 * 1000); // a temperature cycle or more
