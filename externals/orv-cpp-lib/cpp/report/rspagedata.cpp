@@ -213,8 +213,11 @@ std::string JsonSchema() {
                                 "    \"items\": {        \"type\": \"array\",        \"items\": ";
     const std::string cszTail =
         "        }    },\"additionalProperties\": false,\"required\":[\"name\", \"items\"]}";
+    // Text and image items are written as empty objects: the page must pass its own schema.
+    const std::string cszEmptyItem = "{\"type\": \"object\", \"maxProperties\": 0}";
     return cszHead + "{ \"anyOf\": [" + NReportTableData::JsonSchema() + ", " +
-           NReportGraphData::JsonSchema() + ", " + NReportHeaderData::JsonSchema() + "] }" + cszTail;
+           NReportGraphData::JsonSchema() + ", " + NReportHeaderData::JsonSchema() + ", " +
+           cszEmptyItem + "] }" + cszTail;
 }
 
 } // namespace NReportPageData

@@ -250,7 +250,7 @@ TEST_F(ReportPageJson, Schemas) {
 
     const std::string cszItems = "{ \"anyOf\": [" + NReportTableData::JsonSchema() + ", " +
                                  NReportGraphData::JsonSchema() + ", " + NReportHeaderData::JsonSchema() +
-                                 "] }";
+                                 ", {\"type\": \"object\", \"maxProperties\": 0}] }";
     const std::string cszPageSchema = NReportPageData::JsonSchema();
     EXPECT_EQ(cszPageSchema, cszPageHead + cszItems + cszPageTail);
     const std::string cszModelSchema = NReportModel::JsonSchema();
@@ -272,8 +272,9 @@ TEST_F(ReportPageJson, Schemas) {
     const SCase acCases[] = {
         {"table and simple header", Json(cPage), true},
         {"no items", "{\"name\":\"P\",\"items\":[]}", true},
-        // A text item's empty object matches no item schema.
-        {"text item", Json(cText), false},
+        // Text and image items are written as empty objects; the page must pass its own schema.
+        {"text item", Json(cText), true},
+        {"item of no known form", "{\"name\":\"P\",\"items\":[{\"text\":\"x\"}]}", false},
         {"name missing", "{\"items\":[]}", false},
         {"items missing", "{\"name\":\"P\"}", false},
         {"unknown key", "{\"name\":\"P\",\"items\":[],\"extra\":0}", false},

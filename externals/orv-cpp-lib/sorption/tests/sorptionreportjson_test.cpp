@@ -44,25 +44,6 @@ std::string PageJson(const CReportPageData &cPage) {
     return ToStdString(ToJson(doc.GetAllocator(), cPage));
 }
 
-// The page passes the page schema once its text items, which come out as empty objects that no
-// item schema admits, are taken out; uiTextItems of them are expected.
-bool PassesWithoutTextItems(const rapidjson::Document &doc, size_t uiTextItems) {
-    rapidjson::Document cCopy;
-    cCopy.CopyFrom(doc, cCopy.GetAllocator());
-    rapidjson::Value &aItems = cCopy["items"];
-    size_t uiTaken = 0;
-    for (rapidjson::Value::ValueIterator it = aItems.Begin(); it != aItems.End();) {
-        if (it->IsObject() && it->ObjectEmpty()) {
-            it = aItems.Erase(it);
-            ++uiTaken;
-        } else {
-            ++it;
-        }
-    }
-    EXPECT_EQ(uiTaken, uiTextItems);
-    return IsJsonValid(cCopy, NReportPageData::JsonSchema());
-}
-
 // The SVG of each graph item of the page.
 std::vector<std::string> Pictures(const rapidjson::Document &doc) {
     std::vector<std::string> v;
@@ -121,8 +102,7 @@ TEST_F(SorptionReportJson, PagesRenderAndPassTheSchema) {
     // Summary, curve block, point table, spacer and plot; the spacer's text item is an empty object.
     ASSERT_EQ(cTPlot["items"].Size(), 5u);
     EXPECT_TRUE(cTPlot["items"][3].IsObject() && cTPlot["items"][3].ObjectEmpty());
-    EXPECT_FALSE(IsJsonValid(cTPlot, NReportPageData::JsonSchema()));
-    EXPECT_TRUE(PassesWithoutTextItems(cTPlot, 1));
+    EXPECT_TRUE(IsJsonValid(cTPlot, NReportPageData::JsonSchema()));
     EXPECT_EQ(TableRows(cTPlot["items"][0]),
               (std::vector<std::pair<std::string, std::string>>{
                   {"Micropore volume:", "{%0%}"},
