@@ -5,6 +5,8 @@
 #   Slow*       long or end-to-end: labelled "slow" with a longer time-out;
 #   FixedPortSlow*  end-to-end over the fixed ports: the lock, the labels "e2e" and "slow", a
 #               time-out of ten minutes (registered by orv_add_end_to_end_suite).
+# Long tests carry a COST, so that a run without timings of an earlier one (a fresh CI machine)
+# starts them first instead of ending on a chain of them under the port lock.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
@@ -38,7 +40,7 @@ function(orv_add_test_executable target)
     gtest_discover_tests(${target}
         TEST_FILTER "Slow*"
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES TIMEOUT 300 LABELS slow)
+        PROPERTIES TIMEOUT 300 LABELS slow COST 100)
 endfunction()
 
 # A FixedPortSlow* suite of the test executable target as one CTest test named after the suite.
@@ -47,13 +49,14 @@ endfunction()
 function(orv_add_end_to_end_suite target suite)
     add_test(NAME ${suite} COMMAND ${target} --gtest_filter=${suite}.*)
     set_tests_properties(${suite} PROPERTIES TIMEOUT 600 RESOURCE_LOCK fixed_ports LABELS "e2e;slow"
-        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" COST 600)
 endfunction()
 
 # A Python unittest module (<folder>/<module>.py) run by python3 with the project's Python modules
 # on its path (in the sanitizer build with the sanitizer runtime preloaded), as the CTest test
 # <name>. The name follows the suite rules above: FixedPort* takes the port lock, Slow* is slow.
-# ENVIRONMENT VAR=value... adds to the test's environment; TIMEOUT seconds replaces the time-out.
+# ENVIRONMENT VAR=value... adds to the test's environment; TIMEOUT seconds replaces the time-out
+# and marks the test as a long one.
 function(orv_add_python_test name module)
     cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT" ${ARGN})
     get_target_property(_python3 orv-cpp-python ORV_PYTHON3_WITH_ORV_CPP)
@@ -69,6 +72,6 @@ function(orv_add_python_test name module)
         set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS slow)
     endif()
     if(ARG_TIMEOUT)
-        set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})
     endif()
 endfunction()
