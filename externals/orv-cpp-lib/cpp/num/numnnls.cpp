@@ -415,7 +415,8 @@ typedef double TLanes4;
 #endif
 
 // ApplyToBlock for the columns first .. last-1 of R. Only the width of the instructions depends
-// on the processor, never the arithmetic (the build keeps products and sums apart).
+// on the processor, never the arithmetic: AVX2 brings no fused multiply-add, and the build keeps
+// products and sums apart anyway.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__OPTIMIZE__)
 __attribute__((target_clones("avx2", "default")))
 #endif
