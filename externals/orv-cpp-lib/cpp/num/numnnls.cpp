@@ -150,7 +150,7 @@ void CNumNNLS::InitExec() {
     m_viNewOf.resize(cn);
     m_viPosSave.resize(cn);
     m_vdHSave.resize(cn);
-    m_vdFold.resize(cm * (cn + 1));
+    m_vdFold.resize(cDiagMax * (cn + 1));
     // The caller may have re-shaped A since the history was sized.
     SizeZeroHist();
     m_uiNumIter = 0;
