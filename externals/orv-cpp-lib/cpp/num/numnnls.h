@@ -13,7 +13,20 @@
 #include "num/nummatrix.h"
 
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
+
+// An allocator that leaves new doubles unset: large work arrays are then touched only where used.
+template <typename T> struct SUnsetAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = SUnsetAllocator<U>; };
+    SUnsetAllocator() = default;
+    template <typename U> SUnsetAllocator(const SUnsetAllocator<U> &) {}
+    template <typename U> void construct(U *p) { ::new (static_cast<void *>(p)) U; }
+    template <typename U, typename... TArgs> void construct(U *p, TArgs &&...args) {
+        ::new (static_cast<void *>(p)) U(std::forward<TArgs>(args)...);
+    }
+};
 
 class CNumNNLS : public CNumLongFunction {
 public:
@@ -55,6 +68,9 @@ private:
     void FixVariable(size_t j);
     long WMax();
     size_t ls();
+    size_t Replay(size_t co, size_t cDiag, double &rdHMax);
+    void WriteStage(size_t s, size_t c, size_t co);
+    bool AddToStage(size_t s, size_t c, size_t nNew);
 
     ESolverState m_eState = ceStart;
     double m_dTau = 1e-6;
@@ -72,17 +88,49 @@ private:
     CNumVector<unsigned char> Plus;
     size_t m_uiNumIter = 0;
     CNumMatrix<unsigned char> m_muiZeroHist;
-    // Work arrays of one run, sized once when it starts. Matrices are stored column after column
-    // (m_a's row count is the leading dimension), so that the reflections run down contiguous
-    // memory.
-    std::vector<double> m_vdA;  // A
-    std::vector<double> r;      // the free columns of A, triangularised in place
-    std::vector<double> m_c;    // b, transformed with r
+    // Work arrays of one run, sized once when it starts.
+    std::vector<double> m_vdA;       // A, column after column, for the gradient
+    std::vector<double> m_vdARows;   // A, row after row
+    std::vector<double> m_vdColNorm; // squared norm of each column of A
+    std::vector<double> m_vdDot;     // scalar product of each column with the residual
+    // The free columns of A and then b, row after row (leading dimension: A's columns + 1),
+    // triangularised in place: a reflection then runs along rows, across neighbouring columns.
+    std::vector<double> r;
+    std::vector<double> m_u;    // the current reflection, contiguous
     std::vector<double> m_h;    // column norms, then the reflections' scalars
     std::vector<double> g;      // scalars of the reflections that fold a rank-deficient triangle
     std::vector<double> Zint;   // solution of the subproblem, in pivoted order
-    std::vector<size_t> m_p;    // column interchanges
     std::vector<size_t> Lookup; // free column of each subproblem column
+    // The previous subproblem's triangularisation, replayed by the next one: as long as the next
+    // one picks the same pivots (its column norms decide, exactly as in a fresh run), its
+    // reflections are the same, so it restarts from the last stored stage before the first
+    // pivot that differs, with the columns it adds brought up to that stage.
+    std::vector<double> m_vdRPrev; // its r, before the fold
+    std::vector<size_t> m_viPos;   // column of A at each position of r
+    std::vector<size_t> m_viPosPrev;
+    std::vector<size_t> m_viPosOfPrev;         // position of each column of A in m_vdRPrev, or npos
+    std::vector<size_t> m_viPivot;             // column of A pivoted at each step
+    std::vector<double> m_vdRefH;              // reflection scalar of each step
+    std::vector<unsigned char> m_vfRecomputed; // whether a step summed the column norms afresh
+    std::vector<double, SUnsetAllocator<double>> m_vdNormAt; // those sums: step * columns of A + column
+    size_t m_coPrev = 0, m_cDiagPrev = 0;
+    bool m_fPrev = false;
+    // At every m_uiStageStep-th step, the remaining columns (rows from the step on, row after row,
+    // one slot per column) and b.
+    struct SStage {
+        size_t uiOffset = 0, uiCap = 0, uiUsed = 0;
+        bool fValid = false;
+    };
+    size_t m_uiStageStep = 0;
+    std::vector<SStage> m_vStage;
+    std::vector<double, SUnsetAllocator<double>> m_vdStage;
+    std::vector<double> m_vdStageB;
+    std::vector<size_t> m_viSlotCol; // column in each slot, per stage
+    std::vector<long> m_viColSlot;   // slot of each column of A, per stage, or -1
+    std::vector<double> m_vdNew;     // the added columns, reflected up to the current step
+    std::vector<size_t> m_viNew, m_viNewOf;
+    std::vector<size_t> m_viPosSave;
+    std::vector<double> m_vdHSave, m_vdFold;
     std::vector<double> m_w;    // residual of the gradient criterion
     std::vector<double> m_dSum; // A x, summed column by column
 };

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -187,6 +190,115 @@ TEST(NumNNLS, ResultsStayBitForBit) {
         ASSERT_EQ(nnls.X().Dim(), cn);
         for (size_t j = 0; j < cn; ++j)
             EXPECT_EQ(nnls.X()[j], vdExpected[j]) << "x[" << j << "]";
+    }
+}
+
+// A dense problem from a fixed integer sequence (the same on every platform): b = A x0 less a
+// part, x0 with two of every three values positive, so that many variables end free.
+struct SDenseProblem {
+    CNumMatrix<double> A;
+    CNumVector<double> b;
+};
+
+SDenseProblem DenseProblem(size_t cm, size_t cn) {
+    uint32_t uiState = 12345;
+    const auto Next = [&uiState] {
+        uiState = uiState * 1664525u + 1013904223u;
+        return static_cast<double>(uiState >> 8) / 16777216.0;
+    };
+    std::vector<double> vdX0(cn);
+    for (size_t j = 0; j < cn; ++j)
+        vdX0[j] = j % 3 != 0 ? Next() : 0.0;
+    SDenseProblem p{CNumMatrix<double>(cm, cn), CNumVector<double>(cm)};
+    for (size_t i = 0; i < cm; ++i) {
+        double dSum = 0.0;
+        for (size_t j = 0; j < cn; ++j) {
+            p.A(i, j) = Next();
+            dSum += p.A(i, j) * vdX0[j];
+        }
+        p.b[i] = dSum - 0.5 * Next();
+    }
+    return p;
+}
+
+// FNV-1a over the bytes of every value.
+uint64_t BitsHash(const CNumVector<double> &x) {
+    uint64_t uiHash = 14695981039346656037ull;
+    for (double d : x) {
+        uint64_t u;
+        std::memcpy(&u, &d, sizeof u);
+        for (int k = 0; k < 8; ++k) {
+            uiHash ^= (u >> (8 * k)) & 0xff;
+            uiHash *= 1099511628211ull;
+        }
+    }
+    return uiHash;
+}
+
+TEST(NumNNLS, LargeSolutionsStayBitForBit) {
+    // Dozens of free variables, so that the triangularisation runs over wide blocks of columns
+    // and narrow remainders; 60 x 150 with every column free takes the minimum-length fold. The
+    // hashes were taken from the solver before its work arrays changed layout.
+    const SDenseProblem tall = DenseProblem(120, 100), wide = DenseProblem(60, 150);
+    struct SCase {
+        const char *szName;
+        std::function<CNumVector<double>(int &)> fnSolve; // counts the calls to finish
+        int iCalls;
+        long iNonZero;
+        uint64_t uiHash;
+        double dFirst; // the first positive value
+    };
+    // iCancelAfter > 0: a first run is cancelled after that many calls, and what it kept must not
+    // reach the next run.
+    const auto Plain = [](const SDenseProblem &p, const std::function<void(CNumNNLS &)> &fnSetUp,
+                          int iCancelAfter = 0) {
+        return [&p, fnSetUp, iCancelAfter](int &riCalls) {
+            CNumNNLS nnls(p.A, p.b);
+            fnSetUp(nnls);
+            for (int i = 0; i < iCancelAfter; ++i)
+                EXPECT_FALSE(nnls.IsDone());
+            nnls.Cancel();
+            riCalls = CallsToFinish(nnls);
+            return nnls.X();
+        };
+    };
+    const SCase acCases[] = {
+        {"defaults", Plain(tall, [](CNumNNLS &) {}), 82, 72, 0x295cbd5136df7dd5ull, 0x1.1cc7542a3a64ap-1},
+        {"cancelled, then again",
+         Plain(
+             tall, [](CNumNNLS &) {}, 40),
+         82, 72, 0x295cbd5136df7dd5ull, 0x1.1cc7542a3a64ap-1},
+        {"all free first",
+         Plain(tall,
+               [](CNumNNLS &n) {
+                   n.Tau(1e-7);
+                   n.InitCond(CNumNNLS::ceAll);
+                   n.Cutoff(1e-5);
+                   n.MaxIter(100);
+               }),
+         15, 72, 0x295cbd5136df7dd5ull, 0x1.1cc7542a3a64ap-1},
+        {"second differences",
+         [&tall](int &riCalls) {
+             CNumD2RegNNLS reg(tall.A, tall.b, 0.01, 1e-9);
+             riCalls = 1;
+             while (!reg.IsDone())
+                 ++riCalls;
+             return reg.X();
+         },
+         91, 72, 0xf7cb31ef33307952ull, 0x1.1a5e6bccbe309p-1},
+        {"rank deficient", Plain(wide, [](CNumNNLS &n) { n.InitCond(CNumNNLS::ceAll); }), 5, 141,
+         0xf9a3be56d8606569ull, 0x1.2fb6606ec9126p-1},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        int iCalls = 0;
+        const CNumVector<double> x = c.fnSolve(iCalls);
+        EXPECT_EQ(iCalls, c.iCalls);
+        EXPECT_EQ(std::count_if(x.begin(), x.end(), [](double d) { return d > 0.0; }), c.iNonZero);
+        const auto it = std::find_if(x.begin(), x.end(), [](double d) { return d > 0.0; });
+        ASSERT_NE(it, x.end());
+        EXPECT_EQ(*it, c.dFirst);
+        EXPECT_EQ(BitsHash(x), c.uiHash);
     }
 }
 
