@@ -26,6 +26,9 @@ function(orv_add_test_executable target)
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${target} ${_sources})
     target_link_libraries(${target} PRIVATE orv-test-support ${ARGN})
+    # Every test runs in a process of its own: a position-dependent executable starts without
+    # relocating the sanitizers' check data, about a third of a test's start-up.
+    target_link_options(${target} PRIVATE -no-pie)
     add_dependencies(${target} orv-test-locales)
     # The test main finds the locales and fixtures and sets the sanitizer options itself:
     # gtest_discover_tests would keep only the first entry of an ENVIRONMENT list.

@@ -19,7 +19,9 @@ long ElapsedMs(std::chrono::steady_clock::time_point t0) {
 TEST(AnalysisProgramCommandLine, HelpPrintsTheOptionsAndExitsOne) {
     const auto t0 = std::chrono::steady_clock::now();
     const NTest::SChildResult r = NTest::RunProgram({ORV_ANALYSIS_PROGRAM, "--help"}, 5000);
-    EXPECT_LT(ElapsedMs(t0), 1000);
+    // Without a web application a program that went on would be killed at 5 s; a sanitized start
+    // on a loaded two-core machine can itself take a second.
+    EXPECT_LT(ElapsedMs(t0), 4000);
     EXPECT_EQ(r.iSignal, 0);
     EXPECT_EQ(r.iExitStatus, 1);
     EXPECT_EQ(r.szStdout, "Allowed options:\n"
