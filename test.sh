@@ -18,4 +18,5 @@ if [ $# -eq 0 ] && [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null 2>
     fuzz/run.sh build/fuzz "$fuzz_seconds"
 fi
 cd build/test
-ctest --output-on-failure -j "$jobs" "$@"
+# One test more than processors: the end-to-end tests, one at a time under the port lock, mostly wait.
+ctest --output-on-failure -j "$((jobs + 1))" "$@"
