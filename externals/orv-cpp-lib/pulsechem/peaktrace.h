@@ -11,9 +11,12 @@ namespace NPeakTrace {
 // of points, at most the run length; the half windows at both ends are extrapolated along the
 // first and the last full window. Flat: an absolute slope of at most cdMaxSlope per second.
 //
-// Only the flat ends of the run need the slope, and each slope costs a window's worth of work, so
-// it is taken while the start is still flat and, for the end, block by block backwards from the
-// last point until the first steep point.
+// Only the flat ends of the run need the slope: it is judged while the start is still flat and,
+// for the end, backwards from the last point until the first steep point. A window's slope costs
+// a window's worth of work, so most centres are judged from a sliding sum with a bound on its
+// rounding; only a slope too close to the limit for that bound is taken from its whole window.
+class CSlopeBound;
+
 class CSmoothedTrace {
 public:
     CSmoothedTrace(const std::vector<double> &cvdScaled, int ciWidth, double cdSecPerPt, double cdMaxSlope);
@@ -28,6 +31,9 @@ public:
 private:
     int FindFlatEndStart(const std::vector<double> &cvdScaled, int ciFlatTo) const;
     bool IsFlat(double cdDerivPerPt) const { return std::fabs(cdDerivPerPt / m_dSecPerPt) <= m_dMaxSlope; }
+    // Whether the window at cpBound's centre is flat; Exact() gives the slope of that whole window
+    // when there is no bound or it cannot tell.
+    template <typename TExact> bool IsFlatAt(const CSlopeBound *cpBound, TExact Exact) const;
 
     const int m_iHalf;
     const double m_dSecPerPt;

@@ -478,3 +478,66 @@ TEST(PickPeaks, LongFlatStartsAndEndsAroundOnePeak) {
                     0.02 * GaussianArea(sParams.vsPeaks[0]));
     }
 }
+
+namespace {
+
+// One Gaussian of height 3 cut 1 above the baseline, so that its top is flat for a tenth of the
+// run, on ciNumPts points over 1000 minutes. With cdTransient a decaying start puts the steady
+// baseline before the peak inside the run; cdDrift tilts the baseline (per minute).
+SRun ClippedRun(int ciNumPts, double cdTransient, double cdDrift) {
+    const double dMinPerPt = 1000.0 / ciNumPts;
+    const double dSigma = 50 / std::sqrt(2 * std::log(3.0));
+    std::vector<double> vdSig;
+    for (int i = 0; i < ciNumPts; ++i) {
+        const double t = i * dMinPerPt;
+        const double d = t - 500;
+        const double dBase = 0.2 + cdDrift * t;
+        vdSig.push_back(std::min(
+            dBase + cdTransient * std::exp(-t) + 3 * std::exp(-(d * d) / (2 * dSigma * dSigma)), dBase + 1));
+    }
+    return NTest::MakeRun(vdSig, dMinPerPt);
+}
+
+} // namespace
+
+// Every field of the one peak of long clipped runs, exactly as found when these values were
+// recorded: the flat ends, the baseline and the integration must not move by a rounding.
+TEST(PickPeaks, ClippedPeaksOnLongRunsKeepEveryBit) {
+    struct SCase {
+        const char *szName;
+        SRun sRun;
+        int iSmoothing;
+        double dStart, dStop, dCentre, dBeg, dEnd, dMax, dPeak, dArea, dPoints;
+    } const asCases[] = {
+        {"transient, automatic window", ClippedRun(40000, 1, 0), 0, 0x1.9ce6666666667p+8,
+         0x1.f3fcccccccccdp+9, 0x1.13p+9, 0x1.3a569ea84b638p-2, 0x1.999999999999ap-3, 0x1.d60566f47b0cap-1,
+         0x1.3333333333333p+0, 0x1.99b33e3ab9b29p+6, 0x1.6efp+14},
+        {"steady start, automatic window", ClippedRun(40000, 0, 0), 0, 0x0p+0, 0x1.f3fcccccccccdp+9,
+         0x1.c2p+8, 0x1.999999999999ap-3, 0x1.999999999999ap-3, 0x1p+0, 0x1.3333333333333p+0,
+         0x1.0e23f88b9b1c9p+7, 0x1.388p+15},
+        {"transient, window 101", ClippedRun(40000, 1, 0), 101, 0x1.a786666666667p+8, 0x1.f3fcccccccccdp+9,
+         0x1.13p+9, 0x1.b7e722e6d6994p-2, 0x1.999999999999ap-3, 0x1.a43d5edc66d08p-1, 0x1.3333333333333p+0,
+         0x1.07b925a7d515ep+6, 0x1.684cp+14},
+        // A baseline that rises by more than the peak over the run.
+        {"drifting, automatic window", ClippedRun(30000, 0, 0.0011), 0, 0x0p+0, 0x1.3388888888888p+9,
+         0x1.c2p+8, 0x1.999999999999ap-3, 0x1.c55effd5be2bap-1, 0x1.fca8e3645634cp-1, 0x1.b1eb851eb851fp+0,
+         0x1.087ded9da13efp+7, 0x1.2054p+14},
+    };
+    for (const SCase &c : asCases) {
+        SCOPED_TRACE(c.szName);
+        SIntegrateOptions sPrm;
+        sPrm.uiSmoothing = uint16_t(c.iSmoothing);
+        const std::vector<SPeakData> vsPeaks = Pick(c.sRun, &sPrm);
+        ASSERT_EQ(vsPeaks.size(), 1u);
+        const SPeakData &p = vsPeaks[0];
+        EXPECT_EQ(p.dStartTime, c.dStart);
+        EXPECT_EQ(p.dStopTime, c.dStop);
+        EXPECT_EQ(p.dCenterTime, c.dCentre);
+        EXPECT_EQ(p.dStartBaseline, c.dBeg);
+        EXPECT_EQ(p.dEndBaseline, c.dEnd);
+        EXPECT_EQ(p.dMaxHeight, c.dMax);
+        EXPECT_EQ(p.dPeakHeight, c.dPeak);
+        EXPECT_EQ(p.dArea, c.dArea);
+        EXPECT_EQ(p.dPointCnt, c.dPoints);
+    }
+}
