@@ -41,8 +41,7 @@ bool Exists(const std::string &cszPath) {
 
 // The state letter of a process ('Z' for a zombie); 0 when there is no such process.
 char ProcessState(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string sz((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string sz = NTest::ReadFile("/proc/" + std::to_string(pid) + "/stat");
     const size_t ui = sz.rfind(") ");
     return ui == std::string::npos || ui + 2 >= sz.size() ? 0 : sz[ui + 2];
 }
@@ -54,8 +53,9 @@ std::vector<pid_t> Zombies() {
         const std::string szName = c.path().filename();
         if (szName.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream in(c.path() / "stat");
-        const std::string sz((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Any process of the machine can end while its file is read: that read fails (ESRCH),
+        // which a filebuf read through an iterator would throw; ReadFile gives what it got.
+        const std::string sz = NTest::ReadFile(c.path() / "stat");
         const size_t ui = sz.rfind(") ");
         if (ui == std::string::npos)
             continue;
