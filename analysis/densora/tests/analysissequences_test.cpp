@@ -36,16 +36,8 @@ struct SQuickStart {
 // A rig whose questions the stand-in answers: OK, or the answers given ("TEXT=N", 2 Cancel).
 struct SAnsweringRig {
     explicit SAnsweringRig(const std::vector<std::string> &vszAnswers = {})
-        : iUdpPort(NTest::FreeUdpPort()), rig(Args(iUdpPort, vszAnswers)), start(rig) {
+        : iUdpPort(NTest::FreeUdpPort()), rig(NTest::AnswerArgs(iUdpPort, vszAnswers)), start(rig) {
         rig.ServeAnswers(iUdpPort);
-    }
-    static std::vector<std::string> Args(int iPort, const std::vector<std::string> &vszAnswers) {
-        std::vector<std::string> v = {"--udp-port", std::to_string(iPort)};
-        for (const std::string &csz : vszAnswers) {
-            v.push_back("--answer");
-            v.push_back(csz);
-        }
-        return v;
     }
     // The questions asked, in order.
     std::vector<std::string> Questions() {

@@ -73,19 +73,12 @@ private:
     size_t m_uiHolds = 0;
 };
 
-std::vector<std::string> Args(int iPort, const char *cszAnswer) {
-    std::vector<std::string> v = {"--udp-port", std::to_string(iPort)};
-    if (cszAnswer) {
-        v.push_back("--answer");
-        v.push_back(cszAnswer);
-    }
-    return v;
-}
-
 // A rig whose question the stand-in answers (OK unless an answer is given), the start-up wait over.
 struct SLeakRig {
     explicit SLeakRig(const char *cszAnswer = nullptr)
-        : iUdpPort(NTest::FreeUdpPort()), rig(Args(iUdpPort, cszAnswer)) {
+        : iUdpPort(NTest::FreeUdpPort()),
+          rig(NTest::AnswerArgs(iUdpPort, cszAnswer ? std::vector<std::string>{cszAnswer}
+                                                    : std::vector<std::string>{})) {
         rig.ServeAnswers(iUdpPort);
         CAnalysis::ms_startupTimer.Reset().Suspend();
         rig.Port().SetLastP0(14.7f);

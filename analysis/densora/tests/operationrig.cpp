@@ -28,11 +28,20 @@ COperationRig::SLogChannel::SLogChannel(const CWebAppStandin &cWeb) {
 
 COperationRig::SLogChannel::~SLogChannel() { NLogQuery::ResetForTests(); }
 
-COperationRig::SStringTables::SStringTables() {
+SStringTables::SStringTables() {
     CStr::InitStringTable({&g_densora_id_lookup, &g_pycnometry_id_lookup, &g_baselib_id_lookup});
 }
 
-COperationRig::SStringTables::~SStringTables() { CStr::InitStringTable({}); }
+SStringTables::~SStringTables() { CStr::InitStringTable({}); }
+
+std::vector<std::string> AnswerArgs(int iUdpPort, const std::vector<std::string> &vszAnswers) {
+    std::vector<std::string> v = {"--udp-port", std::to_string(iUdpPort)};
+    for (const std::string &csz : vszAnswers) {
+        v.push_back("--answer");
+        v.push_back(csz);
+    }
+    return v;
+}
 
 COperationRig::COperationRig(const std::vector<std::string> &vszWebArgs)
     : m_web(0, vszWebArgs), m_log(AtTheAddress(m_web, m_paths)), m_status(nullptr) {

@@ -11,6 +11,7 @@
 #include "fakehwport.h"
 #include "linux/udpprocess.h"
 #include "operations/sharedstatusprocess.h"
+#include "stringtables.h"
 #include "temppaths.h"
 #include "webappstandin.h"
 
@@ -20,6 +21,9 @@
 #include <vector>
 
 namespace NTest {
+
+// The stand-in's arguments for a rig that serves answers: its UDP port, then each answer in turn.
+std::vector<std::string> AnswerArgs(int iUdpPort, const std::vector<std::string> &vszAnswers);
 
 class COperationRig {
 public:
@@ -56,12 +60,6 @@ private:
     struct SLogChannel {
         explicit SLogChannel(const CWebAppStandin &cWeb);
         ~SLogChannel();
-    };
-
-    // The string tables of the program, in its order, for the lifetime of the rig.
-    struct SStringTables {
-        SStringTables();
-        ~SStringTables();
     };
 
     CTempPlatformPaths m_paths;

@@ -59,7 +59,7 @@ private:
 // the status recorder does: a script's run then moves the scripted plant on by seconds, not hours.
 template <class TPort> struct TOtherOperations {
     explicit TOtherOperations(const std::vector<std::string> &vszAnswers = {})
-        : iUdpPort(NTest::FreeUdpPort()), rig(Args(iUdpPort, vszAnswers)), oper(port, nullptr) {
+        : iUdpPort(NTest::FreeUdpPort()), rig(NTest::AnswerArgs(iUdpPort, vszAnswers)), oper(port, nullptr) {
         port.SetLastP0(14.7f);
         rig.Paths().Change([](SPlatformPaths &r) { r.szPython3 = "/usr/bin/python3"; });
         port.OnLEDState([this](CHWProcess::ELEDState eState) {
@@ -68,14 +68,6 @@ template <class TPort> struct TOtherOperations {
         WriteAll(m_pass.fdWrite.Get(), "p", 1);
         oper.GetProcess().Wait().AddReadEventHandler(
             m_pass.fdRead.Get(), [this] { rig.Clock().Advance(CTimeInterval::MilliSec(10u)); });
-    }
-    static std::vector<std::string> Args(int iPort, const std::vector<std::string> &vszAnswers) {
-        std::vector<std::string> v = {"--udp-port", std::to_string(iPort)};
-        for (const std::string &csz : vszAnswers) {
-            v.push_back("--answer");
-            v.push_back(csz);
-        }
-        return v;
     }
     void Start() {
         rig.ServeAnswers(iUdpPort);

@@ -9,13 +9,12 @@
 // after a fill by an amount that depends on when the inlet closed.
 #include "children.h"
 #include "fakehwport.h"
-#include "hardware/densorastrings.h"
 #include "hardwarerig.h"
 #include "hwtestsupport.h"
 #include "linux/udpprocess.h"
 #include "linux/udprequestresponse.h"
 #include "operations/operprocess.h"
-#include "pycnometry/pycstrings.h"
+#include "stringtables.h"
 #include "udppeer.h"
 
 #include <chrono>
@@ -30,14 +29,6 @@
 using namespace NOperation;
 
 namespace {
-
-// The program's string tables, so that units show their labels, for the test's lifetime.
-struct SStringTables {
-    SStringTables() {
-        CStr::InitStringTable({&g_densora_id_lookup, &g_pycnometry_id_lookup, &g_baselib_id_lookup});
-    }
-    ~SStringTables() { CStr::InitStringTable({}); }
-};
 
 template <class F> bool WaitFor(F fcn, int iSeconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
@@ -92,7 +83,7 @@ std::string AnswerWithGaugeReading(NTest::CHardwareRig &rRig, int iUdpPort, size
 } // namespace
 
 TEST(SlowOperProcessOnTheSimulator, InitialP0AnAnalysisAndACancel) {
-    const SStringTables strings;
+    const NTest::SStringTables strings;
     NTest::CHardwareRig rig(NTest::CHardwareRig::Simulator());
     rig.Paths().Change([&](SPlatformPaths &r) { r.szWebAppAddress = rig.Web().Address(); });
     auto pOper = std::make_unique<COperProcess>(rig.HW(), &rig.LogCtrl());
@@ -150,7 +141,7 @@ TEST(SlowOperProcessOnTheSimulator, InitialP0AnAnalysisAndACancel) {
 }
 
 TEST(SlowOperProcessOnTheSimulator, CalibrationsPostTheirResults) {
-    const SStringTables strings;
+    const NTest::SStringTables strings;
     const int iUdpPort = NTest::FreeUdpPort();
     NTest::CHardwareRig rig(NTest::CHardwareRig::Simulator(), "",
                             {"--udp-port", std::to_string(iUdpPort), "--form",

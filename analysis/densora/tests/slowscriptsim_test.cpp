@@ -4,12 +4,11 @@
 // is followed by the vent, which leaves every valve closed.
 #include "children.h"
 #include "fakehwport.h"
-#include "hardware/densorastrings.h"
 #include "hardwarerig.h"
 #include "hwtestsupport.h"
 #include "operations/operprocess.h"
 #include "operations/uiudpprocess.h"
-#include "pycnometry/pycstrings.h"
+#include "stringtables.h"
 #include "udppeer.h"
 
 #include <fstream>
@@ -21,13 +20,6 @@
 using namespace NOperation;
 
 namespace {
-
-struct SStringTables {
-    SStringTables() {
-        CStr::InitStringTable({&g_densora_id_lookup, &g_pycnometry_id_lookup, &g_baselib_id_lookup});
-    }
-    ~SStringTables() { CStr::InitStringTable({}); }
-};
 
 // Opens the reference valve (request 3), asks to skip the terminating sequence (request 29) when
 // fSkip, then waits for the reply to the status query (request 18), which the server sends after
@@ -48,7 +40,7 @@ std::string ValveScript(int iPort, bool fSkip) {
 } // namespace
 
 TEST(SlowScriptOperationOnTheSimulator, TheScriptsValveStaysOpenOnlyWhenItSkipsTheTermination) {
-    const SStringTables strings;
+    const NTest::SStringTables strings;
     NTest::CHardwareRig rig(NTest::CHardwareRig::Simulator());
     rig.Paths().Change([&](SPlatformPaths &r) {
         r.szWebAppAddress = rig.Web().Address();

@@ -6,11 +6,10 @@
 
 #include "children.h"
 #include "fakehwport.h"
-#include "hardware/densorastrings.h"
 #include "hardwarerig.h"
 #include "hwtestsupport.h"
 #include "operations/operprocess.h"
-#include "pycnometry/pycstrings.h"
+#include "stringtables.h"
 #include "udppeer.h"
 
 #include <algorithm>
@@ -26,13 +25,6 @@
 using namespace NOperation;
 
 namespace {
-
-struct SStringTables {
-    SStringTables() {
-        CStr::InitStringTable({&g_densora_id_lookup, &g_pycnometry_id_lookup, &g_baselib_id_lookup});
-    }
-    ~SStringTables() { CStr::InitStringTable({}); }
-};
 
 template <class T> std::string Raw(const T &c) {
     return std::string(reinterpret_cast<const char *>(&c), sizeof c);
@@ -109,7 +101,7 @@ public:
     void SendRaw(const std::string &csz) { m_peer.SendTo(m_iPort, csz); }
 
 private:
-    SStringTables m_strings;
+    NTest::SStringTables m_strings;
     NTest::CHardwareRig m_rig;
     const int m_iPort;
     NTest::CUdpPeer m_peer;
