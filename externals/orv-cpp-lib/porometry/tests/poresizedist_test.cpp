@@ -280,6 +280,34 @@ TEST(PoreSizeDist, MeanFlowPointOnAMeasuredPoint) {
     EXPECT_TRUE(rPlateau.HasMeanFlow());
 }
 
+// Readings that are not numbers are left out before the distribution is formed: its table holds
+// numbers only, the same as without those readings.
+TEST(PoreSizeDist, ReadingsThatAreNoNumbers) {
+    const VD vdPercent = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 110, 120};
+    for (size_t i : {3u, 6u, 9u}) {
+        SCOPED_TRACE(i);
+        SWetDryData s = PercentCurve(vdPercent, 1);
+        SWetDryData sWithout = s;
+        // The curve's point 0 is the bubble point's, which the preparation drops.
+        s.sWetCurve.vdFlow[i + 1] = TFlow(cdNaN);
+        sWithout.sWetCurve.vdFlow.erase(sWithout.sWetCurve.vdFlow.begin() + long(i + 1));
+        sWithout.sWetCurve.vdPressure.erase(sWithout.sWetCurve.vdPressure.begin() + long(i + 1));
+        const SPoreSizeDist r = CalcPSDData(CPreparedWetDryData(s), Params(1, 20));
+        const SPoreSizeDist rWithout = CalcPSDData(CPreparedWetDryData(sWithout), Params(1, 20));
+        ASSERT_GT(r.vdPressure.size(), 1u);
+        for (const VD &vd :
+             {Plain(r.vdPressure), Plain(r.vdWetFlow), Plain(r.vdDryFlow), Plain(r.vdFilterFlowPercent),
+              Plain(r.vdPoreDiameter), Plain(r.vdIncrementalFilterFlow), r.vdPoreDistribution,
+              r.vdPressureDistribution, Plain(r.vdAverageDiameter)})
+            for (double d : vd)
+                EXPECT_TRUE(std::isfinite(d)) << d;
+        EXPECT_EQ(Plain(r.vdFilterFlowPercent), Plain(rWithout.vdFilterFlowPercent));
+        EXPECT_EQ(r.vdPoreDistribution, rWithout.vdPoreDistribution);
+        EXPECT_EQ(r.sMeanFlowPoint.dPorePressure, rWithout.sMeanFlowPoint.dPorePressure);
+        EXPECT_TRUE(r.HasMeanFlow());
+    }
+}
+
 // The table opens at the initial pressure, or at the pressure of a 0.2 µm pore when the initial
 // pressure's pore is smaller, when that lies below the first grid pressure (the bubble point).
 // Shape factor 0.1 and 10 dynes/cm: a 0.2 µm pore opens at 2.9007648655317047 psig. Dry flow
