@@ -156,7 +156,7 @@ void CHWProcess::SetTempControl(float flCurrent, uint16_t uiFanSpeed) {
 
 void CHWProcess::SetPurgeFlowInfo(float flRequiredTemp) { m_process.Send<TSetPurgeFlowInfo>(flRequiredTemp); }
 
-void CHWProcess::SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) {
+void CHWProcess::SetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename) {
     m_process.Send<TSetDiagnosticLog>(eState, cszFilename);
 }
 
@@ -270,7 +270,7 @@ void CHWProcess::DoSetPurgeFlowInfo(float flRequiredTemp) {
     m_flPurgeRequiredTemperature = flRequiredTemp;
 }
 
-void CHWProcess::DoSetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) {
+void CHWProcess::DoSetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename) {
     if (m_pLogCtrl)
         m_pLogCtrl->SetLog(eState, cszFilename);
 }

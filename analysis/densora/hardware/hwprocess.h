@@ -123,7 +123,7 @@ public:
     void SetTempControl(float flCurrent, uint16_t uiFanSpeed);
     // Targets below this need the dry-air purge to flow, °C.
     void SetPurgeFlowInfo(float flRequiredTemp);
-    void SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename);
+    void SetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename);
     // To the simulator directly; nothing with the board.
     void SetSimSampleVolume(float flVolume);
     void SetSimInletPressure(float flPressure);
@@ -164,7 +164,7 @@ protected:
     void DoSetTempTarget(float flTarget);
     void DoSetTempControl(float flCurrent, uint16_t uiFanSpeed);
     void DoSetPurgeFlowInfo(float flRequiredTemp);
-    void DoSetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename);
+    void DoSetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename);
     void DoSetLEDState(ELEDState eState);
     void DoSetLEDError(bool fError);
     void DoSetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue);

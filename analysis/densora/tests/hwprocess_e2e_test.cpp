@@ -70,11 +70,11 @@ TEST(SlowHardwareEndToEnd, OnTheSimulator) {
     NTest::CHardwareRig rig(NTest::CHardwareRig::Simulator());
     rig.Start();
     CHWProcess &hw = rig.HW();
-    hw.SetDiagnosticLog(ceAutoOn, "");
+    hw.SetDiagnosticLog(CDiagLogController::ceAutoOn, "");
     hw.GetHW().SetConfig(false, 25.0f);
     ASSERT_TRUE(NTest::WaitForState(hw.GetHW(), [](const SHWState &s) { return s.fIsInit; }));
     RunSteps(rig);
-    hw.SetDiagnosticLog(ceAutoOff, "");
+    hw.SetDiagnosticLog(CDiagLogController::ceAutoOff, "");
     usleep(1500 * 1000); // a temperature cycle
 
     // Without temperature control the hardware process composes no data lines: the header only.
@@ -94,7 +94,7 @@ TEST(SlowHardwareEndToEnd, OnTheBoardEmulator) {
     ASSERT_TRUE(NTest::WaitForState(
         hw.GetHW(),
         [](const SHWState &s) { return s.fIsTempControlActive && s.flTempControlTarget == 25.0f; }, 10000));
-    hw.SetDiagnosticLog(ceAutoOn, "");
+    hw.SetDiagnosticLog(CDiagLogController::ceAutoOn, "");
     const size_t uiFramesBefore = board.Frames("rx").size();
     RunSteps(rig);
 
@@ -116,7 +116,7 @@ TEST(SlowHardwareEndToEnd, OnTheBoardEmulator) {
     EXPECT_GE(uiTEC, 1u);
 
     usleep(2500 * 1000); // two lines or more
-    hw.SetDiagnosticLog(ceAutoOff, "");
+    hw.SetDiagnosticLog(CDiagLogController::ceAutoOff, "");
     usleep(1500 * 1000);
     const std::vector<std::string> vszLog = NTest::Lines(rig.AutoLog());
     ASSERT_GE(vszLog.size(), 3u);

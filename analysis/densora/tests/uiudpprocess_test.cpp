@@ -170,13 +170,13 @@ TEST(UIUDPProcessOnTheSimulator, RequestsReachTheHardwareAndTheOperations) {
     const std::string szManualLog = PlatformPaths().szManualDiagLogFolder + "manual.txt";
     s.Send(33, std::string(1, '\1') + "manual.txt");
     EXPECT_TRUE(s.WaitForFile([&] { return LineCount(NTest::ReadFile(szManualLog)) == 1; }));
-    s.Rig().HW().SetDiagnosticLog(ceAutoOn, CStr(""));
+    s.Rig().HW().SetDiagnosticLog(CDiagLogController::ceAutoOn, CStr(""));
     s.Flush();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(s.Rig().AutoLog(), "");
     s.Send(33, std::string(1, '\0'));
     s.Flush();
-    s.Rig().HW().SetDiagnosticLog(ceAutoOn, CStr(""));
+    s.Rig().HW().SetDiagnosticLog(CDiagLogController::ceAutoOn, CStr(""));
     EXPECT_TRUE(s.WaitForFile([&] { return LineCount(s.Rig().AutoLog()) == 1; }));
     EXPECT_EQ(LineCount(NTest::ReadFile(szManualLog)), 1u);
 
