@@ -327,6 +327,8 @@ void CHWProcess::CheckTempControl() {
         // Temperature control belongs to the board; the simulator follows its targets by itself.
         if (m_pHW->IsInit() && dynamic_cast<CHWReal *>(m_pHW.get()))
             m_pTempCtrl = std::make_unique<CHWTempCtrl>(m_pLogCtrl);
+        else if (m_pLogCtrl)
+            m_pLogCtrl->AddLogLine(); // the hardware state all the same, always so on the simulator
         return;
     }
     const SHWState sState = m_pHW->GetState();

@@ -175,7 +175,8 @@ protected:
 
     // Once a second: creates the controller on the real board once it is initialised, runs one
     // control cycle (or holds control off while the board reports an error), the purge-flow check,
-    // the manual current's over-temperature stop and the diagnostic log line.
+    // the manual current's over-temperature stop and the diagnostic log line; without a
+    // controller (always so on the simulator) the log line alone.
     void CheckTempControl();
     // Raises a target below the purge-required temperature while the purge does not flow.
     void CheckPurgeFlowAtLowTemperature();

@@ -19,6 +19,16 @@ namespace {
 const std::string cszLogTitles = "Local Time\tElapsed Time (min)";
 const size_t cuiTempCtrlColumns = 25;
 
+std::vector<std::string> Split(const std::string &csz) {
+    std::vector<std::string> v(1);
+    for (char c : csz)
+        if (c == '\t')
+            v.emplace_back();
+        else
+            v.back().push_back(c);
+    return v;
+}
+
 size_t Columns(const std::string &csz) {
     size_t n = 1;
     for (char c : csz)
@@ -74,11 +84,21 @@ TEST(SlowHardwareEndToEnd, OnTheSimulator) {
     hw.GetHW().SetConfig(false, 25.0f);
     ASSERT_TRUE(NTest::WaitForState(hw.GetHW(), [](const SHWState &s) { return s.fIsInit; }));
     RunSteps(rig);
+    usleep(1500 * 1000); // a line at least once a second
     hw.SetDiagnosticLog(CDiagLogController::ceAutoOff, "");
     usleep(1500 * 1000); // a temperature cycle
 
-    // Without temperature control the hardware process composes no data lines: the header only.
-    EXPECT_EQ(NTest::Lines(rig.AutoLog()), std::vector<std::string>{cszLogTitles + NTest::cszHWStateTitles});
+    // Without temperature control the hardware state is logged all the same, without the
+    // controller's columns.
+    const std::vector<std::string> vszLog = NTest::Lines(rig.AutoLog());
+    ASSERT_GE(vszLog.size(), 3u);
+    EXPECT_EQ(vszLog[0], cszLogTitles + NTest::cszHWStateTitles);
+    for (size_t i = 1; i < vszLog.size(); ++i) {
+        const std::vector<std::string> vszColumns = Split(vszLog[i]);
+        ASSERT_EQ(vszColumns.size(), 2u + 31u) << vszLog[i];
+        EXPECT_EQ(vszColumns[2 + 16].size(), 6u) << "the valve states, O or X each";
+        EXPECT_EQ(vszColumns[2 + 26], "true") << "HW Is Init";
+    }
     EXPECT_EQ(rig.Cancels().Next(100), "<timeout>");
     EXPECT_TRUE(NTest::LogEntries(rig.Web()).empty());
     StopAndCheckNothingIsLeft(rig);
