@@ -1,5 +1,6 @@
 #include "hardware/hwreal.h"
 
+#include "base/orvsyslog.h"
 #include "base/timetimer.h"
 #include "hardware/controllertemperature.h"
 #include "hardware/firmwaredownload.h"
@@ -9,6 +10,7 @@
 #include "log-query/logquery.h"
 
 #include <cstdio>
+#include <string>
 
 using namespace NBoardProtocol;
 
@@ -277,10 +279,12 @@ void CHWReal::DoDownloadPCBSoftware(const CStr &cszFilename) {
     if (!ActuationOK())
         return;
     // The path comes from the user interface: it goes to dfu-util only as a firmware file.
-    if (!NFirmwareDownload::IsAcceptableFile(cszFilename)) {
+    const std::string szRefusal = NFirmwareDownload::RefusalOf(cszFilename);
+    if (!szRefusal.empty()) {
+        WriteSyslogWarning(("Firmware download refused: " + szRefusal).c_str());
         NLogQuery::Post(TranslatedText("Cannot program PCB."), NLogQuery::ceDefaultError);
         return;
     }
-    NFirmwareDownload::Run(m_link, m_process, cszFilename);
+    NFirmwareDownload::Run(m_link, m_process, cszFilename, m_sFirmwareTimes);
     InitSerialPort();
 }

@@ -14,6 +14,7 @@
 
 #include "hardware/boarderrors.h"
 #include "hardware/boardlink.h"
+#include "hardware/firmwaredownload.h"
 #include "hardware/gpiopressureswitch.h"
 #include "hardware/hwqueueinterface.h"
 #include "hardware/hwrealrequests.h"
@@ -57,6 +58,8 @@ public:
     void SetPressureCal(float flSlope, float flRaw, float flCal) override;
     void SetFlowThresholdToDetect() override;
     void SetFlowThresholdToAdjust() override;
+    // The firmware download's pauses and its programs' time limits; before Start.
+    void SetFirmwareDownloadTimes(const NFirmwareDownload::STimes &csTimes) { m_sFirmwareTimes = csTimes; }
 
 protected:
     // The rest runs in the interface process.
@@ -102,6 +105,7 @@ protected:
     CBoardLink m_link;
     CGPIOPressureSwitch m_gpio;
     bool m_fUsePressureSmooth = false;
+    NFirmwareDownload::STimes m_sFirmwareTimes;
 
 private:
     bool LineUnusable(const char *cszMessage);
