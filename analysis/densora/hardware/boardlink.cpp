@@ -65,12 +65,16 @@ bool CBoardLink::ReadSerial(void *pData, size_t uiSize) {
         const CTimeInterval elapsed = timer.Elapsed();
         if (elapsed >= cReadTimeout)
             return false;
-        pollfd sPoll = {m_fd.Get(), POLLIN, 0};
-        const int iReady = poll(&sPoll, 1, static_cast<int>((cReadTimeout - elapsed).MilliSeconds()));
+        pollfd asPoll[2] = {{m_fd.Get(), POLLIN, 0}, {m_fdAlso, POLLIN, 0}};
+        const int iReady = poll(asPoll, 2, static_cast<int>((cReadTimeout - elapsed).MilliSeconds()));
         if (iReady == 0 || (iReady < 0 && errno != EINTR))
             return false;
         if (iReady < 0)
             continue; // a signal: wait again for what is left of the second
+        if ((asPoll[1].revents & POLLIN) != 0)
+            m_fcnAlso();
+        if (asPoll[0].revents == 0)
+            continue;
         const ssize_t n = RetryInterrupted([&] { return read(m_fd.Get(), pch + uiGot, uiSize - uiGot); });
         if (n < 0 && errno == EAGAIN)
             continue;

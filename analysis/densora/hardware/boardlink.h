@@ -12,6 +12,7 @@
 #include "hardware/channelspacing.h"
 #include "linux/filedesc.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,12 @@ public:
     void Adopt(CFileDesc fd) { m_fd = std::move(fd); }
     void Close() { m_fd.Reset(); }
     bool IsOpen() const { return m_fd.IsOpen(); }
+    // While it waits for an answer, the link also wakes when fd is readable and calls fcn: the
+    // interface process takes its requests meanwhile, so that no sender waits for the board.
+    void AlsoServeWhileWaiting(int fd, std::function<void()> fcn) {
+        m_fdAlso = fd;
+        m_fcnAlso = std::move(fcn);
+    }
 
     void WaitRemainderIfNotFirst(EChannel eChannel) { m_spacing.WaitRemainderIfNotFirst(eChannel); }
 
@@ -52,5 +59,7 @@ private:
     template <size_t N> bool Query(NBoardProtocol::EMessageID eID, unsigned char (&rab)[N]);
 
     CFileDesc m_fd;
+    int m_fdAlso = -1;
+    std::function<void()> m_fcnAlso;
     CChannelSpacing m_spacing;
 };

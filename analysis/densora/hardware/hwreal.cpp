@@ -43,6 +43,8 @@ CHWReal::CHWReal()
              this, &CHWReal::DoSetFlowThresholdToAdjust),
          CQueueProcess::Handle<NHWRealRequest::TDownloadPCBSoftware>(this, &CHWReal::DoDownloadPCBSoftware)});
     m_process.SetRequestMap(std::move(map));
+    m_process.SetLatestValueRequests({ceSetLastP0, ceSetLED, ceSetTempControl, ceSetPressureChannel,
+                                      ceSetBlockTempCal, ceSetInletTempCal, ceSetPressureCal});
 }
 
 void CHWReal::Start(TOnCancelFcn fcnOnCancel) {
@@ -82,11 +84,17 @@ void CHWReal::SetFlowThresholdToAdjust() { m_process.Send<NHWRealRequest::TSetFl
 void CHWReal::DoRunProcess() {
     // Questions and messages posted from this process are answered in its own event loop.
     CLogUIPython::SetEventWait(m_process.Wait());
+    m_link.AlsoServeWhileWaiting(m_process.RequestReadID(), [this] { m_process.ReadAhead(); });
     InitSerialPort();
     for (;;) {
-        m_process.Wait().WaitTimeOrEvent(cPollWait);
+        ServeRequests(cPollWait);
         PollStatus();
     }
+}
+
+void CHWReal::ServeRequests(CTimeInterval waittime) {
+    if (!m_process.ServeReadAhead())
+        m_process.Wait().WaitTimeOrEvent(waittime);
 }
 
 void CHWReal::InitSerialPort() {
@@ -149,7 +157,7 @@ bool CHWReal::WaitInitPCB() {
 
 void CHWReal::WaitForever() {
     for (;;)
-        m_process.Wait().WaitTimeOrEvent(CTimeInterval::MilliSec(10u));
+        ServeRequests(CTimeInterval::MilliSec(10u));
 }
 
 bool CHWReal::ActuationOK() {
@@ -172,6 +180,7 @@ void CHWReal::PollStatus() {
 }
 
 void CHWReal::StoreStatus(const SStatusReply &cs) {
+    const bool fBack = !m_fGetStatusOK;
     m_fGetStatusOK = true;
     const float flFast = m_BlockPressCal.CalFromRaw(cs.flFastVolts);
     const float flSmooth = m_BlockPressCal.CalFromRaw(cs.flSmoothVolts);
@@ -217,6 +226,8 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
         r.uiPressureSwitchPeriod = m_gpio.PWMPeriod();
         r.uiPressureSwitchDutyCycle = m_gpio.PWMDutyCycle();
     });
+    if (fBack)
+        SendHeldCommands();
 }
 
 void CHWReal::LoseCommunication() {
@@ -226,6 +237,22 @@ void CHWReal::LoseCommunication() {
     if (m_fcnOnCancel)
         m_fcnOnCancel();
     UpdateState([](SHWState &r) { r.fIsHardwareError = true; });
+}
+
+bool CHWReal::HoldWhileLost(std::function<void()> &rfcnHeld, std::function<void()> fcnCommand) {
+    if (m_fGetStatusOK)
+        return false;
+    rfcnHeld = std::move(fcnCommand);
+    return true;
+}
+
+void CHWReal::SendHeldCommands() {
+    for (std::function<void()> *pfcn : {&m_fcnHeldLED, &m_fcnHeldTempControl}) {
+        std::function<void()> fcn;
+        std::swap(fcn, *pfcn);
+        if (fcn)
+            fcn();
+    }
 }
 
 void CHWReal::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {
@@ -243,14 +270,15 @@ void CHWReal::DoSetAllValves(const TValveStates &cafStates) {
 }
 
 void CHWReal::DoSetLED(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) {
-    if (!ActuationOK())
+    if (HoldWhileLost(m_fcnHeldLED, [=] { DoSetLED(ubRed, ubGreen, ubBlue); }) || !ActuationOK())
         return;
     m_link.SendCommand(ceChannelSetLED, NBoardProtocol::ceSetLED, LEDArgs(ubRed, ubGreen, ubBlue));
     CHWQueueInterface::DoSetLED(ubRed, ubGreen, ubBlue);
 }
 
 void CHWReal::DoSetTempControl(float flCurrent, uint16_t uiFanSpeed) {
-    if (!ActuationOK())
+    if (HoldWhileLost(m_fcnHeldTempControl, [=] { DoSetTempControl(flCurrent, uiFanSpeed); }) ||
+        !ActuationOK())
         return;
     m_link.SendCommand(ceChannelSetTempControl, NBoardProtocol::ceSetTempControl,
                        TempControlArgs(flCurrent, uiFanSpeed));

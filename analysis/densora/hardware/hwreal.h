@@ -9,6 +9,12 @@
 // and fatal error) and serves requests for the rest of its life without the line: commands then
 // change nothing, while calibrations and the pressure channel are still stored.
 //
+// No sender waits for the board: the process takes its requests from the pipe also while it waits
+// for the board, and of the LED colour, the TEC setting, P0, the pressure channel and the
+// calibrations only the latest waits to be served (CQueueProcess's latest-value requests). While
+// the board does not answer, LED and TEC commands are not sent; the latest of each goes out once
+// it answers again.
+//
 // The calibrations, the pressure channel and the line live in the interface process's copy of
 // the object; a change reaches them only through a request, and they are not stored anywhere.
 
@@ -18,6 +24,8 @@
 #include "hardware/gpiopressureswitch.h"
 #include "hardware/hwqueueinterface.h"
 #include "hardware/hwrealrequests.h"
+
+#include <functional>
 
 class CHWReal : public CHWQueueInterface {
 public:
@@ -66,6 +74,8 @@ protected:
 
     // The process function: sets the line up, then waits for requests and polls, for ever.
     [[noreturn]] void DoRunProcess();
+    // Serves one request read ahead, or else waits for one up to waittime.
+    void ServeRequests(CTimeInterval waittime);
     // Sets the line up; when that fails, never returns (WaitForever).
     void InitSerialPort();
     // Opens and sets up the line and waits for the board. False, with the line closed, the
@@ -111,8 +121,15 @@ private:
     bool LineUnusable(const char *cszMessage);
     void StoreStatus(const NBoardProtocol::SStatusReply &csReply);
     void LoseCommunication();
+    // While the board does not answer, keeps fcnCommand in rfcnHeld (in place of the one held
+    // before) and returns true.
+    bool HoldWhileLost(std::function<void()> &rfcnHeld, std::function<void()> fcnCommand);
+    void SendHeldCommands();
 
     // The last poll got a valid reply (the board answered the set-up before the first poll).
     bool m_fGetStatusOK = true;
     CBoardErrors m_errors;
+    // The latest LED and TEC commands while the board does not answer.
+    std::function<void()> m_fcnHeldLED;
+    std::function<void()> m_fcnHeldTempControl;
 };

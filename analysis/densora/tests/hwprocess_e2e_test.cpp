@@ -170,3 +170,45 @@ TEST(SlowHardwareEndToEnd, AnUnreachableBoardGetsNoLEDCommands) {
     EXPECT_EQ(s.ubLEDRed + s.ubLEDGreen + s.ubLEDBlue, 0);
     StopAndCheckNothingIsLeft(rig);
 }
+
+// A board that is silent for a long while holds up neither the hardware process nor, once it
+// answers again, the next valve step: no LED frames pile up for it meanwhile.
+TEST(SlowHardwareEndToEnd, ASilentBoardDelaysNoValveStepOnceItAnswersAgain) {
+    NTest::CBoardEmulator board;
+    NTest::CHardwareRig rig(NTest::CHardwareRig::Board(), board.SlavePath());
+    rig.Start();
+    CHWProcess &hw = rig.HW();
+    hw.SetLEDState(CHWProcess::ceLEDWaitingForUser); // a new colour at every refresh
+    ASSERT_TRUE(NTest::WaitForState(hw.GetHW(), [](const SHWState &s) { return s.ulSysTick != 0; }));
+    board.Command("silent on");
+    ASSERT_EQ(NTest::WaitForLogEntries(rig.Web(), 2, 15000).size(), 2u);
+    const double dLost = NTest::BoardClockMs();
+    usleep(15 * 1000 * 1000); // a hundred and fifty LED refreshes
+
+    // The hardware process goes on: a timed step ends on time.
+    hw.SetValvesAndWaitTime({ceVentValve}, CTimeInterval::MilliSec(300u), {});
+    EXPECT_TRUE(rig.WaitForStep(3000));
+    size_t uiLEDFrames = 0;
+    for (const NTest::SBoardFrame &c : board.Frames("rx"))
+        uiLEDFrames += c.dTimeMs > dLost && static_cast<uint8_t>(c.szBytes[1]) == NBoardProtocol::ceSetLED;
+    EXPECT_EQ(uiLEDFrames, 0u);
+
+    board.Command("silent off");
+    const uint32_t ulTick = hw.GetHW().GetState().ulSysTick;
+    ASSERT_TRUE(NTest::WaitForState(
+        hw.GetHW(), [ulTick](const SHWState &s) { return s.ulSysTick != ulTick && !s.fIsHardwareError; },
+        15000));
+    const double dAsked = NTest::BoardClockMs();
+    hw.SetValvesAndWaitTime({ceSampleValve}, CTimeInterval::MilliSec(100u), {});
+    double dSent = 0;
+    for (int i = 0; i < 1000 && dSent == 0; ++i) {
+        usleep(10 * 1000);
+        for (const NTest::SBoardFrame &c : board.Frames("rx"))
+            if (c.dTimeMs > dAsked && NTest::Hex(c.szBytes) == "01 24 08 24 D8")
+                dSent = c.dTimeMs;
+    }
+    ASSERT_NE(dSent, 0.0);
+    EXPECT_LT(dSent - dAsked, 1000.0) << "the valve command waited behind a backlog";
+    ASSERT_TRUE(rig.WaitForStep());
+    StopAndCheckNothingIsLeft(rig);
+}

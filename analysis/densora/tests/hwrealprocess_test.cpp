@@ -197,3 +197,59 @@ TEST_F(HWRealProcess, AnUnusableLineIsToldOnceAndCommandsChangeNothingButTheRest
     EXPECT_TRUE(pGuard->IsRunning());
     EXPECT_EQ(NTest::LogEntries(web).size(), 6u);
 }
+
+// While the board is silent, the interface process takes requests from its pipe as they come, so
+// that no sender waits for the board; of the colours and settings only the latest is kept, and no
+// LED frame goes to a board that does not answer. Once it answers again, the latest colour goes
+// out and a valve command follows at once.
+TEST_F(HWRealProcess, ASilentBoardHoldsUpNoSenderAndDelaysNoValveCommandOnceItAnswers) {
+    Start();
+    ASSERT_TRUE(WaitForFirstPoll());
+    board.Command("silent on");
+    ASSERT_EQ(NTest::WaitForLogEntries(web, 2, 15000).size(), 2u);
+    const double dLost = NTest::BoardClockMs();
+
+    // Far more than the pipe holds (15 bytes a colour, 18 a setting), as fast as they can go.
+    const NTest::SChildResult r = NTest::RunInChild(
+        [&] {
+            for (int i = 0; i < 20000; ++i) {
+                hw.SetLEDColor(static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 7);
+                if (i % 10 == 0)
+                    hw.SetTempControl(0.001f * static_cast<float>(i), static_cast<uint16_t>(i));
+            }
+            hw.SetTempControl(0.5f, 900);
+            hw.SetLEDColor(1, 2, 3);
+        },
+        8000);
+    EXPECT_TRUE(r.fExited) << "a sender was held up by the silent board";
+    usleep(500 * 1000);
+    size_t uiLEDFrames = 0;
+    for (const NTest::SBoardFrame &c : board.Frames("rx"))
+        uiLEDFrames += c.dTimeMs > dLost && static_cast<uint8_t>(c.szBytes[1]) == NBoardProtocol::ceSetLED;
+    EXPECT_EQ(uiLEDFrames, 0u) << "LED frames to a board that does not answer";
+
+    board.Command("silent off");
+    ASSERT_TRUE(NTest::WaitForState(
+        hw, [](const SHWState &s) { return !s.fIsHardwareError; }, 15000));
+    // The latest colour and setting, each once or so, not the thousands that were asked for.
+    ASSERT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) {
+        return s.ubLEDRed == 1 && s.ubLEDGreen == 2 && s.ubLEDBlue == 3 && s.flHeaterCurrent == 0.5f &&
+               s.uiFanSpeedSet == 900;
+    }));
+    const std::string cszState = board.Command("state");
+    EXPECT_NE(cszState.find("\"led\": [1, 2, 3]"), std::string::npos) << cszState;
+    EXPECT_NE(cszState.find("\"fan\": 900"), std::string::npos) << cszState;
+
+    const size_t n = board.Frames("rx").size();
+    const double dAsked = NTest::BoardClockMs();
+    hw.SetValves(TValveStates{false, true, false, false, false, false});
+    const std::vector<std::string> v = CommandsAfter(n, 1);
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(v.back(), "01 24 08 24 D8");
+    const std::vector<NTest::SBoardFrame> vs = board.Frames("rx");
+    double dSent = 0;
+    for (size_t i = n; i < vs.size() && dSent == 0; ++i)
+        if (static_cast<uint8_t>(vs[i].szBytes[1]) == NBoardProtocol::ceSetValves)
+            dSent = vs[i].dTimeMs;
+    EXPECT_LT(dSent - dAsked, 1000.0) << "the valve command waited behind a backlog";
+}
