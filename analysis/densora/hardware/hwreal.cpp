@@ -1,7 +1,6 @@
 #include "hardware/hwreal.h"
 
 #include "base/orvsyslog.h"
-#include "base/timetimer.h"
 #include "hardware/controllertemperature.h"
 #include "hardware/firmwaredownload.h"
 #include "hardware/translatedtext.h"
@@ -9,6 +8,7 @@
 #include "linux/platformpaths.h"
 #include "log-query/logquery.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -16,13 +16,15 @@ using namespace NBoardProtocol;
 
 const CTimeInterval CHWReal::cPollWait = CTimeInterval::MilliSec(50u);
 const CTimeInterval CHWReal::cInitWait = CTimeInterval::MilliSec(5000u);
+const CTimeInterval CHWReal::cFirstReopenPause = CTimeInterval::MilliSec(500u);
+const CTimeInterval CHWReal::cLongestReopenPause = CTimeInterval::MilliSec(4000u);
 
 namespace {
 
 // Told to the user and written to the sample log.
-void ReportHardwareError(const CStr &cszText) {
-    NLogQuery::Post(cszText, NLogQuery::ceDefaultError);
-    NLogQuery::SampleLog(cszText, NLogQuery::ceDefaultError);
+void ReportToUser(const CStr &cszText, NLogQuery::ESeverity eSeverity = NLogQuery::ceDefaultError) {
+    NLogQuery::Post(cszText, eSeverity);
+    NLogQuery::SampleLog(cszText, eSeverity);
 }
 
 } // namespace
@@ -88,7 +90,10 @@ void CHWReal::DoRunProcess() {
     InitSerialPort();
     for (;;) {
         ServeRequests(cPollWait);
-        PollStatus();
+        if (m_link.IsOpen())
+            PollStatus();
+        else
+            Reopen();
     }
 }
 
@@ -177,6 +182,25 @@ void CHWReal::PollStatus() {
         }
     }
     LoseCommunication();
+    if (m_link.HasGone()) {
+        m_link.Close();
+        m_ReopenTimer.Reset();
+        m_ReopenPause = cFirstReopenPause;
+    }
+}
+
+void CHWReal::Reopen() {
+    if (m_ReopenTimer.Elapsed() < m_ReopenPause)
+        return;
+    if (m_link.Open(PlatformPaths().szSerialDevice, true) == CBoardLink::ceOpened) {
+        if (WaitInitPCB())
+            return; // the next poll tells the user
+        m_link.Close();
+    }
+    m_ReopenPause = std::min(m_ReopenPause + m_ReopenPause, cLongestReopenPause);
+    m_ReopenTimer.Reset();
+    if (m_fcnOnCancel)
+        m_fcnOnCancel();
 }
 
 void CHWReal::StoreStatus(const SStatusReply &cs) {
@@ -188,7 +212,7 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
     const float flInletTemp = m_InletTempCal.CalFromRaw(cs.flInletOhms);
 
     for (const CStr &cszError : m_errors.Update(cs.aubStatus))
-        ReportHardwareError(cszError);
+        ReportToUser(cszError);
     const bool fError = m_errors.AnySet();
     if (fError && m_fcnOnCancel)
         m_fcnOnCancel();
@@ -226,13 +250,16 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
         r.uiPressureSwitchPeriod = m_gpio.PWMPeriod();
         r.uiPressureSwitchDutyCycle = m_gpio.PWMDutyCycle();
     });
-    if (fBack)
+    if (fBack) {
+        ReportToUser(TranslatedText("Communication with the instrument hardware is restored."),
+                     NLogQuery::ceDefaultInfo);
         SendHeldCommands();
+    }
 }
 
 void CHWReal::LoseCommunication() {
     if (m_fGetStatusOK)
-        ReportHardwareError(TranslatedText("Cannot communicate with the instrument hardware."));
+        ReportToUser(TranslatedText("Cannot communicate with the instrument hardware."));
     m_fGetStatusOK = false;
     if (m_fcnOnCancel)
         m_fcnOnCancel();

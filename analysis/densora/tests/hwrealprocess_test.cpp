@@ -22,6 +22,8 @@ namespace {
 
 const char *const cszFan = "Hardware PCB Error: Fan is not spinning.";
 const char *const cszLoss = "Cannot communicate with the instrument hardware.";
+const char *const cszBack = "Communication with the instrument hardware is restored.";
+const char *const cszInfo = " (severity 3)";
 
 class HWRealProcess : public ::testing::Test {
 protected:
@@ -123,7 +125,13 @@ TEST_F(HWRealProcess, SilenceIsToldOnceCancelsAtEachFailedPollAndEndsWithTheNext
     const uint32_t ulTick = hw.GetState().ulSysTick;
     ASSERT_TRUE(NTest::WaitForState(
         hw, [ulTick](const SHWState &s) { return s.ulSysTick != ulTick && !s.fIsHardwareError; }));
-    EXPECT_EQ(NTest::LogEntries(web).size(), 2u) << "answering again is not told";
+    EXPECT_EQ(NTest::WaitForLogEntries(web, 4),
+              (std::vector<std::string>{std::string("Post: ") + cszLoss, std::string("SampleLog: ") + cszLoss,
+                                        std::string("Post: ") + cszBack + cszInfo,
+                                        std::string("SampleLog: ") + cszBack + cszInfo}))
+        << "answering again is told once";
+    usleep(300 * 1000);
+    EXPECT_EQ(NTest::LogEntries(web).size(), 4u);
 }
 
 TEST_F(HWRealProcess, CommandsGoToTheBoardAndIntoTheRecord) {
@@ -252,4 +260,56 @@ TEST_F(HWRealProcess, ASilentBoardHoldsUpNoSenderAndDelaysNoValveCommandOnceItAn
         if (static_cast<uint8_t>(vs[i].szBytes[1]) == NBoardProtocol::ceSetValves)
             dSent = vs[i].dTimeMs;
     EXPECT_LT(dSent - dAsked, 1000.0) << "the valve command waited behind a backlog";
+}
+
+// A board that goes away (a USB unplug hangs the line up) is opened again, with growing pauses,
+// until it is back; then the line is set up as at start and polled on, in the same process. The
+// user is told once each way.
+TEST_F(HWRealProcess, AnUnpluggedBoardIsFoundAgainWithoutARestartAndToldOnceEachWay) {
+    NTest::CTempDir dir("orvusb");
+    NTest::CBoardEmulator usb({"--device", dir.File("ttyACM0")});
+    paths.Change([&](SPlatformPaths &r) { r.szSerialDevice = usb.SlavePath(); });
+    Start();
+    const pid_t pid = hw.GetProcess().PID();
+    ASSERT_TRUE(WaitForFirstPoll());
+    const std::vector<std::string> cvszBothWays = {
+        std::string("Post: ") + cszLoss, std::string("SampleLog: ") + cszLoss,
+        std::string("Post: ") + cszBack + cszInfo, std::string("SampleLog: ") + cszBack + cszInfo};
+    for (size_t uiRound = 1; uiRound <= 2; ++uiRound) {
+        SCOPED_TRACE("round " + std::to_string(uiRound));
+        usb.Command("unplug");
+        ASSERT_EQ(NTest::WaitForLogEntries(web, 4 * uiRound - 2).size(), 4 * uiRound - 2);
+        // Away for two seconds: a cancel at each attempt to open it again, not at every 50 ms.
+        CancelsUntilQuiet(0);
+        usleep(2000 * 1000);
+        const size_t uiCancels = CancelsUntilQuiet(0).size();
+        EXPECT_GE(uiCancels, 1u);
+        EXPECT_LE(uiCancels, 6u);
+
+        const size_t n = usb.Frames("rx").size();
+        usb.Command("plug");
+        // Opened and set up again: the start-up status, then polls.
+        const std::vector<NTest::SBoardFrame> v = usb.WaitForFrames("rx", n + 3, 15000);
+        ASSERT_GE(v.size(), n + 3);
+        EXPECT_EQ(static_cast<uint8_t>(v[n].szBytes[1]), NBoardProtocol::ceGetInitStatus);
+        EXPECT_EQ(static_cast<uint8_t>(v.back().szBytes[1]), NBoardProtocol::ceGetStatus);
+        ASSERT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) { return !s.fIsHardwareError; }));
+        std::vector<std::string> vszExpected;
+        for (size_t i = 0; i < uiRound; ++i)
+            vszExpected.insert(vszExpected.end(), cvszBothWays.begin(), cvszBothWays.end());
+        EXPECT_EQ(NTest::WaitForLogEntries(web, 4 * uiRound), vszExpected);
+
+        // Commands reach the board again.
+        const size_t nCommands = usb.Frames("rx").size();
+        hw.SetValves(TValveStates{false, false, false, false, true, false});
+        std::vector<std::string> vszCommands;
+        for (const NTest::SBoardFrame &c : usb.WaitForFrames("rx", nCommands + 2))
+            if (static_cast<uint8_t>(c.szBytes[1]) == NBoardProtocol::ceSetValves)
+                vszCommands.push_back(NTest::Hex(c.szBytes));
+        ASSERT_FALSE(vszCommands.empty());
+        EXPECT_EQ(vszCommands.back(), "01 24 20 D4 D8");
+    }
+    EXPECT_TRUE(pGuard->IsRunning());
+    EXPECT_EQ(hw.GetProcess().PID(), pid);
+    EXPECT_FALSE(hw.GetState().fIsHardwareFatalError);
 }
