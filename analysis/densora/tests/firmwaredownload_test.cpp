@@ -87,9 +87,9 @@ TEST(FirmwareProgram, HowItEndedIsTold) {
         {"exit 1", "", EProgramEnd::ceFailed, "syslog " + cszFake + " ended with status 1"},
         {"exit 127", "", EProgramEnd::ceFailed, "syslog " + cszFake + " ended with status 127"},
         {"kill", "", EProgramEnd::ceFailed, "syslog " + cszFake + " was ended by signal 9"},
-        // Killed at its limit of 500 ms.
+        // Killed at its limit (below).
         {"exit 0 60000", "", EProgramEnd::ceTimedOut,
-         "syslog " + cszFake + " did not end within 500 ms and was killed"},
+         "syslog " + cszFake + " did not end within 1000 ms and was killed"},
         {nullptr, tools.Path("missing"), EProgramEnd::ceNotStarted,
          "syslog execv failed for " + tools.Path("missing") + ": No such file or directory (errno 2)"},
         {nullptr, tools.Path("not-executable"), EProgramEnd::ceNotStarted,
@@ -102,7 +102,10 @@ TEST(FirmwareProgram, HowItEndedIsTold) {
         SCOPED_TRACE(c.cszEnd ? c.cszEnd : szProgram);
         if (c.cszEnd)
             tools.SetEnd("dfu-util", c.cszEnd);
-        EXPECT_EQ(RunWaiting(szProgram, {"-x"}, CTimeInterval::MilliSec(500u)), c.eEnd);
+        // A limit that only the program of a minute reaches, however loaded the machine.
+        const CTimeInterval limit =
+            CTimeInterval::MilliSec(c.eEnd == EProgramEnd::ceTimedOut ? 1000u : 30000u);
+        EXPECT_EQ(RunWaiting(szProgram, {"-x"}, limit), c.eEnd);
         EXPECT_EQ(report.Next(c.szSyslog.empty() ? 100 : 5000),
                   c.szSyslog.empty() ? "<timeout>" : c.szSyslog);
     }

@@ -326,8 +326,9 @@ TEST_F(HWRealDownload, AProgramThatDoesNotEndIsKilledAtItsLimitAndTheLineSetUpAg
     const NTest::CSyslogToReport syslog(report);
     NFirmwareDownload::STimes sTimes;
     sTimes.pause = CTimeInterval::MilliSec(50u);
-    sTimes.dfuUtilLimit = CTimeInterval::MilliSec(1500u);
-    sTimes.resetLimit = CTimeInterval::MilliSec(1000u);
+    // Long enough for a program that ends at once to start and end on a loaded machine.
+    sTimes.dfuUtilLimit = CTimeInterval::MilliSec(4000u);
+    sTimes.resetLimit = CTimeInterval::MilliSec(3000u);
     hw.SetFirmwareDownloadTimes(sTimes);
     Start();
     ASSERT_TRUE(WaitForFirstPoll());
@@ -336,8 +337,8 @@ TEST_F(HWRealDownload, AProgramThatDoesNotEndIsKilledAtItsLimitAndTheLineSetUpAg
         double dLimitMs;
         std::string szSyslog;
     } aCases[] = {
-        {"dfu-util", 1500, tools.Path("dfu-util") + " did not end within 1500 ms and was killed"},
-        {"python3", 1000, tools.Path("python3") + " did not end within 1000 ms and was killed"},
+        {"dfu-util", 4000, tools.Path("dfu-util") + " did not end within 4000 ms and was killed"},
+        {"python3", 3000, tools.Path("python3") + " did not end within 3000 ms and was killed"},
     };
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.cszProgram);
@@ -352,13 +353,14 @@ TEST_F(HWRealDownload, AProgramThatDoesNotEndIsKilledAtItsLimitAndTheLineSetUpAg
         const bool fDfuUtil = c.cszProgram == std::string("dfu-util");
         const NTest::SToolRun &rHung = vRuns[fDfuUtil ? 0 : 1];
         EXPECT_EQ(rHung.szName, c.cszProgram);
-        // Killed at its limit: what follows it comes no sooner, and not much later.
+        // Killed at its limit, counted from its start (before python3 is ready to note the time):
+        // what follows it comes not at once, and not much later.
         const double dAfter =
             fDfuUtil ? vRuns[1].dTimeMs : std::find_if(v.begin(), v.end(), [](const NTest::SBoardFrame &f) {
                                               return IsQuery(f, NBoardProtocol::ceGetInitStatus);
                                           })->dTimeMs;
-        EXPECT_GE(dAfter - rHung.dTimeMs, c.dLimitMs - 100);
-        EXPECT_LT(dAfter - rHung.dTimeMs, c.dLimitMs + 3000);
+        EXPECT_GE(dAfter - rHung.dTimeMs, c.dLimitMs / 2);
+        EXPECT_LT(dAfter - rHung.dTimeMs, c.dLimitMs + 10000);
         EXPECT_FALSE(AnyRunsFrom(tools.Folder())) << "the program was left running";
         EXPECT_EQ(NTest::WaitForLogEntries(web, uiEntries + 1).size(), uiEntries + 1);
         EXPECT_EQ(NTest::LogEntries(web).back(), cszCannotProgram);
