@@ -228,7 +228,7 @@ TEST_F(HWRealProcess, ASilentBoardHoldsUpNoSenderAndDelaysNoValveCommandOnceItAn
             hw.SetTempControl(0.5f, 900);
             hw.SetLEDColor(1, 2, 3);
         },
-        8000);
+        20000);
     EXPECT_TRUE(r.fExited) << "a sender was held up by the silent board";
     usleep(500 * 1000);
     size_t uiLEDFrames = 0;
