@@ -197,7 +197,8 @@ void CUIUDPProcess::OnSetPurgeFlowInfo(float flRequiredTemp) {
 
 void CUIUDPProcess::OnSetDiagnosticLog(bool fOn, const std::string &cszPath) {
     if (IsPath("SetDiagnosticLog", cszPath))
-        m_rHWProcess.SetDiagnosticLog(fOn ? ceManualOn : ceManualOff, CStr(cszPath));
+        m_rHWProcess.SetDiagnosticLog(fOn ? CDiagLogController::ceManualOn : CDiagLogController::ceManualOff,
+                                      CStr(cszPath));
 }
 
 void CUIUDPProcess::OnSetScriptStatus(const std::string &cszText) {

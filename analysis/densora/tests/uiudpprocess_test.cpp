@@ -112,8 +112,12 @@ private:
     std::unique_ptr<NTest::CChildGuard> m_pOperation, m_pIdle, m_pServerGuard;
 };
 
-size_t LineCount(const std::string &csz) {
-    return static_cast<size_t>(std::count(csz.begin(), csz.end(), '\n'));
+// The header lines of a diagnostic log: data lines follow them once a second.
+size_t HeaderCount(const std::string &csz) {
+    size_t n = 0;
+    for (const std::string &szLine : NTest::Lines(csz))
+        n += szLine.rfind("Local Time\t", 0) == 0 ? 1 : 0;
+    return n;
 }
 
 } // namespace
@@ -171,16 +175,16 @@ TEST(UIUDPProcessOnTheSimulator, RequestsReachTheHardwareAndTheOperations) {
     // with an empty path, it no longer does.
     const std::string szManualLog = PlatformPaths().szManualDiagLogFolder + "manual.txt";
     s.Send(33, std::string(1, '\1') + "manual.txt");
-    EXPECT_TRUE(s.WaitForFile([&] { return LineCount(NTest::ReadFile(szManualLog)) == 1; }));
-    s.Rig().HW().SetDiagnosticLog(ceAutoOn, CStr(""));
+    EXPECT_TRUE(s.WaitForFile([&] { return HeaderCount(NTest::ReadFile(szManualLog)) == 1; }));
+    s.Rig().HW().SetDiagnosticLog(CDiagLogController::ceAutoOn, CStr(""));
     s.Flush();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(s.Rig().AutoLog(), "");
     s.Send(33, std::string(1, '\0'));
     s.Flush();
-    s.Rig().HW().SetDiagnosticLog(ceAutoOn, CStr(""));
-    EXPECT_TRUE(s.WaitForFile([&] { return LineCount(s.Rig().AutoLog()) == 1; }));
-    EXPECT_EQ(LineCount(NTest::ReadFile(szManualLog)), 1u);
+    s.Rig().HW().SetDiagnosticLog(CDiagLogController::ceAutoOn, CStr(""));
+    EXPECT_TRUE(s.WaitForFile([&] { return HeaderCount(s.Rig().AutoLog()) == 1; }));
+    EXPECT_EQ(HeaderCount(NTest::ReadFile(szManualLog)), 1u);
 
     // The configuration, bytes as the client sends them.
     s.SendRaw(FromHex("01000000 05000000 01 0000A041"));
