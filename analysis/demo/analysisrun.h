@@ -2,8 +2,8 @@
 // A short analysis on the simulated instrument, driven through the UDP client functions as the
 // web application drives it, and its result read back from what the instrument posted.
 
-#include "operations/operparameters.h"
-#include "operations/operstatus.h"
+#include "records/operparameters.h"
+#include "records/operstatus.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "hardware/valve.h"
 #include "pycnometry/calibrationtypes.h"
-#include "results/resultrecords.h"
+#include "records/resultrecords.h"
 
 #include <boost/python/converter/registry.hpp>
 #include <boost/python/converter/rvalue_from_python_data.hpp>

@@ -5,7 +5,7 @@
 // the layout below is a wire format, pinned field by field. Little-endian, natural alignment,
 // reserved bytes zero. A default-constructed record holds the initial values of a fresh block.
 
-#include "operations/operenums.h"
+#include "records/operenums.h"
 
 #include <array>
 #include <cstddef>
