@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
+#include "base/oserror.h"
 #include "linux/filedesc.h"
-#include "linux/oserror.h"
 
 #include <chrono>
 #include <csignal>

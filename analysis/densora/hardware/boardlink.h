@@ -7,10 +7,10 @@
 // Every exchange flushes both queues first, so the late answer of an earlier exchange is never
 // taken for the next one. The read of one answer has one second in all, however the bytes come.
 
+#include "base/filedesc.h"
 #include "base/timeinterval.h"
 #include "hardware/boardprotocol.h"
 #include "hardware/channelspacing.h"
-#include "linux/filedesc.h"
 
 #include <string>
 #include <utility>
