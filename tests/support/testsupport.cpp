@@ -112,6 +112,14 @@ std::string ReadFile(const std::string &cszPath) {
     return ss.str();
 }
 
+std::vector<std::string> Lines(const std::string &cszText) {
+    std::vector<std::string> v;
+    std::istringstream is(cszText);
+    for (std::string sz; std::getline(is, sz);)
+        v.push_back(sz);
+    return v;
+}
+
 bool Exists(const std::string &cszPath) {
     struct stat st;
     return lstat(cszPath.c_str(), &st) == 0;

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <regex>
-#include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,14 +27,6 @@ CFileDesc Bound(int iPort, int iType) {
     if (iType == SOCK_STREAM)
         listen(fd.Get(), 1);
     return fd;
-}
-
-std::vector<std::string> Lines(const std::string &csz) {
-    std::vector<std::string> v;
-    std::istringstream in(csz);
-    for (std::string sz; std::getline(in, sz);)
-        v.push_back(sz);
-    return v;
 }
 
 // The demo, run as ./run.sh runs it, into a work folder below cszWork.
@@ -64,7 +55,7 @@ TEST(FixedPortSlowDemo, TellsWhatItShowsFromStartToStop) {
     const NTest::SChildResult r = RunDemo(work.File("demo"));
     ASSERT_TRUE(r.fExited && r.iExitStatus == 0) << r.iExitStatus << " " << r.iSignal << "\n"
                                                  << r.szStdout << r.szStderr;
-    const std::vector<std::string> v = Lines(r.szStdout);
+    const std::vector<std::string> v = NTest::Lines(r.szStdout);
 
     const std::regex reP0(R"(Atmospheric pressure: 14\.\d{3} psia\.)");
     const std::regex reStatus(R"( *\d+ %  (cycle \d of 3  )?(.*))");
@@ -103,9 +94,10 @@ TEST(FixedPortSlowDemo, TellsWhatItShowsFromStartToStop) {
         uiCycles += std::regex_match(v[i], reCycle) ? 1 : 0;
     EXPECT_EQ(uiCycles, 3u) << r.szStdout;
     const std::string szAfterEnd = r.szStdout.substr(r.szStdout.find(v[uiEnd]));
-    for (const char *csz :
-         {"Sample volume (helium, real gas): mean 0.99", "The sample volume is the volume of the solid itself",
-          "The sample's mass divided by this\nvolume is its density.", "Everything stopped; nothing is left running."})
+    for (const char *csz : {"Sample volume (helium, real gas): mean 0.99",
+                            "The sample volume is the volume of the solid itself",
+                            "The sample's mass divided by this\nvolume is its density.",
+                            "Everything stopped; nothing is left running."})
         EXPECT_NE(szAfterEnd.find(csz), std::string::npos) << csz << "\n" << r.szStdout;
     EXPECT_EQ(r.szStderr, "");
 }
