@@ -5,7 +5,7 @@
 #include "base/cstr.h"
 #include "hardware/valve.h"
 #include "pycnometry/calibrationtypes.h"
-#include "results/resultrecords.h"
+#include "records/resultrecords.h"
 
 #include <boost/python/converter/registry.hpp>
 #include <boost/python/converter/rvalue_from_python_data.hpp>

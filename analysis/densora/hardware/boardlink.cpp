@@ -1,8 +1,8 @@
 #include "hardware/boardlink.h"
 
 #include "base/orvsyslog.h"
+#include "base/oserror.h"
 #include "base/timetimer.h"
-#include "linux/oserror.h"
 
 #include <cerrno>
 #include <cstring>

@@ -8,10 +8,10 @@
 // taken for the next one. The read of one answer has one second in all, however the bytes come.
 // A device that goes away (a USB unplug hangs the line up) is noticed at the next read.
 
+#include "base/filedesc.h"
 #include "base/timeinterval.h"
 #include "hardware/boardprotocol.h"
 #include "hardware/channelspacing.h"
-#include "linux/filedesc.h"
 
 #include <functional>
 #include <string>

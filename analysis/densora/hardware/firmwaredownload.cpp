@@ -1,10 +1,10 @@
 #include "hardware/firmwaredownload.h"
 
 #include "base/orvsyslog.h"
+#include "base/oserror.h"
 #include "base/timetimer.h"
 #include "hardware/translatedtext.h"
 #include "linux/filedesc.h"
-#include "linux/oserror.h"
 #include "linux/platformpaths.h"
 #include "log-query/logquery.h"
 

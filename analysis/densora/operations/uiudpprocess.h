@@ -11,8 +11,8 @@
 #include "hardware/hwprocess.h"
 #include "hardware/hwstate.h"
 #include "linux/udpprocess.h"
-#include "operations/operenums.h"
-#include "operations/operstatus.h"
+#include "records/operenums.h"
+#include "records/operstatus.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,35 @@
 #include "base/filedesc.h"
 
+#include "base/retryinterrupted.h"
+
 #include <unistd.h>
 
 void CFileDesc::Reset(int fd) {
     if (m_fd >= 0)
         close(m_fd);
     m_fd = fd;
+}
+
+namespace {
+
+// Moves all uiLen bytes through fnIo (read or write), retrying interrupted and short transfers.
+template <typename TChar, typename FnIo> bool TransferAll(int fd, TChar *pch, size_t uiLen, FnIo fnIo) {
+    while (uiLen > 0) {
+        const ssize_t n = RetryInterrupted([&] { return fnIo(fd, pch, uiLen); });
+        if (n <= 0)
+            return false;
+        pch += n;
+        uiLen -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadExactly(int fd, void *pData, size_t uiLen) {
+    return TransferAll(fd, static_cast<char *>(pData), uiLen, read);
+}
+
+bool WriteAll(int fd, const void *pData, size_t uiLen) {
+    return TransferAll(fd, static_cast<const char *>(pData), uiLen, write);
 }

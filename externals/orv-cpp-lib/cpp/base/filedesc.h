@@ -1,5 +1,8 @@
 #pragma once
-// CFileDesc: one owned file descriptor, closed on destruction.
+// CFileDesc: one owned file descriptor, closed on destruction; and the read and write loops that
+// move a whole buffer through a descriptor.
+
+#include <cstddef>
 
 class CFileDesc {
 public:
@@ -29,3 +32,10 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Reads exactly uiLen bytes, retrying interrupted and short reads. False at end of file, on an
+// error, or (on a non-blocking descriptor) when the data runs out before uiLen bytes.
+bool ReadExactly(int fd, void *pData, size_t uiLen);
+
+// Writes all uiLen bytes, retrying interrupted and short writes; false on an error.
+bool WriteAll(int fd, const void *pData, size_t uiLen);

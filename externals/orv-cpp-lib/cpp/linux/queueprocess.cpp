@@ -6,7 +6,7 @@
 #include "base/timetimer.h"
 #include "base/unitselection.h"
 #include "linux/eventwait.h"
-#include "linux/oserror.h"
+#include "base/oserror.h"
 #include "linux/translationlocale.h"
 
 #include <algorithm>

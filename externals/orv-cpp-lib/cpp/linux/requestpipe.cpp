@@ -1,7 +1,8 @@
 #include "linux/requestpipe.h"
 
 #include "base/bytestreambuf.h"
-#include "linux/oserror.h"
+#include "base/oserror.h"
+#include "linux/filedesc.h"
 
 #include <fcntl.h>
 #include <poll.h>

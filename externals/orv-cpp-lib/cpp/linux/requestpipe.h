@@ -2,7 +2,7 @@
 // CRequestPipe: the pipe through which any process sends a queue process its requests. A request
 // is its id (int32), its payload length (uint64), both little-endian, then the payload bytes.
 
-#include "linux/filedesc.h"
+#include "base/filedesc.h"
 
 #include <cstdint>
 #include <ostream>

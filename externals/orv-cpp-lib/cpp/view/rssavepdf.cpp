@@ -1,10 +1,10 @@
 #include "view/rssavepdf.h"
 
 #include "base/baseplatformpaths.h"
+#include "base/filedesc.h"
 #include "base/fmt.h"
 #include "report/rsmatplotlib.h"
 
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <fcntl.h>
@@ -24,20 +24,6 @@ bool IsCJKLocale() {
     const std::string szName = pszName ? pszName : "";
     setlocale(LC_ALL, szName.c_str());
     return !CjkLocaleLanguage(szName.c_str()).empty();
-}
-
-// Writes all of it, continuing short writes and retrying interrupted ones.
-bool WriteAll(int fd, const HPDF_BYTE *pData, size_t uiLen) {
-    while (uiLen > 0) {
-        const ssize_t iWritten = write(fd, pData, uiLen);
-        if (iWritten < 0 && errno == EINTR)
-            continue;
-        if (iWritten <= 0)
-            return false;
-        pData += iWritten;
-        uiLen -= static_cast<size_t>(iWritten);
-    }
-    return true;
 }
 
 } // namespace
