@@ -5,7 +5,7 @@
 // the value it refuses.
 
 #include "hardware/hwprocess.h"
-#include "operations/operparameters.h"
+#include "records/operparameters.h"
 
 namespace NI4720 {
 
