@@ -1,5 +1,6 @@
 #pragma once
-// CFileDesc: one owned file descriptor, closed on destruction.
+// CFileDesc: one owned file descriptor, closed on destruction; and what a child does with the
+// descriptors it inherited before it runs another program.
 
 class CFileDesc {
 public:
@@ -29,3 +30,9 @@ public:
 private:
     int m_fd = -1;
 };
+
+// In a child between fork and exec: marks every descriptor above 2 close-on-exec, so that the
+// program the child runs gets its standard input, output and error and nothing else of the
+// parent (descriptors the parent left open across exec, files a library holds). Makes no
+// allocation and takes no lock, as a forked child must. False, errno set, when it failed.
+bool CloseOnExecAboveStdio();

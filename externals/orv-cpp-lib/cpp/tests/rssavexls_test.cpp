@@ -21,6 +21,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
@@ -404,6 +405,24 @@ TEST_F(XlsxWriter, NeitherTheWorkingDirectoryNorPythonPathIsImported) {
     EXPECT_FALSE(Exists(szMarker)) << NTest::ReadFile(szMarker);
     EXPECT_EQ(ReadWorkbook(Workbook()).Cells("Isolated"),
               std::vector<std::string>{"A1=written by the real package"});
+}
+
+// python3 gets the document on its standard input and no other descriptor of the host.
+TEST_F(XlsxWriter, Python3InheritsNoOtherDescriptor) {
+    const int fdHost = open("/dev/null", O_RDONLY);
+    ASSERT_GE(fdHost, 3);
+    const std::string szListing = m_paths.Root() + "/descriptors";
+    m_paths.Change([](SPlatformPaths &r) { r.szPython3 = NTest::FixturesDir() + "/fd-listing-python3"; });
+    setenv("FD_LISTING_FILE", szListing.c_str(), 1);
+    CRSXLSOutput out(Workbook());
+    out.UseNewWorksheet("Inherited");
+    out.AddLabel(0, 0, "nothing else");
+    EXPECT_EQ(std::string(out.Close()), "");
+    unsetenv("FD_LISTING_FILE");
+    close(fdHost);
+    ASSERT_TRUE(Exists(szListing));
+    EXPECT_EQ(NTest::ReadFile(szListing), "");
+    EXPECT_EQ(ReadWorkbook(Workbook()).Cells("Inherited"), std::vector<std::string>{"A1=nothing else"});
 }
 
 TEST(XlsxSheetNames, CharactersAndNames) {

@@ -1,4 +1,5 @@
 #include "base/fmt.h"
+#include "view/rschildexec.h"
 #include "view/rssavepdf.h"
 
 #include <algorithm>
@@ -88,7 +89,8 @@ std::string SearchPath(const std::string &cszName) {
 bool RunPrintCommand(const std::string &cszProgram, const std::vector<std::string> &vszArguments,
                      int fdInput) {
     std::error_code ec;
-    bp::child processPrint(bp::exe = cszProgram, bp::args = vszArguments, bp::posix::fd.bind(0, fdInput), ec);
+    bp::child processPrint(bp::exe = cszProgram, bp::args = vszArguments, bp::posix::fd.bind(0, fdInput),
+                           NRSSaveAs::StandardDescriptorsOnly(), ec);
     if (ec)
         return false;
     processPrint.wait(ec);

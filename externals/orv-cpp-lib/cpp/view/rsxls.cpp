@@ -3,6 +3,7 @@
 #include "base/baseplatformpaths.h"
 #include "base/fmt.h"
 #include "base/utf8convert.h"
+#include "view/rschildexec.h"
 #include "view/rsxlssheetnames.h"
 
 #include <boost/process/args.hpp>
@@ -133,7 +134,7 @@ bool RunProgram(FILE *pInput) {
     try {
         bp::child child(bp::exe = BasePlatformPaths().szPython3,
                         bp::args = std::vector<std::string>{"-I", "-c", CRSXLSOutput::cszProgram},
-                        bp::std_in < pInput);
+                        bp::std_in < pInput, StandardDescriptorsOnly());
         child.wait();
         const int iStatus = child.native_exit_code();
         return WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
