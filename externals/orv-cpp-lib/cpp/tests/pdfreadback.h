@@ -5,7 +5,11 @@
 #include "report/colorref.h"
 #include "runprogram.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +103,80 @@ inline std::string PdfText(const std::string &cszPdf, int iPage, bool fBoxes = f
         vszArgv.push_back("-bbox");
     vszArgv.insert(vszArgv.end(), {cszPdf, "-"});
     return PdfTool(vszArgv);
+}
+
+// A word of pdftotext -bbox-layout: its text and its box, y down from the page's top.
+struct SPdfWord {
+    std::string szText;
+    double dXMin = 0, dYMin = 0, dXMax = 0, dYMax = 0;
+};
+
+// The words of one page in pdftotext's reading order.
+inline std::vector<SPdfWord> PdfWords(const std::string &cszPdf, int iPage) {
+    const std::string szPage = std::to_string(iPage);
+    const std::string szXhtml =
+        PdfTool({"/usr/bin/pdftotext", "-f", szPage, "-l", szPage, "-bbox-layout", cszPdf, "-"});
+    static const std::regex s_cWord("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
+                                    "yMax=\"([-0-9.]+)\">([^<]*)</word>");
+    std::vector<SPdfWord> v;
+    for (std::sregex_iterator it(szXhtml.begin(), szXhtml.end(), s_cWord), end; it != end; ++it) {
+        const std::smatch &m = *it;
+        v.push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+    return v;
+}
+
+// The code points of a UTF-8 text (no check of its form).
+inline std::vector<uint32_t> CodePoints(const std::string &csz) {
+    std::vector<uint32_t> v;
+    for (size_t i = 0; i < csz.size();) {
+        const unsigned char uch = static_cast<unsigned char>(csz[i]);
+        const size_t uiLen = uch < 0x80 ? 1 : uch < 0xE0 ? 2 : uch < 0xF0 ? 3 : 4;
+        uint32_t uiChar = uiLen == 1 ? uch : uch & (0x7F >> uiLen);
+        for (size_t k = 1; k < uiLen && i + k < csz.size(); ++k)
+            uiChar = (uiChar << 6) | (static_cast<unsigned char>(csz[i + k]) & 0x3F);
+        v.push_back(uiChar);
+        i += uiLen;
+    }
+    return v;
+}
+
+// For each character shown on a page, the fonts (base font names without the subset tag) that
+// show it. The PDF export's fonts take two-byte character codes equal to the characters, written
+// as hex strings; the page's content stream is read in its QDF form, where each operator stands on
+// a line of its own.
+inline std::map<uint32_t, std::set<std::string>> CharacterFonts(const std::string &cszPdf, int iPage) {
+    const std::string szContent = PdfPageContent(cszPdf, iPage);
+    const std::string szQdf = ReadFile(cszPdf + ".qdf");
+    // Resource names to objects, objects to base fonts; libharu names each font once, the same
+    // in every page's resources.
+    std::map<std::string, std::string> mapFonts;
+    static const std::regex s_cResource("/(F[0-9]+) ([0-9]+) 0 R");
+    for (std::sregex_iterator it(szQdf.begin(), szQdf.end(), s_cResource), end; it != end; ++it) {
+        const std::smatch &m = *it;
+        const size_t uiObject = szQdf.find("\n" + m[2].str() + " 0 obj\n");
+        const size_t uiBase = szQdf.find("/BaseFont /", uiObject);
+        if (uiObject == std::string::npos || uiBase == std::string::npos)
+            continue;
+        // "/BaseFont /ABCDEF+Name": the name after the subset tag.
+        const size_t uiName = szQdf.find('+', uiBase) + 1;
+        mapFonts[m[1]] = szQdf.substr(uiName, szQdf.find_first_of(" \n/>", uiName) - uiName);
+    }
+    std::map<uint32_t, std::set<std::string>> mapChars;
+    std::string szFont;
+    std::istringstream is(szContent);
+    static const std::regex s_cTf("^/(F[0-9]+) [0-9.]+ Tf$"), s_cShow("^<([0-9a-fA-F]*)> (Tj|')$");
+    for (std::string szLine; std::getline(is, szLine);) {
+        std::smatch m;
+        if (std::regex_match(szLine, m, s_cTf)) {
+            szFont = mapFonts.count(m[1]) ? mapFonts[m[1]] : m[1].str();
+        } else if (std::regex_match(szLine, m, s_cShow)) {
+            const std::string szHex = m[1];
+            for (size_t i = 0; i + 4 <= szHex.size(); i += 4)
+                mapChars[static_cast<uint32_t>(std::stoul(szHex.substr(i, 4), nullptr, 16))].insert(szFont);
+        }
+    }
+    return mapChars;
 }
 
 } // namespace NTest

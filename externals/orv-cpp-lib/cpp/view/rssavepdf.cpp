@@ -92,20 +92,30 @@ void CSaveReportModelHaruPDF::InitLib() {
         SetError(CStr("error: cannot create PdfDoc object\n"));
         return;
     }
+    HPDF_Font hMain = nullptr;
+    const char *pszSecond = nullptr;
     try {
         HPDF_UseUTFEncodings(m_hPDF);
         CheckHaru();
         HPDF_SetCurrentEncoder(m_hPDF, cszEncoder);
         CheckHaru();
-        const std::string &cszFont =
-            IsCJKLocale() ? BasePlatformPaths().szCJKFontFile : BasePlatformPaths().szTextFontFile;
-        const char *pszFontName = HPDF_LoadTTFontFromFile(m_hPDF, cszFont.c_str(), HPDF_TRUE);
+        const bool fCJK = IsCJKLocale();
+        const std::string &cszMain =
+            fCJK ? BasePlatformPaths().szCJKFontFile : BasePlatformPaths().szTextFontFile;
+        const std::string &cszSecond =
+            fCJK ? BasePlatformPaths().szTextFontFile : BasePlatformPaths().szCJKFontFile;
+        const char *pszMain = HPDF_LoadTTFontFromFile(m_hPDF, cszMain.c_str(), HPDF_TRUE);
         CheckHaru();
-        m_hFont = HPDF_GetFont(m_hPDF, pszFontName, cszEncoder);
+        hMain = HPDF_GetFont(m_hPDF, pszMain, cszEncoder);
+        CheckHaru();
+        // Without the second font the characters the main one lacks print as its empty boxes.
+        if (access(cszSecond.c_str(), R_OK) == 0)
+            pszSecond = HPDF_LoadTTFontFromFile(m_hPDF, cszSecond.c_str(), HPDF_TRUE);
         CheckHaru();
     } catch (const haru_exception &) {
         // The handler recorded the error.
     }
+    m_pFonts = std::make_shared<CHaruFonts>(m_hPDF, hMain, pszSecond ? pszSecond : "");
 }
 
 void CSaveReportModelHaruPDF::GenerateFile() {
@@ -122,7 +132,7 @@ std::shared_ptr<CReportDisplay> CSaveReportModelHaruPDF::NewPage() {
         SetError(CStr(Fmt(cuiIdsUnableToWrite) % m_szFilename.GetStringPtr()));
         throw haru_exception();
     }
-    m_pLastPage = std::make_shared<CReportDisplayHaru>(m_hPDF, m_hFont);
+    m_pLastPage = std::make_shared<CReportDisplayHaru>(m_hPDF, m_pFonts);
     return m_pLastPage;
 }
 

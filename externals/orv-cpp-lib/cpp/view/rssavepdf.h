@@ -2,15 +2,17 @@
 // The PDF export of a report model through libharu, and printing a report by feeding such a PDF
 // to a print command's standard input.
 //
-// CSaveReportModelHaruPDF owns the libharu document and its one font (chosen by the C library
-// locale), hands out one PDF surface per printed page and saves the document, to a named file or
-// to a temporary file of its own. libharu's error handler only records the error; the exporter
-// checks its own libharu calls and throws haru_exception from its code, which it catches itself.
+// CSaveReportModelHaruPDF owns the libharu document and its fonts (the main one chosen by the C
+// library locale, the other platform font for the characters it lacks), hands out one PDF surface per printed
+// page and saves the document, to a named file or to a temporary file of its own. libharu's error handler
+// only records the error; the exporter checks its own libharu calls and throws haru_exception from its code,
+// which it catches itself.
 
 #include "base/cstr.h"
 #include "report/rsreportmodel.h"
 #include "view/rsdisplay.h"
 #include "view/rsdisplayharu.h"
+#include "view/rsharufonts.h"
 #include "view/rspdfreports.h"
 
 #include <cstdint>
@@ -61,7 +63,7 @@ public:
     static void OnHaruError(HPDF_STATUS error_no, HPDF_STATUS detail_no, void *user_data);
 
 private:
-    // Encodings and the font of the locale.
+    // Encodings, the font of the locale and the second font.
     void InitLib();
     // Throws haru_exception when the document holds an error.
     void CheckHaru() const;
@@ -76,7 +78,7 @@ private:
     CStr m_szError;
     CStr m_szFilename;
     HPDF_Doc m_hPDF;
-    HPDF_Font m_hFont = nullptr;
+    std::shared_ptr<CHaruFonts> m_pFonts;
     std::vector<CStr> m_aszTmpName;
     const bool m_fToTempFile = false;
     int m_fdTemp = -1;
