@@ -18,7 +18,6 @@ namespace bp = boost::process;
 namespace {
 
 constexpr unsigned int cuiIdsPrintError = 10381;
-constexpr unsigned int cuiIdsNoData = 10410;
 
 bool HasControlCharacter(const std::string &csz) {
     for (const char c : csz)
@@ -112,7 +111,7 @@ CStr NRSSaveAs::PrintHaruPDF(CReportModel &cData, const std::string &cszProgram,
         if (!cExporter.IsValid())
             return cExporter.GetErrorStr();
         if (!cExporter.IsSaved())
-            return CStr(Fmt(cuiIdsNoData));
+            return cExporter.NotSavedError();
         if (lseek(cExporter.GetTempDescriptor(), 0, SEEK_SET) != 0 ||
             !RunPrintCommand(cszProgram, vszArguments, cExporter.GetTempDescriptor()))
             return CStr(Fmt(cuiIdsPrintError));

@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr unsigned int cuiIdsGenerateError = 10380;
 constexpr unsigned int cuiIdsPrintError = 10381;
 constexpr unsigned int cuiIdsUnableToWrite = 10384;
 constexpr unsigned int cuiIdsNoData = 10410;
@@ -148,6 +149,10 @@ void CSaveReportModelHaruPDF::EndLastPage() {
     m_pLastPage.reset();
 }
 
+CStr CSaveReportModelHaruPDF::NotSavedError() const {
+    return CStr(Fmt(HeaderLeavesNoRoom() ? cuiIdsGenerateError : cuiIdsNoData));
+}
+
 void CSaveReportModelHaruPDF::SaveToFile(const CStr &szFileName) {
     if (!m_hPDF)
         return;
@@ -193,7 +198,7 @@ CStr NRSSaveAs::ExportHaruPDF(CReportModel &cData, const CStr &cszFilename) {
         cExporter.GenerateFile();
         if (!cExporter.IsValid())
             return cExporter.GetErrorStr();
-        return cExporter.IsSaved() ? CStr() : CStr(Fmt(cuiIdsNoData));
+        return cExporter.IsSaved() ? CStr() : cExporter.NotSavedError();
     } catch (...) {
         // Drawing failed outside libharu (a text the views cannot take apart, memory).
         return CStr(Fmt(cuiIdsUnableToWrite) % cszFilename.GetStringPtr());

@@ -41,6 +41,9 @@ public:
     const CStr &GetErrorStr() const { return m_szError; }
     // Whether a document was saved.
     bool IsSaved() const { return m_fSaved; }
+    // Why a valid exporter saved nothing: 10380 when a page header leaves no room for the body,
+    // else 10410 (no printed pages).
+    CStr NotSavedError() const;
     // The temporary file's descriptor (close-on-exec), or -1.
     int GetTempDescriptor() const { return m_fdTemp; }
 
@@ -91,14 +94,15 @@ namespace NRSSaveAs {
 
 // The model as a PDF file. Empty on success; otherwise the error: a libharu error text, 10384
 // "Unable to write file (%s)." for an empty name or one holding a NUL byte, 10410 for a model
-// without printed pages (no file is written then). Never throws.
+// without printed pages, 10380 for a page header that leaves no room for its page's body (no file
+// is written then). Never throws.
 CStr ExportHaruPDF(CReportModel &cData, const CStr &cszFilename);
 // Prints the model: its PDF on the standard input of cszProgram (an absolute path to an
 // executable regular file; no PATH search, no shell) started with vszArguments, waited for. The
 // program's output is the caller's. Empty when it exits with status 0; text 10381 when it fails,
 // is killed or cannot be started, and (with no child started) when the program or an argument is
-// empty where it must not be or holds a control character. 10410 without printed pages; a PDF
-// error as ExportHaruPDF. The temporary PDF is gone on return. Never throws.
+// empty where it must not be or holds a control character. 10410 without printed pages, 10380 for
+// a header without room; a PDF error as ExportHaruPDF. The temporary PDF is gone on return. Never throws.
 CStr PrintHaruPDF(CReportModel &cData, const std::string &cszProgram,
                   const std::vector<std::string> &vszArguments);
 // The same with one command text: blanks separate the words, double quotes group (and are
