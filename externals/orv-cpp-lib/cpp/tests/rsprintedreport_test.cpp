@@ -332,20 +332,43 @@ TEST_F(PrintedReport, NamesInAnyScript) {
     }
 }
 
-// A page header taller than the paper leaves no room for the page's body: the export fails with
-// its error and writes no file, instead of a document of blank pages.
+// A page header that leaves less than an inch of the paper for the page's body (here one taller than
+// the paper) fails the export with its error and writes no file, instead of a document of blank
+// pages; one that leaves more prints the body below it on every page.
 TEST_F(PrintedReport, AHeaderTallerThanThePaper) {
-    CReportModel cModel("Report");
-    CReportPageData &rPage = *cModel.AddPage("Page");
-    CReportHeaderData *pHeader = rPage.AddHeaderData();
-    pHeader->SetPageNumber(1);
-    std::string szComment;
-    for (int i = 0; i < 60; ++i)
-        szComment += "line" + std::to_string(i) + "\n";
-    pHeader->SetComment(CStr(szComment));
-    AddText(rPage, "The body");
-    const std::string szPdf = m_cDir.File("tall.pdf");
-    EXPECT_EQ(NRSSaveAs::ExportHaruPDF(cModel, CStr(szPdf)),
-              CStr("2001-  Error generating PDF file for report."));
-    EXPECT_FALSE(Exists(szPdf));
+    struct SCase {
+        int iCommentLines;
+        bool fPrinted;
+    } const acCases[] = {{60, false}, {38, false}, {30, true}};
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.iCommentLines);
+        CReportModel cModel("Report");
+        CReportPageData &rPage = *cModel.AddPage("Page");
+        CReportHeaderData *pHeader = rPage.AddHeaderData();
+        pHeader->SetPageNumber(1);
+        std::string szComment;
+        for (int i = 0; i < c.iCommentLines; ++i)
+            szComment += "line" + std::to_string(i) + "\n";
+        pHeader->SetComment(CStr(szComment));
+        CReportStdTable cTable(&rPage, CStr("Body"), 1, 75, 775);
+        for (int i = 0; i < 20; ++i)
+            cTable.AddItem(0, CStr("row" + std::to_string(i)));
+        const std::string szPdf = m_cDir.File("tall.pdf");
+        const CStr szError = NRSSaveAs::ExportHaruPDF(cModel, CStr(szPdf));
+        EXPECT_EQ(Exists(szPdf), c.fPrinted);
+        if (!c.fPrinted) {
+            EXPECT_EQ(szError, CStr("2001-  Error generating PDF file for report."));
+            continue;
+        }
+        ASSERT_EQ(szError, CStr());
+        ExpectWordsApartAndOnThePaper(szPdf);
+        std::string szAll;
+        for (int iPage = 1, iPages = PdfPages(szPdf); iPage <= iPages; ++iPage) {
+            const std::string szText = PdfText(szPdf, iPage);
+            EXPECT_THAT(szText, ::testing::ContainsRegex("row[0-9]+")) << "page " << iPage;
+            szAll += szText;
+        }
+        for (int i = 0; i < 20; ++i)
+            EXPECT_THAT(szAll, HasSubstr("row" + std::to_string(i) + "\n"));
+    }
 }

@@ -304,6 +304,11 @@ TEST_F(PdfPrint, PrintCommands) {
     CReportModel cModel("Report");
     BuildModel(cModel);
     CReportModel cEmpty("Empty");
+    CReportModel cTallHeader("Tall header");
+    std::string szTallComment;
+    for (int i = 0; i < 60; ++i)
+        szTallComment += "line\n";
+    cTallHeader.AddPage("Page")->AddHeaderData()->SetComment(CStr(szTallComment));
     const uint32_t uiPages = LaidOutPages(cModel);
     const std::string szCopy = cDir.File("copy of.pdf");
     const CStr cszFailed("2002-  Error printing PDF file for report.");
@@ -351,6 +356,11 @@ TEST_F(PdfPrint, PrintCommands) {
              return NRSSaveAs::PrintHaruPDF(cEmpty, "/bin/dd", {"of=" + szCopy, "status=none"});
          },
          CStr("2520-  No data points available for reporting."), false},
+        {"a header without room for the body",
+         [&] {
+             return NRSSaveAs::PrintHaruPDF(cTallHeader, "/bin/dd", {"of=" + szCopy, "status=none"});
+         },
+         CStr("2001-  Error generating PDF file for report."), false},
     };
     for (const SCase &c : vCases) {
         SCOPED_TRACE(c.cszName);
