@@ -111,19 +111,42 @@ struct SPdfWord {
     double dXMin = 0, dYMin = 0, dXMax = 0, dYMax = 0;
 };
 
+namespace NPdfReadBack {
+
+// The words of an XHTML text of pdftotext -bbox-layout.
+inline std::vector<SPdfWord> Words(const std::string &cszXhtml, size_t uiBegin, size_t uiEnd) {
+    static const std::regex s_cWord("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
+                                    "yMax=\"([-0-9.]+)\">([^<]*)</word>");
+    std::vector<SPdfWord> v;
+    for (std::sregex_iterator it(cszXhtml.begin() + uiBegin, cszXhtml.begin() + uiEnd, s_cWord), end;
+         it != end; ++it) {
+        const std::smatch &m = *it;
+        v.push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+    return v;
+}
+
+} // namespace NPdfReadBack
+
 // The words of one page in pdftotext's reading order.
 inline std::vector<SPdfWord> PdfWords(const std::string &cszPdf, int iPage) {
     const std::string szPage = std::to_string(iPage);
     const std::string szXhtml =
         PdfTool({"/usr/bin/pdftotext", "-f", szPage, "-l", szPage, "-bbox-layout", cszPdf, "-"});
-    static const std::regex s_cWord("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
-                                    "yMax=\"([-0-9.]+)\">([^<]*)</word>");
-    std::vector<SPdfWord> v;
-    for (std::sregex_iterator it(szXhtml.begin(), szXhtml.end(), s_cWord), end; it != end; ++it) {
-        const std::smatch &m = *it;
-        v.push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    return NPdfReadBack::Words(szXhtml, 0, szXhtml.size());
+}
+
+// The words of every page, page by page, read in one run of pdftotext.
+inline std::vector<std::vector<SPdfWord>> PdfWordsByPage(const std::string &cszPdf) {
+    const std::string szXhtml = PdfTool({"/usr/bin/pdftotext", "-bbox-layout", cszPdf, "-"});
+    std::vector<std::vector<SPdfWord>> vPages;
+    for (size_t uiPage = szXhtml.find("<page "); uiPage != std::string::npos;) {
+        const size_t uiNext = szXhtml.find("<page ", uiPage + 1);
+        vPages.push_back(
+            NPdfReadBack::Words(szXhtml, uiPage, uiNext == std::string::npos ? szXhtml.size() : uiNext));
+        uiPage = uiNext;
     }
-    return v;
+    return vPages;
 }
 
 // The code points of a UTF-8 text (no check of its form).

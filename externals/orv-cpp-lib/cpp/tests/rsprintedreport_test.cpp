@@ -61,17 +61,20 @@ std::string Describe(const SPdfWord &w) {
 
 // Every page of the document: no word's box over another's, none beyond the paper's edges.
 void ExpectWordsApartAndOnThePaper(const std::string &cszPdf) {
-    const int iPages = PdfPages(cszPdf);
-    ASSERT_GT(iPages, 0);
-    for (int iPage = 1; iPage <= iPages; ++iPage) {
-        SCOPED_TRACE("page " + std::to_string(iPage));
-        const std::vector<SPdfWord> vWords = PdfWords(cszPdf, iPage);
-        for (size_t i = 0; i < vWords.size(); ++i) {
-            const SPdfWord &w = vWords[i];
-            EXPECT_TRUE(w.dXMin >= 0 && w.dYMin >= 0 && w.dXMax <= cdPageWidth && w.dYMax <= cdPageHeight)
-                << Describe(w) << " leaves the page";
-            for (size_t j = i + 1; j < vWords.size(); ++j)
-                EXPECT_FALSE(Overlap(w, vWords[j])) << Describe(w) << " over " << Describe(vWords[j]);
+    std::vector<std::vector<SPdfWord>> vPages = PdfWordsByPage(cszPdf);
+    ASSERT_FALSE(vPages.empty());
+    for (size_t uiPage = 0; uiPage < vPages.size(); ++uiPage) {
+        std::vector<SPdfWord> &rvWords = vPages[uiPage];
+        std::sort(rvWords.begin(), rvWords.end(),
+                  [](const SPdfWord &a, const SPdfWord &b) { return a.dYMin < b.dYMin; });
+        for (size_t i = 0; i < rvWords.size(); ++i) {
+            const SPdfWord &w = rvWords[i];
+            if (w.dXMin < 0 || w.dYMin < 0 || w.dXMax > cdPageWidth || w.dYMax > cdPageHeight)
+                ADD_FAILURE() << Describe(w) << " leaves page " << uiPage + 1;
+            for (size_t j = i + 1; j < rvWords.size() && rvWords[j].dYMin < w.dYMax - cdTolerance; ++j)
+                if (Overlap(w, rvWords[j]))
+                    ADD_FAILURE() << Describe(w) << " over " << Describe(rvWords[j]) << " on page "
+                                  << uiPage + 1;
         }
     }
 }
@@ -252,18 +255,20 @@ TEST_F(PrintedReport, LongWordsStayInTheirColumns) {
     // Column k spans 54 + 180 + 72 k to its right edge 72 - 6 x 0.72 points on.
     const double adLeft[] = {234, 306};
     const double cdCell = 72 - 4.32;
+    const std::regex cNumber("[0-9]+"), cRowId("r1[0-9]{3}");
     std::vector<std::string> vszCells;
     int iRowsSeen = 0;
-    for (int iPage = 1, iPages = PdfPages(szPdf); iPage <= iPages; ++iPage) {
+    const std::vector<std::vector<SPdfWord>> cvPages = PdfWordsByPage(szPdf);
+    for (int iPage = 1; iPage <= int(cvPages.size()); ++iPage) {
         std::vector<SPdfWord> vIds, vPieces;
         double dHeaderBottom = 0;
-        for (const SPdfWord &w : PdfWords(szPdf, iPage)) {
-            if (csetHeaderWords.count(w.szText) || std::regex_match(w.szText, std::regex("[0-9]+"))) {
+        for (const SPdfWord &w : cvPages[iPage - 1]) {
+            if (csetHeaderWords.count(w.szText) || std::regex_match(w.szText, cNumber)) {
                 dHeaderBottom = std::max(dHeaderBottom, w.dYMax);
                 continue;
             }
             if (w.dXMin >= adLeft[0] - cdTolerance && w.dXMax <= adLeft[0] + cdCell + cdTolerance &&
-                std::regex_match(w.szText, std::regex("r1[0-9]{3}")))
+                std::regex_match(w.szText, cRowId))
                 vIds.push_back(w);
             else if (w.dXMin >= adLeft[1] - cdTolerance && w.dXMax <= adLeft[1] + cdCell + cdTolerance)
                 vPieces.push_back(w);

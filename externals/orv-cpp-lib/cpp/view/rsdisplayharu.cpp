@@ -92,11 +92,14 @@ CReportDisplay::TIntPair CReportDisplayHaru::GetPaperSize() const {
     return {PrintingResOrWndWidth(), NRSConvert::TruncCoord(Height())};
 }
 
+int CReportDisplayHaru::Extent(const CHaruText &cText) const {
+    return NRSConvert::TruncCoord(static_cast<HPDF_REAL>(cText.Width()) * m_dFontSize / 1000);
+}
+
 CReportDisplay::TIntPair CReportDisplayHaru::CalcTextExtent(const CStr &szText) const {
     const CHaruText cText(*m_pFonts, szText.GetStringPtr());
     ThrowOnError();
-    return {NRSConvert::TruncCoord(static_cast<HPDF_REAL>(cText.Width()) * m_dFontSize / 1000),
-            CalcTextNominalHeight()};
+    return {Extent(cText), CalcTextNominalHeight()};
 }
 
 double CReportDisplayHaru::TextColumn(int iWidth) const {
@@ -207,8 +210,7 @@ void CReportDisplayHaru::DrawLines(const CHaruText &cText, const std::vector<CHa
 void CReportDisplayHaru::DrawText(const CStr &szText, ETextAlign eAlign, const SRect &cRect) {
     const CHaruText cText(*m_pFonts, szText.GetStringPtr());
     ThrowOnError();
-    const auto [iLeft, iRight] =
-        WidenTextEdges(eAlign, cRect.left, cRect.right, CalcTextExtent(szText).first);
+    const auto [iLeft, iRight] = WidenTextEdges(eAlign, cRect.left, cRect.right, Extent(cText));
     const double dWidth = std::abs(double(iRight) - iLeft);
     DrawLines(cText, cText.Lines(dWidth * 1000 / m_dFontSize), eAlign, std::min(iLeft, iRight), dWidth,
               cRect.top);

@@ -128,6 +128,8 @@ private:
     void SetupFont();
     // Fill and stroke colour from the top font.
     void SetTextColor();
+    // The text's width in points, truncated.
+    int Extent(const CHaruText &cText) const;
     // A column's width in thousandths of the font size (at least one point).
     double TextColumn(int iWidth) const;
     // Draws the lines one below the other, the first line's top at the caller's y iTop, each
