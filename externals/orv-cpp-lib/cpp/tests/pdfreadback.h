@@ -4,6 +4,7 @@
 
 #include "report/colorref.h"
 #include "runprogram.h"
+#include "testsupport.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -200,6 +201,35 @@ inline std::map<uint32_t, std::set<std::string>> CharacterFonts(const std::strin
         }
     }
     return mapChars;
+}
+
+// How each embedded TrueType font (by its base name without the subset tag) draws the characters
+// of cszText: "whole", "partial" (a part of the glyph left out of the font) or "none", as
+// tests/fixtures/ttf_glyphs.py reads the font programs with fontTools. The fonts are taken from
+// the document's QDF form, which PdfPageContent writes beside it.
+inline std::map<std::string, std::map<uint32_t, std::string>> EmbeddedGlyphs(const std::string &cszPdf,
+                                                                             const std::string &cszText) {
+    PdfPageContent(cszPdf, 1);
+    const std::string szQdf = cszPdf + ".qdf";
+    const std::string szFile = ReadFile(szQdf);
+    std::map<std::string, std::map<uint32_t, std::string>> mapFonts;
+    static const std::regex s_cFontFile("/FontFile2 ([0-9]+) 0 R");
+    for (std::sregex_iterator it(szFile.begin(), szFile.end(), s_cFontFile), end; it != end; ++it) {
+        // The font descriptor holding the reference names the font.
+        const size_t uiAt = static_cast<size_t>(it->position());
+        const size_t uiName = szFile.find("/FontName /", szFile.rfind(" 0 obj", uiAt));
+        if (uiName == std::string::npos || uiName > szFile.find("endobj", uiAt))
+            continue;
+        const size_t uiStart = szFile.find('+', uiName) + 1;
+        const std::string szFont = szFile.substr(uiStart, szFile.find_first_of(" \n/>", uiStart) - uiStart);
+        const std::string szTtf = cszPdf + "." + (*it)[1].str() + ".ttf";
+        WriteFile(szTtf, PdfTool({"/usr/bin/qpdf", "--show-object=" + (*it)[1].str(),
+                                  "--filtered-stream-data", szQdf}));
+        std::istringstream is(PdfTool({Python3(), FixturesDir() + "/ttf_glyphs.py", szTtf, cszText}));
+        for (std::string szCode, szState; is >> szCode >> szState;)
+            mapFonts[szFont][static_cast<uint32_t>(std::stoul(szCode.substr(2), nullptr, 16))] = szState;
+    }
+    return mapFonts;
 }
 
 } // namespace NTest

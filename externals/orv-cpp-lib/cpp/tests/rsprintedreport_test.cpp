@@ -334,6 +334,18 @@ TEST_F(PrintedReport, NamesInAnyScript) {
         };
         fnExpect(szChinese + szJapanese, szDroid);
         fnExpect(szGreek + szCyrillic + szLatin, szNoto);
+
+        // The fonts embedded draw every one of them whole, composite ideographs (built of parts)
+        // included.
+        const std::string szAll = szChinese + szJapanese + szGreek + szCyrillic + szLatin;
+        const auto cGlyphs = EmbeddedGlyphs(szPdf, szAll);
+        for (const uint32_t uiChar : CodePoints(szAll)) {
+            if (uiChar == ' ' || !cFonts.count(uiChar))
+                continue;
+            const std::string &cszFont = *cFonts.at(uiChar).begin();
+            ASSERT_TRUE(cGlyphs.count(cszFont)) << cszFont << " not embedded";
+            EXPECT_EQ(cGlyphs.at(cszFont).at(uiChar), "whole") << cszFont << ": " << std::hex << uiChar;
+        }
     }
 }
 

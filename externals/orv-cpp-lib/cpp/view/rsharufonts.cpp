@@ -1,5 +1,7 @@
 #include "view/rsharufonts.h"
 
+#include "view/rsharuglyphs.h"
+
 #include <hpdf_doc.h>
 #include <hpdf_fontdef.h>
 #include <utility>
@@ -22,10 +24,9 @@ bool HasGlyph(HPDF_FontDef hDef, uint32_t uiChar) {
 
 CHaruFonts::CHaruFonts(HPDF_Doc hPDF, HPDF_Font hMain, std::string szSecond)
     : m_hPDF(hPDF), m_hMain(hMain), m_szSecond(std::move(szSecond)) {
-    if (m_hMain && !m_szSecond.empty()) {
+    if (m_hMain)
         m_hMainDef = TrueTypeDef(m_hPDF, HPDF_Font_GetFontName(m_hMain));
-        m_hSecondDef = TrueTypeDef(m_hPDF, m_szSecond.c_str());
-    }
+    m_hSecondDef = TrueTypeDef(m_hPDF, m_szSecond.c_str());
 }
 
 bool CHaruFonts::FromSecond(uint32_t uiChar) const {
@@ -46,6 +47,11 @@ CHaruFonts::SGlyph CHaruFonts::CharGlyph(uint32_t uiChar) {
         riWidth = hFont ? HPDF_Font_GetUnicodeWidth(hFont, static_cast<HPDF_UNICODE>(uiChar)) : 0;
         if (riWidth < 0)
             riWidth = 0;
+        // The glyph is embedded whole when it is drawn.
+        const HPDF_FontDef hDef = m_vfSecond[uiChar] ? m_hSecondDef : m_hMainDef;
+        if (hDef)
+            NHaruGlyphs::MarkComponentsUsed(
+                hDef, HPDF_TTFontDef_GetGlyphid(hDef, static_cast<HPDF_UINT16>(uiChar)));
     }
     return {m_vfSecond[uiChar] ? Second() : m_hMain, riWidth};
 }

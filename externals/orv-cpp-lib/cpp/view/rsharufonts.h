@@ -3,8 +3,9 @@
 // draws every character it has a glyph for; a character it lacks is drawn with the second font
 // when that one has it, so that a Chinese sample name prints in an English report and Latin digits
 // in a Japanese one. The second font becomes a font of the document only when a text first needs
-// it: a document that never does embeds the main font alone. libharu's TrueType fonts map no
-// character beyond the Basic Multilingual Plane; such characters are left to the caller.
+// it: a document that never does embeds the main font alone. Each character's glyph is embedded
+// whole (NHaruGlyphs). libharu's TrueType fonts map no character beyond the Basic Multilingual
+// Plane; such characters are left to the caller.
 
 #include <cstdint>
 #include <hpdf.h>
@@ -40,7 +41,7 @@ private:
     HPDF_Doc m_hPDF;
     HPDF_Font m_hMain;
     std::string m_szSecond;
-    // The glyph tables, when both fonts are TrueType fonts.
+    // The glyph tables of the TrueType fonts; null for another font or none.
     HPDF_FontDef m_hMainDef = nullptr;
     HPDF_FontDef m_hSecondDef = nullptr;
     HPDF_Font m_hSecond = nullptr;
