@@ -1,5 +1,7 @@
 #include "base/jsonhelpers.h"
+#include "base/timetimer.h"
 #include "report/pythonliteral.h"
+#include "report/renderfolder.h"
 #include "report/rsgraphdata.h"
 #include "report/rsgraphsvg.h"
 #include "report/runpython.h"
@@ -8,8 +10,14 @@
 #include "testsupport.h"
 
 #include <boost/process/exception.hpp>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -42,10 +50,17 @@ std::string ItemJson(const CReportGraphData &g) {
     return ToStdString(ToJson(doc.GetAllocator(), g));
 }
 
-// No rendered picture is left in the temporary folder (the shared child's script may be).
+// The "svg" member of the graph's item.
+std::string Picture(const CReportGraphData &g) {
+    const rapidjson::Document doc = ParseJson(ItemJson(g));
+    return doc.IsObject() && doc.HasMember("svg") && doc["svg"].IsString() ? doc["svg"].GetString() : "";
+}
+
+// No rendered picture is left in the temporary folder or a folder in it (the shared child's
+// script may be).
 bool NoPictureLeft(const CRenderPaths &paths) {
-    for (const std::string &sz : paths.TempFiles())
-        if (sz.rfind("orv-report", 0) == 0)
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(paths.TempFolder()))
+        if (entry.path().filename().string().rfind("orv-report", 0) == 0)
             return false;
     return true;
 }
@@ -149,5 +164,115 @@ TEST(GraphSvg, APython3ThatCannotStartThrowsAndLeavesNoFile) {
     paths.Change([&](SPlatformPaths &r) { r.szPython3 = paths.Root() + "/usr/bin/python3"; });
     SGraph s("t", "l");
     EXPECT_THROW(ItemJson(s.g), boost::process::process_error);
-    EXPECT_TRUE(paths.TempFiles().empty());
+    EXPECT_TRUE(NoPictureLeft(paths));
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(paths.TempFolder()))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}
+
+// The shared child killed between two graphs costs no graph: the next one renders on a new child,
+// whether the child was gone when the graph came or went just before.
+TEST(GraphSvg, AChildKilledBetweenGraphsLosesNoGraph) {
+    for (const bool fGoneBefore : {true, false}) {
+        SCOPED_TRACE(fGoneBefore ? "ended before the graph" : "killed just before the graph");
+        NTest::RunIsolated(
+            [&] {
+                CRenderPaths paths;
+                SGraph s("t", "l");
+                ASSERT_EQ(Picture(s.g).rfind("<svg", 0), 0u);
+                const pid_t pid = paths.SharedChildPid();
+                ASSERT_GT(pid, 0);
+                kill(pid, SIGKILL);
+                if (fGoneBefore)
+                    WaitEnded(pid);
+                EXPECT_EQ(Picture(s.g).rfind("<svg", 0), 0u);
+            },
+            60000);
+    }
+}
+
+// A rendering that hangs gives an empty picture once the time limit has passed, and the next graph
+// renders on a new child. The test clock passes the wait.
+TEST(GraphSvg, AHungRenderingGivesAnEmptyPictureAndTheNextGraphRenders) {
+    NTest::RunIsolated(
+        [] {
+            CRenderPaths paths;
+            SGraph s("t", "l");
+            ASSERT_TRUE(
+                CRunPython::Run("import time, matplotlib.pyplot\n"
+                                "matplotlib.pyplot.savefig = lambda *args, **kwargs: time.sleep(1000)\n"));
+            {
+                CTimeTestClock clock;
+                clock.SetPassWaits(true);
+                EXPECT_EQ(ItemJson(s.g), "{\"item_type\":\"graph\",\"svg\":\"\"}");
+            }
+            EXPECT_TRUE(NoPictureLeft(paths));
+            EXPECT_EQ(Picture(s.g).rfind("<svg", 0), 0u);
+        },
+        60000);
+}
+
+// A process killed by SIGKILL while it renders leaves its python3 script and the picture in
+// progress; the next process that renders removes them. In the test's temporary folder, and in the
+// instrument's /tmp, where the killed process's child tells the files' names.
+TEST(GraphSvg, AKilledProcessLeavesNoFilesBehind) {
+    for (const bool fInstrumentTmp : {false, true}) {
+        SCOPED_TRACE(fInstrumentTmp ? "/tmp" : "the test's folder");
+        CRenderPaths paths;
+        if (fInstrumentTmp)
+            paths.Change([](SPlatformPaths &r) { r.szTempFolder = "/tmp"; });
+        const std::string szReport = paths.Root() + "/report";
+        // Its child writes its script's path, its process id and the picture's path, and hangs.
+        NTest::CChild killed([&] {
+            CRunPython::Run("import os, sys, time, matplotlib.pyplot\n"
+                            "def hang(name, **kwargs):\n"
+                            "    open(" +
+                            NPython::StringLiteral(szReport + ".new") +
+                            ", 'w').write('\\n'.join([sys.argv[0], str(os.getpid()), name, '']))\n"
+                            "    os.rename(" +
+                            NPython::StringLiteral(szReport + ".new") + ", " +
+                            NPython::StringLiteral(szReport) +
+                            ")\n"
+                            "    time.sleep(1000)\n"
+                            "matplotlib.pyplot.savefig = hang\n");
+            SGraph s("t", "l");
+            ItemJson(s.g);
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!NTest::Exists(szReport) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::istringstream is(NTest::ReadFile(szReport));
+        std::string szScript, szPid, szPicture;
+        ASSERT_TRUE(std::getline(is, szScript) && std::getline(is, szPid) && std::getline(is, szPicture));
+        kill(killed.Pid(), SIGKILL);
+        killed.Wait();
+        kill(std::stoi(szPid), SIGKILL); // its child, no longer the test's
+        EXPECT_TRUE(NTest::Exists(szScript)) << szScript;
+        EXPECT_TRUE(NTest::Exists(szPicture)) << szPicture;
+
+        // The next process renders, then ends its child and removes its folder as its normal end
+        // would.
+        NTest::CChild next([&] {
+            SGraph s("t", "l");
+            const bool fRendered = ItemJson(s.g).find("<svg") != std::string::npos;
+            const pid_t pid = paths.SharedChildPid();
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            NTest::WriteFile(szReport, NRenderFolder::Path());
+            NRenderFolder::Remove();
+            if (!fRendered)
+                _exit(3);
+        });
+        const NTest::SChildEnd end = next.Wait();
+        EXPECT_TRUE(end.fExited && end.iExitStatus == 0);
+        EXPECT_FALSE(NTest::Exists(szScript)) << szScript;
+        EXPECT_FALSE(NTest::Exists(szPicture)) << szPicture;
+        // Nor the folders: the killed process's, and the next one's, which it removed itself.
+        const std::string szFolder = szScript.substr(0, szScript.rfind('/'));
+        if (szFolder != paths.TempFolder()) {
+            EXPECT_FALSE(NTest::Exists(szFolder)) << szFolder;
+        }
+        const std::string szNextFolder = NTest::ReadFile(szReport);
+        EXPECT_EQ(szNextFolder.rfind(paths.TempFolder() + "/orv-render-", 0), 0u) << szNextFolder;
+        EXPECT_FALSE(NTest::Exists(szNextFolder)) << szNextFolder;
+    }
 }
