@@ -1,5 +1,7 @@
 #include "base/jsonhelpers.h"
 
+#include "base/utf8convert.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,12 +11,12 @@
 #include <rapidjson/writer.h>
 
 rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const CStr& cData) {
-    const char* csz = cData.GetAsciiPtr();
-    return rapidjson::Value(csz, static_cast<rapidjson::SizeType>(strlen(csz)), rAlloc);
+    return ToJson(rAlloc, std::string(cData.GetAsciiPtr()));
 }
 
 rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const std::string& cszData) {
-    return rapidjson::Value(cszData.data(), static_cast<rapidjson::SizeType>(cszData.size()), rAlloc);
+    const std::string sz = NUtf8::ReplaceInvalid(cszData);
+    return rapidjson::Value(sz.data(), static_cast<rapidjson::SizeType>(sz.size()), rAlloc);
 }
 
 template <>

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+// A JSON string of the text, with U+FFFD for what is not UTF-8 (NUtf8::ReplaceInvalid), so that
+// every reader can decode what is written.
 rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const CStr& cData);
 rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const std::string& cszData);
 

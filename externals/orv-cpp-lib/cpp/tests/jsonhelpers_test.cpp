@@ -25,6 +25,29 @@ TEST(JsonHelpers, WriterTexts) {
     EXPECT_EQ(ToStdString(doc["v"]), "[1.5,null,2.0,Infinity,-Infinity]");
 }
 
+// Texts are written as UTF-8 that every reader decodes: bytes that are not UTF-8 become U+FFFD,
+// one for each ill-formed part; valid UTF-8, control characters among it, stays as it is.
+TEST(JsonHelpers, TextsThatAreNotUtf8AreWrittenWithReplacementCharacters) {
+    const struct {
+        std::string szText;
+        const char* cszJson;
+    } acCases[] = {
+        {"caf\xe9", "\"caf\xef\xbf\xbd\""},
+        {"\xff\xfe two", "\"\xef\xbf\xbd\xef\xbf\xbd two\""},
+        {"cut \xe2\x82", "\"cut \xef\xbf\xbd\""},
+        {"\xe2\x82\xac 5 \xc2\xb0"
+         "C",
+         "\"\xe2\x82\xac 5 \xc2\xb0"
+         "C\""},
+        {"tab\tand\x01", "\"tab\\tand\\u0001\""},
+    };
+    for (const auto& c : acCases) {
+        rapidjson::Document doc;
+        EXPECT_EQ(ToStdString(ToJson(doc.GetAllocator(), c.szText)), c.cszJson) << c.szText;
+        EXPECT_EQ(ToStdString(ToJson(doc.GetAllocator(), CStr(c.szText))), c.cszJson) << c.szText;
+    }
+}
+
 TEST(JsonHelpers, NonFiniteTokensAreWrittenButNotRead) {
     rapidjson::Document doc;
     doc.SetDouble(cdNaN);
