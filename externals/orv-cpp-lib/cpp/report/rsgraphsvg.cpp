@@ -74,7 +74,7 @@ namespace NReportGraphData {
 std::string JsonSchema() {
     return "{\"type\": \"object\",\"additionalProperties\": false,\"properties\": {    \"item_type\": "
            "{\"const\": "
-           "\"graph\" },    \"svg\": \"string\"    },\"additionalProperties\": "
+           "\"graph\" },    \"svg\": {\"type\": \"string\"}    },\"additionalProperties\": "
            "false,\"required\":[\"item_type\"]}";
 }
 

@@ -16,7 +16,7 @@ rapidjson::Value ToJson(rapidjson::Document::AllocatorType &rAlloc, const CRepor
 
 namespace NReportGraphData {
 
-// The schema of the graph item, as the page schema embeds it (180 characters).
+// The schema of the graph item, as the page schema embeds it.
 std::string JsonSchema();
 // The text of a rendered file from the first "<svg" on, so that an XML declaration or document
 // type before the SVG element is dropped; empty without one.

@@ -209,6 +209,29 @@ TEST(JsonHelpers, SchemaVerdicts) {
     EXPECT_FALSE(IsJsonValid(ParseJson("{}"), "not json"));
 }
 
+// "const" holds wherever a schema may stand, also beside an "enum" of its own; a property that is
+// named "const" is no keyword.
+TEST(JsonHelpers, SchemaConstHolds) {
+    const std::string cszSchema =
+        "{\"type\":\"object\",\"properties\":{\"kind\":{\"const\":\"graph\"},"
+        "\"list\":{\"type\":\"array\",\"items\":{\"anyOf\":[{\"const\":1},{\"const\":[2]}]}},"
+        "\"pick\":{\"enum\":[\"a\",\"b\"],\"const\":\"b\"},"
+        "\"const\":{\"type\":\"string\"}}}";
+    struct SCase {
+        const char* cszDoc;
+        bool fValid;
+    } aCases[] = {
+        {"{\"kind\":\"graph\",\"list\":[1,[2]],\"pick\":\"b\",\"const\":\"x\"}", true},
+        {"{\"kind\":\"bogus\"}", false},
+        {"{\"list\":[3]}", false},
+        {"{\"list\":[[2,2]]}", false},
+        {"{\"pick\":\"a\"}", false},
+        {"{\"const\":1}", false},
+    };
+    for (const SCase& c : aCases)
+        EXPECT_EQ(IsJsonValid(ParseJson(c.cszDoc), cszSchema), c.fValid) << c.cszDoc;
+}
+
 // Texts from outside may nest without end: a bounded depth is refused, never a crashed process.
 TEST(JsonHelpers, DeepNestingIsAParseErrorNotACrash) {
     const std::string cszDeep = std::string(200000, '[') + std::string(200000, ']');

@@ -94,10 +94,21 @@ TEST(GraphSvg, SchemaText) {
     const std::string szSchema = NReportGraphData::JsonSchema();
     EXPECT_EQ(szSchema,
               "{\"type\": \"object\",\"additionalProperties\": false,\"properties\": {    \"item_type\": "
-              "{\"const\": \"graph\" },    \"svg\": \"string\"    },\"additionalProperties\": "
+              "{\"const\": \"graph\" },    \"svg\": {\"type\": \"string\"}    },\"additionalProperties\": "
               "false,\"required\":[\"item_type\"]}");
-    EXPECT_EQ(szSchema.size(), 180u);
     EXPECT_TRUE(IsJsonValid(szSchema));
+    const struct {
+        const char *cszItem;
+        bool fValid;
+    } acCases[] = {
+        {"{\"item_type\":\"graph\",\"svg\":\"<svg/>\"}", true},
+        {"{\"item_type\":\"graph\"}", true},
+        {"{\"item_type\":\"bogus\",\"svg\":\"\"}", false},
+        {"{\"item_type\":\"graph\",\"svg\":3}", false},
+        {"{\"item_type\":\"graph\",\"svg\":\"\",\"extra\":1}", false},
+    };
+    for (const auto &c : acCases)
+        EXPECT_EQ(IsJsonValid(ParseJson(c.cszItem), szSchema), c.fValid) << c.cszItem;
 }
 
 TEST(GraphSvg, ThePictureBeginsAtTheSvgElement) {
