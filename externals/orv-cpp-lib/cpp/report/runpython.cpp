@@ -22,7 +22,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -199,24 +198,17 @@ CRunPython::EOutcome CRunPython::ExecuteBlock(const std::string &szCmd) {
     if (!IsUsable() || szCmd.size() > UINT32_MAX)
         return ceFailed;
     if (!ChildRuns())
-        return ceNotTaken;
+        return ceEnded;
     const CTimeTimer started;
     EOutcome eOutcome = WriteFrame(szCmd, started);
     if (eOutcome == ceOk)
         eOutcome = ReadAnswer(started);
-    if (eOutcome == ceEnded) {
-        // All of the frame still in the pipe: the child ended before it took the block.
-        int iUnread = 0;
-        if (ioctl(m_pin.native_sink(), FIONREAD, &iUnread) == 0 &&
-            static_cast<size_t>(iUnread) == sizeof(uint32_t) + szCmd.size())
-            eOutcome = ceNotTaken;
-    }
     if (eOutcome == ceTimedOut) {
         const std::string szText = "python3 child " + std::to_string(m_pid) + " gave no answer within " +
                                    std::to_string(TimeLimit().MilliSeconds()) + " ms: killed";
         WriteSyslogErr(szText.c_str());
     }
-    if (eOutcome == ceTimedOut || eOutcome == ceEnded || eOutcome == ceNotTaken)
+    if (eOutcome == ceTimedOut || eOutcome == ceEnded)
         EndChild();
     return eOutcome;
 }
@@ -234,8 +226,7 @@ CRunPython::EOutcome CRunPython::WriteFrame(const std::string &szCmd, const CTim
                 p += iWritten;
                 uiLeft -= static_cast<size_t>(iWritten);
             } else if (errno == EPIPE) {
-                // A block that was not written whole was not run.
-                return ceNotTaken;
+                return ceEnded;
             } else if (errno == EAGAIN) {
                 if (!WaitReady(fd, POLLOUT, cStarted))
                     return ceTimedOut;
@@ -293,8 +284,10 @@ bool CRunPython::Run(const std::string &szCmd) {
             s_pInstance.reset();
         if (!s_pInstance)
             s_pInstance = std::make_unique<CRunPython>();
+        // A child killed just before the block came may have read it and ended without running
+        // it: the block goes to a new child once.
         const EOutcome eOutcome = s_pInstance->ExecuteBlock(szCmd);
-        if (eOutcome != ceNotTaken || iTry > 0)
+        if (eOutcome != ceEnded || iTry > 0)
             return eOutcome == ceOk;
     }
 }

@@ -15,9 +15,10 @@
 // SIGPIPE held back) and the call fails at once; the process's shared child (Run) is started anew
 // on the next call, and so it is in a process forked from its owner, which never touches its
 // parent's child. Run finds a shared child that ended since the last call before it gives it the
-// block, and gives a block that a child ended without taking to a new child, so that no block is
-// lost to a child that was gone. An answer line is known by its end, so output of a block that
-// lacks a final line end cannot hide it.
+// block, and gives a block on which a child ended without an answer once to a new child, so that
+// no block is lost to a child killed just before it came (a block that ends its child itself runs
+// twice). An answer line is known by its end, so output of a block that lacks a final line end
+// cannot hide it.
 
 #include "base/timeinterval.h"
 
@@ -53,8 +54,8 @@ public:
     bool Execute(const std::string &szCmd);
     // Execute on the process's one shared child, started on the first call, and started again
     // when the previous one has ended, belongs to the parent of a forked process, or was started
-    // from another python3 path than the one now in BasePlatformPaths(). A block that the child
-    // ended without taking is given once to a new child.
+    // from another python3 path than the one now in BasePlatformPaths(). A block on which the
+    // child ended without an answer is given once to a new child.
     static bool Run(const std::string &szCmd);
 
     // The time limit of each block, for every child of this process (20 s unless set).
@@ -72,8 +73,7 @@ private:
     enum EOutcome {
         ceOk,
         ceFailed,   // "DONE: FAIL", or a block too long
-        ceNotTaken, // the child had ended before it took any of the block
-        ceEnded,    // the child ended while it ran the block
+        ceEnded,    // the child ended without an answer, before the block or in it
         ceTimedOut, // the time limit passed; the child was killed
     };
     EOutcome ExecuteBlock(const std::string &szCmd);

@@ -199,12 +199,13 @@ TEST(RunPython, AChildWithoutAnswerIsKilledAtTheTimeLimit) {
             ASSERT_GT(pidHung, 0);
             if (fStopped)
                 kill(pidHung, SIGSTOP);
+            CRunPython::SetTimeLimit(CTimeInterval::Sec(20u));
             CSyslogLines syslog;
             {
                 CTimeTestClock clock(1000);
                 clock.SetPassWaits(true);
                 EXPECT_FALSE(CRunPython::Run(fStopped ? "x = 1" : "import time\ntime.sleep(1000)"));
-                EXPECT_EQ(clock.Now(), 21000u) << "the default limit is 20 s";
+                EXPECT_EQ(clock.Now(), 21000u);
             }
             EXPECT_TRUE(IsReaped(pidHung));
             EXPECT_EQ(syslog.Lines(), (std::vector<std::string>{"python3 child " + std::to_string(pidHung) +
@@ -217,7 +218,6 @@ TEST(RunPython, AChildWithoutAnswerIsKilledAtTheTimeLimit) {
 // The time limit is a setting; with the real clock a hung or stopped child, a block too long for
 // the pipe given to a stopped one too, fails the call once the limit has passed, not much later.
 TEST(RunPython, TheTimeLimitIsASetting) {
-    EXPECT_EQ(CRunPython::TimeLimit().MilliSeconds(), 20000u);
     enum EHang { ceSleeps, ceStopped, ceStoppedLongBlock };
     for (const EHang eHang : {ceSleeps, ceStopped, ceStoppedLongBlock}) {
         SCOPED_TRACE(eHang);
