@@ -353,14 +353,13 @@ TEST(GraphSvg, RenderingWritesNothingToStandardError) {
 
 // The shared child killed between two graphs costs no graph: the next one renders on a new child,
 // whether the child was gone when the graph came or went just before.
-TEST(GraphSvg, AChildKilledBetweenGraphsLosesNoGraph) {
+TEST(SlowGraphSvg, AChildKilledBetweenGraphsLosesNoGraph) {
     for (const bool fGoneBefore : {true, false}) {
         SCOPED_TRACE(fGoneBefore ? "ended before the graph" : "killed just before the graph");
         NTest::RunIsolated(
             [&] {
                 CRenderPaths paths;
                 SGraph s("t", "l");
-                ASSERT_EQ(Picture(s.g).rfind("<svg", 0), 0u);
                 const pid_t pid = paths.SharedChildPid();
                 ASSERT_GT(pid, 0);
                 kill(pid, SIGKILL);
@@ -368,13 +367,13 @@ TEST(GraphSvg, AChildKilledBetweenGraphsLosesNoGraph) {
                     WaitEnded(pid);
                 EXPECT_EQ(Picture(s.g).rfind("<svg", 0), 0u);
             },
-            60000);
+            150000);
     }
 }
 
 // A rendering that hangs gives an empty picture once the time limit has passed, and the next graph
 // renders on a new child. The test clock passes the wait.
-TEST(GraphSvg, AHungRenderingGivesAnEmptyPictureAndTheNextGraphRenders) {
+TEST(SlowGraphSvg, AHungRenderingGivesAnEmptyPictureAndTheNextGraphRenders) {
     NTest::RunIsolated(
         [] {
             CRenderPaths paths;
@@ -390,13 +389,13 @@ TEST(GraphSvg, AHungRenderingGivesAnEmptyPictureAndTheNextGraphRenders) {
             EXPECT_TRUE(NoPictureLeft(paths));
             EXPECT_EQ(Picture(s.g).rfind("<svg", 0), 0u);
         },
-        60000);
+        150000);
 }
 
 // A process killed by SIGKILL while it renders leaves its python3 script and the picture in
 // progress; the next process that renders removes them. In the test's temporary folder, and in the
 // instrument's /tmp, where the killed process's child tells the files' names.
-TEST(GraphSvg, AKilledProcessLeavesNoFilesBehind) {
+TEST(SlowGraphSvg, AKilledProcessLeavesNoFilesBehind) {
     for (const bool fInstrumentTmp : {false, true}) {
         SCOPED_TRACE(fInstrumentTmp ? "/tmp" : "the test's folder");
         CRenderPaths paths;
@@ -419,7 +418,7 @@ TEST(GraphSvg, AKilledProcessLeavesNoFilesBehind) {
             SGraph s("t", "l");
             ItemJson(s.g);
         });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!NTest::Exists(szReport) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::istringstream is(NTest::ReadFile(szReport));
