@@ -522,10 +522,13 @@ TEST_F(CAnalysisPages, GraphPageRendersToSvg) {
     }
 }
 
+// A slow suite: its test renders eight graphs.
+using SlowAnalysisPages = CResultsTest;
+
 // Every page of every kind of result passes the page schema, by the library's validator and by
 // python3-jsonschema: reports and screens with their graphs rendered, excluded cycles, the Cellumet
 // techniques, pressures and volumes, and no cycles at all.
-TEST_F(CAnalysisPages, PagesPassTheSchema) {
+TEST_F(SlowAnalysisPages, PagesPassTheSchema) {
     using namespace NOperation;
     NTest::CTempPlatformPaths paths;
     paths.Change([](SPlatformPaths &r) { r.szPython3 = NTest::Python3WithOrvCpp(); });
