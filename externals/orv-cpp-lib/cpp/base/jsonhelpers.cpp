@@ -222,25 +222,25 @@ namespace {
 // RapidJSON's validator knows JSON Schema draft 4, where "const" is not yet a keyword: a schema
 // with "const": X gets the draft-4 form of it, "enum": [X] (inside "allOf" when the schema has an
 // "enum" of its own). Walks every place of a draft-7 schema that holds schemas.
-void ConstAsEnum(rapidjson::Value& rSchema, rapidjson::Document::AllocatorType& rAlloc) {
+void ConstAsEnum(rapidjson::Value &rSchema, rapidjson::Document::AllocatorType &rAlloc) {
     if (!rSchema.IsObject())
         return;
-    static const char* const acszSchema[] = {
+    static const char *const acszSchema[] = {
         "items", "additionalItems", "additionalProperties", "contains", "propertyNames", "not", "if", "then",
         "else"};
-    static const char* const acszSchemaArray[] = {"items", "allOf", "anyOf", "oneOf"};
-    static const char* const acszSchemaMap[] = {"properties", "patternProperties", "definitions",
+    static const char *const acszSchemaArray[] = {"items", "allOf", "anyOf", "oneOf"};
+    static const char *const acszSchemaMap[] = {"properties", "patternProperties", "definitions",
                                                 "dependencies"};
-    for (const char* csz : acszSchema)
+    for (const char *csz : acszSchema)
         if (rSchema.HasMember(csz))
             ConstAsEnum(rSchema[csz], rAlloc);
-    for (const char* csz : acszSchemaArray)
+    for (const char *csz : acszSchemaArray)
         if (rSchema.HasMember(csz) && rSchema[csz].IsArray())
-            for (rapidjson::Value& r : rSchema[csz].GetArray())
+            for (rapidjson::Value &r : rSchema[csz].GetArray())
                 ConstAsEnum(r, rAlloc);
-    for (const char* csz : acszSchemaMap)
+    for (const char *csz : acszSchemaMap)
         if (rSchema.HasMember(csz) && rSchema[csz].IsObject())
-            for (auto& rMember : rSchema[csz].GetObject())
+            for (auto &rMember : rSchema[csz].GetObject())
                 ConstAsEnum(rMember.value, rAlloc);
     const auto it = rSchema.FindMember("const");
     if (it == rSchema.MemberEnd())
@@ -262,7 +262,7 @@ void ConstAsEnum(rapidjson::Value& rSchema, rapidjson::Document::AllocatorType& 
 
 } // namespace
 
-std::string WithSchemaDraft(const std::string& cszSchema) {
+std::string WithSchemaDraft(const std::string &cszSchema) {
     const size_t uiOpen = cszSchema.find('{');
     if (uiOpen == std::string::npos)
         return cszSchema;

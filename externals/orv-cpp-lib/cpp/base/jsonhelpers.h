@@ -26,7 +26,7 @@ rapidjson::Value ToJson<double>(rapidjson::Document::AllocatorType& rAlloc, cons
 
 // The schema text of an object schema as a root schema: with "$schema" naming its draft, JSON
 // Schema draft 7, first. (A schema that another embeds names none.)
-std::string WithSchemaDraft(const std::string& cszSchema);
+std::string WithSchemaDraft(const std::string &cszSchema);
 
 // The compact text: NaN, Infinity and -Infinity as tokens, 2.0 for an integral double, every
 // other double as the closest of its shortest forms (as Python writes it).

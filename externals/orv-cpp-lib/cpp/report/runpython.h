@@ -34,10 +34,10 @@ public:
     // The ten lines that the child runs (253 bytes).
     static const char *const cszBootstrap;
 
-    // Writes the bootstrap script to a new file in the temporary folder, through the descriptor
-    // that created it, and starts python3 -u on it (both from BasePlatformPaths()). Throws
-    // boost::process::process_error when the file or a pipe cannot be made or python3 cannot be
-    // started; nothing is left behind then.
+    // Writes the bootstrap script to a new file in the process's rendering folder, through the
+    // descriptor that created it, and starts python3 -u on it (python3 from BasePlatformPaths()).
+    // Throws boost::process::process_error when the file or a pipe cannot be made or python3
+    // cannot be started; nothing is left behind then.
     CRunPython();
     // Kills and reaps the child and removes the script file. In a process forked from the one that
     // started them, leaves both alone.

@@ -30,7 +30,7 @@ TEST(JsonHelpers, WriterTexts) {
 TEST(JsonHelpers, TextsThatAreNotUtf8AreWrittenWithReplacementCharacters) {
     const struct {
         std::string szText;
-        const char* cszJson;
+        const char *cszJson;
     } acCases[] = {
         {"caf\xe9", "\"caf\xef\xbf\xbd\""},
         {"\xff\xfe two", "\"\xef\xbf\xbd\xef\xbf\xbd two\""},
@@ -41,7 +41,7 @@ TEST(JsonHelpers, TextsThatAreNotUtf8AreWrittenWithReplacementCharacters) {
          "C\""},
         {"tab\tand\x01", "\"tab\\tand\\u0001\""},
     };
-    for (const auto& c : acCases) {
+    for (const auto &c : acCases) {
         rapidjson::Document doc;
         EXPECT_EQ(ToStdString(ToJson(doc.GetAllocator(), c.szText)), c.cszJson) << c.szText;
         EXPECT_EQ(ToStdString(ToJson(doc.GetAllocator(), CStr(c.szText))), c.cszJson) << c.szText;
@@ -218,7 +218,7 @@ TEST(JsonHelpers, SchemaConstHolds) {
         "\"pick\":{\"enum\":[\"a\",\"b\"],\"const\":\"b\"},"
         "\"const\":{\"type\":\"string\"}}}";
     struct SCase {
-        const char* cszDoc;
+        const char *cszDoc;
         bool fValid;
     } aCases[] = {
         {"{\"kind\":\"graph\",\"list\":[1,[2]],\"pick\":\"b\",\"const\":\"x\"}", true},
@@ -228,7 +228,7 @@ TEST(JsonHelpers, SchemaConstHolds) {
         {"{\"pick\":\"a\"}", false},
         {"{\"const\":1}", false},
     };
-    for (const SCase& c : aCases)
+    for (const SCase &c : aCases)
         EXPECT_EQ(IsJsonValid(ParseJson(c.cszDoc), cszSchema), c.fValid) << c.cszDoc;
 }
 
