@@ -80,7 +80,6 @@ class ReportModel(unittest.TestCase):
         self.assertIsInstance(parsed, dict)
         self.assertIn("Results", model.AsJson())
 
-
     def test_the_rendering_time_limit_is_a_setting(self):
         self.assertEqual(orv_cpp.CRunPython.TimeLimit().MilliSeconds(), 20000)
         try:
