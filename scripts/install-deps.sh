@@ -10,7 +10,7 @@ packages="build-essential cmake ninja-build ccache pkg-config git clang libclang
     gettext locales curl procps
     fonts-noto-core fonts-droid-fallback poppler-utils qpdf
     python3 python3-dev python3-matplotlib python3-numpy python3-scipy
-    python3-xlsxwriter"
+    python3-xlsxwriter python3-jsonschema"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

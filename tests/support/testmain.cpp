@@ -1,5 +1,8 @@
 // GoogleTest main of every test executable: the generated UTF-8 test locales are found
 // through LOCPATH, whatever locales the machine has.
+#include "base/timeinterval.h"
+#include "report/runpython.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -22,6 +25,10 @@ int main(int argc, char **argv) {
         sCore.rlim_cur = 0;
         setrlimit(RLIMIT_CORE, &sCore);
     }
+    // Graphs render on machines loaded with other tests, where a first rendering (python3 and
+    // matplotlib starting) may take longer than an instrument's limit; the tests of the limit set
+    // their own.
+    CRunPython::SetTimeLimit(CTimeInterval::Min(5u));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -10,6 +10,7 @@
 #include "report/runpython.h"
 #include "results/resultgraphs.h"
 #include "resultsfixture.h"
+#include "schemacheck.h"
 #include "temppaths.h"
 #include "testsupport.h"
 
@@ -519,4 +520,36 @@ TEST_F(CAnalysisPages, GraphPageRendersToSvg) {
                                     "assert 'Cycle Number' in shown and " +
                                     NPython::StringLiteral(cszPage) + " in shown, shown\n"));
     }
+}
+
+// A slow suite: its test renders eight graphs.
+using SlowAnalysisPages = CResultsTest;
+
+// Every page of every kind of result passes the page schema, by the library's validator and by
+// python3-jsonschema: reports and screens with their graphs rendered, excluded cycles, the Cellumet
+// techniques, pressures and volumes, and no cycles at all.
+TEST_F(SlowAnalysisPages, PagesPassTheSchema) {
+    using namespace NOperation;
+    NTest::CTempPlatformPaths paths;
+    paths.Change([](SPlatformPaths &r) { r.szPython3 = NTest::Python3WithOrvCpp(); });
+    const std::vector<SCycle> cvCycles = {{1.0}, {2.0, true}, {1.5}, {1.25}};
+    std::vector<std::string> vszPages;
+    for (const bool fFullReport : {true, false}) {
+        for (const EAnalysisType eType : {ceStandardAnalysis, ceMethodA, ceMethodB}) {
+            CReportModel cModel("Report");
+            AddDensoraResults(cModel, Result(eType, cvCycles), fFullReport);
+            AddDensoraResults(cModel, ResultVolume(eType, cvCycles), fFullReport);
+            AddDensoraResults(cModel, Result(eType, {}), fFullReport);
+            for (const std::string &sz : PagesJson(cModel))
+                vszPages.push_back(sz);
+        }
+    }
+    ASSERT_EQ(vszPages.size(), 44u);
+    size_t uiGraphs = 0;
+    for (const std::string &sz : vszPages)
+        for (size_t i = sz.find("\"svg\":\"<svg"); i != std::string::npos;
+             i = sz.find("\"svg\":\"<svg", i + 1))
+            ++uiGraphs;
+    EXPECT_EQ(uiGraphs, 8u) << "every graph rendered";
+    EXPECT_EQ(NTest::SchemaFaults(NReportPageData::JsonSchema(), vszPages), "");
 }

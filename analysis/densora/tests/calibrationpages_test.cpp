@@ -4,6 +4,7 @@
 #include "report/rsreportmodel.h"
 #include "report/rstabledata.h"
 #include "resultsfixture.h"
+#include "schemacheck.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -55,6 +56,22 @@ SVolCheckCalResult Check(const SChamberCalibration &csCal, double dAlpha, double
     s.szGas = "Helium";
     s.sHeader = Header();
     return s;
+}
+
+// A 6 cm3 standard at 20 degrees C in chambers of 11 and 10 cm3, calibrated at 25 degrees C with
+// the sample chamber filled: 11 and 10 cm3 come back.
+SVolCalResult SampleFilledCalibration() {
+    SVolCalResult sResult;
+    SVolumeCalData &s = sResult.sVolCalData;
+    s.szGas = cszIdealGas;
+    s.sReference = {6.0, 20.0, 0.0};
+    s.flTemperature = 21.5f;
+    s.sExpansionFSEmpty = {Expansion(11, 10)};
+    s.sExpansionFSRef = {Expansion(5, 10)};
+    sResult.dTemperature = 25.0;
+    sResult.szReference = "Std 6";
+    sResult.sHeader = Header();
+    return sResult;
 }
 
 const CReportTableData &OnlyTable(const CReportPageData &cPage) {
@@ -149,16 +166,8 @@ TEST_F(CCalibrationPages, CheckComputation) {
 // before the blank line; both directions: four. The table prints the record's own temperature, the
 // page header the result's.
 TEST_F(CCalibrationPages, CalibrationTable) {
-    SVolCalResult sResult;
+    SVolCalResult sResult = SampleFilledCalibration();
     SVolumeCalData &s = sResult.sVolCalData;
-    s.szGas = cszIdealGas;
-    s.sReference = {6.0, 20.0, 0.0};
-    s.flTemperature = 21.5f;
-    s.sExpansionFSEmpty = {Expansion(11, 10)};
-    s.sExpansionFSRef = {Expansion(5, 10)};
-    sResult.dTemperature = 25.0;
-    sResult.szReference = "Std 6";
-    sResult.sHeader = Header();
     const std::string szTemp = std::string("21.50") + cszDegC;
     const VTexts vszTail = {"  ", "Volume Standard:", "Gas:", "Temperature:"};
     const VTexts vszTailValues = {"  ", "Std 6", cszIdealGas, szTemp};
@@ -229,4 +238,28 @@ TEST_F(CCalibrationPages, CheckPage) {
                           std::string("10.0030 \xc2\xb1 0.0012") + cszCm3,
                           std::string("9.9970 \xc2\xb1 0.0008") + cszCm3}));
     }
+}
+
+// The calibration, last-calibration and check pages pass the page schema, by the library's
+// validator and by python3-jsonschema, whether the check passed or failed.
+TEST_F(CCalibrationPages, PagesPassTheSchema) {
+    SVolCalResult sResult = SampleFilledCalibration();
+    sResult.sVolCalData.sExpansionFREmpty = {Expansion(11, 10)};
+    sResult.sVolCalData.sExpansionFRRef = {Expansion(11, 4)};
+    SDensoraVolCheckResults sCheck;
+    sCheck.szReference = "Std 10";
+    sCheck.szGas = "Helium";
+    sCheck.dTemperature = 25.0;
+    sCheck.dRefVol = 10.0;
+    sCheck.dTolerance = 0.004;
+    CReportModel cModel("Report");
+    AddVolCalResults(cModel, sResult);
+    AddLastVolCalResults(cModel, sResult);
+    for (const bool fPassed : {true, false}) {
+        sCheck.fPassed = fPassed;
+        AddVolCheckCalResults(cModel, Header(), sCheck);
+    }
+    const std::vector<std::string> vszPages = PagesJson(cModel);
+    ASSERT_EQ(vszPages.size(), 4u);
+    EXPECT_EQ(NTest::SchemaFaults(NReportPageData::JsonSchema(), vszPages), "");
 }

@@ -3,6 +3,7 @@
 #include "report/rspagedata.h"
 #include "report/rstabledata.h"
 #include "resultsfixture.h"
+#include "schemacheck.h"
 
 #include <gtest/gtest.h>
 
@@ -140,4 +141,19 @@ TEST_F(CHWCalPages, GoldenPageJson) {
     EXPECT_EQ(PageJson(cRTD), cszRTD);
     EXPECT_TRUE(IsJsonValid(ParseJson(cszPressure), NReportPageData::JsonSchema()));
     EXPECT_TRUE(IsJsonValid(ParseJson(cszRTD), NReportPageData::JsonSchema()));
+}
+
+// The pressure and temperature calibration pages pass the page schema, by the library's validator
+// and by python3-jsonschema, for every temperature channel.
+TEST_F(CHWCalPages, PagesPassTheSchema) {
+    std::vector<std::string> vszPages;
+    CReportPageData cPressure("Results");
+    AddCalPressureResults(cPressure, PressureResults());
+    vszPages.push_back(PageJson(cPressure));
+    for (const ETempChannel eChannel : {ceTempChannelInlet, ceTempChannelBlock}) {
+        CReportPageData cRTD("Results");
+        AddCalRTDResults(cRTD, RTDResults(eChannel));
+        vszPages.push_back(PageJson(cRTD));
+    }
+    EXPECT_EQ(NTest::SchemaFaults(NReportPageData::JsonSchema(), vszPages), "");
 }

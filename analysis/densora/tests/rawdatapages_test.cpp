@@ -6,6 +6,7 @@
 #include "report/rstablecolumn.h"
 #include "report/rstabledata.h"
 #include "resultsfixture.h"
+#include "schemacheck.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -125,6 +126,22 @@ TEST_F(CRawDataPages, PagesOfEachResult) {
     CReportModel cModel("Raw");
     AddDensoraRaw(cModel, Result(ceStandardAnalysis, {{1.0}}));
     EXPECT_FALSE(ItemsOf<CReportTableData>(*cModel.GetReportType("Method")).front()->IsTitleVisible());
+}
+
+// Every raw-data page passes the page schema, by the library's validator and by
+// python3-jsonschema: pressures with settling curves and recut cycles, volumes, no cycles.
+TEST_F(CRawDataPages, PagesPassTheSchema) {
+    using namespace NOperation;
+    SDensoraResult sCurves = Result(ceMethodB, {{1.0}, {2.0, true}});
+    sCurves.sVolData.vsEquilData = {Curve(0, true, {{20.0f, 500}, {20.5f, 1000}}), Curve(1, false, {})};
+    CReportModel cModel("Raw");
+    AddDensoraRaw(cModel, sCurves);
+    AddDensoraRaw(cModel, Result(ceStandardAnalysis, {}));
+    AddDensoraRaw(cModel, ResultVolume(ceMethodB, {{1.0}, {2.0, true}}));
+    AddDensoraRaw(cModel, ResultVolume(ceStandardAnalysis, {}));
+    const std::vector<std::string> vszPages = PagesJson(cModel);
+    ASSERT_EQ(vszPages.size(), 17u);
+    EXPECT_EQ(NTest::SchemaFaults(NReportPageData::JsonSchema(), vszPages), "");
 }
 
 // The header facts, the record's texts as data.

@@ -94,6 +94,14 @@ inline std::string PageJson(const CReportPageData &cPage) {
     return ToStdString(ToJson(doc.GetAllocator(), cPage));
 }
 
+// The page JSON of every page of the model, in order.
+inline std::vector<std::string> PagesJson(const CReportModel &cModel) {
+    std::vector<std::string> v;
+    for (const CReportPageData *pPage : cModel)
+        v.push_back(PageJson(*pPage));
+    return v;
+}
+
 // The page's items of one class, in page order.
 template <typename T> std::vector<const T *> ItemsOf(const CReportPageData &cPage) {
     std::vector<const T *> v;

@@ -11,6 +11,10 @@ import orv_cpp
 
 IDEAL = "Ideal"  # a gas the pycnometry library takes as ideal
 
+# Graphs render on machines loaded with other tests, where a first rendering (python3 and matplotlib
+# starting) may take longer than an instrument's limit.
+orv_cpp.CRunPython.SetTimeLimit(orv_cpp.CTimeInterval(300000))
+
 
 def chambers(fs_sample, fs_reference, fr_sample=10.0, fr_reference=10.0):
     cal = i4720.SChamberCalibration()

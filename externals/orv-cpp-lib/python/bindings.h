@@ -8,7 +8,7 @@ namespace NOrvCppPython {
 void BindFormattedValues();
 // CStr (to and from str), CTimeDate, CTimeInterval.
 void BindTextAndTime();
-// CReportModel.
+// CReportModel, and the time limit of graph rendering (CRunPython).
 void BindReportModel();
 
 } // namespace NOrvCppPython

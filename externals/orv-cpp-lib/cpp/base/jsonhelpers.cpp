@@ -1,5 +1,7 @@
 #include "base/jsonhelpers.h"
 
+#include "base/utf8convert.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,12 +11,12 @@
 #include <rapidjson/writer.h>
 
 rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const CStr& cData) {
-    const char* csz = cData.GetAsciiPtr();
-    return rapidjson::Value(csz, static_cast<rapidjson::SizeType>(strlen(csz)), rAlloc);
+    return ToJson(rAlloc, std::string(cData.GetAsciiPtr()));
 }
 
 rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const std::string& cszData) {
-    return rapidjson::Value(cszData.data(), static_cast<rapidjson::SizeType>(cszData.size()), rAlloc);
+    const std::string sz = NUtf8::ReplaceInvalid(cszData);
+    return rapidjson::Value(sz.data(), static_cast<rapidjson::SizeType>(sz.size()), rAlloc);
 }
 
 template <>
@@ -215,10 +217,64 @@ rapidjson::Document ParseJson(const std::string& cszJson) {
 
 bool IsJsonValid(const std::string& cszJson) { return !ParseJson(cszJson).HasParseError(); }
 
+namespace {
+
+// RapidJSON's validator knows JSON Schema draft 4, where "const" is not yet a keyword: a schema
+// with "const": X gets the draft-4 form of it, "enum": [X] (inside "allOf" when the schema has an
+// "enum" of its own). Walks every place of a draft-7 schema that holds schemas.
+void ConstAsEnum(rapidjson::Value &rSchema, rapidjson::Document::AllocatorType &rAlloc) {
+    if (!rSchema.IsObject())
+        return;
+    static const char *const acszSchema[] = {
+        "items", "additionalItems", "additionalProperties", "contains", "propertyNames", "not", "if", "then",
+        "else"};
+    static const char *const acszSchemaArray[] = {"items", "allOf", "anyOf", "oneOf"};
+    static const char *const acszSchemaMap[] = {"properties", "patternProperties", "definitions",
+                                                "dependencies"};
+    for (const char *csz : acszSchema)
+        if (rSchema.HasMember(csz))
+            ConstAsEnum(rSchema[csz], rAlloc);
+    for (const char *csz : acszSchemaArray)
+        if (rSchema.HasMember(csz) && rSchema[csz].IsArray())
+            for (rapidjson::Value &r : rSchema[csz].GetArray())
+                ConstAsEnum(r, rAlloc);
+    for (const char *csz : acszSchemaMap)
+        if (rSchema.HasMember(csz) && rSchema[csz].IsObject())
+            for (auto &rMember : rSchema[csz].GetObject())
+                ConstAsEnum(rMember.value, rAlloc);
+    const auto it = rSchema.FindMember("const");
+    if (it == rSchema.MemberEnd())
+        return;
+    rapidjson::Value aEnum(rapidjson::kArrayType);
+    aEnum.PushBack(rapidjson::Value(it->value, rAlloc), rAlloc);
+    rSchema.RemoveMember(it);
+    if (!rSchema.HasMember("enum")) {
+        rSchema.AddMember("enum", aEnum, rAlloc);
+        return;
+    }
+    rapidjson::Value cEnum(rapidjson::kObjectType);
+    cEnum.AddMember("enum", aEnum, rAlloc);
+    if (!rSchema.HasMember("allOf"))
+        rSchema.AddMember("allOf", rapidjson::Value(rapidjson::kArrayType), rAlloc);
+    if (rSchema["allOf"].IsArray())
+        rSchema["allOf"].PushBack(cEnum, rAlloc);
+}
+
+} // namespace
+
+std::string WithSchemaDraft(const std::string &cszSchema) {
+    const size_t uiOpen = cszSchema.find('{');
+    if (uiOpen == std::string::npos)
+        return cszSchema;
+    return cszSchema.substr(0, uiOpen + 1) + "\"$schema\": \"http://json-schema.org/draft-07/schema#\"," +
+           cszSchema.substr(uiOpen + 1);
+}
+
 bool IsJsonValid(const rapidjson::Document& cDoc, const std::string& cszSchema) {
     rapidjson::Document docSchema = ParseJson(cszSchema);
     if (docSchema.HasParseError())
         return false;
+    ConstAsEnum(docSchema, docSchema.GetAllocator());
     rapidjson::SchemaDocument schema(docSchema);
     rapidjson::SchemaValidator validator(schema);
     return cDoc.Accept(validator);

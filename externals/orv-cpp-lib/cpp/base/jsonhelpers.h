@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+// A JSON string of the text, with U+FFFD for what is not UTF-8 (NUtf8::ReplaceInvalid), so that
+// every reader can decode what is written.
 rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const CStr& cData);
 rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const std::string& cszData);
 
@@ -22,6 +24,10 @@ rapidjson::Value ToJson(rapidjson::Document::AllocatorType& rAlloc, const std::v
 template <>
 rapidjson::Value ToJson<double>(rapidjson::Document::AllocatorType& rAlloc, const std::vector<double>& cvData);
 
+// The schema text of an object schema as a root schema: with "$schema" naming its draft, JSON
+// Schema draft 7, first. (A schema that another embeds names none.)
+std::string WithSchemaDraft(const std::string &cszSchema);
+
 // The compact text: NaN, Infinity and -Infinity as tokens, 2.0 for an integral double, every
 // other double as the closest of its shortest forms (as Python writes it).
 std::string ToStdString(const rapidjson::Document& cDoc);
@@ -34,5 +40,7 @@ std::string ToStdString(const rapidjson::Value& cValue);
 rapidjson::Document ParseJson(const std::string& cszJson);
 
 bool IsJsonValid(const std::string& cszJson);
+// Whether the document passes the JSON Schema (draft 7, of which RapidJSON's validator knows the
+// draft-4 part; "const" is taken as well).
 bool IsJsonValid(const rapidjson::Document& cDoc, const std::string& cszSchema);
 bool IsJsonValid(const rapidjson::Value& cValue, const std::string& cszSchema);

@@ -38,6 +38,9 @@
 //   by its own pid); a child that has not is answered at once, never through its parent's FIFO;
 // - the process-wide UDP client (ProcessUDPClient): renewed on first use in each process;
 // - the platform paths (linux/platformpaths.h) and the syslog calls (base/orvsyslog.h);
+// - the report model's rendering folder (report/renderfolder.h) and python3 child
+//   (report/runpython.h): a child makes its own of each on first use and never touches its
+//   parent's; the rendering time limit (CRunPython::SetTimeLimit) is inherited;
 // - the report style defaults (report/rsdefaults.h): the record, its loaded flag and the two file
 //   names; a child forked after the first use keeps its parent's record and never reads the file;
 //   the observers of the defaults (report/rsdefaultsnotify.h);

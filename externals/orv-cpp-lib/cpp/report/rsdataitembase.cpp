@@ -155,3 +155,5 @@ void CReportDataItemBase::SerializePlainRecord(CDataArchive &rAr, const VDataIte
     Serialize(rAr, ubVersion);
     SerializeBaseData(rAr, cvDataItems);
 }
+
+std::string NReportDataItem::EmptyJsonSchema() { return "{\"type\": \"object\", \"maxProperties\": 0}"; }

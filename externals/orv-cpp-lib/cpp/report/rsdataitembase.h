@@ -159,3 +159,9 @@ template <typename P, typename FnNext> std::vector<P *> FollowLayoutLinks(P *pSt
         vpChain.push_back(p);
     return vpChain;
 }
+
+namespace NReportDataItem {
+// The schema of the JSON of an item that has none of its own (text and image items, a header's
+// logo, title and comment): an empty object.
+std::string EmptyJsonSchema();
+} // namespace NReportDataItem

@@ -1,9 +1,9 @@
 #include "report/rsgraphsvg.h"
 
-#include "base/baseplatformpaths.h"
 #include "base/filedesc.h"
 #include "base/jsonhelpers.h"
 #include "base/retryinterrupted.h"
+#include "report/renderfolder.h"
 #include "report/rsmatplotlib.h"
 
 #include <fcntl.h>
@@ -12,11 +12,14 @@
 
 namespace {
 
-// A new empty file "orv-reportXXXXXX.svg" in the temporary folder, made by mkstemps with its
+// A new empty file "orv-reportXXXXXX.svg" in the rendering folder, made by mkstemps with its
 // descriptor kept; removed on destruction.
 class CTempSvgFile {
 public:
-    CTempSvgFile() : m_szPath(BasePlatformPaths().szTempFolder + "/orv-reportXXXXXX.svg") {
+    CTempSvgFile() : m_szPath(NRenderFolder::Path()) {
+        if (m_szPath.empty())
+            return;
+        m_szPath += "/orv-reportXXXXXX.svg";
         m_fd.Reset(mkostemps(m_szPath.data(), 4, O_CLOEXEC));
     }
     ~CTempSvgFile() {
@@ -71,7 +74,7 @@ namespace NReportGraphData {
 std::string JsonSchema() {
     return "{\"type\": \"object\",\"additionalProperties\": false,\"properties\": {    \"item_type\": "
            "{\"const\": "
-           "\"graph\" },    \"svg\": \"string\"    },\"additionalProperties\": "
+           "\"graph\" },    \"svg\": {\"type\": \"string\"}    },\"additionalProperties\": "
            "false,\"required\":[\"item_type\"]}";
 }
 

@@ -8,7 +8,7 @@
 class CReportGraphData;
 
 // {"item_type": "graph", "svg": picture}. The picture is the SVG element of the file that
-// Matplotlib wrote into a new file made by mkstemps in the temporary folder (read back through
+// Matplotlib wrote into a new file made by mkstemps in the rendering folder (read back through
 // the descriptor that made it); empty when the file cannot be made or read, when the rendering
 // fails and when the file holds no "<svg". The file is removed in every case. Throws
 // boost::process::process_error when the python3 child cannot be started.
@@ -16,7 +16,7 @@ rapidjson::Value ToJson(rapidjson::Document::AllocatorType &rAlloc, const CRepor
 
 namespace NReportGraphData {
 
-// The schema of the graph item, as the page schema embeds it (180 characters).
+// The schema of the graph item, as the page schema embeds it.
 std::string JsonSchema();
 // The text of a rendered file from the first "<svg" on, so that an XML declaration or document
 // type before the SVG element is dropped; empty without one.

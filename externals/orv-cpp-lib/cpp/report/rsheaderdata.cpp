@@ -451,7 +451,7 @@ std::string JsonSchema() {
            "\"item_type\":{\"const\":\"header\"},"
            "\"items\":{\"type\":\"array\",\"items\":"
            "{\"anyOf\":[" +
-           NReportTableData::JsonSchema() +
+           NReportTableData::JsonSchema() + "," + NReportDataItem::EmptyJsonSchema() +
            "]}"
            "}},\"additionalProperties\":false,\"required\":[\"item_type\"]}";
 }

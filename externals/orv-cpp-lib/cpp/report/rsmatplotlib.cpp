@@ -1,11 +1,13 @@
 #include "report/rsmatplotlib.h"
 
 #include "base/unitscontext.h"
+#include "base/utf8convert.h"
 #include "report/pythonliteral.h"
 #include "report/rsgraphcurveinterpolate.h"
 #include "report/rsgraphdata.h"
 #include "report/runpython.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -41,16 +43,44 @@ std::string Fixed6(double d) {
 struct SRange {
     double dLo = std::numeric_limits<double>::max();
     double dHi = -std::numeric_limits<double>::max();
-    void Add(const std::vector<double> &cvd) {
-        for (double d : cvd) {
-            if (d < dLo)
-                dLo = d;
-            if (d > dHi)
-                dHi = d;
-        }
+    void Add(double d) {
+        if (d < dLo)
+            dLo = d;
+        if (d > dHi)
+            dHi = d;
     }
+    void Add(const std::vector<double> &cvd) {
+        for (double d : cvd)
+            Add(d);
+    }
+    bool IsEmpty() const { return dLo > dHi; }
     std::pair<double, double> Pair() const { return {dLo, dHi}; }
 };
+
+// A report text as matplotlib is to draw it, as a string literal: bytes that are not UTF-8 and
+// the characters that XML does not admit (control characters but tab, line feed and carriage
+// return; U+FFFE, U+FFFF), which would leave the SVG no XML, as U+FFFD; every "$" escaped, so
+// that matplotlib draws the text as it is instead of reading math between two of them.
+std::string TextLiteral(const std::string &csz) {
+    static const char cszReplacement[] = "\xEF\xBF\xBD";
+    const std::string szValid = NUtf8::ReplaceInvalid(csz);
+    std::string sz;
+    sz.reserve(szValid.size());
+    for (size_t i = 0; i < szValid.size(); ++i) {
+        const char c = szValid[i];
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            sz += cszReplacement;
+        } else if (szValid.compare(i, 3, "\xEF\xBF\xBE") == 0 || szValid.compare(i, 3, "\xEF\xBF\xBF") == 0) {
+            sz += cszReplacement;
+            i += 2;
+        } else {
+            if (c == '$')
+                sz += '\\';
+            sz += c;
+        }
+    }
+    return StringLiteral(sz);
+}
 
 // A curve that takes part, with its axes and its number lists.
 struct SPlotCurve {
@@ -70,7 +100,7 @@ std::vector<SPlotCurve> PlotCurves(const CReportGraphData &cData) {
         const auto pY = pCurve->GetVertDataSet();
         const CRSGraphAxisData *pXAxis = cData.GetAxis(pCurve->GetHorzAxisID());
         const CRSGraphAxisData *pYAxis = cData.GetAxis(pCurve->GetVertAxisID());
-        if (pCurve->GetDepthAxisID() != 0 || !pX || !pY || !pXAxis || !pYAxis)
+        if (!pCurve->IsShown() || pCurve->GetDepthAxisID() != 0 || !pX || !pY || !pXAxis || !pYAxis)
             continue;
         vCurves.push_back({pCurve.get(), pXAxis, pYAxis, &pX->GetFloatList(), &pY->GetFloatList(),
                            pYAxis->GetType() == CRSGraphAxisData::ceRight});
@@ -78,13 +108,14 @@ std::vector<SPlotCurve> PlotCurves(const CReportGraphData &cData) {
     return vCurves;
 }
 
-// Whole-number x ticks: every curve has at most 5 x values, each a whole number from 0 to 10.
+// Whole-number x ticks: every shown curve has at most 5 x values, each a whole number from 0 to
+// 10.
 bool IntegerTicks(const CReportGraphData &cData, int &riMin, int &riMax) {
     riMin = 10;
     riMax = 0;
     for (const auto &pCurve : cData.GetCurves()) {
         const auto pX = pCurve->GetHorzDataSet();
-        if (!pX)
+        if (!pX || !pCurve->IsShown())
             continue;
         const std::vector<double> &cvdX = pX->GetFloatList();
         if (cvdX.size() > 5)
@@ -126,22 +157,25 @@ const char *SymbolMarker(NRSGraphCurveData::ESymbol eSymbol) {
 
 const char *Dash(int iPenStyle) { return iPenStyle == 1 ? "'--'" : "'-'"; }
 
-void WriteCurve(std::ostream &os, const SPlotCurve &c) {
+// Writes the curve's plot statements; with fLegend, the statement that carries its title (when it
+// has one) adds its line to legend_lines.
+void WriteCurve(std::ostream &os, const SPlotCurve &c, bool fLegend) {
     const CRSGraphCurveData &cCurve = *c.pCurve;
-    const std::string szTitle = StringLiteral(cCurve.GetTitleText());
+    const std::string szTitle = TextLiteral(cCurve.GetTitleText());
+    const char *cszLegend = fLegend && !cCurve.GetTitleText().IsEmpty() ? "legend_lines += " : "";
     const std::string szColor = std::string(Colorref(cCurve.GetPenColor()));
     const char *cszDash = Dash(cCurve.GetPenStyle());
     WriteArray(os, "xpoints", *c.pvdX, *c.pXAxis);
     WriteArray(os, "ypoints", *c.pvdY, *c.pYAxis);
     const auto fnPoints = [&](const char *cszMarker, const char *cszLine) {
-        os << c.Axes() << ".plot(xpoints, ypoints, label=" << szTitle << ", marker=" << cszMarker
+        os << cszLegend << c.Axes() << ".plot(xpoints, ypoints, label=" << szTitle << ", marker=" << cszMarker
            << ", linestyle=" << cszLine << ", color=" << szColor << ")\n";
     };
     const auto fnSpline = [&](bool fLabel) {
         const auto line = NRSGraphCurveView::InterpolateCurve(cCurve);
         WriteArray(os, "sx", line.first, *c.pXAxis);
         WriteArray(os, "sy", line.second, *c.pYAxis);
-        os << c.Axes() << ".plot(sx, sy";
+        os << (fLabel ? cszLegend : "") << c.Axes() << ".plot(sx, sy";
         if (fLabel)
             os << ", label=" << szTitle;
         os << ", marker=''"
@@ -183,21 +217,95 @@ void WriteLabels(std::ostream &os, const SPlotCurve &c) {
         const std::string szText = pContext->ConvertString(cvLabels[i]);
         if (szText.empty() || i >= c.pvdX->size() || i >= c.pvdY->size())
             continue;
-        os << c.Axes() << ".annotate(" << StringLiteral(szText) << ", ("
+        os << c.Axes() << ".annotate(" << TextLiteral(szText) << ", ("
            << Number(c.pXAxis->DisplayValue((*c.pvdX)[i])) << ", "
            << Number(c.pYAxis->DisplayValue((*c.pvdY)[i])) << "))\n";
     }
 }
 
-void WriteOverlays(std::ostream &os, const CReportGraphData &cData) {
+// The x range, in displayed units, that the plot shows at least: the curves' x values and the
+// limits that SetupAxis sets.
+SRange ShownX(const CRSGraphAxisData &cX, const SRange &csData) {
+    SRange s;
+    if (!csData.IsEmpty()) {
+        s.Add(cX.DisplayValue(csData.dLo));
+        s.Add(cX.DisplayValue(csData.dHi));
+    }
+    if (!cX.IsMinAutoscale()) {
+        s.Add(cX.GetMinScale());
+        s.Add(cX.IsMaxAutoscale() ? cX.GetMinScale() + cX.DisplayValue(cX.GetMinSeparation())
+                                  : cX.GetMaxScale());
+    }
+    return s;
+}
+
+// The displayed x values at which a sloped overlay line is drawn: from well before to well after
+// the range shown (the line does not widen the axes; matplotlib cuts it at their ends), through
+// the limits where the polynomial's extrapolation begins, closely spaced where an axis is
+// logarithmic, on which a straight line is curved.
+std::vector<double> OverlayXs(const CRSGraphAxisData &cX, const CRSGraphAxisData &cY, const SRange &csShown,
+                              const CNumPolynomialExtrap &cPoly) {
+    constexpr int ciSteps = 100;
+    std::vector<double> vd;
+    double dFrom, dTo;
+    if (cX.IsLogarithmic()) {
+        const double dHi = csShown.dHi > 0 ? csShown.dHi : 10;
+        const double dLo = csShown.dLo > 0 ? csShown.dLo : dHi / 10;
+        const double dSpan = std::max(std::log10(dHi / dLo), 1.0);
+        const double dA = std::log10(dLo) - dSpan, dB = std::log10(dHi) + dSpan;
+        for (int i = 0; i <= ciSteps; ++i)
+            vd.push_back(std::pow(10.0, dA + (dB - dA) * i / ciSteps));
+        dFrom = vd.front();
+        dTo = vd.back();
+    } else {
+        const double dLo = csShown.IsEmpty() ? 0 : csShown.dLo, dHi = csShown.IsEmpty() ? 1 : csShown.dHi;
+        const double dSpan = dHi > dLo ? dHi - dLo : std::max(std::fabs(dLo), 1.0);
+        dFrom = dLo - dSpan;
+        dTo = dHi + dSpan;
+        vd = {dFrom, dLo, dHi, dTo};
+        if (cY.IsLogarithmic())
+            for (int i = 1; i < ciSteps; ++i)
+                vd.push_back(dFrom + (dTo - dFrom) * i / ciSteps);
+    }
+    const std::pair<CNumPolynomialExtrap::EExtrapType, double> aLimits[] = {
+        {cPoly.GetLowerExtrapType(), cPoly.GetLowerLimit()},
+        {cPoly.GetUpperExtrapType(), cPoly.GetUpperLimit()}};
+    for (const auto &[eType, dLimit] : aLimits) {
+        const double d = cX.DisplayValue(dLimit);
+        if (eType != CNumPolynomialExtrap::ceNone && d > dFrom && d < dTo)
+            vd.push_back(d);
+    }
+    std::sort(vd.begin(), vd.end());
+    vd.erase(std::unique(vd.begin(), vd.end()), vd.end());
+    return vd;
+}
+
+// The graph's shown straight overlay lines, on the axes of their vertical axis: a flat one as a
+// horizontal line, a sloped one as the line through its values across the plot.
+void WriteOverlays(std::ostream &os, const CReportGraphData &cData, const SRange &csX, bool fRightSet) {
     for (const auto &pOverlay : cData.GetOverlays()) {
-        const CRSGraphAxisData *pAxis = cData.GetAxis(pOverlay->GetVertAxisID());
+        const CRSGraphAxisData *pY = cData.GetAxis(pOverlay->GetVertAxisID());
+        const CNumPolynomialExtrap &cPoly = pOverlay->GetPolynomial();
         if (pOverlay->GetType() != CRSGraphOverlayData::cePolynomial || !pOverlay->IsShown() ||
-            pOverlay->GetPolynomial().Degree() != 1 || !pAxis)
+            cPoly.Degree() != 1 || !pY)
             continue;
-        os << "plt.axhline(y=" << Number(pAxis->DisplayValue(pOverlay->GetPolynomial().Eval(0.0)))
-           << ", color=" << Colorref(pOverlay->GetPenColor())
-           << ", linestyle=" << Dash(pOverlay->GetPenStyle()) << ")\n";
+        const char *cszAxes = fRightSet && pY->GetType() == CRSGraphAxisData::ceRight ? "ax2" : "ax1";
+        const std::string szStyle = ", color=" + std::string(Colorref(pOverlay->GetPenColor())) +
+                                    ", linestyle=" + Dash(pOverlay->GetPenStyle());
+        if (cPoly.Coefficient(1) == 0) {
+            os << cszAxes << ".axhline(y=" << Number(pY->DisplayValue(cPoly.Eval(0.0))) << szStyle << ")\n";
+            continue;
+        }
+        const CRSGraphAxisData *pX = cData.GetAxis(pOverlay->GetHorzAxisID());
+        if (!pX)
+            continue;
+        std::string szX, szY;
+        for (double d : OverlayXs(*pX, *pY, ShownX(*pX, csX), cPoly)) {
+            szX += Number(d) + ",";
+            szY += Number(pY->DisplayValue(cPoly.Eval(pX->ConvertToInternal(d)))) + ",";
+        }
+        os << cszAxes << ".plot([" << szX << "], [" << szY << "]" << szStyle
+           << ", scalex=False, scaley=False)\n";
     }
 }
 
@@ -228,15 +336,22 @@ void SetupAxis(const char *cszMainOrDual, const char *cszWhich, const CRSGraphAx
                std::ostream &os, std::pair<double, double> dMinMaxPair, bool fTicks, int iMinTick,
                int iMaxTick) {
     const std::string szSet = std::string(cszMainOrDual) + ".set_" + cszWhich;
-    os << szSet << "label(" << StringLiteral(cAxis.GetTitleText(true)) << ")\n";
+    os << szSet << "label(" << TextLiteral(cAxis.GetTitleText(true)) << ")\n";
+    if (cAxis.IsLogarithmic())
+        os << szSet << "scale('log')\n";
+    const auto fnLimits = [&](double dLo, double dHi) {
+        // A logarithmic axis cannot show what is not above 0.
+        if (cAxis.IsLinear() || (dLo > 0 && dHi > 0))
+            os << szSet << "lim(" << Number(dLo) << ", " << Number(dHi) << ")\n";
+    };
     if (!cAxis.IsMinAutoscale()) {
         if (!cAxis.IsMaxAutoscale())
-            os << szSet << "lim(" << Number(cAxis.GetMinScale()) << ", " << Number(cAxis.GetMaxScale())
-               << ")\n";
+            fnLimits(cAxis.GetMinScale(), cAxis.GetMaxScale());
         else if (dMinMaxPair.second - dMinMaxPair.first < cAxis.GetMinSeparation())
-            os << szSet << "lim(" << Number(cAxis.GetMinScale()) << ", "
-               << Number(cAxis.GetMinScale() + cAxis.DisplayValue(cAxis.GetMinSeparation())) << ")\n";
+            fnLimits(cAxis.GetMinScale(), cAxis.GetMinScale() + cAxis.DisplayValue(cAxis.GetMinSeparation()));
     }
+    if (cAxis.IsScaleInverted())
+        os << cszMainOrDual << ".invert_" << cszWhich << "axis()\n";
     if (fTicks)
         os << cszMainOrDual << ".set_xticks(range(" << std::to_string(iMinTick) << ", "
            << std::to_string(iMaxTick + 1) << "))\n";
@@ -249,8 +364,9 @@ void ToMatplotlibPython(const CReportGraphData &cData, std::ostream &os, const c
           "import matplotlib.pyplot as plt\n"
           "import matplotlib as mpl\n"
           "import numpy as np\n"
-          "mpl.style.use('seaborn')\n"
-          "plt.rcParams['axes.formatter.useoffset'] = False\n";
+          "mpl.style.use('seaborn-v0_8' if 'seaborn-v0_8' in mpl.style.available else 'seaborn')\n"
+          "plt.rcParams['axes.formatter.useoffset'] = False\n"
+          "plt.rcParams['text.usetex'] = False\n";
     const SRect &crcFrame = cData.GetFrameRect();
     const std::string szFigSize =
         "figsize=(" + Number(crcFrame.Width() / 100.0) + ", " + Number(crcFrame.Height() / 100.0) + "))\n";
@@ -262,6 +378,9 @@ void ToMatplotlibPython(const CReportGraphData &cData, std::ostream &os, const c
            << szFigSize;
     }
     os << "\n";
+    const bool fLegend = cData.GetLegend().GetType() == CRSGraphLegendData::ceAboveHorz;
+    if (fLegend)
+        os << "legend_lines = []\n";
 
     int iMinTick = 10, iMaxTick = 0;
     const bool fTicks = IntegerTicks(cData, iMinTick, iMaxTick);
@@ -292,12 +411,18 @@ void ToMatplotlibPython(const CReportGraphData &cData, std::ostream &os, const c
     }
 
     for (const SPlotCurve &c : vCurves) {
-        WriteCurve(os, c);
+        WriteCurve(os, c, fLegend);
         WriteLabels(os, c);
     }
-    WriteOverlays(os, cData);
-    if (cData.GetLegend().GetType() == CRSGraphLegendData::ceAboveHorz)
-        os << "plt.legend(loc='upper left')\n\n";
+    WriteOverlays(os, cData, sX, fRightSet);
+    // The titles are set once the legend is made: matplotlib leaves out a title that begins with
+    // "_" when it is given to the legend.
+    if (fLegend)
+        os << "if legend_lines:\n"
+              "    legend = plt.legend(legend_lines, [' '] * legend_lines.__len__(), loc='upper left')\n"
+              "    for text, line in zip(legend.get_texts(), legend_lines):\n"
+              "        text.set_text(line.get_label())\n"
+              "\n";
 }
 
 bool Matplotlib(const CReportGraphData &cData, const char *cszFilename, const char *cszFormat) {

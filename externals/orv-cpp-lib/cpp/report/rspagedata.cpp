@@ -207,17 +207,18 @@ rapidjson::Value ToJson(rapidjson::Document::AllocatorType &rAlloc, const CRepor
 
 namespace NReportPageData {
 
-std::string JsonSchema() {
+std::string EmbeddedJsonSchema() {
     // The fixed pieces around the item schema; their spaces are part of the text.
     const std::string cszHead = "{\"type\": \"object\",\"properties\": {    \"name\": {\"type\": \"string\"},"
                                 "    \"items\": {        \"type\": \"array\",        \"items\": ";
     const std::string cszTail =
         "        }    },\"additionalProperties\": false,\"required\":[\"name\", \"items\"]}";
     // Text and image items are written as empty objects: the page must pass its own schema.
-    const std::string cszEmptyItem = "{\"type\": \"object\", \"maxProperties\": 0}";
     return cszHead + "{ \"anyOf\": [" + NReportTableData::JsonSchema() + ", " +
            NReportGraphData::JsonSchema() + ", " + NReportHeaderData::JsonSchema() + ", " +
-           cszEmptyItem + "] }" + cszTail;
+           NReportDataItem::EmptyJsonSchema() + "] }" + cszTail;
 }
+
+std::string JsonSchema() { return WithSchemaDraft(EmbeddedJsonSchema()); }
 
 } // namespace NReportPageData

@@ -96,5 +96,8 @@ rapidjson::Value ToJson(rapidjson::Document::AllocatorType &rAlloc, const CRepor
 void Serialize(CDataArchive &rAr, CReportPageData &rData);
 
 namespace NReportPageData {
+// The JSON Schema of the page JSON, naming its draft (WithSchemaDraft).
 std::string JsonSchema();
+// The same as another schema embeds it, without "$schema".
+std::string EmbeddedJsonSchema();
 } // namespace NReportPageData

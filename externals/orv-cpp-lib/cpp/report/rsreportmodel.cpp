@@ -96,7 +96,7 @@ std::string JsonSchema() {
         "    \"pages\": {        \"type\": \"array\",        \"items\": ";
     const std::string cszTail =
         "        }    },\"additionalProperties\": false,\"required\":[\"title\", \"pages\"]}";
-    return cszHead + NReportPageData::JsonSchema() + cszTail;
+    return WithSchemaDraft(cszHead + NReportPageData::EmbeddedJsonSchema() + cszTail);
 }
 
 } // namespace NReportModel

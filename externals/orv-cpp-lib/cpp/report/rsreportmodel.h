@@ -66,5 +66,6 @@ rapidjson::Value ToJson(rapidjson::Document::AllocatorType &rAlloc, const CRepor
 void Serialize(CDataArchive &rAr, CReportModel &rData);
 
 namespace NReportModel {
+// The JSON Schema of the model JSON, naming its draft (WithSchemaDraft).
 std::string JsonSchema();
 } // namespace NReportModel

@@ -177,7 +177,7 @@ std::string JsonSchema() {
            "\"column_string\":{\"type\":\"array\",\"items\":" +
            cszUnitsStr +
            "},"
-           "\"column_number\":{\"type\":\"array\",\"items\":\"number\"}},"
+           "\"column_number\":{\"type\":\"array\",\"items\":{\"type\":[\"number\",\"null\"]}}},"
            "\"additionalProperties\":false,"
            "\"required\":[\"align\",\"is_visible\",\"is_sizeable\",\"width\",\"header\",\"units\",\"format\"]"
            "}";

@@ -1,7 +1,12 @@
 #include "report/runpython.h"
 
 #include "base/baseplatformpaths.h"
+#include "base/orvsyslog.h"
+#include "base/retryinterrupted.h"
+#include "base/timetimer.h"
+#include "report/renderfolder.h"
 
+#include <algorithm>
 #include <boost/process/args.hpp>
 #include <boost/process/exception.hpp>
 #include <boost/process/exe.hpp>
@@ -14,10 +19,12 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <pthread.h>
 #include <stdlib.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace bp = boost::process;
@@ -48,9 +55,12 @@ bp::pipe MakePipe() {
     return bp::pipe(afd[0], afd[1]);
 }
 
-// Writes the bootstrap script to a new file made by mkstemps in szFolder, through the descriptor
-// mkstemps returned; gives the file's path. The file is gone again when this fails.
-std::string WriteScriptFile(const std::string &szFolder) {
+// Writes the bootstrap script to a new file made by mkstemps in the rendering folder, through the
+// descriptor mkstemps returned; gives the file's path. The file is gone again when this fails.
+std::string WriteScriptFile() {
+    const std::string szFolder = NRenderFolder::Path();
+    if (szFolder.empty())
+        ThrowProcessError("mkdtemp failed");
     std::string szPath = szFolder + "/orv-run-pythonXXXXXX.py";
     const int fd = mkostemps(szPath.data(), 3, O_CLOEXEC);
     if (fd < 0)
@@ -103,22 +113,43 @@ private:
     bool m_fWasPending = false;
 };
 
-// Writes all of it, continuing short writes; the process library retries interrupted ones.
-void WriteAll(bp::pipe &rPipe, const char *pData, size_t uiLen) {
-    constexpr size_t cuiChunk = 1 << 20;
-    while (uiLen > 0) {
-        const int iWritten = rPipe.write(pData, static_cast<int>(uiLen < cuiChunk ? uiLen : cuiChunk));
-        pData += iWritten;
-        uiLen -= static_cast<size_t>(iWritten);
+CTimeInterval &TimeLimitSetting() {
+    static CTimeInterval s_limit = CTimeInterval::Sec(20u);
+    return s_limit;
+}
+
+// Waits until fd is ready for iEvents (or has an error or hang-up to report): false when the
+// time limit, counted from cStarted, passes first. Asks CTimeTimer how long it may block, so that
+// a test clock can pass the wait.
+bool WaitReady(int fd, short iEvents, const CTimeTimer &cStarted) {
+    const CTimeInterval limit = CRunPython::TimeLimit();
+    for (;;) {
+        const CTimeInterval elapsed = cStarted.Elapsed();
+        if (elapsed.MilliSeconds() >= limit.MilliSeconds())
+            return false;
+        const CTimeInterval left(limit.MilliSeconds() - elapsed.MilliSeconds());
+        pollfd sPoll{fd, iEvents, 0};
+        const uint32_t uiMs = CTimeTimer::RealWaitTime(left).MilliSeconds();
+        const int iReady = poll(&sPoll, 1, static_cast<int>(std::min<uint32_t>(uiMs, INT32_MAX)));
+        if (iReady > 0)
+            return true;
+        if (iReady == 0)
+            CTimeTimer::PassIdleWait(left);
+        else if (errno != EINTR)
+            ThrowProcessError("poll failed");
     }
 }
 
 } // namespace
 
 CRunPython::CRunPython()
-    : m_pin(MakePipe()), m_pout(MakePipe()), m_szTmpNamePy(WriteScriptFile(BasePlatformPaths().szTempFolder)),
+    : m_pin(MakePipe()), m_pout(MakePipe()), m_szTmpNamePy(WriteScriptFile()),
       m_szPython3(BasePlatformPaths().szPython3), m_pidOwner(getpid()) {
     try {
+        // Only this process's end: a child that stops reading cannot block a write past the
+        // time limit.
+        if (fcntl(m_pin.native_sink(), F_SETFL, fcntl(m_pin.native_sink(), F_GETFL) | O_NONBLOCK) != 0)
+            ThrowProcessError("fcntl failed");
         m_processPython =
             bp::child(bp::exe = m_szPython3, bp::args = std::vector<std::string>{"-u", m_szTmpNamePy},
                       bp::std_in<m_pin, bp::std_out> m_pout);
@@ -141,6 +172,10 @@ CRunPython::~CRunPython() {
 
 bool CRunPython::IsUsable() const { return m_fRunning && getpid() == m_pidOwner; }
 
+CTimeInterval CRunPython::TimeLimit() { return TimeLimitSetting(); }
+
+void CRunPython::SetTimeLimit(CTimeInterval limit) { TimeLimitSetting() = limit; }
+
 void CRunPython::EndChild() {
     if (!m_fRunning)
         return;
@@ -150,26 +185,57 @@ void CRunPython::EndChild() {
     m_processPython.wait(ec);
 }
 
-bool CRunPython::Execute(const std::string &szCmd) {
+bool CRunPython::ChildRuns() {
+    std::error_code ec;
+    if (m_fRunning && !m_processPython.running(ec))
+        m_fRunning = false; // reaped by running()
+    return m_fRunning;
+}
+
+bool CRunPython::Execute(const std::string &szCmd) { return ExecuteBlock(szCmd) == ceOk; }
+
+CRunPython::EOutcome CRunPython::ExecuteBlock(const std::string &szCmd) {
     if (!IsUsable() || szCmd.size() > UINT32_MAX)
-        return false;
+        return ceFailed;
+    if (!ChildRuns())
+        return ceEnded;
+    const CTimeTimer started;
+    EOutcome eOutcome = WriteFrame(szCmd, started);
+    if (eOutcome == ceOk)
+        eOutcome = ReadAnswer(started);
+    if (eOutcome == ceTimedOut) {
+        const std::string szText = "python3 child " + std::to_string(m_pid) + " gave no answer within " +
+                                   std::to_string(TimeLimit().MilliSeconds()) + " ms: killed";
+        WriteSyslogErr(szText.c_str());
+    }
+    if (eOutcome == ceTimedOut || eOutcome == ceEnded)
+        EndChild();
+    return eOutcome;
+}
+
+CRunPython::EOutcome CRunPython::WriteFrame(const std::string &szCmd, const CTimeTimer &cStarted) {
     const uint32_t uiLen = static_cast<uint32_t>(szCmd.size());
-    try {
-        CSigPipeHold hold;
-        WriteAll(m_pin, reinterpret_cast<const char *>(&uiLen), sizeof uiLen);
-        WriteAll(m_pin, szCmd.data(), szCmd.size());
-    } catch (const bp::process_error &e) {
-        if (e.code().value() != EPIPE)
-            throw;
-        EndChild();
-        return false;
+    const std::pair<const char *, size_t> aParts[] = {{reinterpret_cast<const char *>(&uiLen), sizeof uiLen},
+                                                      {szCmd.data(), szCmd.size()}};
+    const int fd = m_pin.native_sink();
+    const CSigPipeHold hold;
+    for (auto [p, uiLeft] : aParts) {
+        while (uiLeft > 0) {
+            const ssize_t iWritten = write(fd, p, uiLeft);
+            if (iWritten > 0) {
+                p += iWritten;
+                uiLeft -= static_cast<size_t>(iWritten);
+            } else if (errno == EPIPE) {
+                return ceEnded;
+            } else if (errno == EAGAIN) {
+                if (!WaitReady(fd, POLLOUT, cStarted))
+                    return ceTimedOut;
+            } else if (errno != EINTR) {
+                ThrowProcessError("write failed");
+            }
+        }
     }
-    bool fOk = false;
-    if (!ReadAnswer(fOk)) {
-        EndChild();
-        return false;
-    }
-    return fOk;
+    return ceOk;
 }
 
 namespace {
@@ -184,35 +250,44 @@ bool EndsWith(const std::string &csz, const char *cszEnd) {
 
 } // namespace
 
-bool CRunPython::ReadAnswer(bool &rfOk) {
+CRunPython::EOutcome CRunPython::ReadAnswer(const CTimeTimer &cStarted) {
+    const int fd = m_pout.native_source();
     for (;;) {
         size_t uiEnd;
         while ((uiEnd = m_szPending.find('\n')) != std::string::npos) {
             const std::string szLine = m_szPending.substr(0, uiEnd);
             m_szPending.erase(0, uiEnd + 1);
             // The answer follows whatever the block printed without a line end.
-            if (EndsWith(szLine, cszOk) || EndsWith(szLine, cszFail)) {
-                rfOk = EndsWith(szLine, cszOk);
-                return true;
-            }
+            if (EndsWith(szLine, cszOk))
+                return ceOk;
+            if (EndsWith(szLine, cszFail))
+                return ceFailed;
         }
         // Of a long unfinished line only the end can matter.
         if (m_szPending.size() > 4096)
             m_szPending.erase(0, m_szPending.size() - 16);
+        if (!WaitReady(fd, POLLIN, cStarted))
+            return ceTimedOut;
         char acBuf[4096];
-        const int iRead = m_pout.read(acBuf, sizeof acBuf);
+        const ssize_t iRead = RetryInterrupted([&] { return read(fd, acBuf, sizeof acBuf); });
         if (iRead <= 0)
-            return false;
+            return ceEnded;
         m_szPending.append(acBuf, static_cast<size_t>(iRead));
     }
 }
 
 bool CRunPython::Run(const std::string &szCmd) {
     static std::unique_ptr<CRunPython> s_pInstance;
-    if (s_pInstance &&
-        (!s_pInstance->IsUsable() || s_pInstance->GetPython3() != BasePlatformPaths().szPython3))
-        s_pInstance.reset();
-    if (!s_pInstance)
-        s_pInstance = std::make_unique<CRunPython>();
-    return s_pInstance->Execute(szCmd);
+    for (int iTry = 0;; ++iTry) {
+        if (s_pInstance && (!s_pInstance->IsUsable() || !s_pInstance->ChildRuns() ||
+                            s_pInstance->GetPython3() != BasePlatformPaths().szPython3))
+            s_pInstance.reset();
+        if (!s_pInstance)
+            s_pInstance = std::make_unique<CRunPython>();
+        // A child killed just before the block came may have read it and ended without running
+        // it: the block goes to a new child once.
+        const EOutcome eOutcome = s_pInstance->ExecuteBlock(szCmd);
+        if (eOutcome != ceEnded || iTry > 0)
+            return eOutcome == ceOk;
+    }
 }

@@ -25,6 +25,29 @@ TEST(JsonHelpers, WriterTexts) {
     EXPECT_EQ(ToStdString(doc["v"]), "[1.5,null,2.0,Infinity,-Infinity]");
 }
 
+// Texts are written as UTF-8 that every reader decodes: bytes that are not UTF-8 become U+FFFD,
+// one for each ill-formed part; valid UTF-8, control characters among it, stays as it is.
+TEST(JsonHelpers, TextsThatAreNotUtf8AreWrittenWithReplacementCharacters) {
+    const struct {
+        std::string szText;
+        const char *cszJson;
+    } acCases[] = {
+        {"caf\xe9", "\"caf\xef\xbf\xbd\""},
+        {"\xff\xfe two", "\"\xef\xbf\xbd\xef\xbf\xbd two\""},
+        {"cut \xe2\x82", "\"cut \xef\xbf\xbd\""},
+        {"\xe2\x82\xac 5 \xc2\xb0"
+         "C",
+         "\"\xe2\x82\xac 5 \xc2\xb0"
+         "C\""},
+        {"tab\tand\x01", "\"tab\\tand\\u0001\""},
+    };
+    for (const auto &c : acCases) {
+        rapidjson::Document doc;
+        EXPECT_EQ(ToStdString(ToJson(doc.GetAllocator(), c.szText)), c.cszJson) << c.szText;
+        EXPECT_EQ(ToStdString(ToJson(doc.GetAllocator(), CStr(c.szText))), c.cszJson) << c.szText;
+    }
+}
+
 TEST(JsonHelpers, NonFiniteTokensAreWrittenButNotRead) {
     rapidjson::Document doc;
     doc.SetDouble(cdNaN);
@@ -184,6 +207,29 @@ TEST(JsonHelpers, SchemaVerdicts) {
     rapidjson::Document doc = ParseJson("{\"x\":{\"Pressure\":1}}");
     EXPECT_TRUE(IsJsonValid(doc["x"], cszSchema));
     EXPECT_FALSE(IsJsonValid(ParseJson("{}"), "not json"));
+}
+
+// "const" holds wherever a schema may stand, also beside an "enum" of its own; a property that is
+// named "const" is no keyword.
+TEST(JsonHelpers, SchemaConstHolds) {
+    const std::string cszSchema =
+        "{\"type\":\"object\",\"properties\":{\"kind\":{\"const\":\"graph\"},"
+        "\"list\":{\"type\":\"array\",\"items\":{\"anyOf\":[{\"const\":1},{\"const\":[2]}]}},"
+        "\"pick\":{\"enum\":[\"a\",\"b\"],\"const\":\"b\"},"
+        "\"const\":{\"type\":\"string\"}}}";
+    struct SCase {
+        const char *cszDoc;
+        bool fValid;
+    } aCases[] = {
+        {"{\"kind\":\"graph\",\"list\":[1,[2]],\"pick\":\"b\",\"const\":\"x\"}", true},
+        {"{\"kind\":\"bogus\"}", false},
+        {"{\"list\":[3]}", false},
+        {"{\"list\":[[2,2]]}", false},
+        {"{\"pick\":\"a\"}", false},
+        {"{\"const\":1}", false},
+    };
+    for (const SCase &c : aCases)
+        EXPECT_EQ(IsJsonValid(ParseJson(c.cszDoc), cszSchema), c.fValid) << c.cszDoc;
 }
 
 // Texts from outside may nest without end: a bounded depth is refused, never a crashed process.

@@ -739,11 +739,13 @@ TEST_F(ReportHeaderJson, FullHeader) {
 
 TEST_F(ReportHeaderJson, Schema) {
     const std::string cszSchema = NReportHeaderData::JsonSchema();
-    EXPECT_EQ(cszSchema, "{\"type\":\"object\",\"additionalProperties\":false,\"properties\":{"
-                         "\"item_type\":{\"const\":\"header\"},\"items\":{\"type\":\"array\",\"items\":"
-                         "{\"anyOf\":[" +
-                             NReportTableData::JsonSchema() +
-                             "]}}},\"additionalProperties\":false,\"required\":[\"item_type\"]}");
+    EXPECT_EQ(cszSchema,
+              "{\"type\":\"object\",\"additionalProperties\":false,\"properties\":{"
+              "\"item_type\":{\"const\":\"header\"},\"items\":{\"type\":\"array\",\"items\":"
+              "{\"anyOf\":[" +
+                  NReportTableData::JsonSchema() +
+                  ",{\"type\": \"object\", \"maxProperties\": 0}]}}},\"additionalProperties\":false,"
+                  "\"required\":[\"item_type\"]}");
     ASSERT_TRUE(IsJsonValid(cszSchema));
 
     CReportHeaderData cSimple(2);
@@ -762,8 +764,9 @@ TEST_F(ReportHeaderJson, Schema) {
         {"item_type missing", "{\"items\":[]}", false},
         {"an item that is no table", "{\"item_type\":\"header\",\"items\":[{\"item_type\":\"text\"}]}",
          false},
-        // The empty objects of title, logo and comment match no table.
-        {"full header", Json(cFull), false},
+        {"another item type", "{\"item_type\":\"graph\",\"items\":[]}", false},
+        // The logo, title and comment are written as empty objects.
+        {"full header", Json(cFull), true},
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.cszName);

@@ -60,18 +60,29 @@ const char *const cszHeader = "import orv_cpp.cpp as cpp\n"
                               "import matplotlib.pyplot as plt\n"
                               "import matplotlib as mpl\n"
                               "import numpy as np\n"
-                              "mpl.style.use('seaborn')\n"
-                              "plt.rcParams['axes.formatter.useoffset'] = False\n";
+                              "mpl.style.use('seaborn-v0_8' if 'seaborn-v0_8' in mpl.style.available else "
+                              "'seaborn')\n"
+                              "plt.rcParams['axes.formatter.useoffset'] = False\n"
+                              "plt.rcParams['text.usetex'] = False\n";
 const char *const cszSvgFigure = "plt.rcParams['svg.fonttype'] = 'none'\n"
                                  "fig, ax1 = plt.subplots(dpi=100, figsize=(6.5, 6.5))\n"
                                  "\n";
 const char *const cszBlack = "(0.000000, 0.000000, 0.000000)";
+// The legend above, made from the lines that carry a title, whatever their axes, with each title
+// set after the legend was made.
+const char *const cszLegend =
+    "if legend_lines:\n"
+    "    legend = plt.legend(legend_lines, [' '] * legend_lines.__len__(), loc='upper left')\n"
+    "    for text, line in zip(legend.get_texts(), legend_lines):\n"
+    "        text.set_text(line.get_label())\n"
+    "\n";
 
 } // namespace
 
 // Two curves on the left axis (an Akima curve on a straight line, so that its samples can be
 // told by hand, and a dashed linear curve with point labels), a point curve on the right axis, a
-// shown flat overlay line and the legend above.
+// shown flat overlay line of the left axis and the legend above, which shows the curves of both
+// axes.
 TEST(GraphScript, GoldenScriptOfASmallGraph) {
     SGraph s;
     s.g.GetAxis(ciLeft)->SetAutoscale(false, false);
@@ -91,7 +102,7 @@ TEST(GraphScript, GoldenScriptOfASmallGraph) {
 
     EXPECT_EQ(
         s.Script(),
-        std::string(cszHeader) + cszSvgFigure +
+        std::string(cszHeader) + cszSvgFigure + "legend_lines = []\n" +
             "ax1.set_xlabel('Cycle')\n"
             "ax1.set_xticks(range(1, 5))\n"
             "ax1.xaxis.label.set_color((0.000000, 0.000000, 0.000000))\n"
@@ -110,21 +121,20 @@ TEST(GraphScript, GoldenScriptOfASmallGraph) {
             "dtype=np.float64)\n"
             "sy = np.array([2,2.2,2.4,2.6,2.8,3,3.2,3.4,3.6,3.8,4,4,4.2,4.4,4.6,4.8,5,5.2,5.4,5.6,5.8,6,], "
             "dtype=np.float64)\n"
-            "ax1.plot(sx, sy, label='Run 1', marker='', linestyle='-', color=(0.000000, 0.000000, "
-            "0.000000))\n"
+            "legend_lines += ax1.plot(sx, sy, label='Run 1', marker='', linestyle='-', color=(0.000000, "
+            "0.000000, 0.000000))\n"
             "xpoints = np.array([1,2,4,], dtype=np.float64)\n"
             "ypoints = np.array([101.325,1e-05,1.23457e+06,], dtype=np.float64)\n"
-            "ax1.plot(xpoints, ypoints, label='Run 2', marker='', linestyle='--', color=(0.121569, 0.466667, "
-            "0.705882))\n"
+            "legend_lines += ax1.plot(xpoints, ypoints, label='Run 2', marker='', linestyle='--', "
+            "color=(0.121569, 0.466667, 0.705882))\n"
             "ax1.annotate('first', (1, 101.325))\n"
             "ax1.annotate('last', (4, 1.23457e+06))\n"
             "xpoints = np.array([2,], dtype=np.float64)\n"
             "ypoints = np.array([14.5,], dtype=np.float64)\n"
-            "ax2.plot(xpoints, ypoints, label='Mean', marker='^', linestyle='', color=(0.000000, 0.000000, "
-            "0.000000))\n"
-            "plt.axhline(y=2.5, color=(0.000000, 0.000000, 0.000000), linestyle='-')\n"
-            "plt.legend(loc='upper left')\n"
-            "\n");
+            "legend_lines += ax2.plot(xpoints, ypoints, label='Mean', marker='^', linestyle='', "
+            "color=(0.000000, 0.000000, 0.000000))\n"
+            "ax1.axhline(y=2.5, color=(0.000000, 0.000000, 0.000000), linestyle='-')\n" +
+            cszLegend);
 }
 
 TEST(GraphScript, AGraphWithoutCurvesStillHasItsFigureOverlaysAndLegend) {
@@ -135,9 +145,9 @@ TEST(GraphScript, AGraphWithoutCurvesStillHasItsFigureOverlaysAndLegend) {
                               "plt.rcParams['svg.fonttype'] = 'none'\n"
                               "fig, ax1 = plt.subplots(dpi=100, figsize=(3, 1.5))\n"
                               "\n"
-                              "plt.axhline(y=-1.5, color=(0.000000, 0.000000, 0.000000), linestyle='--')\n"
-                              "plt.legend(loc='upper left')\n"
-                              "\n");
+                              "legend_lines = []\n"
+                              "ax1.axhline(y=-1.5, color=(0.000000, 0.000000, 0.000000), linestyle='--')\n" +
+                              cszLegend);
 }
 
 TEST(GraphScript, Colorref) {
@@ -187,8 +197,8 @@ TEST(GraphScript, IntegerTicksOnlyForFewWholeXValuesFrom0To10) {
 }
 
 TEST(GraphScript, PlotStatementsByInterpolationTypeAndPointCount) {
-    const std::string szP = "ax1.plot(xpoints, ypoints, label='c', ";
-    const std::string szS = "ax1.plot(sx, sy";
+    const std::string szP = "legend_lines += ax1.plot(xpoints, ypoints, label='c', ";
+    const std::string szS = "ax1.plot(sx, sy", szTitledS = "legend_lines += " + szS;
     const std::string szColor = std::string(", color=") + cszBlack + ")\n";
     const struct {
         EInterp eInterp;
@@ -205,7 +215,7 @@ TEST(GraphScript, PlotStatementsByInterpolationTypeAndPointCount) {
         {ceAkimaSpline, ceCurve, 1, szP + "marker='', linestyle='-'" + szColor},
         {ceAkimaSpline, ceCurve, 0, szP + "marker='', linestyle='-'" + szColor},
         {ceAkimaSpline, ceCurveAndPoints, 1, szP + "marker='>', linestyle='-'" + szColor},
-        {ceAkimaSpline, ceCurve, 2, szS + ", label='c', marker='', linestyle='-'" + szColor},
+        {ceAkimaSpline, ceCurve, 2, szTitledS + ", label='c', marker='', linestyle='-'" + szColor},
         {ceAkimaSpline, ceCurveAndPoints, 3,
          szP + "marker='>', linestyle=''" + szColor + szS + ", marker='', linestyle='-'" + szColor},
     };
@@ -246,10 +256,17 @@ TEST(GraphScript, SymbolMarkersAndDashes) {
     }
 }
 
+// Hidden curves take no part either: no plot, no axis, no say in the ticks.
 TEST(GraphScript, AxesComeFromTheFirstCurvesThatTakePart) {
     SGraph s;
+    s.g.AddLegend(CRSGraphLegendData::ceNone);
     s.g.AddAxis(CRSGraphAxisData::ceBottom, 4, CStr("Time"));
     s.g.AddAxis(CRSGraphAxisData::ceLeft, 5, CStr("Other"));
+    s.g.AddAxis(CRSGraphAxisData::ceBottom, 6, CStr("Hidden x"));
+    s.g.AddAxis(CRSGraphAxisData::ceLeft, 7, CStr("Hidden y"));
+    CRSGraphCurveData *pHidden = s.g.AddCurve(CStr("hidden"), 6, 7, 0);
+    pHidden->AppendData(7, 7);
+    pHidden->SetHide();
     s.Curve("on a depth axis", {1}, {1})->SetDepthDataSet(CDataSetColumn::Create(), ciRight);
     s.g.AddCurve(CStr("unknown axis"), 9, ciLeft, 0)->AppendData(1, 1);
     s.Curve("right", {1}, {2}, ciRight);
@@ -310,6 +327,67 @@ TEST(GraphScript, AxisLimitsFollowTheAutomaticScaleFlags) {
                             std::string(cszBlack) + ")\n");
 }
 
+// A logarithmic axis is set logarithmic before its limits, of which it takes only those above 0;
+// an inverted one is turned after them.
+TEST(GraphScript, LogarithmicAndInvertedAxes) {
+    const struct {
+        const char *cszCase;
+        bool fLog, fInverted;
+        double dMin, dMax;
+        const char *cszStatements;
+    } acCases[] = {
+        {"logarithmic", true, false, 0.1, 100, "ax1.set_xscale('log')\nax1.set_xlim(0.1, 100)\n"},
+        {"logarithmic, a limit at 0", true, false, 0, 100, "ax1.set_xscale('log')\n"},
+        {"inverted", false, true, 0, 100, "ax1.set_xlim(0, 100)\nax1.invert_xaxis()\n"},
+        {"both", true, true, 1, 10, "ax1.set_xscale('log')\nax1.set_xlim(1, 10)\nax1.invert_xaxis()\n"},
+    };
+    for (const auto &c : acCases) {
+        CRSGraphAxisData axis(CRSGraphAxisData::ceBottom, 1);
+        if (c.fLog)
+            axis.SetLogarithmic();
+        axis.SetScaleInverted(c.fInverted);
+        axis.SetAutoscale(false, false);
+        axis.SetScale(c.dMin, c.dMax);
+        std::ostringstream os;
+        SetupAxis("ax1", "x", axis, os, {1, 2}, false, 1, 1);
+        EXPECT_EQ(os.str(), std::string("ax1.set_xlabel('')\n") + c.cszStatements +
+                                "ax1.xaxis.label.set_color(" + cszBlack + ")\n")
+            << c.cszCase;
+    }
+}
+
+// Report texts go in as matplotlib is to draw them as given: "$" escaped (no math), U+FFFD for
+// characters that XML does not admit and for bytes that are not UTF-8. Only a titled curve's line
+// goes into the legend, whatever its title begins with.
+TEST(GraphScript, ReportTextsAreWrittenToBeDrawnAsGiven) {
+    SGraph s;
+    s.g.GetAxis(ciX)->SetTitleText(CUnitsStr(CStr("cost $5 and $6")));
+    s.g.GetAxis(ciLeft)->SetTitleText(CUnitsStr(CStr("a\x01"
+                                                     "b\x0c"
+                                                     "c\t\xef\xbf\xbe"
+                                                     "d\xe9")));
+    CRSGraphCurveData *p = s.Curve("_hidden", {1, 2}, {3, 4});
+    p->SetInterp(ceLinear);
+    PCDataSetColumn pLabels = CDataSetColumn::Create();
+    pLabels->AppendItem(CStr("\\$\\frac{$"));
+    p->SetLabelDataSet(pLabels);
+    s.Curve("", {1, 2}, {3, 4})->SetInterp(ceLinear);
+    const std::string szScript = s.Script();
+    EXPECT_EQ(LinesWith(szScript, "label('") + LinesWith(szScript, "annotate") +
+                  LinesWith(szScript, ".plot("),
+              "ax1.set_xlabel('cost \\\\$5 and \\\\$6')\n"
+              "ax1.set_ylabel('a\xef\xbf\xbd"
+              "b\xef\xbf\xbd"
+              "c\\x09\xef\xbf\xbd"
+              "d\xef\xbf\xbd')\n"
+              "ax1.annotate('\\\\\\\\$\\\\frac{\\\\$', (1, 3))\n"
+              "legend_lines += ax1.plot(xpoints, ypoints, label='_hidden', marker='', linestyle='-', color=" +
+                  std::string(cszBlack) +
+                  ")\n"
+                  "ax1.plot(xpoints, ypoints, label='', marker='', linestyle='-', color=" +
+                  cszBlack + ")\n");
+}
+
 TEST(GraphScript, PointLabelsNeedATextAndAPoint) {
     SGraph s;
     CRSGraphCurveData *p = s.Curve("c", {1, 2}, {3, 4});
@@ -324,37 +402,77 @@ TEST(GraphScript, PointLabelsNeedATextAndAPoint) {
     EXPECT_EQ(LinesWith(s.Script(), "annotate"), "");
 }
 
+// Shown straight overlay lines, on the axes of their vertical axis: a flat one as a horizontal
+// line, a sloped one through its values from well before to well after the x range shown (0 to 1
+// without curves), at the points where its extrapolation begins as well.
 TEST(GraphScript, OnlyShownStraightOverlayLinesAreDrawn) {
+    const std::string szStyle = std::string("color=") + cszBlack + ", linestyle='-'";
+    const std::string szSloped = ", " + szStyle + ", scalex=False, scaley=False)\n";
     const struct {
         const char *cszCase;
-        std::function<void(CReportGraphData &)> fnAdd;
-        const char *cszLine;
+        std::function<void(SGraph &)> fnAdd;
+        std::string szLine;
     } acCases[] = {
-        {"flat and shown", [](CReportGraphData &g) { g.AddOverlayLine(0, 2.5, ciX, ciLeft); },
-         "plt.axhline(y=2.5, color=(0.000000, 0.000000, 0.000000), linestyle='-')\n"},
+        {"flat and shown", [](SGraph &s) { s.g.AddOverlayLine(0, 2.5, ciX, ciLeft); },
+         "ax1.axhline(y=2.5, " + szStyle + ")\n"},
         {"dashed, coloured",
-         [](CReportGraphData &g) {
-             CRSGraphOverlayData *p = g.AddOverlayLine(0, 7, ciX, ciLeft);
+         [](SGraph &s) {
+             CRSGraphOverlayData *p = s.g.AddOverlayLine(0, 7, ciX, ciLeft);
              p->SetPenStyle(1);
              p->SetPenColor(0x00B4771F);
          },
-         "plt.axhline(y=7, color=(0.121569, 0.466667, 0.705882), linestyle='--')\n"},
-        {"sloped: its value at x = 0", [](CReportGraphData &g) { g.AddOverlayLine(3, -4, ciX, ciLeft); },
-         "plt.axhline(y=-4, color=(0.000000, 0.000000, 0.000000), linestyle='-')\n"},
-        {"hidden", [](CReportGraphData &g) { g.AddOverlayLine(0, 1, ciX, ciLeft)->SetShow(false); }, ""},
-        {"vertical", [](CReportGraphData &g) { g.AddOverlayVerticalLine(1, ciX, ciLeft); }, ""},
+         "ax1.axhline(y=7, color=(0.121569, 0.466667, 0.705882), linestyle='--')\n"},
+        {"flat, of the right axis, with a right axis",
+         [](SGraph &s) {
+             s.Curve("r", {1}, {1}, ciRight);
+             s.g.AddOverlayLine(0, 3, ciX, ciRight);
+         },
+         "ax2.axhline(y=3, " + szStyle + ")\n"},
+        {"sloped", [](SGraph &s) { s.g.AddOverlayLine(3, -4, ciX, ciLeft); },
+         "ax1.plot([-1,0,1,2,], [-7,-4,-1,2,]" + szSloped},
+        {"sloped, over the curves' x values",
+         [](SGraph &s) {
+             s.Curve("c", {2, 5}, {0, 0})->SetInterp(ceLinear);
+             s.g.AddOverlayLine(-1, 1, ciX, ciLeft);
+         },
+         "ax1.plot([-1,2,5,8,], [2,-1,-4,-7,]" + szSloped},
+        {"sloped, constant beyond 1 and 3",
+         [](SGraph &s) {
+             s.Curve("c", {0, 4}, {0, 0})->SetInterp(ceLinear);
+             s.g.AddOverlayPolynomial(CNumPolynomialExtrap(CNumPolynomial(0.0, 1.0), 3,
+                                                           CNumPolynomialExtrap::ceConstant, 1,
+                                                           CNumPolynomialExtrap::ceConstant),
+                                      ciX, ciLeft);
+         },
+         "ax1.plot([-4,0,1,3,4,8,], [1,1,1,3,3,3,]" + szSloped},
+        {"hidden", [](SGraph &s) { s.g.AddOverlayLine(0, 1, ciX, ciLeft)->SetShow(false); }, ""},
+        {"vertical", [](SGraph &s) { s.g.AddOverlayVerticalLine(1, ciX, ciLeft); }, ""},
         {"quadratic",
-         [](CReportGraphData &g) {
-             g.AddOverlayPolynomial(CNumPolynomialExtrap(CNumPolynomial(1.0, 2.0, 3.0)), ciX, ciLeft);
+         [](SGraph &s) {
+             s.g.AddOverlayPolynomial(CNumPolynomialExtrap(CNumPolynomial(1.0, 2.0, 3.0)), ciX, ciLeft);
          },
          ""},
-        {"no such axis", [](CReportGraphData &g) { g.AddOverlayLine(0, 1, ciX, 9); }, ""},
+        {"no such axis", [](SGraph &s) { s.g.AddOverlayLine(0, 1, ciX, 9); }, ""},
+        {"sloped, no such x axis", [](SGraph &s) { s.g.AddOverlayLine(1, 1, 9, ciLeft); }, ""},
     };
     for (const auto &c : acCases) {
         SGraph s;
-        c.fnAdd(s.g);
-        EXPECT_EQ(LinesWith(s.Script(), "axhline"), c.cszLine) << c.cszCase;
+        c.fnAdd(s);
+        EXPECT_EQ(LinesWith(s.Script(), "axhline") + LinesWith(s.Script(), "scalex"), c.szLine) << c.cszCase;
     }
+}
+
+// On a logarithmic axis, what a straight line is: closely spaced points, evenly in the logarithm,
+// from a decade before to a decade after the range of the curves.
+TEST(GraphScript, ASlopedOverlayLineOnALogarithmicAxisIsCurved) {
+    SGraph s;
+    s.g.GetAxis(ciX)->SetLogarithmic();
+    s.Curve("c", {1, 10}, {1, 1})->SetInterp(ceLinear);
+    s.g.AddOverlayLine(2, 0, ciX, ciLeft);
+    const std::string szLine = LinesWith(s.Script(), "scalex");
+    ASSERT_EQ(szLine.rfind("ax1.plot([0.1,0.107152,", 0), 0u) << szLine;
+    EXPECT_NE(szLine.find(",100,], [0.2,0.214304,"), std::string::npos) << szLine;
+    EXPECT_NE(szLine.find(",200,]"), std::string::npos) << szLine;
 }
 
 TEST(GraphScript, OnlyTheLegendAboveIsWritten) {
@@ -364,8 +482,8 @@ TEST(GraphScript, OnlyTheLegendAboveIsWritten) {
         SGraph s;
         s.g.AddLegend(eType);
         const bool fAbove = eType == CRSGraphLegendData::ceAboveHorz;
-        EXPECT_EQ(s.Script(),
-                  std::string(cszHeader) + cszSvgFigure + (fAbove ? "plt.legend(loc='upper left')\n\n" : ""))
+        EXPECT_EQ(s.Script(), std::string(cszHeader) + cszSvgFigure +
+                                  (fAbove ? std::string("legend_lines = []\n") + cszLegend : ""))
             << eType;
     }
 }
@@ -380,7 +498,7 @@ TEST(GraphScript, NumbersDoNotDependOnTheLocale) {
         "fig, ax1 = plt.subplots(dpi=100, figsize=(12.5, 1000))\n"
         "xpoints = np.array([0.5,1.25,2e+06,1.5,], dtype=np.float64)\n"
         "ypoints = np.array([-3.75,np.nan,np.inf,-np.inf,], dtype=np.float64)\n"
-        "plt.axhline(y=1234.5, color=(0.121569, 0.466667, 0.705882), linestyle='-')\n";
+        "ax1.axhline(y=1234.5, color=(0.121569, 0.466667, 0.705882), linestyle='-')\n";
     const std::string szC = s.Script();
     for (const char *cszLocale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
         CScopedLocale locale(cszLocale);
@@ -427,7 +545,7 @@ TEST(GraphScript, TextsCannotChangeTheProgram) {
                                     "back\\slash\\",
                                     "two\nlines\r",
                                     szInjection,
-                                    "tab\there \x01",
+                                    "tab\there",
                                     "\xe2\x82\xac 5 \xc2\xb0"
                                     "C"};
     SGraph s;

@@ -2,7 +2,11 @@
 // JSON with their schemas, the archive forms (exact bytes, round trips, items that reading skips,
 // faulty archives) and the header helper.
 #include "base/dataarchive.h"
+#include "base/formatter.h"
 #include "base/jsonhelpers.h"
+#include "base/unitcatalogue.h"
+#include "base/unitscontext.h"
+#include "base/unitselection.h"
 #include "basestringtable.h"
 #include "bytes.h"
 #include "itemrecord.h"
@@ -17,9 +21,11 @@
 #include "report/rstabledata.h"
 #include "report/rstextdata.h"
 #include "reportjson.h"
+#include "schemacheck.h"
 #include "serialized.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -251,10 +257,14 @@ TEST_F(ReportPageJson, Schemas) {
     const std::string cszItems = "{ \"anyOf\": [" + NReportTableData::JsonSchema() + ", " +
                                  NReportGraphData::JsonSchema() + ", " + NReportHeaderData::JsonSchema() +
                                  ", {\"type\": \"object\", \"maxProperties\": 0}] }";
+    // A root schema names its draft; an embedded one does not.
+    const std::string cszDraft = "\"$schema\": \"http://json-schema.org/draft-07/schema#\",";
+    EXPECT_EQ(NReportPageData::EmbeddedJsonSchema(), cszPageHead + cszItems + cszPageTail);
     const std::string cszPageSchema = NReportPageData::JsonSchema();
-    EXPECT_EQ(cszPageSchema, cszPageHead + cszItems + cszPageTail);
+    EXPECT_EQ(cszPageSchema, "{" + cszDraft + (cszPageHead + cszItems + cszPageTail).substr(1));
     const std::string cszModelSchema = NReportModel::JsonSchema();
-    EXPECT_EQ(cszModelSchema, cszModelHead + cszPageSchema + cszModelTail);
+    EXPECT_EQ(cszModelSchema,
+              "{" + cszDraft + cszModelHead.substr(1) + NReportPageData::EmbeddedJsonSchema() + cszModelTail);
     EXPECT_EQ(cszModelSchema.find('\n'), std::string::npos);
     ASSERT_TRUE(IsJsonValid(cszPageSchema));
     ASSERT_TRUE(IsJsonValid(cszModelSchema));
@@ -335,6 +345,90 @@ TEST_F(ReportPageJson, GraphItems) {
     EXPECT_EQ(Json(*pPage), cszPage);
     EXPECT_EQ(cModel.AsJson(), "{\"title\":\"M\",\"pages\":[" + cszPage + "]}");
     EXPECT_TRUE(IsJsonValid(ParseJson(cszPage), NReportPageData::JsonSchema()));
+}
+
+// Every form of page that the library writes passes the page schema, and the model of them the
+// model schema, by the library's validator and by python3-jsonschema under the schema's draft:
+// texts, images, tables of texts and of numbers (a NaN among them) with an inverter and a units
+// context, simple and full headers with every part filled, a rendered graph and one whose
+// rendering failed, and texts that are not UTF-8. A graph item of another type or with a picture
+// that is no text is refused by both.
+TEST_F(ReportPageJson, EveryFormOfPagePassesItsSchema) {
+    CReportModel cModel("M");
+    cModel.AddPage("Empty");
+    CReportPageData &rTexts = *cModel.AddPage("Texts and images");
+    rTexts.AddTextData()->SetTextData(CStr("words"));
+    rTexts.AddImageData()->SetFile("logo.emf");
+
+    CReportPageData &rTables = *cModel.AddPage("Tables \xff");
+    AddGasTable(rTables)->SetTitle(CStr("caf\xe9"));
+    CReportTableData *pNumbers = rTables.AddTableData();
+    const TFormatter<double> cMass(0, 1000, 0, CNumericFormat(7, 2, CNumericFormat::ceFixed),
+                                   CNumericFormat(0, 2, CNumericFormat::ceFixed), fcn_UT_Mass());
+    pNumbers->SetTitle(CUnitsStr("Results {%0%}", {TFormattedNumeric<double>(cMass, 2.5)}));
+    PCDataSetColumn pValues = CDataSetColumn::Create();
+    pValues->FillData(std::vector<double>{1.5, std::numeric_limits<double>::quiet_NaN(), -2});
+    auto pColumn = pNumbers->AddColumn(CStr("Mass"), pValues);
+    pColumn->SetFormat(cMass);
+    pColumn->SetInverter(CUnitSelection::Create("TestPageSchemaInvert", {{0, 0}, {1, 0}}), 1, 10);
+    pNumbers->SetUnitsContext(CUnitsContext::Create("weighing", {}, {}));
+    pNumbers->ShowHeader(false);
+
+    CReportPageData &rSimple = *cModel.AddPage("Simple header");
+    CReportHeaderData *pSimple = rSimple.AddHeaderData(2);
+    pSimple->SetSimpleItem(0, CStr("Sample"));
+    pSimple->SetSimpleItem(1, CStr("2.5 g \xc3"));
+
+    CReportPageData &rFull = *cModel.AddPage("Full header");
+    CReportHeaderData *pFull = rFull.AddHeaderData();
+    pFull->SetReportingAppName(CStr("Densora"));
+    pFull->SetAnalysisAppInfo(CStr("Analysis"), CStr("123"), 1, 2, CStr("M1"));
+    pFull->SetPrintPageNumber(1, 2);
+    pFull->SetSample(CStr("Sample:"), CStr("Quartz"));
+    pFull->SetOperator(CStr("Operator:"), CStr("Ana"));
+    pFull->SetFile(CStr("run.dat"), CStr(""));
+    pFull->SetHeaderItem(CStr("Gas:"), CStr("Helium"));
+    pFull->SetHeaderItem(CStr("Cycles:"), CStr("10"));
+    pFull->SetHeaderItem(CStr("Cup:"), CStr("Small"));
+    pFull->SetNote(CStr("A note"));
+    pFull->SetComment(CStr("A comment"));
+    pFull->SetPrepTableColumns(2);
+    pFull->AddPrepTableData(0, CStr("Degas"));
+    pFull->AddPrepTableData(1, CStr("2 h"));
+    AddGasTable(rFull);
+
+    CReportPageData &rGraph = *cModel.AddPage("Graph");
+    rGraph.AddHeaderData(1)->SetSimpleItem(0, CStr("Sample"));
+    CReportGraphData *pGraph = rGraph.AddGraphData(nullptr, 75, 775);
+    pGraph->AddAxis(CRSGraphAxisData::ceBottom, 1, CStr("Cycle"));
+    pGraph->AddAxis(CRSGraphAxisData::ceLeft, 2, CStr("Volume \xe9"));
+    CRSGraphCurveData *pCurve = pGraph->AddCurve(CStr("Runs"), 1, 2, 0);
+    pCurve->AppendData(1, 0.5);
+    pCurve->AppendData(2, 0.75);
+
+    std::vector<std::string> vszPages;
+    std::string szModel;
+    {
+        CRenderPaths paths;
+        for (const CReportPageData *pPage : cModel)
+            vszPages.push_back(Json(*pPage));
+        szModel = cModel.AsJson();
+    }
+    ASSERT_NE(vszPages.back().find("\"svg\":\"<svg"), std::string::npos) << vszPages.back().substr(0, 200);
+    CRenderPaths paths(NTest::Python3()); // without the module the program imports: no picture
+    vszPages.push_back(Json(rGraph));
+    ASSERT_NE(vszPages.back().find("\"svg\":\"\""), std::string::npos);
+    EXPECT_EQ(NTest::SchemaFaults(NReportPageData::JsonSchema(), vszPages), "");
+    EXPECT_EQ(NTest::SchemaFaults(NReportModel::JsonSchema(), {szModel}), "");
+
+    for (const char *cszItem :
+         {"{\"item_type\":\"bogus\",\"svg\":\"\"}", "{\"item_type\":\"graph\",\"svg\":3}"}) {
+        SCOPED_TRACE(cszItem);
+        const std::string szFaults = NTest::SchemaFaults(
+            NReportPageData::JsonSchema(), {"{\"name\":\"P\",\"items\":[" + std::string(cszItem) + "]}"});
+        EXPECT_NE(szFaults.find("library: document 0 refused:"), std::string::npos) << szFaults;
+        EXPECT_NE(szFaults.find("python3-jsonschema:"), std::string::npos) << szFaults;
+    }
 }
 
 // Version, name, count, all codes, then the records in list order and the flag. Links are stored

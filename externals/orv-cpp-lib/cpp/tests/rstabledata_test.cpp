@@ -432,7 +432,9 @@ TEST_F(ReportTable, SchemasAcceptTablesAndRefuseOthers) {
     };
     const SCase acCases[] = {
         {"as written", "", "", true},
-        {"numbers of any kind", "[1.5,null]", "[\"x\",true]", true}, // "items":"number" constrains nothing
+        {"numbers and blanks", "[1.5,null]", "[-2,null,0.0,1e300]", true},
+        {"no numbers", "[1.5,null]", "[\"x\",true]", false},
+        {"another item type", "\"item_type\":\"table\"", "\"item_type\":\"tables\"", false},
         {"unknown table key", "\"item_type\"", "\"extra\":1,\"item_type\"", false},
         {"unknown column key", "\"align\":\"right\"", "\"align\":\"right\",\"extra\":1", false},
         {"unknown alignment", "\"align\":\"right\"", "\"align\":\"middle\"", false},

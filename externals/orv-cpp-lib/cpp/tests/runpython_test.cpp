@@ -1,10 +1,14 @@
+#include "base/orvsyslog.h"
+#include "base/timetimer.h"
 #include "report/pythonliteral.h"
+#include "report/renderfolder.h"
 #include "report/runpython.h"
 
 #include "renderpaths.h"
 #include "testsupport.h"
 
 #include <boost/process/exception.hpp>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -17,12 +21,37 @@
 
 namespace {
 
-// A block that writes the child's process id to szFile.
-std::string WritePidBlock(const std::string &szFile) {
-    return "import os\nopen(" + NPython::StringLiteral(szFile) + ", 'w').write(str(os.getpid()))";
+bool IsReaped(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+// The files in the folder and the folders in it.
+size_t FilesIn(const std::string &szFolder) {
+    size_t ui = 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(szFolder))
+        ui += entry.is_regular_file();
+    return ui;
 }
 
-bool IsReaped(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+// The syslog lines written while it lives.
+class CSyslogLines {
+public:
+    CSyslogLines() {
+        s_pvsz = &m_vsz;
+        SetSyslogCalls({[](int) {}, [](const char *, int, int) {},
+                        [](int, const char *, const char *cszText) { s_pvsz->push_back(cszText); }});
+    }
+    ~CSyslogLines() {
+        ResetSyslogCalls();
+        s_pvsz = nullptr;
+    }
+    CSyslogLines(const CSyslogLines &) = delete;
+    CSyslogLines &operator=(const CSyslogLines &) = delete;
+    const std::vector<std::string> &Lines() const { return m_vsz; }
+
+private:
+    static std::vector<std::string> *s_pvsz;
+    std::vector<std::string> m_vsz;
+};
+std::vector<std::string> *CSyslogLines::s_pvsz = nullptr;
 
 } // namespace
 
@@ -41,13 +70,21 @@ TEST(RunPython, WritesTheBootstrapScriptToAPrivateFile) {
                                    "        print('DONE: FAIL')\n";
     EXPECT_EQ(szExpected.size(), 253u);
     EXPECT_EQ(NTest::ReadFile(python.GetScriptPath()), szExpected);
-    const std::string szName = python.GetScriptPath().substr(paths.TempFolder().size());
+    // In the process's rendering folder, which python3 searches for modules first.
+    const std::string szFolder = NRenderFolder::Path();
+    EXPECT_EQ(szFolder.rfind(paths.TempFolder() + "/orv-render-" + std::to_string(getpid()) + "-", 0), 0u)
+        << szFolder;
+    const std::string szName = python.GetScriptPath().substr(szFolder.size());
     EXPECT_EQ(szName.size(), std::string("/orv-run-pythonXXXXXX.py").size()) << szName;
     EXPECT_EQ(szName.rfind("/orv-run-python", 0), 0u) << szName;
     EXPECT_NE(szName, "/orv-run-pythonXXXXXX.py");
     struct stat st;
     ASSERT_EQ(stat(python.GetScriptPath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(szFolder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(python.Execute("import sys\nassert sys.path[0] == " + NPython::StringLiteral(szFolder) +
+                               ", sys.path"));
 }
 
 TEST(RunPython, AnswersEachBlock) {
@@ -115,10 +152,8 @@ TEST(RunPython, AChildThatEndedFailsTheCallAtOnce) {
                     szBlock = "import os\nos._exit(0)";
                 } else {
                     kill(pid, SIGKILL);
-                    if (c.eEnd == ceGoneBeforeTheCall) {
-                        siginfo_t info;
-                        waitid(P_PID, pid, &info, WEXITED | WNOWAIT); // its pipes are closed now
-                    }
+                    if (c.eEnd == ceGoneBeforeTheCall)
+                        WaitEnded(pid); // its pipes are closed now
                 }
                 EXPECT_FALSE(python.Execute(szBlock));
                 EXPECT_FALSE(python.IsUsable());
@@ -129,20 +164,86 @@ TEST(RunPython, AChildThatEndedFailsTheCallAtOnce) {
     }
 }
 
+// A shared child that ended between two calls costs no block: the next one runs on a new child,
+// whether the child was gone when the call came or went just before the block reached it.
 TEST(RunPython, TheSharedChildIsStartedAgainWhenItEnded) {
-    CRenderPaths paths(NTest::Python3());
-    const std::string szPidFile = paths.Root() + "/pid";
-    ASSERT_TRUE(CRunPython::Run(WritePidBlock(szPidFile)));
-    const pid_t pidFirst = std::stoi(NTest::ReadFile(szPidFile));
-    ASSERT_TRUE(CRunPython::Run("x = 1"));
-    kill(pidFirst, SIGKILL);
-    EXPECT_FALSE(CRunPython::Run("assert x == 1"));
-    ASSERT_TRUE(CRunPython::Run(WritePidBlock(szPidFile)));
-    EXPECT_NE(std::stoi(NTest::ReadFile(szPidFile)), pidFirst);
-    EXPECT_FALSE(CRunPython::Run("x")) << "a new child knows no names of the old one";
-    EXPECT_TRUE(IsReaped(pidFirst));
-    // One script file: the ended child's went with it.
-    EXPECT_EQ(paths.TempFiles().size(), 1u);
+    for (const bool fGoneBefore : {true, false}) {
+        SCOPED_TRACE(fGoneBefore ? "ended before the call" : "killed just before the call");
+        NTest::RunIsolated([&] {
+            signal(SIGPIPE, SIG_DFL);
+            CRenderPaths paths(NTest::Python3());
+            const pid_t pidFirst = paths.SharedChildPid();
+            ASSERT_GT(pidFirst, 0);
+            ASSERT_TRUE(CRunPython::Run("x = 1"));
+            kill(pidFirst, SIGKILL);
+            if (fGoneBefore)
+                WaitEnded(pidFirst);
+            const pid_t pidNext = paths.SharedChildPid();
+            EXPECT_GT(pidNext, 0) << "the block ran";
+            EXPECT_NE(pidNext, pidFirst);
+            EXPECT_FALSE(CRunPython::Run("x")) << "a new child knows no names of the old one";
+            EXPECT_TRUE(IsReaped(pidFirst));
+        });
+    }
+}
+
+// A child that gives no answer, running for ever or stopped, is killed when the block's time limit
+// has passed, which syslog tells; the call fails and the next block runs on a new child. The test
+// clock passes the waits, so the test waits for nothing.
+TEST(RunPython, AChildWithoutAnswerIsKilledAtTheTimeLimit) {
+    for (const bool fStopped : {false, true}) {
+        SCOPED_TRACE(fStopped ? "stopped" : "runs for ever");
+        NTest::RunIsolated([&] {
+            CRenderPaths paths(NTest::Python3());
+            const pid_t pidHung = paths.SharedChildPid();
+            ASSERT_GT(pidHung, 0);
+            if (fStopped)
+                kill(pidHung, SIGSTOP);
+            CRunPython::SetTimeLimit(CTimeInterval::Sec(20u));
+            CSyslogLines syslog;
+            {
+                CTimeTestClock clock(1000);
+                clock.SetPassWaits(true);
+                EXPECT_FALSE(CRunPython::Run(fStopped ? "x = 1" : "import time\ntime.sleep(1000)"));
+                EXPECT_EQ(clock.Now(), 21000u);
+            }
+            EXPECT_TRUE(IsReaped(pidHung));
+            EXPECT_EQ(syslog.Lines(), (std::vector<std::string>{"python3 child " + std::to_string(pidHung) +
+                                                                " gave no answer within 20000 ms: killed"}));
+            EXPECT_NE(paths.SharedChildPid(), pidHung);
+        });
+    }
+}
+
+// The time limit is a setting; with the real clock a hung or stopped child, a block too long for
+// the pipe given to a stopped one too, fails the call once the limit has passed, not much later.
+TEST(RunPython, TheTimeLimitIsASetting) {
+    enum EHang { ceSleeps, ceStopped, ceStoppedLongBlock };
+    for (const EHang eHang : {ceSleeps, ceStopped, ceStoppedLongBlock}) {
+        SCOPED_TRACE(eHang);
+        NTest::RunIsolated(
+            [&] {
+                CRenderPaths paths(NTest::Python3());
+                CRunPython python;
+                ASSERT_TRUE(python.Execute("x = 1"));
+                CRunPython::SetTimeLimit(CTimeInterval::Sec(1u));
+                if (eHang != ceSleeps)
+                    kill(python.GetPid(), SIGSTOP);
+                const std::string szBlock = eHang == ceSleeps    ? "import time\ntime.sleep(1000)"
+                                            : eHang == ceStopped ? "x = 2"
+                                                                 : "s = '" + std::string(1 << 20, 'a') + "'";
+                const auto start = std::chrono::steady_clock::now();
+                EXPECT_FALSE(python.Execute(szBlock));
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count();
+                EXPECT_GE(ms, 1000);
+                EXPECT_LT(ms, 10000);
+                EXPECT_FALSE(python.IsUsable());
+                EXPECT_TRUE(IsReaped(python.GetPid()));
+            },
+            30000);
+    }
 }
 
 TEST(RunPython, TheSharedChildFollowsThePython3Path) {
@@ -168,7 +269,7 @@ TEST(RunPython, DestroyingTheOwnerEndsTheChildAndRemovesItsScript) {
     EXPECT_TRUE(IsReaped(pid));
     EXPECT_EQ(kill(pid, 0), -1);
     EXPECT_NE(access(szScript.c_str(), F_OK), 0);
-    EXPECT_TRUE(paths.TempFiles().empty());
+    EXPECT_EQ(FilesIn(paths.TempFolder()), 0u);
 }
 
 TEST(RunPython, AForkedProcessLeavesItsParentsChildAlone) {
@@ -245,7 +346,7 @@ TEST(RunPython, AFailedStartThrowsAndLeavesNothing) {
         EXPECT_THROW(CRunPython(), boost::process::process_error);
         EXPECT_THROW(CRunPython::Run("x = 1"), boost::process::process_error);
         if (c.fPython3Missing) {
-            EXPECT_TRUE(paths.TempFiles().empty());
+            EXPECT_EQ(FilesIn(paths.TempFolder()), 0u);
         }
     }
 }

@@ -80,6 +80,14 @@ class ReportModel(unittest.TestCase):
         self.assertIsInstance(parsed, dict)
         self.assertIn("Results", model.AsJson())
 
+    def test_the_rendering_time_limit_is_a_setting(self):
+        self.assertEqual(orv_cpp.CRunPython.TimeLimit().MilliSeconds(), 20000)
+        try:
+            orv_cpp.CRunPython.SetTimeLimit(orv_cpp.CTimeInterval(90000))
+            self.assertEqual(orv_cpp.CRunPython.TimeLimit().MilliSeconds(), 90000)
+        finally:
+            orv_cpp.CRunPython.SetTimeLimit(orv_cpp.CTimeInterval(20000))
+
 
 class FormattedValues(unittest.TestCase):
     def test_the_bases_cannot_be_made_without_a_data_item(self):

@@ -17,6 +17,7 @@
 #include "pdfreadback.h"
 #include "report/rspagedata.h"
 #include "report/rsreportmodel.h"
+#include "schemacheck.h"
 #include "temppaths.h"
 #include "testsupport.h"
 #include "view/rssavepdf.h"
@@ -127,9 +128,10 @@ TEST_F(BETFromRawData, ReducedIsothermOnAReportPage) {
     // The page as the web application receives it: the area among the summary's values, both
     // graphs rendered.
     rapidjson::Document doc;
-    const rapidjson::Document cJson = ParseJson(ToStdString(ToJson(doc.GetAllocator(), cPage)));
+    const std::string szPage = ToStdString(ToJson(doc.GetAllocator(), cPage));
+    const rapidjson::Document cJson = ParseJson(szPage);
     ASSERT_TRUE(cJson.IsObject());
-    EXPECT_TRUE(IsJsonValid(cJson, NReportPageData::JsonSchema()));
+    EXPECT_EQ(NTest::SchemaFaults(NReportPageData::JsonSchema(), {szPage}), "");
     const rapidjson::Value &aItems = cJson["items"];
     ASSERT_EQ(aItems.Size(), 3u);
     const rapidjson::Value &aColumns = aItems[0]["columns"];

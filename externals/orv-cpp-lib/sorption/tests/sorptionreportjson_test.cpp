@@ -1,5 +1,5 @@
-// BET and t-plot pages as the web application receives them: page JSON that passes the page
-// schema (the t-plot page's spacer text, an empty object, aside), with the summary rows' texts and
+// BET, t-plot and BJH pages as the web application receives them: page JSON that passes the page
+// schema, by the library's validator and by python3-jsonschema, with the summary rows' texts and
 // each graph rendered by the python3 child to an SVG that parses as XML.
 #include "bjhtest.h"
 #include "sorption/betreport.h"
@@ -15,6 +15,7 @@
 #include "report/rspagedata.h"
 #include "report/rstabledata.h"
 #include "report/runpython.h"
+#include "schemacheck.h"
 #include "temppaths.h"
 #include "testsupport.h"
 
@@ -44,6 +45,23 @@ std::string PageJson(const CReportPageData &cPage) {
     return ToStdString(ToJson(doc.GetAllocator(), cPage));
 }
 
+// Platform paths whose python3 has the orv_cpp package, so that graphs render.
+struct SRenderingPaths : NTest::CTempPlatformPaths {
+    SRenderingPaths() {
+        Change([](SPlatformPaths &r) { r.szPython3 = NTest::Python3WithOrvCpp(); });
+    }
+};
+
+// Standard BJH on the desorption branch of known pores, with the Harkins and Jura curve.
+std::shared_ptr<CCalcBJH> KnownPoresBJH() {
+    static const CHarkinsThickness s_cHarkins;
+    std::vector<double> vdP, vdQ;
+    NBJHTest::KnownPoresDesorption(vdP, vdQ);
+    return std::make_shared<CCalcBJH>(NBJHTest::Input(&s_cHarkins, NBJHTest::ceStandard, vdP, vdQ));
+}
+
+const NBJH::SReportOptions csBJHOptions = {true, false, true, true, false};
+
 // The SVG of each graph item of the page.
 std::vector<std::string> Pictures(const rapidjson::Document &doc) {
     std::vector<std::string> v;
@@ -56,8 +74,7 @@ std::vector<std::string> Pictures(const rapidjson::Document &doc) {
 } // namespace
 
 TEST_F(SorptionReportJson, PagesRenderAndPassTheSchema) {
-    NTest::CTempPlatformPaths paths;
-    paths.Change([](SPlatformPaths &r) { r.szPython3 = NTest::Python3WithOrvCpp(); });
+    const SRenderingPaths paths;
 
     // The BET example: the transform 0.0005 + 0.05 P at 0.1, 0.2 and 0.3, and one point outside.
     std::vector<double> vdPress = {0.1, 0.2, 0.3, 0.5}, vdVols;
@@ -93,7 +110,6 @@ TEST_F(SorptionReportJson, PagesRenderAndPassTheSchema) {
                                                {"Qm:", "{%0%}"},
                                                {"Correlation coefficient:", "{%0%}"},
                                                {"Molecular cross-sectional area:", "{%0-v%} nm\u00B2"}}));
-    EXPECT_TRUE(IsJsonValid(cBET, NReportPageData::JsonSchema()));
     EXPECT_NEAR(cBET["items"][0]["columns"][1]["column_string"][0]["values"][0]["value"].GetDouble(),
                 86.18966832, 1e-8);
 
@@ -102,7 +118,8 @@ TEST_F(SorptionReportJson, PagesRenderAndPassTheSchema) {
     // Summary, curve block, point table, spacer and plot; the spacer's text item is an empty object.
     ASSERT_EQ(cTPlot["items"].Size(), 5u);
     EXPECT_TRUE(cTPlot["items"][3].IsObject() && cTPlot["items"][3].ObjectEmpty());
-    EXPECT_TRUE(IsJsonValid(cTPlot, NReportPageData::JsonSchema()));
+    EXPECT_EQ(NTest::SchemaFaults(NReportPageData::JsonSchema(), {PageJson(cBETPage), PageJson(cTPlotPage)}),
+              "");
     EXPECT_EQ(TableRows(cTPlot["items"][0]),
               (std::vector<std::pair<std::string, std::string>>{
                   {"Micropore volume:", "{%0%}"},
@@ -143,16 +160,12 @@ TEST_F(SorptionReportJson, PagesRenderAndPassTheSchema) {
 // A BJH page: header, summary, data table and graph pass the page schema; the table's numbers are
 // the calculation's columns, shown in the display units selected; the graph renders.
 TEST_F(SorptionReportJson, BJHPage) {
-    NTest::CTempPlatformPaths paths;
-    paths.Change([](SPlatformPaths &r) { r.szPython3 = NTest::Python3WithOrvCpp(); });
+    const SRenderingPaths paths;
     UnitSelSmallLength()->SetCurrentChoice(ceOrvUnitNanometers);
 
-    std::vector<double> vdP, vdQ;
-    NBJHTest::KnownPoresDesorption(vdP, vdQ);
-    const CHarkinsThickness cHarkins;
-    const auto pCalc = std::make_shared<CCalcBJH>(NBJHTest::Input(&cHarkins, NBJHTest::ceStandard, vdP, vdQ));
+    const auto pCalc = KnownPoresBJH();
     ASSERT_TRUE(pCalc->OK());
-    const NBJH::SReportOptions o = {true, false, true, true, false};
+    const NBJH::SReportOptions &o = csBJHOptions;
     const std::vector<EBJHColumn> veCols = {ceBJHColDiameterInterval, ceBJHColAverageDiameter,
                                             ceBJHColCumulativePoreVolume, ceBJHColPoredVdlogD};
     NBJH::SPlotOptions po = {NBJH::ceBJHOverlayPoredVdlogD,
@@ -173,7 +186,7 @@ TEST_F(SorptionReportJson, BJHPage) {
     const rapidjson::Document doc = ParseJson(PageJson(cPage));
     ASSERT_TRUE(doc.IsObject());
     ASSERT_EQ(doc["items"].Size(), 4u);
-    EXPECT_TRUE(IsJsonValid(doc, NReportPageData::JsonSchema()));
+    EXPECT_EQ(NTest::SchemaFaults(NReportPageData::JsonSchema(), {PageJson(cPage)}), "");
     EXPECT_EQ(TableRows(doc["items"][1]), (std::vector<std::pair<std::string, std::string>>{
                                               {"Diameter range:", "{%0-v%} to {%1-v%} {%0-u%}"},
                                               {"Adsorbate property factor:", "{%0-v%} nm"},
@@ -225,4 +238,35 @@ TEST_F(SorptionReportJson, BJHPage) {
                                 "assert root.tag == '{http://www.w3.org/2000/svg}svg', root.tag\n"
                                 "shown = ''.join(root.itertext())\n"
                                 "assert 'Pore Diameter' in shown and 'Pore Volume' in shown, shown\n"));
+}
+
+// Samples overlaid on a BJH graph are named by the user: the legend shows each name as it was
+// given, "$" signs and a leading "_" included.
+TEST_F(SorptionReportJson, BJHOverlaidSamplesKeepTheirNames) {
+    const SRenderingPaths paths;
+    const auto pCalc = KnownPoresBJH();
+    ASSERT_TRUE(pCalc->OK());
+    const NBJH::SPlotOptions po = {
+        NBJH::ceBJHOverlayPoredVdlogD, NBJH::ceBJHOverlaySamples, csAuto, csAuto, 20, 300, true, true};
+    // The first calculation's curve is titled by the plot; the overlaid ones by their names.
+    const std::vector<std::string> vszNames = {"First", "Lot $5 and $6", "_batch 7"};
+    CReportPageData cPage("BJH");
+    NBJH::AddGraph(csBJHOptions, po, {pCalc, pCalc, pCalc},
+                   {CStr(vszNames[0]), CStr(vszNames[1]), CStr(vszNames[2])}, {}, {}, &cPage, nullptr);
+    const std::string szPage = PageJson(cPage);
+    EXPECT_EQ(NTest::SchemaFaults(NReportPageData::JsonSchema(), {szPage}), "");
+    const std::vector<std::string> vszPictures = Pictures(ParseJson(szPage));
+    ASSERT_EQ(vszPictures.size(), 1u);
+    ASSERT_EQ(vszPictures[0].rfind("<svg", 0), 0u) << vszPictures[0].substr(0, 100);
+    const std::string szFile = paths.Root() + "/bjh.svg";
+    NTest::WriteFile(szFile, vszPictures[0]);
+    EXPECT_TRUE(CRunPython::Run(
+        "import xml.etree.ElementTree as ET\n"
+        "root = ET.parse(" +
+        NPython::StringLiteral(szFile) +
+        ").getroot()\n"
+        "texts = [''.join(t.itertext()) for t in root.iter('{http://www.w3.org/2000/svg}text')]\n"
+        "assert " +
+        NPython::StringLiteral(vszNames[1]) + " in texts and " + NPython::StringLiteral(vszNames[2]) +
+        " in texts, texts\n"));
 }
