@@ -229,6 +229,26 @@ TEST(EventWait, TestClockPassesLongWaitsWithoutSleeping) {
     EXPECT_LT(MsSince(t), 1000);
 }
 
+TEST(EventWait, AWaitWithoutLimitServesTheNextEventAndATestClockCannotPassIt) {
+    CTimeTestClock clock(1000);
+    clock.SetPassWaits(true);
+    CPipe p;
+    CEventWait wait;
+    int iCalls = 0;
+    wait.AddReadEventHandler(p.Read(), [&] {
+        p.Take();
+        ++iCalls;
+    });
+    const auto t = std::chrono::steady_clock::now();
+    {
+        const CLater later(300, [&p] { p.Put(); });
+        wait.WaitForEvent();
+    }
+    EXPECT_GE(MsSince(t), 300) << "blocked until the event";
+    EXPECT_EQ(iCalls, 1);
+    EXPECT_EQ(clock.Now(), 1000u);
+}
+
 TEST(EventWait, HandlersAddedDuringAPassRunFromTheNextPassOn) {
     struct SContext {
         CPipe p;
