@@ -22,9 +22,6 @@ namespace {
 
 constexpr int ciIdleWaitPasses = 1800;  // one second each
 constexpr int ciResetValvesSleeps = 10; // 100 ms each
-// With no operation running and the start-up time over, nothing is due: the loop waits for a
-// request, looking at its clock once in this time.
-const CTimeInterval cIdleLoopWait = CTimeInterval::Min(1u);
 
 CStr CancelTextOf(EOperation eOperation) {
     switch (eOperation) {
@@ -52,12 +49,14 @@ void COperProcess::DoRunProcess() {
     for (;;) {
         bool fOtherException = false;
         try {
-            // Every operation runs inside this wait, in the handler of its start request; at rest
-            // the process sleeps until a request comes or the start-up time ends.
-            m_process.Wait().WaitTimeOrEvent(
-                CAnalysis::ms_startupTimer.IsSuspended()
-                    ? cIdleLoopWait
-                    : CAnalysis::ms_startupTimer.Remaining(CAnalysis::cStartupWait));
+            // Every operation runs inside this wait, in the handler of its start request. At rest
+            // the process sleeps until a request comes or the start-up time ends; after that
+            // nothing is due but requests.
+            if (CAnalysis::ms_startupTimer.IsSuspended())
+                m_process.Wait().WaitForEvent();
+            else
+                m_process.Wait().WaitTimeOrEvent(
+                    CAnalysis::ms_startupTimer.Remaining(CAnalysis::cStartupWait));
         } catch (const cancel_exception &) {
             m_process.Lock(), m_process.GetData().eError = ceCanceled;
         } catch (const error_exception &e) {
