@@ -54,11 +54,11 @@ function(orv_test_twin target)
 endfunction()
 
 # orv_link_twins(<target> <scope> <library>...): links each library's twin where it has one, else the
-# library.
+# library. Whether it has one is asked when the build is generated: a folder added later may make it.
 function(orv_link_twins target scope)
     foreach(_library IN LISTS ARGN)
-        if(TARGET ${_library}-test)
-            target_link_libraries(${target} ${scope} ${_library}-test)
+        if(_library MATCHES "^[A-Za-z0-9_.+-]+$")
+            target_link_libraries(${target} ${scope} "$<IF:$<TARGET_EXISTS:${_library}-test>,${_library}-test,${_library}>")
         else()
             target_link_libraries(${target} ${scope} ${_library})
         endif()
