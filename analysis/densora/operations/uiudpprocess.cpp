@@ -7,23 +7,27 @@
 #include "operations/uirequestprotocol.h"
 
 #include <cmath>
-#include <syslog.h>
+#include <string>
 
 using namespace NUIRequest;
 
 namespace {
 
+void Dropped(const char *cszRequest, const char *cszWhy) {
+    WriteSyslogWarning((std::string("UI request ") + cszRequest + " dropped: " + cszWhy).c_str());
+}
+
 template <class... F> bool AllFinite(const char *cszRequest, F... fl) {
     if ((std::isfinite(fl) && ...))
         return true;
-    syslog(LOG_WARNING, "UI request %s dropped: a value that is not a finite number", cszRequest);
+    Dropped(cszRequest, "a value that is not a finite number");
     return false;
 }
 
 bool IsPath(const char *cszRequest, const std::string &cszPath) {
     if (cszPath.find('\0') == std::string::npos)
         return true;
-    syslog(LOG_WARNING, "UI request %s dropped: a path holding a NUL byte", cszRequest);
+    Dropped(cszRequest, "a path holding a NUL byte");
     return false;
 }
 
@@ -53,9 +57,8 @@ CUIUDPProcess::CUIUDPProcess(int iPort, CHWProcess &rHWProcess, NOperation::COpe
         r.Handle<TSetSimInletPressure>(this, &U::OnSetSimInletPressure),
         r.Handle<TDownloadPCBSoftware>(this, &U::OnDownloadPCBSoftware),
         r.Handle<TSetValvesAndWaitTime, H, const H::SWaitTime &>(&rHWProcess, &H::SetValvesAndWaitTime),
-        r.Handle<TSetValvesAndWaitPressure, H, const H::SWaitPressure &>(&rHWProcess,
-                                                                         &H::SetValvesAndWaitPressure),
-        r.Handle<TSetValvesAndWaitEvac, H, const H::SWaitEvac &>(&rHWProcess, &H::SetValvesAndWaitEvac),
+        r.Handle<TSetValvesAndWaitPressure>(this, &U::OnSetValvesAndWaitPressure),
+        r.Handle<TSetValvesAndWaitEvac>(this, &U::OnSetValvesAndWaitEvac),
         {ceHWIsOperationActive, r.MakeReq(this, &U::OnIsOperationActive)},
         {ceHWIsTemperatureStable, r.MakeReq(this, &U::OnIsTemperatureStable)},
         {ceGetOperationStatus, r.MakeReq(this, &U::OnGetOperationStatus)},
@@ -162,6 +165,17 @@ void CUIUDPProcess::OnDownloadPCBSoftware(const std::string &cszPath) {
 
 void CUIUDPProcess::OnCancelOperation() { m_rOperProcess.Cancel(true); }
 
+// A step whose pressure limit is no number would never end.
+void CUIUDPProcess::OnSetValvesAndWaitPressure(const CHWProcess::SWaitPressure &cWait) {
+    if (AllFinite("SetValvesAndWaitPressure", cWait.flPressureMin))
+        m_rHWProcess.SetValvesAndWaitPressure(cWait);
+}
+
+void CUIUDPProcess::OnSetValvesAndWaitEvac(const CHWProcess::SWaitEvac &cWait) {
+    if (AllFinite("SetValvesAndWaitEvac", cWait.flPressureMax))
+        m_rHWProcess.SetValvesAndWaitEvac(cWait);
+}
+
 void CUIUDPProcess::OnHWTempCalibration(uint32_t uiOperID, ETempChannel eChannel) {
     m_rOperProcess.HWTempCalibration(uiOperID, eChannel);
 }
@@ -183,7 +197,8 @@ void CUIUDPProcess::OnSetPurgeFlowInfo(float flRequiredTemp) {
 
 void CUIUDPProcess::OnSetDiagnosticLog(bool fOn, const std::string &cszPath) {
     if (IsPath("SetDiagnosticLog", cszPath))
-        m_rHWProcess.SetDiagnosticLog(fOn ? ceManualOn : ceManualOff, CStr(cszPath));
+        m_rHWProcess.SetDiagnosticLog(fOn ? CDiagLogController::ceManualOn : CDiagLogController::ceManualOff,
+                                      CStr(cszPath));
 }
 
 void CUIUDPProcess::OnSetScriptStatus(const std::string &cszText) {

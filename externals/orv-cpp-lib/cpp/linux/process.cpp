@@ -2,8 +2,8 @@
 
 #include "base/fmt.h"
 #include "base/orvsyslog.h"
+#include "base/oserror.h"
 #include "linux/answerfifo.h"
-#include "linux/oserror.h"
 #include "log-query/logquery.h"
 
 #include <algorithm>

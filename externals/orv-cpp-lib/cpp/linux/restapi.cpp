@@ -1,7 +1,7 @@
 #include "linux/restapi.h"
 
+#include "base/oserror.h"
 #include "linux/filedesc.h"
-#include "linux/oserror.h"
 
 #include <csignal>
 #include <cstdio>

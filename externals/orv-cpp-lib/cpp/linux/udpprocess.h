@@ -5,8 +5,8 @@
 // A request datagram: id (int32), payload length (uint32, not read here), little-endian, then
 // the payload; at most 4096 bytes in all.
 
+#include "base/filedesc.h"
 #include "linux/commonrequests.h"
-#include "linux/filedesc.h"
 #include "linux/process.h"
 #include "linux/udppayload.h"
 
