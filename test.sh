@@ -8,7 +8,10 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/check-layers.sh
 jobs=${JOBS:-$(nproc)}
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_WERROR=ON -DORV_BUILD_TESTS=ON >/dev/null
+# Line tables (-g1) are all a sanitizer's report needs; full debug information costs a sixth more
+# compile time.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DORV_SANITIZE=ON \
+    -DORV_WERROR=ON -DORV_BUILD_TESTS=ON >/dev/null
 cmake --build build/test -j "$jobs"
 fuzz_seconds=${ORV_FUZZ_SECONDS:-5}
 if [ $# -eq 0 ] && [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null 2>&1; then

@@ -3,8 +3,10 @@
 //   - The status query's round trip (request 18, 8 bytes out, 236 bytes back) through the client
 //     function, against a raw loopback UDP echo of the same sizes served by a process of its own;
 //     the two are sampled in alternating blocks, p50 and p99 of each.
-//   - Processor time of all the program's processes (its process group) over a window after the
-//     initial atmospheric pressure has been measured, as a share of one core.
+//   - At rest, over a window after the initial atmospheric pressure has been measured: the
+//     processor time of each of the program's processes (its process group) and of all together,
+//     as a share of one core, and how often each woke (voluntary context switches a second),
+//     beside the idle stand-in over the same window, with the load average of the machine.
 //   - Their proportional set size together.
 // Every process of the run is kept on one processor. Each figure is printed beside its anchor,
 // measured in the same run, and its target. "quick" measures a few seconds and fewer samples
@@ -29,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
@@ -50,14 +53,15 @@ constexpr size_t cuiQueryBytes = 8;    // id and payload length, no payload
 constexpr size_t cuiStatusBytes = 236; // the status record
 constexpr int ciBlock = 100;           // samples of one kind in a row
 constexpr double cdRoundTripTarget = 1.5;
-constexpr double cdCpuTargetPercent = 1.0;
+constexpr double cdCpuTargetPercent = 0.3;
+constexpr double cdWakeupTarget = 15.0; // a second, each process
 constexpr double cdPssTargetMB = 25.0;
 
 struct SMode {
     int iSamples;     // round trips of each kind
     int iIdleSeconds; // the processor time window
 };
-constexpr SMode csFull = {20000, 60};
+constexpr SMode csFull = {20000, 60}; // at least 30 s at rest
 constexpr SMode csQuick = {500, 3};
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -241,60 +245,87 @@ bool MeasureRoundTrips(int iSamples) {
     return true;
 }
 
-double CpuPercent(uint64_t uiTicks, double dSeconds) {
-    return 100.0 * static_cast<double>(uiTicks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / dSeconds;
+// What a process of the program's group does: the program starts them one after the other, so
+// their ids rise in this order ("?" when the group holds others besides, a curl say).
+const char *RoleOf(size_t uiIndex, size_t uiCount) {
+    static const char *const caszRoles[] = {"the supervisor",    "diagnostic logger", "hardware simulator",
+                                            "hardware process",  "operation process", "idle process",
+                                            "UDP request server"};
+    return uiCount == std::size(caszRoles) ? caszRoles[uiIndex] : "?";
 }
 
-// Clock ticks each process of the group used since cvStart (all of them for one that came later).
-std::vector<std::pair<SGroupMember, uint64_t>> TicksSince(const std::vector<SGroupMember> &cvStart,
-                                                          pid_t pgid) {
-    std::vector<std::pair<SGroupMember, uint64_t>> v;
-    for (const SGroupMember &c : GroupMembers(pgid)) {
-        uint64_t uiStart = 0;
+double CpuPercent(uint64_t uiNs, double dSeconds) {
+    return 100.0 * static_cast<double>(uiNs) / 1e9 / dSeconds;
+}
+
+// What each process of the group used since cvStart: processor time and wake-ups (all of them for
+// a process that came later).
+std::vector<SGroupMember> UsedSince(const std::vector<SGroupMember> &cvStart, pid_t pgid) {
+    std::vector<SGroupMember> v = GroupMembers(pgid);
+    for (SGroupMember &r : v)
         for (const SGroupMember &cStart : cvStart)
-            if (cStart.pid == c.pid)
-                uiStart = std::min(cStart.uiTicks, c.uiTicks);
-        v.emplace_back(c, c.uiTicks - uiStart);
-    }
+            if (cStart.pid == r.pid) {
+                r.uiCpuNs -= std::min(cStart.uiCpuNs, r.uiCpuNs);
+                r.uiWakeups -= std::min(cStart.uiWakeups, r.uiWakeups);
+            }
     return v;
 }
 
-uint64_t TotalTicks(const std::vector<std::pair<SGroupMember, uint64_t>> &cv) {
-    uint64_t ui = 0;
-    for (const auto &c : cv)
-        ui += c.second;
-    return ui;
+SGroupMember Total(const std::vector<SGroupMember> &cv) {
+    SGroupMember s;
+    for (const SGroupMember &c : cv) {
+        s.uiCpuNs += c.uiCpuNs;
+        s.uiWakeups += c.uiWakeups;
+    }
+    return s;
 }
 
-// Processor time of the program's group and of the stand-in's (the anchor) over one window.
+// Processor time and wake-ups of the program's group and of the stand-in's (the anchor) over one
+// window.
 void MeasureIdle(pid_t pgidProgram, pid_t pgidStandin, int iSeconds) {
+    const double cdLoad0 = LoadAverage();
     const std::vector<SGroupMember> cvProgram0 = GroupMembers(pgidProgram),
                                     cvStandin0 = GroupMembers(pgidStandin);
     const auto t0 = TClock::now();
     SleepMs(iSeconds * 1000);
-    const auto cvProgram = TicksSince(cvProgram0, pgidProgram),
-               cvStandin = TicksSince(cvStandin0, pgidStandin);
+    const std::vector<SGroupMember> cvProgram = UsedSince(cvProgram0, pgidProgram),
+                                    cvStandin = UsedSince(cvStandin0, pgidStandin);
     const double dSeconds = std::chrono::duration<double>(TClock::now() - t0).count();
-    const double dProgram = CpuPercent(TotalTicks(cvProgram), dSeconds);
-    printf("idle CPU of 4720analysis --simulate, %zu processes, %.1f s after the initial P0: %.3f %% of one "
-           "core "
-           "(one clock tick is %.3f %%)\n",
-           cvProgram.size(), dSeconds, dProgram, CpuPercent(1, dSeconds));
-    for (const auto &c : cvProgram)
-        printf("  process %d (%s%s): %.3f %%\n", static_cast<int>(c.first.pid), c.first.szName.c_str(),
-               c.first.pid == pgidProgram ? ", the supervisor" : "", CpuPercent(c.second, dSeconds));
-    printf("anchor, the idle stand-in web application over the same window: %.3f %% of one core\n",
-           CpuPercent(TotalTicks(cvStandin), dSeconds));
-    printf("ratio idle CPU/target %.1f %%: %.3f\n", cdCpuTargetPercent, dProgram / cdCpuTargetPercent);
+    const double cdLoad1 = LoadAverage();
+    printf("at rest, %.1f s after the initial P0, load average %.1f then %.1f on %ld processors:\n", dSeconds,
+           cdLoad0, cdLoad1, sysconf(_SC_NPROCESSORS_ONLN));
+    double dMaxWakeups = 0.0;
+    for (size_t i = 0; i < cvProgram.size(); ++i) {
+        const SGroupMember &c = cvProgram[i];
+        const double cdWakeups = static_cast<double>(c.uiWakeups) / dSeconds;
+        dMaxWakeups = std::max(dMaxWakeups, cdWakeups);
+        printf("  process %d (%s, %s): %.3f %% of one core, %.1f wake-ups/s\n", static_cast<int>(c.pid),
+               c.szName.c_str(), RoleOf(i, cvProgram.size()), CpuPercent(c.uiCpuNs, dSeconds), cdWakeups);
+    }
+    const SGroupMember csProgram = Total(cvProgram), csStandin = Total(cvStandin);
+    const double cdProgram = CpuPercent(csProgram.uiCpuNs, dSeconds),
+                 cdStandin = CpuPercent(csStandin.uiCpuNs, dSeconds);
+    printf("idle CPU of 4720analysis --simulate, %zu processes: %.3f %% of one core; %.1f wake-ups/s in all, "
+           "at most %.1f a process\n",
+           cvProgram.size(), cdProgram, static_cast<double>(csProgram.uiWakeups) / dSeconds, dMaxWakeups);
+    printf("anchor, the idle stand-in web application over the same window: %.3f %% of one core, %.1f "
+           "wake-ups/s\n",
+           cdStandin, static_cast<double>(csStandin.uiWakeups) / dSeconds);
+    printf(
+        "ratio idle CPU/anchor: %.2f; idle CPU/target %.1f %%: %.3f; most wake-ups of a process/target %.0f "
+        "a second: %.3f\n",
+        cdProgram / cdStandin, cdCpuTargetPercent, cdProgram / cdCpuTargetPercent, cdWakeupTarget,
+        dMaxWakeups / cdWakeupTarget);
 }
 
 double GroupPssMB(pid_t pgid, bool fEach) {
     uint64_t uiKB = 0;
-    for (const SGroupMember &c : GroupMembers(pgid)) {
-        const uint64_t cuiKB = PssKB(c.pid);
+    const std::vector<SGroupMember> cv = GroupMembers(pgid);
+    for (size_t i = 0; i < cv.size(); ++i) {
+        const uint64_t cuiKB = PssKB(cv[i].pid);
         if (fEach)
-            printf("  process %d (%s%s): %.2f MB\n", static_cast<int>(c.pid), c.szName.c_str(),
-                   c.pid == pgid ? ", the supervisor" : "", static_cast<double>(cuiKB) / 1024.0);
+            printf("  process %d (%s, %s): %.2f MB\n", static_cast<int>(cv[i].pid), cv[i].szName.c_str(),
+                   RoleOf(i, cv.size()), static_cast<double>(cuiKB) / 1024.0);
         uiKB += cuiKB;
     }
     return static_cast<double>(uiKB) / 1024.0;

@@ -48,6 +48,9 @@ function(orv_check_headers_alone target folder)
     string(MAKE_C_IDENTIFIER ${folder} _folder)
     add_library(${target}-${_folder}-header-check OBJECT ${_sources})
     target_link_libraries(${target}-${_folder}-header-check PRIVATE ${target})
+    # Whether a header compiles alone is a question for the compiler's front end: nothing here is
+    # run, so nothing is instrumented or given debug information.
+    target_compile_options(${target}-${_folder}-header-check PRIVATE -g0 -fno-sanitize=all)
 endfunction()
 
 # Once, after every library has joined.

@@ -8,7 +8,11 @@
 # Long tests carry a COST, so that a run without timings of an earlier one (a fresh CI machine)
 # starts them first instead of ending on a chain of them under the port lock.
 include(GoogleTest)
+include(CheckLinkerFlag)
 find_package(GTest REQUIRED)
+# A test executable holds the objects of every library it tests (orv_test_twin): gold links it in
+# half the time of the default linker.
+check_linker_flag(CXX -fuse-ld=gold ORV_HAVE_GOLD)
 
 set(ORV_LOCALE_DIR ${CMAKE_BINARY_DIR}/locales)
 set(ORV_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/tests/fixtures)
@@ -22,13 +26,53 @@ add_custom_command(
     COMMENT "Generating test locales")
 add_custom_target(orv-test-locales ALL DEPENDS ${ORV_LOCALE_DIR}/.stamp)
 
+# orv_test_twin(<library>): <library>-test, the library's objects (compiled once, for both) as
+# sources of whatever links it, with the twins of the project libraries the library uses and the
+# outside ones as they are. A test executable links the twins in place of the shared libraries, so
+# it holds what they hold, but being position-dependent it starts without relocating their
+# sanitizer check data, which with the shared libraries took a third of a short test's processor
+# time. Make a library's twin after those of the libraries it uses and before its tests.
+function(orv_test_twin target)
+    add_library(${target}-test INTERFACE)
+    target_sources(${target}-test INTERFACE $<TARGET_OBJECTS:${target}>)
+    target_include_directories(${target}-test INTERFACE $<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target}-test INTERFACE $<TARGET_PROPERTY:${target},INTERFACE_COMPILE_DEFINITIONS>)
+    get_target_property(_used ${target} LINK_LIBRARIES)
+    if(NOT _used)
+        return()
+    endif()
+    foreach(_library IN LISTS _used)
+        # An object library the library is made of (liborv-cpp's layers) adds its objects too.
+        if(TARGET ${_library})
+            get_target_property(_type ${_library} TYPE)
+            if(_type STREQUAL "OBJECT_LIBRARY")
+                target_sources(${target}-test INTERFACE $<TARGET_OBJECTS:${_library}>)
+            endif()
+        endif()
+    endforeach()
+    orv_link_twins(${target}-test INTERFACE ${_used})
+endfunction()
+
+# orv_link_twins(<target> <scope> <library>...): links each library's twin where it has one, else the
+# library. Whether it has one is asked when the build is generated: a folder added later may make it.
+function(orv_link_twins target scope)
+    foreach(_library IN LISTS ARGN)
+        if(_library MATCHES "^[A-Za-z0-9_.+-]+$")
+            target_link_libraries(${target} ${scope} "$<IF:$<TARGET_EXISTS:${_library}-test>,${_library}-test,${_library}>")
+        else()
+            target_link_libraries(${target} ${scope} ${_library})
+        endif()
+    endforeach()
+endfunction()
+
 function(orv_add_test_executable target)
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${target} ${_sources})
-    target_link_libraries(${target} PRIVATE orv-test-support ${ARGN})
+    target_link_libraries(${target} PRIVATE orv-test-support)
+    orv_link_twins(${target} PRIVATE ${ARGN})
     # Every test runs in a process of its own: a position-dependent executable starts without
     # relocating the sanitizers' check data, about a third of a test's start-up.
-    target_link_options(${target} PRIVATE -no-pie)
+    target_link_options(${target} PRIVATE -no-pie $<$<BOOL:${ORV_HAVE_GOLD}>:-fuse-ld=gold>)
     add_dependencies(${target} orv-test-locales)
     # The test main finds the locales and fixtures and sets the sanitizer options itself:
     # gtest_discover_tests would keep only the first entry of an ENVIRONMENT list.

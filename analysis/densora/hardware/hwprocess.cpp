@@ -14,6 +14,7 @@
 #include "linux/loguipython.h"
 #include "log-query/logquery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -21,10 +22,10 @@ using namespace NHWProcessRequest;
 
 namespace {
 
-const CTimeInterval cLoopWait = CTimeInterval::MilliSec(10u);
-// Temperature control runs once this much time has passed since its last cycle.
-const CTimeInterval cTempCycleAfter = CTimeInterval::MilliSec(999u);
-constexpr unsigned long culLEDEveryPasses = 10;
+// While a valve-and-wait step runs, its end is tested this often.
+const CTimeInterval cStepTestEvery = CTimeInterval::MilliSec(10u);
+const CTimeInterval cLEDEvery = CTimeInterval::MilliSec(100u);
+const CTimeInterval cTempCycleEvery = CTimeInterval::MilliSec(1000u);
 // How long the completion pattern shows before the LED goes back to idle.
 const CTimeInterval cLEDCompleteTime = CTimeInterval::MilliSec(360000u);
 // A target raised for want of purge flow is at least this, °C.
@@ -49,6 +50,14 @@ template <class T> bool DecodeWait(const char *pch, size_t uiSize, T &r) {
         for (uint8_t &rub : *pab)
             rub = rub != 0 ? 1 : 0;
     return true;
+}
+
+// How long the loop may sleep: until the LED or temperature control is due, and no longer than
+// the next test of a running step's end. At rest the process wakes only for what is due.
+CTimeInterval LoopWait(bool fStepActive, const CTimeTimer &cLEDTimer, const CTimeTimer &cTempTimer) {
+    const CTimeInterval cDue =
+        std::min(cLEDTimer.Remaining(cLEDEvery), cTempTimer.Remaining(cTempCycleEvery));
+    return fStepActive ? std::min(cDue, cStepTestEvery) : cDue;
 }
 
 void Tell(const CStr &cszText) {
@@ -226,11 +235,14 @@ void CHWProcess::DoRunProcess() {
     // Questions and messages posted from this process are answered in its own event loop.
     CLogUIPython::SetEventWait(m_process.Wait());
     m_TempTimer.Reset();
-    for (unsigned long ulPass = 0;; ++ulPass) {
-        m_process.Wait().WaitTimeOrEvent(cLoopWait);
-        if (ulPass % culLEDEveryPasses == 0)
+    CTimeTimer ledTimer;
+    for (;;) {
+        m_process.Wait().WaitTimeOrEvent(LoopWait(m_eState != ceIdle, ledTimer, m_TempTimer));
+        if (ledTimer.Remaining(cLEDEvery) == CTimeInterval()) {
+            ledTimer.Reset();
             CheckLED();
-        if (m_TempTimer.Elapsed() > cTempCycleAfter) {
+        }
+        if (m_TempTimer.Remaining(cTempCycleEvery) == CTimeInterval()) {
             m_TempTimer.Reset();
             CheckTempControl();
         }

@@ -7,9 +7,9 @@
 // The object is made in the main process before any fork and copied into every child. Its
 // senders run in the operation process, the idle process and the UDP request server: each writes
 // one request into the hardware process's pipe (some set fields of the shared record first). The
-// hardware process serves the requests, tests the end of a valve-and-wait step every 10 ms,
-// refreshes the LED every tenth pass and once a second runs temperature control, the purge-flow
-// check and the diagnostic log line.
+// hardware process serves the requests, tests the end of a valve-and-wait step every 10 ms while
+// one runs, refreshes the LED every 100 ms and once a second runs temperature control, the
+// purge-flow check and the diagnostic log line; between these it sleeps until a request comes.
 //
 // Valve-and-wait records may come from outside (they are also UDP payloads): their valve states
 // are bytes, any byte other than 0 meaning open, so that no byte from outside is read as a bool.
@@ -157,8 +157,9 @@ protected:
 
     // The rest runs in the hardware process.
 
-    // The process function: for ever, a wait of up to 10 ms for requests, then the LED every
-    // tenth pass, temperature control once a second and the step's end condition every pass.
+    // The process function: for ever, a wait for requests until the LED (every 100 ms) or
+    // temperature control (once a second) is due, or at most 10 ms while a step runs; then what
+    // is due, and the step's end condition on every pass.
     [[noreturn]] void DoRunProcess();
 
     void DoSetTempTarget(float flTarget);

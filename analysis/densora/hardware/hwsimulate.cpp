@@ -17,6 +17,15 @@ const char *const CHWSimulate::cszOnly10cm3 =
 namespace {
 
 constexpr float cflZeroCelsius = 273.15f;
+// While the gas moves, the model steps this often, so that a reader (the end of a valve-and-wait
+// step) sees its pressure within this time.
+const CTimeInterval cMovingStep = CTimeInterval::MilliSec(10u);
+// At rest it steps when a request comes, and at least this often, so that the record's noise and
+// tick go on for a reader without requests.
+const CTimeInterval cRestStep = CTimeInterval::Sec(1u);
+// The gas is at rest once no closed volume's pressure moves by more than this, mmHg a second
+// (0.002 psi): the noise of the gas temperature alone moves it by less.
+constexpr float cflRestRate = 0.1f;
 
 // A value from a request that the model cannot take.
 void Refused(const char *cszRequest, float flValue) {
@@ -65,17 +74,35 @@ bool CHWSimulate::SetSimInletPressure(float flPressure) {
 
 void CHWSimulate::DoSimulate() {
     CLogUIPython::SetEventWait(m_process.Wait());
-    CTimeTimer stepTimer;
+    m_stepTimer.Reset();
+    m_fMoving = true;
     for (;;) {
-        m_process.Wait().WaitTimeOrEvent(CTimeInterval::MilliSec(10u));
-        const CTimeInterval elapsed = stepTimer.Elapsed();
-        stepTimer.Reset();
-        Step(static_cast<float>(elapsed.MilliSeconds()) * 0.001f);
+        m_process.Wait().WaitTimeOrEvent(StepWait());
+        Step();
     }
 }
 
-void CHWSimulate::Step(float flSeconds) {
-    m_plant.Advance(flSeconds);
+void CHWSimulate::Step() {
+    AdvanceToNow();
+    WriteRecord();
+}
+
+CTimeInterval CHWSimulate::StepWait() const { return m_fMoving ? cMovingStep : cRestStep; }
+
+void CHWSimulate::AdvanceToNow() {
+    const float flSeconds = static_cast<float>(m_stepTimer.Elapsed().MilliSeconds()) * 0.001f;
+    m_stepTimer.Reset();
+    const float flMoved = m_plant.Advance(flSeconds);
+    if (flSeconds > 0.0f)
+        m_fMoving = flMoved > cflRestRate * flSeconds;
+}
+
+void CHWSimulate::PlantChanged() {
+    // Steps again soon, to learn whether the gas moves now.
+    m_fMoving = true;
+}
+
+void CHWSimulate::WriteRecord() {
     const float flPressure = MmHgToPsia(m_plant.Pressure(ceVolumePressureXDucer)) + Noise();
     const float flTemp = m_flTargetTemp + Noise();
     m_plant.SetTemperature(flTemp + cflZeroCelsius);
@@ -97,6 +124,8 @@ bool CHWSimulate::SetTarget(float flTemp) {
     if (!std::isfinite(flTemp) || flTemp + cflZeroCelsius <= 0.0f)
         return false;
     m_flTargetTemp = flTemp;
+    // The gas warms or cools at the next step and may then flow to or from a source.
+    PlantChanged();
     return true;
 }
 
@@ -109,8 +138,11 @@ void CHWSimulate::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {
 }
 
 void CHWSimulate::DoSetAllValves(const TValveStates &cafStates) {
+    // Up to now the gas flowed through the valves as they were.
+    AdvanceToNow();
     CHWQueueInterface::DoSetAllValves(cafStates);
     m_plant.SetValves(cafStates);
+    PlantChanged();
 }
 
 void CHWSimulate::DoSetSimTargetTemp(float flTemp) {
@@ -119,17 +151,21 @@ void CHWSimulate::DoSetSimTargetTemp(float flTemp) {
 }
 
 void CHWSimulate::DoSetSimSampleVolume(float flVolume) {
+    AdvanceToNow();
     if (!m_plant.SetSampleVolume(flVolume))
         Refused("SetSimSampleVolume", flVolume);
     else if (flVolume < 0.0f || flVolume > cflMaxSampleVolume)
         WriteSyslogWarning(("SetSimSampleVolume: " + std::to_string(flVolume) + " cm3 limited to 0 to " +
                             std::to_string(cflMaxSampleVolume))
                                .c_str());
+    PlantChanged();
 }
 
 void CHWSimulate::DoSetSimInletPressure(float flPressure) {
+    AdvanceToNow();
     if (!m_plant.SetInletPressure(PsiaToMmHg(flPressure)))
         Refused("SetSimInletPressure", flPressure);
+    PlantChanged();
 }
 
 void CHWSimulate::DoDownloadPCBSoftware(const CStr &) {

@@ -5,10 +5,14 @@
 // target, and the transducer volts and thermometer ohms are derived from the simulated values.
 // It reports no hardware errors and never calls the cancel callback.
 //
-// The model runs in real time: one step every 10 ms or after a request, covering the time since
-// the previous step (cut into sub-steps, so that a long pause cannot upset it). Its state (gas,
-// valves, target) lives only in the simulator's process; the record mirrors what callers read.
+// The model runs in real time: each step covers the time since the previous one (cut into
+// sub-steps, so that a long pause cannot upset it), and a request that changes the plant first
+// moves the gas up to its arrival. While the gas moves the model steps every 10 ms; at rest only
+// after a request (the hardware process's LED refresh, ten a second) or after a second without
+// one. Its state (gas, valves, target) lives only in the simulator's process; the record mirrors
+// what callers read.
 
+#include "base/timetimer.h"
 #include "hardware/hwqueueinterface.h"
 #include "hardware/hwrequests.h"
 #include "hardware/hwsimrequests.h"
@@ -61,11 +65,19 @@ protected:
     // In the simulator's process.
     void DoSetConfig(bool fIs100cm3, float flDefaultTemp) override;
     void DoSetAllValves(const TValveStates &cafStates) override;
+    // One step of the model: the gas moves over the time since the last one, then the record.
+    void Step();
+    // How long the process waits for a request before the next step: 10 ms while the gas moves.
+    CTimeInterval StepWait() const;
 
 private:
     void DoSimulate();
-    // One step of the model over flSeconds, then the record.
-    void Step(float flSeconds);
+    // Moves the gas over the time since the last call and learns whether it is still moving.
+    void AdvanceToNow();
+    // After a change to the plant: whether the gas moves is known only after the next step.
+    void PlantChanged();
+    // The record from the plant, with this step's noise; the gas takes the new temperature.
+    void WriteRecord();
     void DoSetSimTargetTemp(float flTemp);
     void DoSetSimSampleVolume(float flVolume);
     void DoSetSimInletPressure(float flPressure);
@@ -75,4 +87,8 @@ private:
 
     float m_flTargetTemp = 25.0f;
     CSimPlant m_plant;
+    // In the simulator's process: the time since the gas was last moved on, and whether it still
+    // moves.
+    CTimeTimer m_stepTimer;
+    bool m_fMoving = true;
 };

@@ -31,9 +31,16 @@ void CSimPlant::SetValves(const TValveStates &cafOpen) {
         m_aValve[e].SetValve(cafOpen[e]);
 }
 
-void CSimPlant::Advance(float flSeconds) {
+float CSimPlant::Advance(float flSeconds) {
+    std::array<float, ceVolumeNum> aflBefore;
+    for (int e = 0; e < ceVolumeNum; ++e)
+        aflBefore[e] = m_aVolume[e].Pressure();
     const float flSteps = std::ceil(flSeconds / cflMaxSubStep);
     m_aPlumbing.FlowGas(flSeconds, flSteps > 1.0f ? static_cast<size_t>(flSteps) : 1u);
+    float flMoved = 0.0f;
+    for (int e = 0; e < ceVolumeNum; ++e)
+        flMoved = std::max(flMoved, std::fabs(m_aVolume[e].Pressure() - aflBefore[e]));
+    return flMoved;
 }
 
 void CSimPlant::SetTemperature(float flKelvin) {

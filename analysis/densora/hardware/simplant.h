@@ -76,8 +76,9 @@ public:
     CSimPlant &operator=(const CSimPlant &) = delete;
 
     void SetValves(const TValveStates &cafOpen);
-    // Moves the gas of flSeconds, in equal sub-steps of at most cflMaxSubStep.
-    void Advance(float flSeconds);
+    // Moves the gas of flSeconds, in equal sub-steps of at most cflMaxSubStep. Returns the largest
+    // change of a closed volume's pressure, mmHg.
+    float Advance(float flSeconds);
     // The temperature of every closed volume, K: their pressures follow, their gas stays.
     void SetTemperature(float flKelvin);
     float Pressure(ESimVolume eVolume) const { return m_aVolume[eVolume].Pressure(); }

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int ciIdleWaitPasses = 1800;  // one second each
 constexpr int ciResetValvesSleeps = 10; // 100 ms each
-constexpr uint32_t cuiLoopWaitMs = 10;
 
 CStr CancelTextOf(EOperation eOperation) {
     switch (eOperation) {
@@ -50,7 +49,14 @@ void COperProcess::DoRunProcess() {
     for (;;) {
         bool fOtherException = false;
         try {
-            m_process.Wait().WaitTimeOrEvent(CTimeInterval(cuiLoopWaitMs));
+            // Every operation runs inside this wait, in the handler of its start request. At rest
+            // the process sleeps until a request comes or the start-up time ends; after that
+            // nothing is due but requests.
+            if (CAnalysis::ms_startupTimer.IsSuspended())
+                m_process.Wait().WaitForEvent();
+            else
+                m_process.Wait().WaitTimeOrEvent(
+                    CAnalysis::ms_startupTimer.Remaining(CAnalysis::cStartupWait));
         } catch (const cancel_exception &) {
             m_process.Lock(), m_process.GetData().eError = ceCanceled;
         } catch (const error_exception &e) {

@@ -217,6 +217,8 @@ TEST(HWSimulate, StepsFollowTheRealClockAtMostAHundredASecond) {
     CHWSimulate sim;
     sim.Start(nullptr);
     const NTest::CChildGuard guard(sim.GetProcess().PID());
+    // The reference chamber (10 cm3) empties through the vacuum line for a minute: the gas moves.
+    sim.SetValves({ceVacuumValve}, {});
     AfterSteps(sim, 1);
     const auto t0 = TClock::now();
     const uint32_t uiTick0 = sim.GetState().ulSysTick;
@@ -228,6 +230,27 @@ TEST(HWSimulate, StepsFollowTheRealClockAtMostAHundredASecond) {
     EXPECT_GE(uiTick1 - uiTick0, iMs / 50);
 }
 
+// At rest the model steps for a request, or once a second without one: its process sleeps.
+TEST(HWSimulate, AtRestTheModelStepsOnlyForARequestOrOnceASecond) {
+    CHWSimulate sim;
+    sim.Start(nullptr);
+    const NTest::CChildGuard guard(sim.GetProcess().PID());
+    AfterSteps(sim, 1); // all valves closed: nothing moves
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto t0 = TClock::now();
+    const uint32_t uiTick0 = sim.GetState().ulSysTick;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto iMs = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - t0).count();
+    EXPECT_LE(sim.GetState().ulSysTick - uiTick0, iMs / 1000 + 1);
+
+    // A request is served at once and stepped after.
+    sim.SetLEDColor(1, 2, 3);
+    const SHWState s = WaitFor(
+        sim, [](const SHWState &r) { return r.ubLEDRed == 1; }, 500);
+    EXPECT_EQ(s.ubLEDRed, 1);
+    EXPECT_GT(AfterSteps(sim, 1).ulSysTick, s.ulSysTick);
+}
+
 TEST(HWSimulate, AStoppedSimulatorResumesWithoutNegativeOrInvalidPressures) {
     CHWSimulate sim;
     sim.Start(nullptr);
@@ -236,13 +259,18 @@ TEST(HWSimulate, AStoppedSimulatorResumesWithoutNegativeOrInvalidPressures) {
     sim.SetValves({ceInletValve, ceReferenceValve}, {});
     ASSERT_GT(WaitFor(sim, [](const SHWState &r) { return r.flPressure > 25.0f; }).flPressure, 25.0f);
 
-    // Half a second without a step, then the vent open on the reference chamber: the first step
-    // covers the whole pause. (No record is read meanwhile: the stopped process may hold its lock.)
+    // Half a second without a step, then the vent open on the reference chamber: the gas moves
+    // over the whole pause in one go, with the valves as they were until the request is served.
+    // (No record is read meanwhile: the stopped process may hold its lock.)
     ASSERT_EQ(kill(guard.Pid(), SIGSTOP), 0);
     sim.SetValves({ceVentValve}, {ceInletValve});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(kill(guard.Pid(), SIGCONT), 0);
 
+    // From the first step with the vent open.
+    const uint32_t uiVentTick =
+        WaitFor(sim, [](const SHWState &r) { return r.afValveOpen[ceVentValve]; }).ulSysTick;
+    WaitFor(sim, [&](const SHWState &r) { return r.ulSysTick != uiVentTick; });
     std::vector<float> vfl;
     const auto end = TClock::now() + std::chrono::milliseconds(1500);
     while (TClock::now() < end) {
@@ -292,4 +320,84 @@ TEST(SlowHWSimulate, ADownloadShowsProgressForFiveSecondsAndHoldsTheModel) {
     EXPECT_GT(s.ulSysTick, sHeld.ulSysTick);
     EXPECT_GT(s.flPressure, sHeld.flPressure);
     EXPECT_LT(s.flPressure, 36.75f + cflPressureNoise);
+}
+
+namespace {
+
+// The simulator's steps in the test's own process, one at a time, on the test's clock.
+class CSteppedSimulate : public CHWSimulate {
+public:
+    using CHWSimulate::DoSetAllValves;
+    using CHWSimulate::Step;
+    using CHWSimulate::StepWait;
+};
+
+const CTimeInterval cMovingWait = CTimeInterval::MilliSec(10u);
+const CTimeInterval cRestWait = CTimeInterval::Sec(1u);
+
+// psia in the transducer volume after flSeconds of filling from the supply through the inlet
+// valve, from one atmosphere at 25 C: the plant on its own.
+float FilledFor(float flSeconds) {
+    CSimPlant plant;
+    plant.SetTemperature(298.15f);
+    plant.SetValves({true, false, false, false, false, false});
+    plant.Advance(flSeconds);
+    return NSimPlant::MmHgToPsia(plant.Pressure(ceVolumePressureXDucer));
+}
+
+} // namespace
+
+TEST(HWSimulateSteps, ARequestMovesTheGasUpToItsArrivalWithTheValvesAsTheyWere) {
+    CTimeTestClock clock(1000);
+    CSteppedSimulate sim;
+    clock.Advance(10);
+    sim.Step(); // the gas takes the block's 25 C
+    clock.Advance(800);
+    sim.DoSetAllValves({true, false, false, false, false, false});
+    sim.Step();
+    EXPECT_NEAR(sim.GetPressure(), cflRestPsia, cflPressureNoise) << "no gas came in before the inlet opened";
+    clock.Advance(100);
+    sim.Step();
+    EXPECT_NEAR(sim.GetPressure(), FilledFor(0.1f), cflPressureNoise + 0.0001f);
+}
+
+TEST(HWSimulateSteps, TheModelStepsEvery10msWhileTheGasMovesAndRestsOnceItStops) {
+    CTimeTestClock clock(1000);
+    CSteppedSimulate sim;
+    // Steps until the model rests or uiMaxMs have passed; the time it took.
+    const auto StepWhileMoving = [&](uint32_t uiMaxMs) {
+        uint32_t uiMs = 0;
+        while (sim.StepWait() == cMovingWait && uiMs < uiMaxMs) {
+            clock.Advance(cMovingWait);
+            uiMs += cMovingWait.MilliSeconds();
+            sim.Step();
+        }
+        return uiMs;
+    };
+    EXPECT_EQ(sim.StepWait(), cMovingWait) << "until the first step has looked";
+    EXPECT_EQ(StepWhileMoving(1000), 10u) << "every valve closed";
+    EXPECT_EQ(sim.StepWait(), cRestWait);
+
+    // The reference chamber (10 cm3) empties through the vacuum line: after ten seconds its gas
+    // still moves.
+    sim.DoSetAllValves({false, false, false, false, false, true});
+    EXPECT_EQ(sim.StepWait(), cMovingWait);
+    EXPECT_EQ(StepWhileMoving(10000), 10000u);
+
+    // The transducer volume (1 cm3) fills from the supply within seconds, then rests full.
+    sim.DoSetAllValves({true, false, false, false, false, false});
+    const uint32_t uiFillMs = StepWhileMoving(60000);
+    EXPECT_GT(uiFillMs, 2000u);
+    EXPECT_LT(uiFillMs, 15000u);
+    EXPECT_EQ(sim.StepWait(), cRestWait);
+    EXPECT_NEAR(sim.GetPressure(), 36.75f, 0.002f);
+
+    // A rest of a minute moves nothing more, and closing the inlet changes nothing that moves.
+    clock.Advance(CTimeInterval::Min(1u));
+    sim.Step();
+    EXPECT_EQ(sim.StepWait(), cRestWait);
+    EXPECT_NEAR(sim.GetPressure(), 36.75f, 0.002f);
+    sim.DoSetAllValves({});
+    EXPECT_EQ(StepWhileMoving(1000), 10u);
+    EXPECT_EQ(sim.StepWait(), cRestWait);
 }

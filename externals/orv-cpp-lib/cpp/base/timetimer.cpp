@@ -34,6 +34,11 @@ CTimeInterval CTimeTimer::Elapsed() const {
     return (m_fSuspended ? m_ulSuspended : Unsafe_Now()) - m_ulStart;
 }
 
+CTimeInterval CTimeTimer::Remaining(CTimeInterval mark) const {
+    const CTimeInterval elapsed = Elapsed();
+    return elapsed >= mark ? CTimeInterval() : mark - elapsed;
+}
+
 CTimeInterval CTimeTimer::Unsafe_Now() {
     uint64_t uiMs;
     if (s_pTestClock)

@@ -15,6 +15,9 @@ public:
     CTimeTimer &Suspend();
     CTimeTimer &Resume();
     CTimeInterval Elapsed() const;
+    // The time until Elapsed() reaches mark; 0 once it has. A loop sleeps this long for what is
+    // due next.
+    CTimeInterval Remaining(CTimeInterval mark) const;
     bool IsSuspended() const { return m_fSuspended; }
 
     // The monotonic clock in milliseconds, modulo 0xFFFFFFFF. Every reading of the clock in the

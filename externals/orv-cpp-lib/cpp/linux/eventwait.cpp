@@ -40,7 +40,11 @@ void CEventWait::AddEventHandler(int iFileID, EEventType eType, std::function<vo
     m_vsEventHandler.push_back({iFileID, eType, std::move(fcnHandler)});
 }
 
-bool CEventWait::WaitTimeOrEvent(CTimeInterval waittime) {
+bool CEventWait::WaitTimeOrEvent(CTimeInterval waittime) { return Wait(&waittime); }
+
+void CEventWait::WaitForEvent() { Wait(nullptr); }
+
+bool CEventWait::Wait(const CTimeInterval *pWaittime) {
     fd_set asSet[ceEventTypeNum];
     // Kinds without entries go to select as null sets: it then has nothing to copy or scan.
     fd_set *apSet[ceEventTypeNum] = {};
@@ -54,11 +58,15 @@ bool CEventWait::WaitTimeOrEvent(CTimeInterval waittime) {
         if (r.iFileID > nMax)
             nMax = r.iFileID;
     }
-    const uint32_t uiMs = CTimeTimer::RealWaitTime(waittime).MilliSeconds();
-    timeval sTimeout = {static_cast<time_t>(uiMs / 1000), static_cast<suseconds_t>(uiMs % 1000 * 1000)};
-    const int iReady = select(nMax + 1, apSet[ceRead], apSet[ceWrite], apSet[ceError], &sTimeout);
+    timeval sTimeout = {};
+    if (pWaittime) {
+        const uint32_t uiMs = CTimeTimer::RealWaitTime(*pWaittime).MilliSeconds();
+        sTimeout = {static_cast<time_t>(uiMs / 1000), static_cast<suseconds_t>(uiMs % 1000 * 1000)};
+    }
+    const int iReady =
+        select(nMax + 1, apSet[ceRead], apSet[ceWrite], apSet[ceError], pWaittime ? &sTimeout : nullptr);
     if (iReady == 0) {
-        CTimeTimer::PassIdleWait(waittime);
+        CTimeTimer::PassIdleWait(*pWaittime);
         return true;
     }
     if (iReady < 0)

@@ -31,11 +31,17 @@ public:
     // One wait of at most waittime: true when it timed out with nothing ready, false when
     // handlers ran or the wait failed (for example interrupted by a signal).
     bool WaitTimeOrEvent(CTimeInterval waittime);
+    // A wait without a time limit, for a loop with nothing due: it ends once handlers have run or
+    // the wait failed (a signal). A test clock that passes waits cannot pass it: it blocks for
+    // real and leaves the clock where it is.
+    void WaitForEvent();
     // Waits the whole interval on the monotonic clock, serving events meanwhile.
     void WaitTime(CTimeInterval waittime);
 
 private:
     void AddEventHandler(int iFileID, EEventType eType, std::function<void()> fcnHandler);
+    // One wait of at most *pWaittime, or without a limit when it is null: true when it timed out.
+    bool Wait(const CTimeInterval *pWaittime);
 
     // A deque: entries added while a handler runs never move the entry being run.
     std::deque<SEntry> m_vsEventHandler;

@@ -209,16 +209,26 @@ TEST(EventWait, DescriptorsOutsideTheSetAreRefused) {
                                                      "CEventWait: descriptor 5000 refused"}));
 }
 
-TEST(EventWait, TestClockPassesLongWaitsWithoutSleeping) {
-    CTimeTestClock clock(1000);
-    clock.SetPassWaits(true);
+namespace {
+
+// A wait on a pipe under a test clock that passes waits; the handler takes one byte a call.
+struct EventWaitOnATestClock : ::testing::Test {
+    EventWaitOnATestClock() {
+        clock.SetPassWaits(true);
+        wait.AddReadEventHandler(p.Read(), [this] {
+            p.Take();
+            ++iCalls;
+        });
+    }
+    CTimeTestClock clock{1000};
     CPipe p;
     CEventWait wait;
     int iCalls = 0;
-    wait.AddReadEventHandler(p.Read(), [&] {
-        p.Take();
-        ++iCalls;
-    });
+};
+
+} // namespace
+
+TEST_F(EventWaitOnATestClock, LongWaitsPassWithoutSleeping) {
     const auto t = std::chrono::steady_clock::now();
     wait.WaitTime(CTimeInterval::Min(10));
     EXPECT_EQ(clock.Now(), 1000u + 600000u);
@@ -227,6 +237,17 @@ TEST(EventWait, TestClockPassesLongWaitsWithoutSleeping) {
     EXPECT_EQ(clock.Now(), 1000u + 600000u);
     EXPECT_EQ(iCalls, 1);
     EXPECT_LT(MsSince(t), 1000);
+}
+
+TEST_F(EventWaitOnATestClock, AWaitWithoutLimitBlocksUntilTheNextEvent) {
+    const auto t = std::chrono::steady_clock::now();
+    {
+        const CLater later(300, [this] { p.Put(); });
+        wait.WaitForEvent();
+    }
+    EXPECT_GE(MsSince(t), 300) << "no time-out to pass";
+    EXPECT_EQ(iCalls, 1);
+    EXPECT_EQ(clock.Now(), 1000u);
 }
 
 TEST(EventWait, HandlersAddedDuringAPassRunFromTheNextPassOn) {

@@ -138,6 +138,23 @@ TEST(TimeTimer, SuspendedSpanDoesNotCount) {
     EXPECT_EQ(timer.Reset().Elapsed().MilliSeconds(), 0u);
 }
 
+TEST(TimeTimer, RemainingCountsDownToTheMarkAndStaysAtZero) {
+    CTimeTestClock clock(1000);
+    CTimeTimer timer;
+    EXPECT_EQ(timer.Remaining(CTimeInterval(100)).MilliSeconds(), 100u);
+    clock.Advance(30);
+    EXPECT_EQ(timer.Remaining(CTimeInterval(100)).MilliSeconds(), 70u);
+    timer.Suspend();
+    clock.Advance(500); // a suspended span does not count
+    EXPECT_EQ(timer.Remaining(CTimeInterval(100)).MilliSeconds(), 70u);
+    timer.Resume();
+    clock.Advance(70);
+    EXPECT_EQ(timer.Remaining(CTimeInterval(100)).MilliSeconds(), 0u);
+    clock.Advance(5000);
+    EXPECT_EQ(timer.Remaining(CTimeInterval(100)).MilliSeconds(), 0u) << "never wraps past the mark";
+    EXPECT_EQ(timer.Remaining(CTimeInterval()).MilliSeconds(), 0u);
+}
+
 TEST(TimeTimer, ElapsedAcrossTheClockWrap) {
     // The clock wraps at 0xFFFFFFFF while differences wrap at 2^32: a span across the wrap
     // reads one millisecond long.
