@@ -7,9 +7,12 @@
 #include "hardware/diaglogcontroller.h"
 #include "hardware/hwprocess.h"
 #include "linux/loguipython.h"
+#include "base/orvsyslog.h"
 #include "linux/process.h"
 #include "linux/queueprocess.h"
 #include "linux/restapi.h"
+#include "linux/answerfifo.h"
+#include "linux/instancelock.h"
 #include "operations/operprocess.h"
 #include "operations/uirequestprotocol.h"
 #include "operations/uiudpprocess.h"
@@ -54,7 +57,19 @@ int main(int argc, char *argv[]) {
     CLogUIPython::Init(NWebApp::LogQueryRoot(), true);
     CProcess::CatchStopSignals();
 
+    // One copy at a time: a second one would clear the answer FIFOs of the first and post to its
+    // web application. The lock lives beside the FIFOs, so that a simulator root has its own.
+    if (geteuid() == 0)
+        NAnswerFifo::PrepareRootFolder();
+    const CInstanceLock instance(NAnswerFifo::Folder(geteuid()) + "/4720analysis.lock");
+    if (!instance.IsHeld()) {
+        std::cerr << "4720analysis: " << instance.Refusal() << "\n";
+        WriteSyslogErr(instance.Refusal().c_str());
+        return 1;
+    }
+
     CDiagLogController logCtrl;
+    // Only the copy that holds the lock removes the answer FIFOs of an earlier run.
     CHWProcess hwProcess(fSimulate, &logCtrl);
     NOperation::COperProcess operProcess(hwProcess, &logCtrl);
     CUIUDPProcess udpProcess(NUIRequest::ciPort, hwProcess, operProcess);
