@@ -37,6 +37,10 @@
 //   by its own pid); a child that has not is answered at once, never through its parent's FIFO;
 // - the process-wide UDP client (ProcessUDPClient): renewed on first use in each process;
 // - the platform paths (linux/platformpaths.h) and the syslog calls (base/orvsyslog.h);
+// - the time limits of posts, and the address that did not take the last one and since when
+//   (linux/restapi.h): a child keeps its parent's until its own posts change them;
+// - whether this process adopts the descendants whose parent ends (KeepDescendants): a setting
+//   of the process in the kernel, which children do not inherit;
 // - the report style defaults (report/rsdefaults.h): the record, its loaded flag and the two file
 //   names; a child forked after the first use keeps its parent's record and never reads the file;
 //   the observers of the defaults (report/rsdefaultsnotify.h);
