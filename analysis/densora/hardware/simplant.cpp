@@ -32,13 +32,18 @@ void CSimPlant::SetValves(const TValveStates &cafOpen) {
 }
 
 void CSimPlant::Advance(float flSeconds) {
+    if (!(std::isfinite(flSeconds) && flSeconds > 0.0f))
+        return;
     const float flSteps = std::ceil(flSeconds / cflMaxSubStep);
     m_aPlumbing.FlowGas(flSeconds, flSteps > 1.0f ? static_cast<size_t>(flSteps) : 1u);
 }
 
-void CSimPlant::SetTemperature(float flKelvin) {
+bool CSimPlant::SetTemperature(float flKelvin) {
+    if (!(flKelvin >= cflMinTemp && flKelvin <= cflMaxTemp))
+        return false;
     for (CSimVolumeRegion &r : m_aVolume)
         r.SetTemp(flKelvin);
+    return true;
 }
 
 bool CSimPlant::SetSampleVolume(float flCm3) {
