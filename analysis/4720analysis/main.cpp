@@ -70,6 +70,12 @@ int main(int argc, char *argv[]) {
 
     CDiagLogController logCtrl;
     // Only the copy that holds the lock removes the answer FIFOs of an earlier run.
+    CLogUIPython::Init(NWebApp::LogQueryRoot(), true);
+    CProcess::CatchStopSignals();
+    // A script's processes, and whatever else a killed child leaves, are ended with the program.
+    CProcess::KeepDescendants();
+
+    CDiagLogController logCtrl;
     CHWProcess hwProcess(fSimulate, &logCtrl);
     NOperation::COperProcess operProcess(hwProcess, &logCtrl);
     CUIUDPProcess udpProcess(NUIRequest::ciPort, hwProcess, operProcess);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace NTest {
 
@@ -55,6 +56,10 @@ void WriteFile(const std::string &cszPath, const std::string &cszText);
 std::string ReadFile(const std::string &cszPath);
 // Whether anything stands at cszPath, a dangling link included.
 bool Exists(const std::string &cszPath);
+
+// The processes of the machine whose command line (its words joined by blanks) holds cszMark;
+// zombies have none.
+std::vector<pid_t> ProcessesWithCommandLine(const std::string &cszMark);
 
 // Whether the System V semaphore set, or shared-memory block, of that id still exists.
 bool SemaphoreSetExists(int iID);
