@@ -9,6 +9,7 @@
 #include "hardwarerig.h"
 #include "hwtestsupport.h"
 #include "operations/operprocess.h"
+#include "reportpipe.h"
 #include "stringtables.h"
 #include "udppeer.h"
 
@@ -184,4 +185,38 @@ TEST(UIUDPProcessOnTheSimulator, RequestsReachTheHardwareAndTheOperations) {
     s.SendRaw(FromHex("01000000 05000000 01 0000A041"));
     EXPECT_TRUE(s.WaitFor([](const SHWState &c) { return c.fIsInit; }));
     EXPECT_EQ(s.HWState().flDefaultTemp, 20.0f);
+}
+
+// What is dropped is said in syslog under the program's ident (through the one syslog seam),
+// naming the request and the value; a temperature the block cannot reach is dropped as a value
+// that is not a number is. A status text that is not UTF-8 is stored with U+FFFD in its place.
+TEST(UIUDPProcessOnTheSimulator, DroppedRequestsAreLoggedAndStatusTextsMadeValid) {
+    NTest::CReportPipe report;
+    const NTest::CSyslogToReport syslog(report);
+    CServerOnTheSimulator s;
+    s.Send(2, Raw(3e38f));
+    s.Send(2, Raw(60.5f));
+    s.Send(1, std::string(1, '\0') + Raw(3.9f));
+    s.Send(3, Raw(int32_t(6)));
+    s.Send(4, Raw(int32_t(-1)));
+    s.Send(27, Raw(uint32_t(9)) + Raw(int32_t(5)));
+    s.Send(6, Raw(std::numeric_limits<float>::infinity()) + Raw(uint16_t(0)));
+    s.Send(34, "\xff ok\xe2\x82");
+    s.Flush();
+    std::vector<std::string> v;
+    for (std::string sz = report.Next(2000); sz != "<timeout>"; sz = report.Next(2000))
+        if (sz.rfind("syslog UI request", 0) == 0)
+            v.push_back(sz.substr(7));
+    EXPECT_EQ(v, (std::vector<std::string>{
+                     "UI request SetTempTarget dropped: target 3e+38 °C outside 4 to 60 °C",
+                     "UI request SetConfig dropped: default temperature 3.9 °C outside 4 to 60 °C",
+                     "UI request OpenValve dropped: valve 6 outside 0 to 5",
+                     "UI request CloseValve dropped: valve -1 outside 0 to 5",
+                     "UI request OtherOperation dropped: operation 5 outside 0 to 4",
+                     "UI request SetTempControl dropped: a value that is not a finite number",
+                 }));
+    EXPECT_EQ(std::string(s.Oper().GetStatus().szStatus.data()), "\xef\xbf\xbd ok\xef\xbf\xbd");
+    EXPECT_FALSE(s.HWState().fIsInit);
+    EXPECT_NE(s.HWState().flTempControlTarget, 3e38f);
+    EXPECT_NEAR(s.HWState().flBlockTemp, 25.0f, 0.01f) << "the simulator's target is unchanged";
 }
