@@ -1,18 +1,22 @@
 // 4720analysis: builds every process object of the instrument in this process, starts them as
 // children in a fixed order, tells the web application that the analysis side is up, and
-// supervises: when one child ends, or this process is asked to stop, the others are killed and
-// the objects' destructors remove their semaphore sets and shared-memory blocks.
+// supervises: when one child ends, or this process is asked to stop, the others are killed (with
+// whatever they started), the end of an operation that was running is posted, and the objects'
+// destructors remove their semaphore sets and shared-memory blocks. One copy runs at a time.
+//
+// Exit status: 0 after a requested stop (SIGTERM, SIGINT, SIGHUP); 1 after "help", for a bad
+// command line, a bad simulator root, or when another copy runs; 2 when a child ended.
 #include "base/cstr.h"
+#include "base/orvsyslog.h"
 #include "hardware/densorastrings.h"
 #include "hardware/diaglogcontroller.h"
 #include "hardware/hwprocess.h"
+#include "linux/answerfifo.h"
+#include "linux/instancelock.h"
 #include "linux/loguipython.h"
-#include "base/orvsyslog.h"
 #include "linux/process.h"
 #include "linux/queueprocess.h"
 #include "linux/restapi.h"
-#include "linux/answerfifo.h"
-#include "linux/instancelock.h"
 #include "operations/operprocess.h"
 #include "operations/uirequestprotocol.h"
 #include "operations/uiudpprocess.h"
@@ -53,10 +57,6 @@ int main(int argc, char *argv[]) {
     if (!UseSimulatorRoot(fSimulate, getenv(cszSimulatorRootVariable), std::cerr))
         return 1;
 
-    // Until the web application answers nothing needs cleaning up: a stop signal ends the wait.
-    CLogUIPython::Init(NWebApp::LogQueryRoot(), true);
-    CProcess::CatchStopSignals();
-
     // One copy at a time: a second one would clear the answer FIFOs of the first and post to its
     // web application. The lock lives beside the FIFOs, so that a simulator root has its own.
     if (geteuid() == 0)
@@ -68,7 +68,7 @@ int main(int argc, char *argv[]) {
         return 1;
     }
 
-    CDiagLogController logCtrl;
+    // Until the web application answers nothing needs cleaning up: a stop signal ends the wait.
     // Only the copy that holds the lock removes the answer FIFOs of an earlier run.
     CLogUIPython::Init(NWebApp::LogQueryRoot(), true);
     CProcess::CatchStopSignals();
@@ -87,6 +87,7 @@ int main(int argc, char *argv[]) {
     const std::string szInit = NWebApp::Url(NWebApp::cszInitAnal);
     NRestAPI::RestAPICall(szInit.c_str(), "", 0);
 
-    CProcess::Monitor();
-    return 0;
+    const bool cfChildEnded = CProcess::Monitor() == CProcess::EEnd::ceChildEnded;
+    operProcess.EndRunningOperation(cfChildEnded);
+    return cfChildEnded ? 2 : 0;
 }
