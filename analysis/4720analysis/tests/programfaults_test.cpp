@@ -248,9 +248,9 @@ TEST(FixedPortSlowProgramLostPosts, LostPostsAreInSyslogAndTheEndArrivesOnceTheW
 }
 
 // A web application that accepts connections but does not answer (stopped) holds no post longer
-// than its limit of 30 s: a cancel sent meanwhile ends the analysis within that, and the end
-// reaches the web application once it answers again.
-TEST(FixedPortSlowProgramStalledPosts, ACancelEndsTheAnalysisWithinThePostLimit) {
+// than its limit of 30 s: a cancel sent meanwhile is taken within that (the analysis then vents its
+// chambers and ends canceled), and the end reaches the web application once it answers again.
+TEST(FixedPortSlowProgramStalledPosts, ACancelIsTakenWithinThePostLimit) {
     SInitialisedProgram s;
     ASSERT_TRUE(s.fReady);
     UDPStartAnalysis(ShortAnalysis(4302, 10));
@@ -259,9 +259,15 @@ TEST(FixedPortSlowProgramStalledPosts, ACancelEndsTheAnalysisWithinThePostLimit)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const auto t = TClock::now();
     UDPCancelOperation();
-    ASSERT_TRUE(WaitFor([] { return UDPGetOperationStatus().eOperation == NOperation::ceIdle; }, 120000));
+    ASSERT_TRUE(WaitFor(
+        [] {
+            const NOperation::SStatus c = UDPGetOperationStatus();
+            return c.fIsTerminating || c.eOperation == NOperation::ceIdle;
+        },
+        120000));
     const double dSeconds = std::chrono::duration<double>(TClock::now() - t).count();
-    EXPECT_LE(dSeconds, 30.0 + 10.0) << "the post limit of 30 s and a few seconds of the end";
+    EXPECT_LE(dSeconds, 30.0 + 5.0) << "the post limit of 30 s, and the time to serve the cancel";
+    ASSERT_TRUE(WaitFor([] { return UDPGetOperationStatus().eOperation == NOperation::ceIdle; }, 120000));
     EXPECT_EQ(UDPGetOperationStatus().eError, NOperation::ceCanceled);
     s.pWeb->Resume();
     EXPECT_TRUE(WaitFor([&] { return Count(*s.pWeb, "/rest/anldone/", DoneBody(4302, "X")) == 1; }, 90000));

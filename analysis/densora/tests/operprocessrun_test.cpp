@@ -457,10 +457,13 @@ TEST(OperProcessRun, AnEndThatIsNotDeliveredIsPostedAgainOnceTheWebApplicationIs
     ASSERT_TRUE(r.StopIdleProcess());
     r.oper.StartAnalysis(OneCycle(21));
     std::vector<std::string> vszLost;
-    for (std::string sz = report.Next(20000); sz != "<timeout>" && vszLost.size() < 2;
-         sz = report.Next(20000))
+    while (vszLost.size() < 2) {
+        const std::string sz = report.Next(20000);
+        if (sz == "<timeout>")
+            break;
         if (sz.find(" not delivered: ") != std::string::npos)
             vszLost.push_back(sz.substr(0, sz.find(" (")));
+    }
     EXPECT_EQ(vszLost, (std::vector<std::string>{"syslog Post to " + szAddress + "/rest/anldata/",
                                                  "syslog Post to " + szAddress + "/rest/anldone/"}));
     ASSERT_TRUE(r.WaitForStatus([](const SStatus &c) { return c.eOperation == ceIdle; }));

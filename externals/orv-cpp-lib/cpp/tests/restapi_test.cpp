@@ -1,5 +1,6 @@
 #include "base/jsonhelpers.h"
 #include "base/orvsyslog.h"
+#include "base/timetimer.h"
 #include "linux/restapi.h"
 #include "testsupport.h"
 #include "webappstandin.h"
@@ -46,7 +47,8 @@ struct RestApiFakeCurl : ::testing::Test {
         ASSERT_EQ(symlink((NTest::FixturesDir() + "/fake-curl").c_str(), dir.File("curl").c_str()), 0);
     }
 
-    // Attempts without pauses between them; the syslog lines on the child's standard output.
+    // Attempts without pauses between them, on a test clock; the syslog lines on the child's
+    // standard output.
     NTest::SChildResult Run(const std::string &cszMode, const std::function<bool()> &fnCall) {
         std::string szDir = dir.Path();
         return NTest::RunInChild([=] {
@@ -57,6 +59,8 @@ struct RestApiFakeCurl : ::testing::Test {
             s.pause = CTimeInterval();
             NRestAPI::SetPostLimits(s);
             SyslogToStdout();
+            // Time stands still: every attempt is given the whole limit.
+            const CTimeTestClock clock;
             const bool f = fnCall();
             fflush(stdout);
             _exit(f ? 0 : 1);
@@ -183,8 +187,8 @@ TEST(RestApi, AWebApplicationThatDoesNotAnswerDelaysAPostNoLongerThanItsLimit) {
     const std::string cszPost = "syslog Post to " + szUrl + " (2 bytes) not delivered: ";
     // One attempt, ended by curl's --max-time (status 28).
     const auto OneAttempt = [&](const std::string &csz) {
-        return csz.rfind(cszPost + "1 attempt in ", 0) == 0 &&
-               csz.size() > cszPost.size() + 20 && csz.substr(csz.size() - 18) == " s, curl status 28";
+        return csz.rfind(cszPost + "1 attempt in ", 0) == 0 && csz.size() > cszPost.size() + 20 &&
+               csz.substr(csz.size() - 18) == " s, curl status 28";
     };
     EXPECT_TRUE(OneAttempt(v[0])) << v[0];
     const double dFirst = std::stod(v[1].substr(2));
