@@ -10,9 +10,9 @@
 // measured in the same run, and its target. "quick" measures a few seconds and fewer samples
 // (for CI, which checks only that the figures come).
 // Binds 127.0.0.1:1337 and :8000: run it where no other program uses them.
+#include "base/filedesc.h"
+#include "base/oserror.h"
 #include "launcher.h"
-#include "linux/filedesc.h"
-#include "linux/oserror.h"
 #include "linux/udprequestresponse.h"
 #include "operations/udpclientfunctions.h"
 #include "operations/uirequestprotocol.h"

@@ -12,8 +12,8 @@
 #include "fuzzcheck.h"
 #include "hardware/hwprocess.h"
 #include "hardware/hwstate.h"
-#include "operations/operparameters.h"
-#include "operations/operstatus.h"
+#include "records/operparameters.h"
+#include "records/operstatus.h"
 
 #include <cstddef>
 #include <sstream>

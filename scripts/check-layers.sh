@@ -12,6 +12,8 @@ set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 orv="base num log-query linux report view"
+# The calculation libraries and the pycnometry stand-in need no process framework and no views.
+calc="base num report"
 # layer         folder                                may include
 table="
 base            externals/orv-cpp-lib/cpp/base
@@ -20,17 +22,18 @@ log-query       externals/orv-cpp-lib/cpp/log-query   base
 linux           externals/orv-cpp-lib/cpp/linux       log-query base
 report          externals/orv-cpp-lib/cpp/report      num base
 view            externals/orv-cpp-lib/cpp/view        report num log-query base
-pycnometry      externals/orv-cpp-lib/pycnometry      $orv
+pycnometry      externals/orv-cpp-lib/pycnometry      $calc
 orv-python      externals/orv-cpp-lib/python          $orv
-sorption        externals/orv-cpp-lib/sorption        $orv
-porometry       externals/orv-cpp-lib/porometry       $orv
-pulsechem       externals/orv-cpp-lib/pulsechem       $orv
+sorption        externals/orv-cpp-lib/sorption        $calc
+porometry       externals/orv-cpp-lib/porometry       $calc
+pulsechem       externals/orv-cpp-lib/pulsechem       $calc
 hardware        analysis/densora/hardware             pycnometry $orv
-operations      analysis/densora/operations           results hardware pycnometry $orv
-results         analysis/densora/results              operations hardware pycnometry $orv
-4720analysis    analysis/4720analysis                 operations results hardware pycnometry $orv
-i4720           analysis/python                       operations results hardware pycnometry $orv
-demo            analysis/demo                         operations results hardware pycnometry $orv
+records         analysis/densora/records              pycnometry $calc
+operations      analysis/densora/operations           records hardware pycnometry $orv
+results         analysis/densora/results              records hardware pycnometry $orv
+4720analysis    analysis/4720analysis                 operations results records hardware pycnometry $orv
+i4720           analysis/python                       operations results records hardware pycnometry $orv
+demo            analysis/demo                         operations results records hardware pycnometry $orv
 "
 
 # "file layer" for every source of every layer.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <tuple>
 
 namespace NLauncher {
 
@@ -35,22 +36,71 @@ void SendSettings() {
     UDPSetConfig(false, 20.0f);
 }
 
+float WaitForInitialP0(int iTimeoutMs, const std::function<bool()> &fcnStop) {
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
+    for (;;) {
+        if (fcnStop())
+            return 0.0f;
+        const float flP0 = UDPGetHWState().flLastP0;
+        if (flP0 != 0.0f || std::chrono::steady_clock::now() >= tEnd)
+            return flP0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+namespace {
+
+// "cycle 2 of 3", "" before the first cycle; after the last one the counter stands one past it.
+std::string CycleText(const NOperation::SStatus &cs) {
+    if (cs.iCycle < 0)
+        return "";
+    return "cycle " + std::to_string(std::min(cs.iCycle + 1, cs.iCycleNum)) + " of " +
+           std::to_string(cs.iCycleNum);
+}
+
+} // namespace
+
 std::string StatusLine(const NOperation::SStatus &cs) {
     char ach[64];
     snprintf(ach, sizeof ach, "%4d %%", static_cast<int>(std::lround(cs.flFractionComplete * 100.0f)));
-    std::string sz = ach;
-    // After the last cycle the counter stands one past it.
-    if (cs.iCycle >= 0)
-        sz += "  cycle " + std::to_string(std::min(cs.iCycle + 1, cs.iCycleNum)) + " of " +
-              std::to_string(cs.iCycleNum);
-    return sz + "  " + NOperation::StatusText(cs);
+    const std::string szCycle = CycleText(cs);
+    return ach + (szCycle.empty() ? "" : "  " + szCycle) + "  " + NOperation::StatusText(cs);
+}
+
+namespace {
+
+// The text with every number as one "#": "Waiting 29:16" and "Waiting 0:05" read the same, while
+// digits that belong to a word stay ("P1", "P2").
+std::string WithoutNumbers(const std::string &csz) {
+    std::string sz;
+    bool fInWord = false;
+    for (const char c : csz) {
+        const bool fLetter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        const bool fDigit = c >= '0' && c <= '9';
+        if (!fDigit || fInWord)
+            sz += c;
+        else if (sz.empty() || sz.back() != '#')
+            sz += '#';
+        fInWord = fLetter || (fInWord && fDigit);
+    }
+    return sz;
+}
+
+} // namespace
+
+bool IsNewStep(const NOperation::SStatus &cBefore, const NOperation::SStatus &cNow) {
+    const auto Step = [](const NOperation::SStatus &c) {
+        return std::make_tuple(c.eOperation, c.eError, CycleText(c),
+                               WithoutNumbers(NOperation::StatusText(c)));
+    };
+    return Step(cBefore) != Step(cNow);
 }
 
 bool FollowOperation(int iTimeoutMs, const std::function<void(const NOperation::SStatus &)> &fcnOnChange,
                      const std::function<bool()> &fcnCancelWanted) {
     const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
     bool fSeenRunning = false, fCanceled = false;
-    std::string szLast;
+    NOperation::SStatus sBefore;
     while (std::chrono::steady_clock::now() < tEnd) {
         if (!fCanceled && fcnCancelWanted && fcnCancelWanted()) {
             UDPCancelOperation();
@@ -58,15 +108,14 @@ bool FollowOperation(int iTimeoutMs, const std::function<void(const NOperation::
         }
         const NOperation::SStatus s = UDPGetOperationStatus();
         const bool fRunning = s.eOperation != NOperation::ceIdle;
-        fSeenRunning = fSeenRunning || fRunning;
         if (fRunning) {
-            const std::string sz = StatusLine(s);
-            if (sz != szLast && fcnOnChange)
+            if ((!fSeenRunning || IsNewStep(sBefore, s)) && fcnOnChange)
                 fcnOnChange(s);
-            szLast = sz;
+            sBefore = s;
         } else if (fSeenRunning) {
             return true;
         }
+        fSeenRunning = fSeenRunning || fRunning;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
@@ -104,6 +153,27 @@ std::vector<SCycleVolume> CycleVolumes(const std::string &cszBody,
         v.push_back(s);
     }
     return v;
+}
+
+std::string EndState(const std::string &cszBody, uint32_t uiID) {
+    const rapidjson::Document doc = ParseJson(cszBody);
+    if (doc.HasParseError() || !doc.IsObject())
+        return "";
+    const auto itID = doc.FindMember("anl_id"), itState = doc.FindMember("state");
+    if (itID == doc.MemberEnd() || !itID->value.IsUint() || itID->value.GetUint() != uiID ||
+        itState == doc.MemberEnd() || !itState->value.IsString())
+        return "";
+    return itState->value.GetString();
+}
+
+std::string EndStateMeaning(const std::string &cszState) {
+    if (cszState == "C")
+        return "complete";
+    if (cszState == "X")
+        return "canceled";
+    if (cszState == "E")
+        return "ended by an error";
+    return "unknown";
 }
 
 SMeanSD MeanAndSD(const std::vector<double> &cv) {

@@ -2,8 +2,8 @@
 // A short analysis on the simulated instrument, driven through the UDP client functions as the
 // web application drives it, and its result read back from what the instrument posted.
 
-#include "operations/operparameters.h"
-#include "operations/operstatus.h"
+#include "records/operparameters.h"
+#include "records/operstatus.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,15 +25,33 @@ NOperation::SAnalysisParameters ShortAnalysis(uint32_t uiID, int32_t iCycles);
 // 10 cm3 configuration at a default temperature of 20 degrees C.
 void SendSettings();
 
+// Waits at most iTimeoutMs for the atmospheric pressure (psia) that the instrument measures once
+// after it has been configured (SHWState::flLastP0); 0 when none came in time or fcnStop, asked at
+// each poll, was true.
+float WaitForInitialP0(int iTimeoutMs, const std::function<bool()> &fcnStop);
+
 // "  40 %  cycle 2 of 3  <status text>" ("cycle" left out before the first one).
 std::string StatusLine(const NOperation::SStatus &cs);
 
+// Whether cNow shows another step than cBefore: another operation, error or cycle shown, or a
+// status text that differs in more than its numbers (a count-down or a reading changing in the
+// text is the same step, and so is a change of the flags or counters that no line shows).
+bool IsNewStep(const NOperation::SStatus &cBefore, const NOperation::SStatus &cNow);
+
 // Polls the operation status every 100 ms until an operation that was seen running is idle
-// again, or iTimeoutMs passed (false). fcnOnChange gets every status whose line (StatusLine)
-// differs from the one before; fcnCancelWanted is asked at each poll and, once it is true, the
-// operation is canceled (once).
+// again, or iTimeoutMs passed (false). fcnOnChange gets the first running status and every later
+// one that is a new step (IsNewStep) after the status polled before it; fcnCancelWanted is asked
+// at each poll and, once it is true, the operation is canceled (once). The program posts the end
+// of the operation (/rest/anldone/, say) only after its status reads idle.
 bool FollowOperation(int iTimeoutMs, const std::function<void(const NOperation::SStatus &)> &fcnOnChange,
                      const std::function<bool()> &fcnCancelWanted);
+
+// The end state ("C" complete, "X" canceled, "E" ended by an error) that an /rest/anldone/ body
+// carries for analysis uiID; "" when the body is not the end of that analysis.
+std::string EndState(const std::string &cszBody, uint32_t uiID);
+
+// "complete", "canceled" or "ended by an error" for an end state; "unknown" for any other text.
+std::string EndStateMeaning(const std::string &cszState);
 
 // One cycle's pressures (psia) and temperature (degrees C) out of an /rest/anldata/ post, with
 // its sample volume (cm3) from the pycnometry library for the analysis gas, and the volume the

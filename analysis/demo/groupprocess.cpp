@@ -1,6 +1,6 @@
 #include "groupprocess.h"
 
-#include "linux/oserror.h"
+#include "base/oserror.h"
 
 #include <chrono>
 #include <csignal>

@@ -141,6 +141,21 @@ std::vector<SRecordedRequest> CSimulatedInstrument::Requests() const {
     return v;
 }
 
+std::optional<SRecordedRequest> CSimulatedInstrument::WaitForRequest(
+    const std::string &cszPath, const std::function<bool(const std::string &)> &fcnSelect, int iTimeoutMs) {
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
+    for (;;) {
+        // Read after the check, so that a request made just before the program ended counts.
+        const bool fLast = m_pProgram->Wait(0).fEnded || std::chrono::steady_clock::now() >= tEnd;
+        for (SRecordedRequest &r : Requests())
+            if (r.szPath == cszPath && fcnSelect(r.szBody))
+                return std::move(r);
+        if (fLast)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 SStopResult CSimulatedInstrument::Stop() {
     SStopResult s;
     m_pProgram->Signal(SIGTERM);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ public:
     std::string SimulatorRoot() const { return m_szWork + "/root"; }
     // The requests the stand-in received so far, in order.
     std::vector<SRecordedRequest> Requests() const;
+    // Waits at most iTimeoutMs for a request to cszPath whose body fcnSelect takes, and gives the
+    // first such request; nothing when none came in time or the program ended without it.
+    std::optional<SRecordedRequest> WaitForRequest(const std::string &cszPath,
+                                                   const std::function<bool(const std::string &)> &fcnSelect,
+                                                   int iTimeoutMs);
 
     // SIGTERM to the program, up to 15 s for it to end; then SIGTERM to the stand-in, up to 5 s;
     // then up to 5 s for both groups to be empty.

@@ -1,9 +1,11 @@
 // 4720demo: a short simulated analysis for a newcomer. Starts the stand-in web application and
-// 4720analysis --simulate, runs analysis 4242 (3 cycles of helium), prints its progress and the
-// volumes it measured, and stops everything again. Ctrl-C cancels the analysis and stops the same
-// way.
+// 4720analysis --simulate, waits for the atmospheric pressure the instrument measures at start-up,
+// runs analysis 4242 (3 cycles of helium), prints its progress, the end state the instrument
+// posted and the volumes it measured, and stops everything again. Ctrl-C cancels the analysis and
+// stops the same way.
 #include "analysisrun.h"
 #include "launcher.h"
+#include "operations/analysis.h"
 #include "operations/udpclientfunctions.h"
 
 #include <boost/program_options.hpp>
@@ -18,21 +20,36 @@ namespace {
 
 constexpr uint32_t cuiAnalysisID = 4242;
 constexpr int ciCycles = 3;
+constexpr int ciInitialP0TimeoutMs = 3 * 60 * 1000;
+constexpr int ciEndPostTimeoutMs = 60 * 1000;
 
 volatile sig_atomic_t s_fStopWanted = 0;
 
 void OnStopSignal(int) { s_fStopWanted = 1; }
 
+// The end state the instrument posted for the analysis; "" when it posted none in time.
+std::string PrintEndState(NLauncher::CSimulatedInstrument &rInstrument) {
+    const std::optional<NLauncher::SRecordedRequest> oDone = rInstrument.WaitForRequest(
+        "/rest/anldone/",
+        [](const std::string &cszBody) { return !NLauncher::EndState(cszBody, cuiAnalysisID).empty(); },
+        ciEndPostTimeoutMs);
+    if (!oDone) {
+        printf("The instrument posted no end of analysis %u within %d s.\n", cuiAnalysisID,
+               ciEndPostTimeoutMs / 1000);
+        return "";
+    }
+    const std::string szState = NLauncher::EndState(oDone->szBody, cuiAnalysisID);
+    printf("The instrument posted the end of analysis %u: state \"%s\", %s (%s).\n", cuiAnalysisID,
+           szState.c_str(), NLauncher::EndStateMeaning(szState).c_str(), oDone->szBody.c_str());
+    return szState;
+}
+
 void PrintResult(const NLauncher::CSimulatedInstrument &cInstrument,
                  const NOperation::SAnalysisParameters &cParams) {
-    std::string szLastData, szDone;
-    for (const NLauncher::SRecordedRequest &c : cInstrument.Requests()) {
+    std::string szLastData;
+    for (const NLauncher::SRecordedRequest &c : cInstrument.Requests())
         if (c.szPath == "/rest/anldata/")
             szLastData = c.szBody;
-        else if (c.szPath == "/rest/anldone/")
-            szDone = c.szBody;
-    }
-    printf("The instrument reported the end: %s\n", szDone.empty() ? "(nothing)" : szDone.c_str());
     const std::vector<NLauncher::SCycleVolume> v = NLauncher::CycleVolumes(szLastData, cParams);
     if (v.empty()) {
         printf("No cycle was measured.\n");
@@ -51,8 +68,11 @@ void PrintResult(const NLauncher::CSimulatedInstrument &cInstrument,
            sVolume.dSD);
     printf("Same pressures, ideal gas:        mean %.5f cm3, standard deviation %.5f cm3\n", sIdeal.dMean,
            sIdeal.dSD);
-    printf("The simulator models an ideal gas around a 1.000 cm3 sample; the helium volume carries the\n"
-           "real-gas correction for helium, about 0.7 %%.\n");
+    printf(
+        "\nThe sample volume is the volume of the solid itself: the gas fills the chambers and every open\n"
+        "pore of the sample, so the room it cannot enter is the sample. The sample's mass divided by this\n"
+        "volume is its density. The simulator models an ideal gas around a 1.000 cm3 sample; read as\n"
+        "helium, a real gas, the same pressures give a volume about 0.7 %% smaller.\n");
 }
 
 // Stops both, says what happened; true when both ended as they should and nothing is left.
@@ -118,16 +138,42 @@ int main(int argc, char *argv[]) {
         printf(
             "The instrument answers. Settings: locale en_US, time zone UTC, 10 cm3 configuration at 20 C.\n");
         NLauncher::SendSettings();
+        printf("Once configured, the instrument measures the atmospheric pressure (P0) with its chambers\n"
+               "vented; its gauge pressures refer to it, and no operation starts before it is known.\n");
+        const float flP0 =
+            NLauncher::WaitForInitialP0(ciInitialP0TimeoutMs, [] { return s_fStopWanted != 0; });
+        if (flP0 == 0.0f) {
+            if (!s_fStopWanted)
+                printf("No atmospheric pressure within %d s; see %s.\n", ciInitialP0TimeoutMs / 1000,
+                       instrument.ProgramLog().c_str());
+            Shutdown(instrument);
+            return 1;
+        }
+        printf("Atmospheric pressure: %.3f psia.\n", flP0);
         const NOperation::SAnalysisParameters sParams = NLauncher::ShortAnalysis(cuiAnalysisID, ciCycles);
-        printf("Analysis %u: %d cycles of helium at 20 C, no purges; sample chamber %.0f cm3, reference %.0f "
-               "cm3.\n"
-               "Press Ctrl-C to cancel it.\n",
-               cuiAnalysisID, ciCycles, NLauncher::cdSampleChamber, NLauncher::cdReferenceChamber);
+        printf(
+            "\nAnalysis %u: %d cycles of helium at 20 C, no purges; sample chamber %.0f cm3, reference %.0f "
+            "cm3.\n"
+            "Press Ctrl-C to cancel it.\n",
+            cuiAnalysisID, ciCycles, NLauncher::cdSampleChamber, NLauncher::cdReferenceChamber);
         UDPStartAnalysis(sParams);
-        bool fCanceled = false;
+        bool fCanceled = false, fToldSkip = false;
         const bool fEnded = NLauncher::FollowOperation(
             15 * 60 * 1000,
-            [](const NOperation::SStatus &c) { printf("%s\n", NLauncher::StatusLine(c).c_str()); },
+            [&fToldSkip](const NOperation::SStatus &c) {
+                // The operation's first status, before it has said anything.
+                if (NOperation::StatusText(c).empty())
+                    return;
+                printf("%s\n", NLauncher::StatusLine(c).c_str());
+                if (c.fIsWaitingSkip && !fToldSkip) {
+                    printf(
+                        "      Before its first analysis the instrument waits until %u min after its start,\n"
+                        "      so that the block temperature has settled. A user may skip that wait; the\n"
+                        "      simulator skips it after a second.\n",
+                        NOperation::CAnalysis::cStartupWait.Minutes());
+                    fToldSkip = true;
+                }
+            },
             [&fCanceled] {
                 if (s_fStopWanted && !fCanceled) {
                     printf("Canceling the analysis.\n");
@@ -137,9 +183,10 @@ int main(int argc, char *argv[]) {
             });
         if (!fEnded)
             printf("The analysis did not end in time.\n");
+        const std::string szState = fEnded ? PrintEndState(instrument) : "";
         PrintResult(instrument, sParams);
         const bool fClean = Shutdown(instrument);
-        return fClean && fEnded && !fCanceled ? 0 : 1;
+        return fClean && szState == "C" && !fCanceled ? 0 : 1;
     } catch (const NLauncher::CLaunchError &e) {
         fprintf(stderr, "%s\n", e.what());
         return 1;

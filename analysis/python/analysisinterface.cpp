@@ -8,9 +8,9 @@
 #include "hardware/hwprocess.h"
 #include "hardware/hwstate.h"
 #include "hardware/valve.h"
-#include "operations/operenums.h"
-#include "operations/operparameters.h"
-#include "operations/operstatus.h"
+#include "records/operenums.h"
+#include "records/operparameters.h"
+#include "records/operstatus.h"
 
 #include <boost/python/class.hpp>
 

@@ -7,12 +7,12 @@
 #include "strictenum.h"
 
 #include "hardware/densorastrings.h"
-#include "operations/operenums.h"
 #include "pycnometry/calibrationtypes.h"
 #include "pycnometry/gascompressibility.h"
 #include "pycnometry/pycstrings.h"
 #include "pycnometry/samplevolume.h"
-#include "results/resultrecords.h"
+#include "records/operenums.h"
+#include "records/resultrecords.h"
 
 #include <boost/python/class.hpp>
 #include <boost/python/def.hpp>

@@ -1,8 +1,11 @@
 #include "converters.h"
 
+#include "pythontext.h"
+
+#include "base/cstr.h"
 #include "hardware/valve.h"
 #include "pycnometry/calibrationtypes.h"
-#include "results/resultrecords.h"
+#include "records/resultrecords.h"
 
 #include <boost/python/converter/registry.hpp>
 #include <boost/python/converter/rvalue_from_python_data.hpp>
@@ -64,6 +67,15 @@ struct SFloatFromPython {
     }
 };
 
+// None is no bool: the binding library would take it as False. Put in front of its conversion,
+// this claims None only to refuse it; bool and int go on as Python's truth says.
+struct SNoneIsNoBool {
+    static void *Convertible(PyObject *p) { return p == Py_None ? p : nullptr; }
+    static void Construct(PyObject *, cv::rvalue_from_python_stage1_data *) {
+        Raise(PyExc_TypeError, "None is not a bool");
+    }
+};
+
 // The fields a text size stands for, for the messages.
 template <size_t N> const char *TextFieldName();
 template <> const char *TextFieldName<12>() { return "szFirmwareVersion and szChipID"; }
@@ -72,22 +84,20 @@ template <> const char *TextFieldName<64>() { return "szPCBDownloadStatus"; }
 template <> const char *TextFieldName<192>() { return "szStatus"; }
 
 // A zero-terminated text of at most N - 1 bytes of UTF-8, the rest zero. A longer text is refused
-// whole: cut, it would name something else (another gas) or end inside a character.
+// whole: cut, it would name something else (another gas) or end inside a character; so is a
+// text holding NUL, which would end it there.
 template <size_t N> struct TTextField {
     using TField = std::array<char, N>;
 
     static void *Convertible(PyObject *p) { return PyUnicode_Check(p) ? p : nullptr; }
     static void Construct(PyObject *p, cv::rvalue_from_python_stage1_data *pData) {
-        Py_ssize_t iSize = 0;
-        const char *csz = PyUnicode_AsUTF8AndSize(p, &iSize);
-        if (!csz)
-            bp::throw_error_already_set();
-        if (static_cast<size_t>(iSize) > N - 1)
+        const std::string sz = Utf8Text(p, TextFieldName<N>());
+        if (sz.size() > N - 1)
             Raise(PyExc_ValueError, std::string(TextFieldName<N>()) + " holds at most " +
                                         std::to_string(N - 1) + " bytes of UTF-8 text, not " +
-                                        std::to_string(iSize));
+                                        std::to_string(sz.size()));
         TField a = {};
-        std::memcpy(a.data(), csz, static_cast<size_t>(iSize));
+        std::memcpy(a.data(), sz.data(), sz.size());
         Store(pData, a);
     }
     // Up to the first zero byte, at most N bytes. Bytes that are no UTF-8 read as U+FFFD: a
@@ -103,13 +113,23 @@ template <size_t N> struct TTextField {
     }
 };
 
-// A Python sequence of items read one by one, its length read again before each.
+// A Python sequence of items read one by one, its length read again before each. A length or an
+// item that raises ends the conversion with that error, before anything is stored.
 bool IsSequence(PyObject *p) { return PySequence_Check(p) && PyObject_HasAttrString(p, "__len__"); }
 
-template <typename TElement> TElement Item(PyObject *p, Py_ssize_t i) {
-    bp::object item{bp::handle<>(PySequence_GetItem(p, i))};
+size_t Length(PyObject *p) {
+    const Py_ssize_t iLength = PySequence_Size(p);
+    if (iLength < 0)
+        bp::throw_error_already_set();
+    return static_cast<size_t>(iLength);
+}
+
+template <typename TElement> TElement Item(PyObject *p, size_t i) {
+    bp::object item{bp::handle<>(PySequence_GetItem(p, static_cast<Py_ssize_t>(i)))};
     return bp::extract<TElement>(item)();
 }
+// Texts as a CStr takes them, so that a NUL or bytes that are no UTF-8 are refused alike.
+template <> std::string Item<std::string>(PyObject *p, size_t i) { return Item<CStr>(p, i); }
 
 // The valve states (by EValve) as six booleans; TValveBytes keep them as bytes 0 and 1.
 // Element conversions go through the Python item's own conversion (six integers pass).
@@ -129,8 +149,8 @@ template <typename TArray, typename TPythonElement> struct TFixedArray {
     }
     static void Construct(PyObject *p, cv::rvalue_from_python_stage1_data *pData) {
         TArray a = {};
-        for (Py_ssize_t i = 0; i < PySequence_Size(p) && static_cast<size_t>(i) < cuiSize; ++i)
-            a[static_cast<size_t>(i)] = static_cast<typename TArray::value_type>(Item<TPythonElement>(p, i));
+        for (size_t i = 0; i < cuiSize && i < Length(p); ++i)
+            a[i] = static_cast<typename TArray::value_type>(Item<TPythonElement>(p, i));
         Store(pData, a);
     }
     static PyObject *convert(const TArray &ca) {
@@ -151,10 +171,8 @@ template <typename T> struct TVector {
     static void *Convertible(PyObject *p) { return IsSequence(p) ? p : nullptr; }
     static void Construct(PyObject *p, cv::rvalue_from_python_stage1_data *pData) {
         std::vector<T> v;
-        for (Py_ssize_t i = 0; i < PySequence_Size(p); ++i)
+        for (size_t i = 0; i < Length(p); ++i)
             v.push_back(Item<T>(p, i));
-        if (PyErr_Occurred())
-            bp::throw_error_already_set();
         Store(pData, std::move(v));
     }
     static PyObject *convert(const std::vector<T> &cvt) {
@@ -180,6 +198,7 @@ template <typename TFirst, typename TSecond> struct TPairToTuple {
 
 void RegisterAnalysisConversions() {
     cv::registry::insert(&SFloatFromPython::Convertible, &SFloatFromPython::Construct, bp::type_id<float>());
+    cv::registry::insert(&SNoneIsNoBool::Convertible, &SNoneIsNoBool::Construct, bp::type_id<bool>());
     TTextField<32>::Register();
     TTextField<192>::Register();
     TTextField<64>::Register();

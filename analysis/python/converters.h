@@ -5,8 +5,8 @@
 
 namespace NI4720 {
 
-// Before the records of the instrument-control interface: 32-bit floats, the text fields of
-// 32, 192, 64 and 12 bytes, the valve states and the three inserts.
+// Before the records of the instrument-control interface: 32-bit floats, bools (None refused),
+// the text fields of 32, 192, 64 and 12 bytes, the valve states and the three inserts.
 void RegisterAnalysisConversions();
 // Before the records of the calculation interface: pairs and vectors.
 void RegisterCalculationConversions();

@@ -1,6 +1,7 @@
 #include "localeunits.h"
 
 #include "i4720version.h"
+#include "pythontext.h"
 
 #include "base/cstr.h"
 #include "base/quantityformatter.h"
@@ -17,6 +18,7 @@
 #include <boost/python/def.hpp>
 #include <boost/python/dict.hpp>
 #include <boost/python/errors.hpp>
+#include <boost/python/str.hpp>
 
 #include <stdexcept>
 #include <string>
@@ -29,8 +31,12 @@ using namespace boost::python;
 // The name goes to setlocale and to the C++ locale, which load files by it: only a locale name
 // is let through, before anything changes. A name the system lacks stops the steps where it
 // fails: the message catalogue switches, the formatting and date locale and the zone stay.
-void SetTranslationLocale4720(const std::string &cszDomain, const std::string &cszDirectory,
-                              const std::string &cszLocale, const std::string &cszTimeZone) {
+void SetTranslationLocale4720(const str &cDomain, const str &cDirectory, const str &cLocale,
+                              const str &cTimeZone) {
+    const std::string cszDomain = Utf8Text(cDomain.ptr(), "domain");
+    const std::string cszDirectory = Utf8Text(cDirectory.ptr(), "locale folder");
+    const std::string cszLocale = Utf8Text(cLocale.ptr(), "locale");
+    const std::string cszTimeZone = Utf8Text(cTimeZone.ptr(), "time zone");
     const std::string szLocale = cszLocale == "zh_hans" ? "zh_CN" : cszLocale;
     if (!IsLocaleName(szLocale)) {
         PyErr_Format(PyExc_ValueError, "not a locale name: %s", szLocale.c_str());
@@ -77,6 +83,10 @@ std::string EditUnitSelections4720(bool fCellumet) {
     return EditUnitSelectionJson(v);
 }
 
+std::string UpdateLinkedUnitsOf(const str &cSelection, int iChoice) {
+    return UpdateLinkedUnits(Utf8Text(cSelection.ptr(), "unit selection"), iChoice);
+}
+
 std::string GlobalUnitsJson4720() {
     return GlobalUnitsJson({{"pyc_density", &DPycDensity::sm_Formatter},
                             {"pyc_pressure_abs", &DPycPressureAbs::sm_Formatter},
@@ -90,7 +100,7 @@ std::string GlobalUnitsJson4720() {
 
 void RegisterLocaleUnitFunctions() {
     def("GlobalUnitsJson4720", &GlobalUnitsJson4720);
-    def("UpdateLinkedUnits", &UpdateLinkedUnits);
+    def("UpdateLinkedUnits", &UpdateLinkedUnitsOf);
     def("EditUnitSelections4720", &EditUnitSelections4720);
     def("SetTranslationLocale4720", &SetTranslationLocale4720);
     def("GetVersionInfo4720", &GetVersionInfo4720);

@@ -4,8 +4,8 @@
 #include "strictenum.h"
 
 #include "pycnometry/cellumet.h"
+#include "records/resultrecords.h"
 #include "results/hwcalpages.h"
-#include "results/resultrecords.h"
 
 #include <boost/python/class.hpp>
 

@@ -4,6 +4,9 @@
 // functions serialise the threads' queries themselves. A call that fails its checks sends nothing.
 #include "udpfunctions.h"
 
+#include "finitevalues.h"
+#include "pythontext.h"
+
 #include "linux/udpprocess.h"
 #include "linux/udprequestresponse.h"
 #include "operations/udpclientfunctions.h"
@@ -15,7 +18,6 @@
 
 #include <Python.h>
 
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -36,10 +38,12 @@ private:
     PyThreadState *m_pState;
 };
 
-// A client function called with the interpreter lock released; same arguments and result.
+// A client function called with the interpreter lock released; same arguments and result. An
+// argument holding a float that is not finite is refused first.
 template <auto F> struct TReleased;
 template <class R, class... A, R (*F)(A...)> struct TReleased<F> {
     static R Call(A... a) {
+        (CheckFinite(a), ...);
         CReleasedInterpreter released;
         return F(std::forward<A>(a)...);
     }
@@ -55,24 +59,13 @@ template <class F> auto Released(F f) {
 }
 
 // The UTF-8 of a text argument of request TReq, refused when the datagram could not hold it (the
-// server would never see it).
+// server would never see it). A NUL would end the text there (a path would name another file).
 template <class TReq> std::string RequestText(const bp::str &cText, const char *cszName) {
-    Py_ssize_t iSize = 0;
-    const char *csz = PyUnicode_AsUTF8AndSize(cText.ptr(), &iSize);
-    if (!csz)
-        throw bp::error_already_set();
+    std::string sz = Utf8Text(cText.ptr(), cszName);
     constexpr size_t cuiMax = CUDPProcess::cuiMaxDatagram - 8 - FixedPayloadBytes<TReq>();
-    if (static_cast<size_t>(iSize) > cuiMax)
-        RaiseValueError(std::string(cszName) + ": " + std::to_string(iSize) +
+    if (sz.size() > cuiMax)
+        RaiseValueError(std::string(cszName) + ": " + std::to_string(sz.size()) +
                         " bytes do not fit in one request (at most " + std::to_string(cuiMax) + ")");
-    return std::string(csz, static_cast<size_t>(iSize));
-}
-
-// A path: a zero byte would make the program use another file than the one named.
-template <class TReq> std::string RequestPath(const bp::str &cText, const char *cszName) {
-    std::string sz = RequestText<TReq>(cText, cszName);
-    if (sz.find('\0') != std::string::npos)
-        RaiseValueError(std::string(cszName) + ": a path holds no zero character");
     return sz;
 }
 
@@ -97,15 +90,15 @@ void OtherOperation(unsigned int uiOperID, int iOperation) {
     Released([uiOperID, i] { UDPOtherOperation(uiOperID, i); });
 }
 void DownloadPCBSoftware(const bp::str &cPath) {
-    const std::string sz = RequestPath<TDownloadPCBSoftware>(cPath, "firmware file");
+    const std::string sz = RequestText<TDownloadPCBSoftware>(cPath, "firmware file");
     Released([&sz] { UDPDownloadPCBSoftware(sz); });
 }
 void ScriptOperation(unsigned int uiOperID, const bp::str &cPath) {
-    const std::string sz = RequestPath<TScriptOperation>(cPath, "script");
+    const std::string sz = RequestText<TScriptOperation>(cPath, "script");
     Released([uiOperID, &sz] { UDPScriptOperation(uiOperID, sz); });
 }
 void SetDiagnosticLog(bool fOn, const bp::str &cPath) {
-    const std::string sz = RequestPath<TSetDiagnosticLog>(cPath, "log file");
+    const std::string sz = RequestText<TSetDiagnosticLog>(cPath, "log file");
     Released([fOn, &sz] { UDPSetDiagnosticLog(fOn, sz); });
 }
 void SetScriptStatus(const bp::str &cText) {

@@ -28,9 +28,12 @@ pass externals/orv-cpp-lib/cpp/linux/a.cpp           "log-query/b.h"        exte
 pass externals/orv-cpp-lib/cpp/view/a.h              "report/b.h"           externals/orv-cpp-lib/cpp/report/b.h
 pass externals/orv-cpp-lib/cpp/view/a.cpp            "log-query/b.h"        externals/orv-cpp-lib/cpp/log-query/b.h
 pass externals/orv-cpp-lib/cpp/base/a.cpp            "b.h"                  externals/orv-cpp-lib/cpp/base/b.h
-pass externals/orv-cpp-lib/sorption/a.cpp            "view/b.h"             externals/orv-cpp-lib/cpp/view/b.h
+pass externals/orv-cpp-lib/sorption/a.cpp            "report/b.h"           externals/orv-cpp-lib/cpp/report/b.h
 pass analysis/densora/hardware/a.cpp                 "pycnometry/b.h"       externals/orv-cpp-lib/pycnometry/b.h
-pass analysis/densora/operations/a.cpp               "results/b.h"          analysis/densora/results/b.h
+pass analysis/densora/operations/a.cpp               "records/b.h"          analysis/densora/records/b.h
+pass analysis/densora/results/a.h                    "records/b.h"          analysis/densora/records/b.h
+pass analysis/densora/records/a.h                    "pycnometry/b.h"       externals/orv-cpp-lib/pycnometry/b.h
+pass analysis/python/a.cpp                           "records/b.h"          analysis/densora/records/b.h
 pass analysis/4720analysis/main.cpp                  "operations/b.h"       analysis/densora/operations/b.h
 pass externals/orv-cpp-lib/cpp/tests/a_test.cpp      "linux/b.h"            externals/orv-cpp-lib/cpp/linux/b.h
 fail externals/orv-cpp-lib/cpp/base/a.cpp            "linux/b.h"            externals/orv-cpp-lib/cpp/linux/b.h
@@ -44,6 +47,16 @@ fail externals/orv-cpp-lib/cpp/view/a.cpp            "linux/b.h"            exte
 fail analysis/densora/hardware/a.cpp                 "operations/b.h"       analysis/densora/operations/b.h
 fail analysis/densora/results/a.cpp                  "python/b.h"           analysis/python/b.h
 fail analysis/python/a.cpp                           "sorption/b.h"         externals/orv-cpp-lib/sorption/b.h
+fail analysis/densora/results/a.h                    "operations/b.h"       analysis/densora/operations/b.h
+fail analysis/densora/operations/a.cpp               "results/b.h"          analysis/densora/results/b.h
+fail analysis/densora/records/a.h                    "operations/b.h"       analysis/densora/operations/b.h
+fail analysis/densora/records/a.h                    "hardware/b.h"         analysis/densora/hardware/b.h
+fail analysis/densora/records/a.cpp                  "linux/b.h"            externals/orv-cpp-lib/cpp/linux/b.h
+fail externals/orv-cpp-lib/sorption/a.cpp            "linux/b.h"            externals/orv-cpp-lib/cpp/linux/b.h
+fail externals/orv-cpp-lib/sorption/a.cpp            "view/b.h"             externals/orv-cpp-lib/cpp/view/b.h
+fail externals/orv-cpp-lib/porometry/a.cpp           "log-query/b.h"        externals/orv-cpp-lib/cpp/log-query/b.h
+fail externals/orv-cpp-lib/pulsechem/a.cpp           "linux/b.h"            externals/orv-cpp-lib/cpp/linux/b.h
+fail externals/orv-cpp-lib/pycnometry/a.cpp          "linux/b.h"            externals/orv-cpp-lib/cpp/linux/b.h
 EOF
 
 if [ $failures -ne 0 ]; then

@@ -1,6 +1,7 @@
 // The installed package as a host program meets it: "cmake --install" of this build into a
-// temporary prefix, then the host program in host/ configured with find_package against that
-// prefix alone, built with this build's compiler and sanitizer flags, and run.
+// temporary prefix, then host programs configured with find_package against that prefix alone,
+// built with this build's compiler and sanitizer flags, and run: the host program in host/, which
+// checks every library, and the README's example, taken from the README itself.
 //
 // A library that joins the package adds its check to the host program (host/CMakeLists.txt
 // says how) and the lines that check prints to kcszExpected below.
@@ -9,7 +10,10 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -49,15 +53,57 @@ NTest::SChildResult RunProgram(const std::vector<std::string> &vszArgs) {
                                          << r.szStdout << r.szStderr;
 }
 
+// The code block that follows the line "<!-- cszMarker -->" of a markdown text ("" when there
+// is none): the lines between its opening and closing fences.
+std::string MarkedBlock(const std::string &cszText, const std::string &cszMarker) {
+    std::istringstream in(cszText);
+    std::string szLine, szBlock;
+    while (std::getline(in, szLine) && szLine != "<!-- " + cszMarker + " -->") {
+    }
+    if (!std::getline(in, szLine) || szLine.rfind("```", 0) != 0)
+        return "";
+    while (std::getline(in, szLine) && szLine.rfind("```", 0) != 0)
+        szBlock += szLine + "\n";
+    return szBlock;
+}
+
+// The package installed once into a temporary prefix for every test of the suite.
+class SlowInstalledPackage : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ms_pDir = std::make_unique<NTest::CTempDir>();
+        ms_fInstalled = Succeeded(RunProgram(
+            {ORV_PACKAGE_CMAKE, "--install", ORV_PACKAGE_BUILD_DIR, "--prefix", ms_pDir->File("prefix")}));
+    }
+    static void TearDownTestSuite() { ms_pDir.reset(); }
+    void SetUp() override { ASSERT_TRUE(ms_fInstalled) << "install"; }
+    static std::string Prefix() { return ms_pDir->File("prefix"); }
+    static std::string Folder(const std::string &cszName) { return ms_pDir->File(cszName); }
+
+    // Configures the host program in cszSource against the prefix alone, builds it in cszBuild.
+    static ::testing::AssertionResult BuildHost(const std::string &cszSource, const std::string &cszBuild) {
+        ::testing::AssertionResult r = Succeeded(
+            RunProgram({ORV_PACKAGE_CMAKE, "-S", cszSource, "-B", cszBuild, "-G", ORV_PACKAGE_GENERATOR,
+                        "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_PREFIX_PATH=" + Prefix(),
+                        "-DCMAKE_CXX_COMPILER=" ORV_PACKAGE_CXX, "-DCMAKE_CXX_FLAGS=" ORV_PACKAGE_CXX_FLAGS,
+                        "-DCMAKE_EXE_LINKER_FLAGS=" ORV_PACKAGE_LINK_FLAGS}));
+        if (!r)
+            return r << "configure";
+        return Succeeded(RunProgram({ORV_PACKAGE_CMAKE, "--build", cszBuild, "--parallel", "2"})) << "build";
+    }
+
+private:
+    static std::unique_ptr<NTest::CTempDir> ms_pDir;
+    static bool ms_fInstalled;
+};
+
+std::unique_ptr<NTest::CTempDir> SlowInstalledPackage::ms_pDir;
+bool SlowInstalledPackage::ms_fInstalled = false;
+
 } // namespace
 
-TEST(SlowInstalledPackage, HostProgramFindsBuildsAndRuns) {
-    NTest::CTempDir cDir;
-    const std::string szPrefix = cDir.File("prefix"), szBuild = cDir.File("host");
-    ASSERT_TRUE(
-        Succeeded(RunProgram({ORV_PACKAGE_CMAKE, "--install", ORV_PACKAGE_BUILD_DIR, "--prefix", szPrefix})))
-        << "install";
-
+TEST_F(SlowInstalledPackage, HostProgramFindsBuildsAndRuns) {
+    const std::string szPrefix = Prefix(), szBuild = Folder("host");
     // The prefix stands alone: the package files name neither the source nor the build tree.
     const std::string szTargets = NTest::ReadFile(szPrefix + "/lib/cmake/OrvCppLib/OrvCppLibTargets.cmake");
     ASSERT_NE(szTargets, "");
@@ -71,15 +117,28 @@ TEST(SlowInstalledPackage, HostProgramFindsBuildsAndRuns) {
     EXPECT_EQ(access((szPrefix + "/include/pulsechem/peaktrace.h").c_str(), F_OK), -1);
     EXPECT_NE(access((szPrefix + "/include/tests").c_str(), F_OK), 0) << "test sources are not installed";
 
-    ASSERT_TRUE(Succeeded(
-        RunProgram({ORV_PACKAGE_CMAKE, "-S", ORV_PACKAGE_HOST_DIR, "-B", szBuild, "-G", ORV_PACKAGE_GENERATOR,
-                    "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_PREFIX_PATH=" + szPrefix,
-                    "-DCMAKE_CXX_COMPILER=" ORV_PACKAGE_CXX, "-DCMAKE_CXX_FLAGS=" ORV_PACKAGE_CXX_FLAGS,
-                    "-DCMAKE_EXE_LINKER_FLAGS=" ORV_PACKAGE_LINK_FLAGS})))
-        << "configure";
-    ASSERT_TRUE(Succeeded(RunProgram({ORV_PACKAGE_CMAKE, "--build", szBuild, "--parallel", "2"}))) << "build";
-
+    ASSERT_TRUE(BuildHost(ORV_PACKAGE_HOST_DIR, szBuild));
     NTest::SChildResult r = RunProgram({szBuild + "/orv-package-host"});
     ASSERT_TRUE(Succeeded(r)) << "host program";
     EXPECT_EQ(r.szStdout, kcszExpected);
+}
+
+// The README's host program, as a reader copies it: its CMakeLists.txt and source from the
+// README, built against the prefix, printing what the README says it prints.
+TEST_F(SlowInstalledPackage, TheReadmeHostProgramComputesABETArea) {
+    const std::string szReadme = NTest::ReadFile(ORV_PACKAGE_SOURCE_DIR "/README.md");
+    const std::string szCMake = MarkedBlock(szReadme, "host program: CMakeLists.txt");
+    const std::string szSource = MarkedBlock(szReadme, "host program: bet.cpp");
+    const std::string szOutput = MarkedBlock(szReadme, "host program: output");
+    ASSERT_NE(szCMake, "");
+    ASSERT_NE(szSource, "");
+    ASSERT_NE(szOutput, "");
+    const std::string szSourceDir = Folder("readme-host"), szBuild = Folder("readme-host-build");
+    ASSERT_EQ(mkdir(szSourceDir.c_str(), 0700), 0);
+    NTest::WriteFile(szSourceDir + "/CMakeLists.txt", szCMake);
+    NTest::WriteFile(szSourceDir + "/bet.cpp", szSource);
+    ASSERT_TRUE(BuildHost(szSourceDir, szBuild));
+    const NTest::SChildResult r = RunProgram({szBuild + "/bet"});
+    ASSERT_TRUE(Succeeded(r)) << "the README's host program";
+    EXPECT_EQ(r.szStdout, szOutput);
 }

@@ -1,6 +1,7 @@
 #include "boardemulator.h"
 
-#include "linux/oserror.h"
+#include "base/oserror.h"
+#include "linux/filedesc.h"
 #include "testsupport.h"
 
 #include <cerrno>

@@ -3,7 +3,7 @@
 // a test: the instrument's control board on a pseudo-terminal, with a control channel and a log of
 // every frame. The program under test opens SlavePath() as its serial device.
 
-#include "linux/filedesc.h"
+#include "base/filedesc.h"
 #include "testsupport.h"
 
 #include <string>

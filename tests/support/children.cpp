@@ -1,6 +1,6 @@
 #include "children.h"
 
-#include "linux/oserror.h"
+#include "base/oserror.h"
 
 #include <csignal>
 #include <cstdio>

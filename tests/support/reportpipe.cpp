@@ -1,7 +1,7 @@
 #include "reportpipe.h"
 
 #include "base/orvsyslog.h"
-#include "linux/oserror.h"
+#include "base/oserror.h"
 
 #include <poll.h>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
+#include "base/oserror.h"
 #include "linux/filedesc.h"
-#include "linux/oserror.h"
 
 #include <algorithm>
 #include <chrono>
@@ -112,6 +112,14 @@ std::string ReadFile(const std::string &cszPath) {
     std::ostringstream ss;
     ss << is.rdbuf();
     return ss.str();
+}
+
+std::vector<std::string> Lines(const std::string &cszText) {
+    std::vector<std::string> v;
+    std::istringstream is(cszText);
+    for (std::string sz; std::getline(is, sz);)
+        v.push_back(sz);
+    return v;
 }
 
 bool Exists(const std::string &cszPath) {

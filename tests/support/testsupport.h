@@ -54,6 +54,8 @@ inline const char *Python3WithOrvCpp() { return ORV_TEST_PYTHON3_WITH_ORV_CPP; }
 void WriteFile(const std::string &cszPath, const std::string &cszText);
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFile(const std::string &cszPath);
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string &cszText);
 // Whether anything stands at cszPath, a dangling link included.
 bool Exists(const std::string &cszPath);
 

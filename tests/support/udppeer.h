@@ -1,7 +1,7 @@
 #pragma once
 // A UDP socket on 127.0.0.1 for tests: the other end of a client or server under test.
 
-#include "linux/filedesc.h"
+#include "base/filedesc.h"
 
 #include <arpa/inet.h>
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "hardware/boardlink.h"
 
 #include "base/orvsyslog.h"
+#include "base/oserror.h"
 #include "base/timetimer.h"
-#include "linux/oserror.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,11 +15,13 @@ using namespace NBoardProtocol;
 
 const CTimeInterval CBoardLink::cReadTimeout = CTimeInterval::Sec(1u);
 
-CBoardLink::EOpenResult CBoardLink::Open(const std::string &cszDevice) {
+CBoardLink::EOpenResult CBoardLink::Open(const std::string &cszDevice, bool fQuiet) {
     m_fd.Reset();
+    m_fGone = false;
     CFileDesc fd(open(cszDevice.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.IsOpen()) {
-        ReportOsError("open", cszDevice);
+        if (!fQuiet)
+            ReportOsError("open", cszDevice);
         return ceCannotOpen;
     }
     termios s;
@@ -65,12 +67,21 @@ bool CBoardLink::ReadSerial(void *pData, size_t uiSize) {
         const CTimeInterval elapsed = timer.Elapsed();
         if (elapsed >= cReadTimeout)
             return false;
-        pollfd sPoll = {m_fd.Get(), POLLIN, 0};
-        const int iReady = poll(&sPoll, 1, static_cast<int>((cReadTimeout - elapsed).MilliSeconds()));
+        pollfd asPoll[2] = {{m_fd.Get(), POLLIN, 0}, {m_fdAlso, POLLIN, 0}};
+        const int iReady = poll(asPoll, 2, static_cast<int>((cReadTimeout - elapsed).MilliSeconds()));
         if (iReady == 0 || (iReady < 0 && errno != EINTR))
             return false;
         if (iReady < 0)
             continue; // a signal: wait again for what is left of the second
+        if ((asPoll[1].revents & POLLIN) != 0)
+            m_fcnAlso();
+        // Hung up: the device has gone.
+        if ((asPoll[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            m_fGone = true;
+            return false;
+        }
+        if ((asPoll[0].revents & POLLIN) == 0)
+            continue;
         const ssize_t n = RetryInterrupted([&] { return read(m_fd.Get(), pch + uiGot, uiSize - uiGot); });
         if (n < 0 && errno == EAGAIN)
             continue;
@@ -90,6 +101,8 @@ bool CBoardLink::ReadResponse(EMessageID eID, uint8_t &rubStatus) {
 }
 
 bool CBoardLink::SendCommand(EChannel eChannel, EMessageID eID, const std::string &cszArgs) {
+    if (!IsOpen())
+        return false;
     WaitRemainderIfNotFirst(eChannel);
     for (int iTry = 0; iTry < ciTries; ++iTry) {
         SendMessage(eID, cszArgs);

@@ -6,12 +6,14 @@
 //
 // Every exchange flushes both queues first, so the late answer of an earlier exchange is never
 // taken for the next one. The read of one answer has one second in all, however the bytes come.
+// A device that goes away (a USB unplug hangs the line up) is noticed at the next read.
 
+#include "base/filedesc.h"
 #include "base/timeinterval.h"
 #include "hardware/boardprotocol.h"
 #include "hardware/channelspacing.h"
-#include "linux/filedesc.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -24,12 +26,21 @@ public:
 
     // Opens the device non-blocking and sets it up raw: 8 data bits, no parity, one stop bit, no
     // flow control, 921600 baud; VMIN and VTIME stay as they were. A failure leaves it closed.
-    EOpenResult Open(const std::string &cszDevice);
+    // A failure is written to syslog unless fQuiet (the device is looked for again and again).
+    EOpenResult Open(const std::string &cszDevice, bool fQuiet = false);
     // Takes a line that is already open and set up: a stand-in of the device (e.g. one end of a
     // socket pair) where no terminal is wanted, as in fuzzing.
     void Adopt(CFileDesc fd) { m_fd = std::move(fd); }
     void Close() { m_fd.Reset(); }
     bool IsOpen() const { return m_fd.IsOpen(); }
+    // The device has gone since it was opened: nothing will come through the line any more.
+    bool HasGone() const { return m_fGone; }
+    // While it waits for an answer, the link also wakes when fd is readable and calls fcn: the
+    // interface process takes its requests meanwhile, so that no sender waits for the board.
+    void AlsoServeWhileWaiting(int fd, std::function<void()> fcn) {
+        m_fdAlso = fd;
+        m_fcnAlso = std::move(fcn);
+    }
 
     void WaitRemainderIfNotFirst(EChannel eChannel) { m_spacing.WaitRemainderIfNotFirst(eChannel); }
 
@@ -42,7 +53,7 @@ public:
     bool ReadResponse(NBoardProtocol::EMessageID eID, uint8_t &rubStatus);
 
     // A command: the channel's spacing once, then up to ciTries tries until one is acknowledged
-    // as carried out. False when none was.
+    // as carried out. False when none was, at once when the line is closed.
     bool SendCommand(EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs);
     // One try of a query: false when no valid reply came.
     bool QueryStatus(NBoardProtocol::SStatusReply &rsReply);
@@ -52,5 +63,8 @@ private:
     template <size_t N> bool Query(NBoardProtocol::EMessageID eID, unsigned char (&rab)[N]);
 
     CFileDesc m_fd;
+    bool m_fGone = false;
+    int m_fdAlso = -1;
+    std::function<void()> m_fcnAlso;
     CChannelSpacing m_spacing;
 };

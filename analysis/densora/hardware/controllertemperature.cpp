@@ -1,7 +1,7 @@
 #include "hardware/controllertemperature.h"
 
-#include "linux/filedesc.h"
-#include "linux/oserror.h"
+#include "base/filedesc.h"
+#include "base/oserror.h"
 #include "linux/platformpaths.h"
 
 #include <cstdlib>

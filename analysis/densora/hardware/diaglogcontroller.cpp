@@ -1,10 +1,10 @@
 #include "hardware/diaglogcontroller.h"
 
 #include "base/orvsyslog.h"
+#include "base/oserror.h"
 #include "base/timedate.h"
 #include "hardware/diaglogfiles.h"
 #include "hardware/diaglogger.h"
-#include "linux/oserror.h"
 #include "linux/platformpaths.h"
 #include "log-query/logquery.h"
 

@@ -22,10 +22,11 @@
 
 class CDiagLogger;
 
-enum EDiagLogState : uint16_t { ceManualOn = 0, ceManualOff = 1, ceAutoOn = 2, ceAutoOff = 3 };
-
 class CDiagLogController {
 public:
+    // Sent to the hardware process with these values, two bytes.
+    enum EDiagLogState : uint16_t { ceManualOn = 0, ceManualOff = 1, ceAutoOn = 2, ceAutoOff = 3 };
+
     enum EReqID {
         ceSetLogPath = NDiagLogRequest::TSetLogPath::ciID,
         ceLogToFile = NDiagLogRequest::TLogToFile::ciID

@@ -1,8 +1,8 @@
 #include "hardware/diaglogfiles.h"
 
+#include "base/filedesc.h"
+#include "base/oserror.h"
 #include "base/regularfile.h"
-#include "linux/filedesc.h"
-#include "linux/oserror.h"
 #include "linux/platformpaths.h"
 
 #include <algorithm>

@@ -1,23 +1,25 @@
 #include "hardware/firmwaredownload.h"
 
+#include "base/orvsyslog.h"
+#include "base/oserror.h"
 #include "base/timetimer.h"
 #include "hardware/translatedtext.h"
 #include "linux/filedesc.h"
-#include "linux/oserror.h"
 #include "linux/platformpaths.h"
 #include "log-query/logquery.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace NFirmwareDownload {
 namespace {
-
-// Each gives the board time to restart, or the loader time to settle.
-const CTimeInterval cPause = CTimeInterval::Sec(10u);
 
 // In the child: standard input from fdNull, then the program. If exec fails, errno goes to the
 // parent through fdExecError, which closes on a successful exec.
@@ -29,24 +31,70 @@ const CTimeInterval cPause = CTimeInterval::Sec(10u);
     _exit(127);
 }
 
-EProgramEnd WaitForProgram(pid_t pid, const std::string &cszPath) {
-    int iStatus = 0;
-    if (RetryInterrupted([&] { return waitpid(pid, &iStatus, 0); }) < 0) {
-        ReportOsError("waitpid", cszPath);
-        return EProgramEnd::ceNotStarted;
-    }
-    return WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0 ? EProgramEnd::ceSucceeded : EProgramEnd::ceFailed;
+// How the program ended, as waitpid gave it; also to syslog unless it succeeded.
+EProgramEnd EndOf(int iStatus, const std::string &cszPath) {
+    if (WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0)
+        return EProgramEnd::ceSucceeded;
+    WriteSyslogWarning(
+        (cszPath + (WIFEXITED(iStatus) ? " ended with status " + std::to_string(WEXITSTATUS(iStatus))
+                                       : " was ended by signal " + std::to_string(WTERMSIG(iStatus))))
+            .c_str());
+    return EProgramEnd::ceFailed;
 }
+
+// Waits for the program's end, at most limit; past it the program is killed. Its end wakes the
+// wait through a descriptor of the process (without one, it is looked for every 100 ms).
+EProgramEnd WaitForProgram(pid_t pid, const std::string &cszPath, CTimeInterval limit,
+                           CQueueProcess &rProcess) {
+    // A glibc call only from 2.36 on, and that one without C linkage.
+    const CFileDesc fdProgram(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+    const CTimeTimer timer;
+    for (;;) {
+        int iStatus = 0;
+        const pid_t pidEnded = RetryInterrupted([&] { return waitpid(pid, &iStatus, WNOHANG); });
+        if (pidEnded < 0) {
+            ReportOsError("waitpid", cszPath);
+            return EProgramEnd::ceNotStarted;
+        }
+        if (pidEnded == pid)
+            return EndOf(iStatus, cszPath);
+        const CTimeInterval elapsed = timer.Elapsed();
+        if (elapsed >= limit)
+            break;
+        const CTimeInterval remaining = limit - elapsed;
+        rProcess.ReadAheadFor(fdProgram.IsOpen() ? remaining
+                                                 : std::min(remaining, CTimeInterval::MilliSec(100u)),
+                              fdProgram.Get());
+    }
+    kill(pid, SIGKILL);
+    RetryInterrupted([&] { return waitpid(pid, nullptr, 0); });
+    WriteSyslogWarning(
+        (cszPath + " did not end within " + std::to_string(limit.MilliSeconds()) + " ms and was killed")
+            .c_str());
+    return EProgramEnd::ceTimedOut;
+}
+
+// A path as a syslog line shows it.
+std::string Quoted(const std::string &csz) { return '"' + csz + '"'; }
 
 } // namespace
 
-bool IsAcceptableFile(const CStr &cszFilename) {
+std::string RefusalOf(const CStr &cszFilename) {
     const std::string &csz = cszFilename;
+    if (csz.empty())
+        return "no path given";
     // A zero byte would end the path early, so the file checked would not be the one named.
-    if (csz.empty() || csz[0] == '-' || csz.find('\0') != std::string::npos)
-        return false;
+    const size_t uiZero = csz.find('\0');
+    if (uiZero != std::string::npos)
+        return Quoted(csz.substr(0, uiZero)) + " holds a zero byte";
+    if (csz[0] == '-')
+        return Quoted(csz) + " begins with \"-\"";
     struct stat s;
-    return stat(csz.c_str(), &s) == 0 && S_ISREG(s.st_mode);
+    if (stat(csz.c_str(), &s) != 0)
+        return Quoted(csz) + ": " + std::strerror(errno);
+    if (!S_ISREG(s.st_mode))
+        return Quoted(csz) + " is not a regular file";
+    return std::string();
 }
 
 void SetStatus(TSharedMemQueueProcess<SHWState> &rProcess, const char *cszText) {
@@ -55,7 +103,8 @@ void SetStatus(TSharedMemQueueProcess<SHWState> &rProcess, const char *cszText) 
     SetHWText(rProcess.GetData().szPCBDownloadStatus, szText);
 }
 
-EProgramEnd RunProgram(const std::string &cszPath, const std::vector<std::string> &vszArgs) {
+EProgramEnd RunProgram(const std::string &cszPath, const std::vector<std::string> &vszArgs,
+                       CTimeInterval limit, CQueueProcess &rProcess) {
     std::vector<std::string> vszArgv = {cszPath};
     vszArgv.insert(vszArgv.end(), vszArgs.begin(), vszArgs.end());
     std::vector<char *> vpArgv;
@@ -80,39 +129,44 @@ EProgramEnd RunProgram(const std::string &cszPath, const std::vector<std::string
         ExecChild(fdNull.Get(), sExecError.fdWrite.Get(), vpArgv[0], vpArgv.data());
     sExecError.fdWrite.Reset();
     int iExecErr = 0;
-    const bool fExecFailed = ReadExactly(sExecError.fdRead.Get(), &iExecErr, sizeof iExecErr);
-    const EProgramEnd eEnd = WaitForProgram(pid, cszPath);
-    if (fExecFailed) {
+    // Returns at once: the write end closes when the program starts, or carries exec's error.
+    if (ReadExactly(sExecError.fdRead.Get(), &iExecErr, sizeof iExecErr)) {
+        RetryInterrupted([&] { return waitpid(pid, nullptr, 0); });
         errno = iExecErr;
         ReportOsError("execv", cszPath);
         return EProgramEnd::ceNotStarted;
     }
-    return eEnd;
+    return WaitForProgram(pid, cszPath, limit, rProcess);
 }
 
-void Run(CBoardLink &rLink, TSharedMemQueueProcess<SHWState> &rProcess, const CStr &cszFilename) {
+void Run(CBoardLink &rLink, TSharedMemQueueProcess<SHWState> &rProcess, const CStr &cszFilename,
+         const STimes &csTimes) {
     SHWState &rState = rProcess.GetData();
     SetStatus(rProcess, "Resetting to program mode.");
     // A single byte: written without the lock.
     rState.fPCBDownloadInProgress = true;
     // The loader answers nothing; no spacing is due, the line is closed next.
     rLink.SendMessage(NBoardProtocol::ceResetToProgram);
-    CTimeTimer::Sleep(cPause);
+    rProcess.ReadAheadFor(csTimes.pause);
     rLink.Close();
 
     SetStatus(rProcess, "Programming.");
     const std::string &cszFile = cszFilename;
     const EProgramEnd eProgrammed = RunProgram(
-        PlatformPaths().szDfuUtil, {"-a", "0", "--dfuse-address", "0x8000000", "-R", "-D", cszFile});
-    CTimeTimer::Sleep(cPause);
+        PlatformPaths().szDfuUtil, {"-a", "0", "--dfuse-address", "0x8000000", "-R", "-D", cszFile},
+        csTimes.dfuUtilLimit, rProcess);
+    rProcess.ReadAheadFor(csTimes.pause);
 
     SetStatus(rProcess, "Resetting to running mode.");
     const EProgramEnd eRestarted =
-        RunProgram(PlatformPaths().szFirmwareResetPython, {"-m", "orv_python_lib.pydfu", "-x"});
-    CTimeTimer::Sleep(cPause);
+        RunProgram(PlatformPaths().szFirmwareResetPython, {"-m", "orv_python_lib.pydfu", "-x"},
+                   csTimes.resetLimit, rProcess);
+    rProcess.ReadAheadFor(csTimes.pause);
 
-    // Whether the restart worked shows when the line is set up again.
-    if (eProgrammed != EProgramEnd::ceSucceeded || eRestarted == EProgramEnd::ceNotStarted)
+    // Whether the restart worked shows when the line is set up again; a reset program that could
+    // not run or hung is told all the same.
+    if (eProgrammed != EProgramEnd::ceSucceeded || eRestarted == EProgramEnd::ceNotStarted ||
+        eRestarted == EProgramEnd::ceTimedOut)
         NLogQuery::Post(TranslatedText("Cannot program PCB."), NLogQuery::ceDefaultError);
     rState.fPCBDownloadInProgress = false;
 }

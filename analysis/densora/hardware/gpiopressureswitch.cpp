@@ -1,6 +1,6 @@
 #include "hardware/gpiopressureswitch.h"
 
-#include "linux/filedesc.h"
+#include "base/filedesc.h"
 #include "linux/platformpaths.h"
 
 #include <fcntl.h>

@@ -156,7 +156,7 @@ void CHWProcess::SetTempControl(float flCurrent, uint16_t uiFanSpeed) {
 
 void CHWProcess::SetPurgeFlowInfo(float flRequiredTemp) { m_process.Send<TSetPurgeFlowInfo>(flRequiredTemp); }
 
-void CHWProcess::SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) {
+void CHWProcess::SetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename) {
     m_process.Send<TSetDiagnosticLog>(eState, cszFilename);
 }
 
@@ -270,7 +270,7 @@ void CHWProcess::DoSetPurgeFlowInfo(float flRequiredTemp) {
     m_flPurgeRequiredTemperature = flRequiredTemp;
 }
 
-void CHWProcess::DoSetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) {
+void CHWProcess::DoSetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename) {
     if (m_pLogCtrl)
         m_pLogCtrl->SetLog(eState, cszFilename);
 }
@@ -327,6 +327,8 @@ void CHWProcess::CheckTempControl() {
         // Temperature control belongs to the board; the simulator follows its targets by itself.
         if (m_pHW->IsInit() && dynamic_cast<CHWReal *>(m_pHW.get()))
             m_pTempCtrl = std::make_unique<CHWTempCtrl>(m_pLogCtrl);
+        else if (m_pLogCtrl)
+            m_pLogCtrl->AddLogLine(); // the hardware state all the same, always so on the simulator
         return;
     }
     const SHWState sState = m_pHW->GetState();

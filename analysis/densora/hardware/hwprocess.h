@@ -123,7 +123,7 @@ public:
     void SetTempControl(float flCurrent, uint16_t uiFanSpeed);
     // Targets below this need the dry-air purge to flow, °C.
     void SetPurgeFlowInfo(float flRequiredTemp);
-    void SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename);
+    void SetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename);
     // To the simulator directly; nothing with the board.
     void SetSimSampleVolume(float flVolume);
     void SetSimInletPressure(float flPressure);
@@ -164,7 +164,7 @@ protected:
     void DoSetTempTarget(float flTarget);
     void DoSetTempControl(float flCurrent, uint16_t uiFanSpeed);
     void DoSetPurgeFlowInfo(float flRequiredTemp);
-    void DoSetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename);
+    void DoSetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename);
     void DoSetLEDState(ELEDState eState);
     void DoSetLEDError(bool fError);
     void DoSetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue);
@@ -175,7 +175,8 @@ protected:
 
     // Once a second: creates the controller on the real board once it is initialised, runs one
     // control cycle (or holds control off while the board reports an error), the purge-flow check,
-    // the manual current's over-temperature stop and the diagnostic log line.
+    // the manual current's over-temperature stop and the diagnostic log line; without a
+    // controller (always so on the simulator) the log line alone.
     void CheckTempControl();
     // Raises a target below the purge-required temperature while the purge does not flow.
     void CheckPurgeFlowAtLowTemperature();

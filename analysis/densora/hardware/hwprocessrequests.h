@@ -23,6 +23,6 @@ using TSetAndWaitPressure = TRequestDecl<CHWProcess::ceSetAndWaitPressure, CHWPr
 using TSetAndWaitEvac = TRequestDecl<CHWProcess::ceSetAndWaitEvac, CHWProcess::SWaitEvac>;
 using TCancelSetAndWait = TRequestDecl<CHWProcess::ceCancelSetAndWait>;
 using TSetDiagnosticLog =
-    TRequestDecl<CHWProcess::ceSetDiagnosticLog, EDiagLogState, CStr>; // state, file name
+    TRequestDecl<CHWProcess::ceSetDiagnosticLog, CDiagLogController::EDiagLogState, CStr>; // state, file name
 
 } // namespace NHWProcessRequest

@@ -1,6 +1,6 @@
 #include "hardware/hwreal.h"
 
-#include "base/timetimer.h"
+#include "base/orvsyslog.h"
 #include "hardware/controllertemperature.h"
 #include "hardware/firmwaredownload.h"
 #include "hardware/translatedtext.h"
@@ -8,19 +8,23 @@
 #include "linux/platformpaths.h"
 #include "log-query/logquery.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 using namespace NBoardProtocol;
 
 const CTimeInterval CHWReal::cPollWait = CTimeInterval::MilliSec(50u);
 const CTimeInterval CHWReal::cInitWait = CTimeInterval::MilliSec(5000u);
+const CTimeInterval CHWReal::cFirstReopenPause = CTimeInterval::MilliSec(500u);
+const CTimeInterval CHWReal::cLongestReopenPause = CTimeInterval::MilliSec(4000u);
 
 namespace {
 
 // Told to the user and written to the sample log.
-void ReportHardwareError(const CStr &cszText) {
-    NLogQuery::Post(cszText, NLogQuery::ceDefaultError);
-    NLogQuery::SampleLog(cszText, NLogQuery::ceDefaultError);
+void ReportToUser(const CStr &cszText, NLogQuery::ESeverity eSeverity = NLogQuery::ceDefaultError) {
+    NLogQuery::Post(cszText, eSeverity);
+    NLogQuery::SampleLog(cszText, eSeverity);
 }
 
 } // namespace
@@ -41,6 +45,8 @@ CHWReal::CHWReal()
              this, &CHWReal::DoSetFlowThresholdToAdjust),
          CQueueProcess::Handle<NHWRealRequest::TDownloadPCBSoftware>(this, &CHWReal::DoDownloadPCBSoftware)});
     m_process.SetRequestMap(std::move(map));
+    m_process.SetLatestValueRequests({ceSetLastP0, ceSetLED, ceSetTempControl, ceSetPressureChannel,
+                                      ceSetBlockTempCal, ceSetInletTempCal, ceSetPressureCal});
 }
 
 void CHWReal::Start(TOnCancelFcn fcnOnCancel) {
@@ -80,11 +86,20 @@ void CHWReal::SetFlowThresholdToAdjust() { m_process.Send<NHWRealRequest::TSetFl
 void CHWReal::DoRunProcess() {
     // Questions and messages posted from this process are answered in its own event loop.
     CLogUIPython::SetEventWait(m_process.Wait());
+    m_link.AlsoServeWhileWaiting(m_process.RequestReadID(), [this] { m_process.ReadAhead(); });
     InitSerialPort();
     for (;;) {
-        m_process.Wait().WaitTimeOrEvent(cPollWait);
-        PollStatus();
+        ServeRequests(cPollWait);
+        if (m_link.IsOpen())
+            PollStatus();
+        else
+            Reopen();
     }
+}
+
+void CHWReal::ServeRequests(CTimeInterval waittime) {
+    if (!m_process.ServeReadAhead())
+        m_process.Wait().WaitTimeOrEvent(waittime);
 }
 
 void CHWReal::InitSerialPort() {
@@ -147,7 +162,7 @@ bool CHWReal::WaitInitPCB() {
 
 void CHWReal::WaitForever() {
     for (;;)
-        m_process.Wait().WaitTimeOrEvent(CTimeInterval::MilliSec(10u));
+        ServeRequests(CTimeInterval::MilliSec(10u));
 }
 
 bool CHWReal::ActuationOK() {
@@ -167,9 +182,29 @@ void CHWReal::PollStatus() {
         }
     }
     LoseCommunication();
+    if (m_link.HasGone()) {
+        m_link.Close();
+        m_ReopenTimer.Reset();
+        m_ReopenPause = cFirstReopenPause;
+    }
+}
+
+void CHWReal::Reopen() {
+    if (m_ReopenTimer.Elapsed() < m_ReopenPause)
+        return;
+    if (m_link.Open(PlatformPaths().szSerialDevice, true) == CBoardLink::ceOpened) {
+        if (WaitInitPCB())
+            return; // the next poll tells the user
+        m_link.Close();
+    }
+    m_ReopenPause = std::min(m_ReopenPause + m_ReopenPause, cLongestReopenPause);
+    m_ReopenTimer.Reset();
+    if (m_fcnOnCancel)
+        m_fcnOnCancel();
 }
 
 void CHWReal::StoreStatus(const SStatusReply &cs) {
+    const bool fBack = !m_fGetStatusOK;
     m_fGetStatusOK = true;
     const float flFast = m_BlockPressCal.CalFromRaw(cs.flFastVolts);
     const float flSmooth = m_BlockPressCal.CalFromRaw(cs.flSmoothVolts);
@@ -177,7 +212,7 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
     const float flInletTemp = m_InletTempCal.CalFromRaw(cs.flInletOhms);
 
     for (const CStr &cszError : m_errors.Update(cs.aubStatus))
-        ReportHardwareError(cszError);
+        ReportToUser(cszError);
     const bool fError = m_errors.AnySet();
     if (fError && m_fcnOnCancel)
         m_fcnOnCancel();
@@ -215,15 +250,36 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
         r.uiPressureSwitchPeriod = m_gpio.PWMPeriod();
         r.uiPressureSwitchDutyCycle = m_gpio.PWMDutyCycle();
     });
+    if (fBack) {
+        ReportToUser(TranslatedText("Communication with the instrument hardware is restored."),
+                     NLogQuery::ceDefaultInfo);
+        SendHeldCommands();
+    }
 }
 
 void CHWReal::LoseCommunication() {
     if (m_fGetStatusOK)
-        ReportHardwareError(TranslatedText("Cannot communicate with the instrument hardware."));
+        ReportToUser(TranslatedText("Cannot communicate with the instrument hardware."));
     m_fGetStatusOK = false;
     if (m_fcnOnCancel)
         m_fcnOnCancel();
     UpdateState([](SHWState &r) { r.fIsHardwareError = true; });
+}
+
+bool CHWReal::HoldWhileLost(std::function<void()> &rfcnHeld, std::function<void()> fcnCommand) {
+    if (m_fGetStatusOK)
+        return false;
+    rfcnHeld = std::move(fcnCommand);
+    return true;
+}
+
+void CHWReal::SendHeldCommands() {
+    for (std::function<void()> *pfcn : {&m_fcnHeldLED, &m_fcnHeldTempControl}) {
+        std::function<void()> fcn;
+        std::swap(fcn, *pfcn);
+        if (fcn)
+            fcn();
+    }
 }
 
 void CHWReal::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {
@@ -241,14 +297,15 @@ void CHWReal::DoSetAllValves(const TValveStates &cafStates) {
 }
 
 void CHWReal::DoSetLED(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) {
-    if (!ActuationOK())
+    if (HoldWhileLost(m_fcnHeldLED, [=] { DoSetLED(ubRed, ubGreen, ubBlue); }) || !ActuationOK())
         return;
     m_link.SendCommand(ceChannelSetLED, NBoardProtocol::ceSetLED, LEDArgs(ubRed, ubGreen, ubBlue));
     CHWQueueInterface::DoSetLED(ubRed, ubGreen, ubBlue);
 }
 
 void CHWReal::DoSetTempControl(float flCurrent, uint16_t uiFanSpeed) {
-    if (!ActuationOK())
+    if (HoldWhileLost(m_fcnHeldTempControl, [=] { DoSetTempControl(flCurrent, uiFanSpeed); }) ||
+        !ActuationOK())
         return;
     m_link.SendCommand(ceChannelSetTempControl, NBoardProtocol::ceSetTempControl,
                        TempControlArgs(flCurrent, uiFanSpeed));
@@ -277,10 +334,12 @@ void CHWReal::DoDownloadPCBSoftware(const CStr &cszFilename) {
     if (!ActuationOK())
         return;
     // The path comes from the user interface: it goes to dfu-util only as a firmware file.
-    if (!NFirmwareDownload::IsAcceptableFile(cszFilename)) {
+    const std::string szRefusal = NFirmwareDownload::RefusalOf(cszFilename);
+    if (!szRefusal.empty()) {
+        WriteSyslogWarning(("Firmware download refused: " + szRefusal).c_str());
         NLogQuery::Post(TranslatedText("Cannot program PCB."), NLogQuery::ceDefaultError);
         return;
     }
-    NFirmwareDownload::Run(m_link, m_process, cszFilename);
+    NFirmwareDownload::Run(m_link, m_process, cszFilename, m_sFirmwareTimes);
     InitSerialPort();
 }

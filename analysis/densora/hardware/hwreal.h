@@ -9,14 +9,25 @@
 // and fatal error) and serves requests for the rest of its life without the line: commands then
 // change nothing, while calibrations and the pressure channel are still stored.
 //
+// No sender waits for the board: the process takes its requests from the pipe also while it waits
+// for the board, and of the LED colour, the TEC setting, P0, the pressure channel and the
+// calibrations only the latest waits to be served (CQueueProcess's latest-value requests). While
+// the board does not answer, LED and TEC commands are not sent; the latest of each goes out once
+// it answers again. A device that goes away (a USB unplug) is opened again, with growing pauses,
+// until it is back, and set up as at start; the user is told once that communication is back.
+//
 // The calibrations, the pressure channel and the line live in the interface process's copy of
 // the object; a change reaches them only through a request, and they are not stored anywhere.
 
+#include "base/timetimer.h"
 #include "hardware/boarderrors.h"
 #include "hardware/boardlink.h"
+#include "hardware/firmwaredownload.h"
 #include "hardware/gpiopressureswitch.h"
 #include "hardware/hwqueueinterface.h"
 #include "hardware/hwrealrequests.h"
+
+#include <functional>
 
 class CHWReal : public CHWQueueInterface {
 public:
@@ -40,6 +51,10 @@ public:
     static const CTimeInterval cPollWait;
     // The start-up status is asked for until this much time has passed.
     static const CTimeInterval cInitWait;
+    // A device that has gone is looked for again after the first pause, each pause twice the one
+    // before, up to the longest.
+    static const CTimeInterval cFirstReopenPause;
+    static const CTimeInterval cLongestReopenPause;
 
     // In the main process, before any fork: the shared record, the nominal calibrations, and the
     // pressure switch's pins (set up once per process).
@@ -57,12 +72,16 @@ public:
     void SetPressureCal(float flSlope, float flRaw, float flCal) override;
     void SetFlowThresholdToDetect() override;
     void SetFlowThresholdToAdjust() override;
+    // The firmware download's pauses and its programs' time limits; before Start.
+    void SetFirmwareDownloadTimes(const NFirmwareDownload::STimes &csTimes) { m_sFirmwareTimes = csTimes; }
 
 protected:
     // The rest runs in the interface process.
 
     // The process function: sets the line up, then waits for requests and polls, for ever.
     [[noreturn]] void DoRunProcess();
+    // Serves one request read ahead, or else waits for one up to waittime.
+    void ServeRequests(CTimeInterval waittime);
     // Sets the line up; when that fails, never returns (WaitForever).
     void InitSerialPort();
     // Opens and sets up the line and waits for the board. False, with the line closed, the
@@ -76,8 +95,12 @@ protected:
     // Whether a command may use the line; when the set-up failed, tells the user once more.
     bool ActuationOK();
     // One status poll: the channel's spacing, then up to five queries; the first valid reply goes
-    // into the record, five failures count as a loss of communication.
+    // into the record, five failures count as a loss of communication. A device that has gone is
+    // closed, to be opened again (Reopen).
     void PollStatus();
+    // When the pause since the last attempt is over: opens the device and sets the line up as at
+    // start. When that fails, the pause doubles and the cancel callback is called.
+    void Reopen();
 
     // Handlers: the board's command, when the line can be used, then the record's update.
     void DoSetConfig(bool fIs100cm3, float flDefaultTemp) override;
@@ -102,13 +125,24 @@ protected:
     CBoardLink m_link;
     CGPIOPressureSwitch m_gpio;
     bool m_fUsePressureSmooth = false;
+    NFirmwareDownload::STimes m_sFirmwareTimes;
 
 private:
     bool LineUnusable(const char *cszMessage);
     void StoreStatus(const NBoardProtocol::SStatusReply &csReply);
     void LoseCommunication();
+    // While the board does not answer, keeps fcnCommand in rfcnHeld (in place of the one held
+    // before) and returns true.
+    bool HoldWhileLost(std::function<void()> &rfcnHeld, std::function<void()> fcnCommand);
+    void SendHeldCommands();
 
     // The last poll got a valid reply (the board answered the set-up before the first poll).
     bool m_fGetStatusOK = true;
     CBoardErrors m_errors;
+    // The latest LED and TEC commands while the board does not answer.
+    std::function<void()> m_fcnHeldLED;
+    std::function<void()> m_fcnHeldTempControl;
+    // Since the device was found gone, or last looked for; the pause before the next attempt.
+    CTimeTimer m_ReopenTimer;
+    CTimeInterval m_ReopenPause;
 };

@@ -20,10 +20,10 @@
 #include "num/numsmoothsg.h"
 #include "operations/collecteddata.h"
 #include "operations/hwport.h"
-#include "operations/operenums.h"
-#include "operations/operparameters.h"
-#include "operations/operstatus.h"
 #include "operations/sharedstatusprocess.h"
+#include "records/operenums.h"
+#include "records/operparameters.h"
+#include "records/operstatus.h"
 
 #include <cstdint>
 #include <functional>

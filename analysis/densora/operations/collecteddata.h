@@ -13,10 +13,10 @@
 
 #include "base/cstr.h"
 #include "base/timeinterval.h"
-#include "operations/operenums.h"
 #include "pycnometry/calibrationtypes.h"
 #include "pycnometry/samplevolume.h"
-#include "results/resultrecords.h"
+#include "records/operenums.h"
+#include "records/resultrecords.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // application learns how every operation ended, also when it was away at the time.
 
 #include "base/timetimer.h"
-#include "operations/operenums.h"
+#include "records/operenums.h"
 
 #include <cstdint>
 #include <deque>

@@ -13,8 +13,8 @@
 #include "base/cstr.h"
 #include "hardware/valve.h"
 #include "operations/hwport.h"
-#include "operations/operenums.h"
 #include "operations/sharedstatusprocess.h"
+#include "records/operenums.h"
 
 #include <cstdint>
 #include <memory>

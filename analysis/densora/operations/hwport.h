@@ -47,7 +47,7 @@ public:
     virtual void SetTempControl(float flCurrent, uint16_t uiFanSpeed) = 0;
     virtual bool IsTemperatureStable() = 0;
     virtual void SetLEDState(CHWProcess::ELEDState eState) = 0;
-    virtual void SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) = 0;
+    virtual void SetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename) = 0;
 
     // The hardware interface.
 

@@ -31,7 +31,7 @@ bool CHWProcessPort::IsTemperatureStable() { return m_rHWProcess.IsTemperatureSt
 
 void CHWProcessPort::SetLEDState(CHWProcess::ELEDState eState) { m_rHWProcess.SetLEDState(eState); }
 
-void CHWProcessPort::SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) {
+void CHWProcessPort::SetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename) {
     m_rHWProcess.SetDiagnosticLog(eState, cszFilename);
 }
 

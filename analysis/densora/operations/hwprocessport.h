@@ -20,7 +20,7 @@ public:
     void SetTempControl(float flCurrent, uint16_t uiFanSpeed) override;
     bool IsTemperatureStable() override;
     void SetLEDState(CHWProcess::ELEDState eState) override;
-    void SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) override;
+    void SetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename) override;
 
     SHWState GetState() override;
     float GetPressure() override;

@@ -2,7 +2,7 @@
 // How an operation ends early: a cancel request, or a failure with its reason. Both travel by
 // exception through the running operation's waits; the operation loop catches them.
 
-#include "operations/operenums.h"
+#include "records/operenums.h"
 
 #include <exception>
 

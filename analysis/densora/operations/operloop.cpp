@@ -89,7 +89,7 @@ void COperProcess::EndOperation(bool fOtherException) {
     m_eLastOperation = ceIdle;
     m_uiOperID = 0;
     EndStep("enabling the idle process", [&] { EnableIdleOps(true); });
-    EndStep("the diagnostic log", [&] { m_rHW.SetDiagnosticLog(ceAutoOff, ""); });
+    EndStep("the diagnostic log", [&] { m_rHW.SetDiagnosticLog(CDiagLogController::ceAutoOff, ""); });
     EndStep("the LED", [&] { m_rHW.SetLEDState(CHWProcess::ceLEDAnalysisComplete); });
 }
 
@@ -147,7 +147,7 @@ void COperProcess::RunOperation(EOperation eOperation, uint32_t uiOperID, const 
         r.fIsSuspended = false;
         r.fIsWaitingSkip = false;
     });
-    m_rHW.SetDiagnosticLog(ceAutoOn, "");
+    m_rHW.SetDiagnosticLog(CDiagLogController::ceAutoOn, "");
     EnableIdleOps(false);
     WaitForIdleOpsDone(eOperation);
     fcnWork();

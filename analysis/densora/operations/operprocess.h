@@ -21,11 +21,11 @@
 #include "linux/sharedmemblock.h"
 #include "operations/endofoperation.h"
 #include "operations/hwport.h"
-#include "operations/operenums.h"
-#include "operations/operparameters.h"
-#include "operations/operstatus.h"
 #include "operations/operstatuslogger.h"
 #include "operations/sharedstatusprocess.h"
+#include "records/operenums.h"
+#include "records/operparameters.h"
+#include "records/operstatus.h"
 
 #include <cstdint>
 #include <ctime>

@@ -5,8 +5,8 @@
 
 #include "base/cstr.h"
 #include "linux/requestprotocol.h"
-#include "operations/operenums.h"
-#include "operations/operparameters.h"
+#include "records/operenums.h"
+#include "records/operparameters.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // the hardware's.
 
 #include "hardware/diaglogger.h"
-#include "operations/operenums.h"
+#include "records/operenums.h"
 
 namespace NOperation {
 class COperProcess;

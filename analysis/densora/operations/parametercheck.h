@@ -13,7 +13,7 @@
 // finite and not negative, their temperature and expansion finite; enumerations among their
 // values. Fields the operation does not use (another method's pressures) are not checked.
 
-#include "operations/operparameters.h"
+#include "records/operparameters.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "operations/scriptfiles.h"
 
+#include "base/filedesc.h"
 #include "base/utf8convert.h"
-#include "linux/filedesc.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -3,9 +3,9 @@
 
 #include "base/fmt.h"
 #include "base/jsonhelpers.h"
+#include "base/oserror.h"
 #include "hardware/translatedtext.h"
 #include "linux/filedesc.h"
-#include "linux/oserror.h"
 #include "linux/platformpaths.h"
 #include "linux/restapi.h"
 #include "log-query/logquery.h"

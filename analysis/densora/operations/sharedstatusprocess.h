@@ -9,7 +9,7 @@
 // through GetData by their owners as each one's rules say.
 
 #include "linux/sharedmemqueueprocess.h"
-#include "operations/operstatus.h"
+#include "records/operstatus.h"
 
 #include <string>
 

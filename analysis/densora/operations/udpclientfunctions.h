@@ -12,9 +12,9 @@
 
 #include "hardware/hwprocess.h"
 #include "hardware/hwstate.h"
-#include "operations/operenums.h"
-#include "operations/operparameters.h"
-#include "operations/operstatus.h"
+#include "records/operenums.h"
+#include "records/operparameters.h"
+#include "records/operstatus.h"
 
 #include <string>
 

@@ -11,9 +11,9 @@
 #include "hardware/hwstate.h"
 #include "linux/requestprotocol.h"
 #include "linux/udppayload.h"
-#include "operations/operenums.h"
-#include "operations/operparameters.h"
-#include "operations/operstatus.h"
+#include "records/operenums.h"
+#include "records/operparameters.h"
+#include "records/operstatus.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <locale>
 #include <sstream>
+#include <string>
 
 using namespace NUIRequest;
 
@@ -46,9 +47,8 @@ CUIUDPProcess::CUIUDPProcess(int iPort, CHWProcess &rHWProcess, NOperation::COpe
         r.Handle<TSetSimInletPressure>(this, &U::OnSetSimInletPressure),
         r.Handle<TDownloadPCBSoftware>(this, &U::OnDownloadPCBSoftware),
         r.Handle<TSetValvesAndWaitTime, H, const H::SWaitTime &>(&rHWProcess, &H::SetValvesAndWaitTime),
-        r.Handle<TSetValvesAndWaitPressure, H, const H::SWaitPressure &>(&rHWProcess,
-                                                                         &H::SetValvesAndWaitPressure),
-        r.Handle<TSetValvesAndWaitEvac, H, const H::SWaitEvac &>(&rHWProcess, &H::SetValvesAndWaitEvac),
+        r.Handle<TSetValvesAndWaitPressure>(this, &U::OnSetValvesAndWaitPressure),
+        r.Handle<TSetValvesAndWaitEvac>(this, &U::OnSetValvesAndWaitEvac),
         {ceHWIsOperationActive, r.MakeReq(this, &U::OnIsOperationActive)},
         {ceHWIsTemperatureStable, r.MakeReq(this, &U::OnIsTemperatureStable)},
         {ceGetOperationStatus, r.MakeReq(this, &U::OnGetOperationStatus)},
@@ -189,6 +189,17 @@ void CUIUDPProcess::OnDownloadPCBSoftware(const std::string &cszPath) {
         HW().DownloadPCBSoftware(CStr(cszPath));
 }
 
+// A step whose pressure limit is no number would never end.
+void CUIUDPProcess::OnSetValvesAndWaitPressure(const CHWProcess::SWaitPressure &cWait) {
+    if (AllFinite("SetValvesAndWaitPressure", cWait.flPressureMin))
+        m_rHWProcess.SetValvesAndWaitPressure(cWait);
+}
+
+void CUIUDPProcess::OnSetValvesAndWaitEvac(const CHWProcess::SWaitEvac &cWait) {
+    if (AllFinite("SetValvesAndWaitEvac", cWait.flPressureMax))
+        m_rHWProcess.SetValvesAndWaitEvac(cWait);
+}
+
 void CUIUDPProcess::OnCancelOperation() { m_rOperProcess.Cancel(true); }
 
 void CUIUDPProcess::OnHWTempCalibration(uint32_t uiOperID, ETempChannel eChannel) {
@@ -220,7 +231,8 @@ void CUIUDPProcess::OnSetPurgeFlowInfo(float flRequiredTemp) {
 
 void CUIUDPProcess::OnSetDiagnosticLog(bool fOn, const std::string &cszPath) {
     if (IsPath("SetDiagnosticLog", cszPath))
-        m_rHWProcess.SetDiagnosticLog(fOn ? ceManualOn : ceManualOff, CStr(cszPath));
+        m_rHWProcess.SetDiagnosticLog(fOn ? CDiagLogController::ceManualOn : CDiagLogController::ceManualOff,
+                                      CStr(cszPath));
 }
 
 void CUIUDPProcess::OnSetScriptStatus(const std::string &cszText) {

@@ -6,19 +6,20 @@
 //
 // Requests that would carry a value no check downstream can handle are dropped with a syslog
 // line naming the request and the value, at most one a second per request: a float argument that
-// is not finite, a temperature the block cannot reach, a valve or service operation that does
-// not exist, idle-purge settings outside what their fields mean, a path holding a NUL byte.
+// is not finite (also the pressure limit of a valve-and-wait step, which would never end), a
+// temperature the block cannot reach, a valve or service operation that does not exist,
+// idle-purge settings outside what their fields mean, a path holding a NUL byte.
 
+#include "hardware/hwprocess.h"
 #include "hardware/hwstate.h"
 #include "linux/udpprocess.h"
-#include "operations/operenums.h"
-#include "operations/operparameters.h"
-#include "operations/operstatus.h"
+#include "records/operenums.h"
+#include "records/operparameters.h"
+#include "records/operstatus.h"
 
 #include <cstdint>
 #include <string>
 
-class CHWProcess;
 class CHWInterface;
 
 namespace NOperation {
@@ -63,6 +64,8 @@ private:
     void OnSetSimSampleVolume(float flVolume);
     void OnSetSimInletPressure(float flPressure);
     void OnDownloadPCBSoftware(const std::string &cszPath);
+    void OnSetValvesAndWaitPressure(const CHWProcess::SWaitPressure &cWait);
+    void OnSetValvesAndWaitEvac(const CHWProcess::SWaitEvac &cWait);
     void OnCancelOperation();
     void OnHWTempCalibration(uint32_t uiOperID, ETempChannel eChannel);
     void OnOtherOperation(uint32_t uiOperID, int32_t iOper);

@@ -9,7 +9,7 @@
 // staying in the model.
 
 #include "base/formatter.h"
-#include "results/resultrecords.h"
+#include "records/resultrecords.h"
 
 class CReportModel;
 class CReportPageData;

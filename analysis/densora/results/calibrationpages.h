@@ -5,7 +5,7 @@
 // caller.
 
 #include "base/cstr.h"
-#include "results/resultrecords.h"
+#include "records/resultrecords.h"
 
 class CReportModel;
 class CReportPageData;

@@ -5,7 +5,7 @@
 
 #include "base/cstr.h"
 #include "base/timedate.h"
-#include "operations/operenums.h"
+#include "records/operenums.h"
 
 class CReportPageData;
 

@@ -4,7 +4,7 @@
 // preparation and the way pressures settle, followed by the sample log. Every label and fixed
 // value text is translated; texts from the records are shown as they are.
 
-#include "results/resultrecords.h"
+#include "records/resultrecords.h"
 
 class CReportPageData;
 

@@ -6,7 +6,7 @@
 // formats of the instrument's data items; page names, titles and labels are translated. Exceptions
 // of the report model pass to the caller, the pages added so far staying in the model.
 
-#include "results/resultrecords.h"
+#include "records/resultrecords.h"
 
 class CReportModel;
 

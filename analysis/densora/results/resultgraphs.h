@@ -3,7 +3,7 @@
 // cycle number (gaps stay where cycles are excluded), a line at the mean, and a left axis fixed to
 // a range around the mean unless a point lies outside it.
 
-#include "results/resultrecords.h"
+#include "records/resultrecords.h"
 
 class CReportGraphData;
 class CReportPageData;

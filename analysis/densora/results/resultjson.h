@@ -14,7 +14,7 @@
 #include "base/quantityformatter.h"
 #include "pycnometry/cellumet.h"
 #include "pycnometry/pycdataitems.h"
-#include "results/resultrecords.h"
+#include "records/resultrecords.h"
 #include "results/resultstatistics.h"
 
 #include <string>

@@ -13,7 +13,7 @@
 
 #include "pycnometry/calibrationtypes.h"
 #include "pycnometry/cellumet.h"
-#include "results/resultrecords.h"
+#include "records/resultrecords.h"
 
 #include <utility>
 #include <vector>

@@ -3,7 +3,7 @@
 
 #include "base/cstr.h"
 #include "base/timeinterval.h"
-#include "operations/operenums.h"
+#include "records/operenums.h"
 
 // The translated name of an analysis technique; empty for a value that names none.
 CStr TechniqueName(NOperation::EAnalysisType eType);

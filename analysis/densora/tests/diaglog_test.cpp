@@ -23,7 +23,9 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <type_traits>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,7 +78,7 @@ struct SLog {
     // Every request sent so far has been carried out once the header of a last manual log is in
     // its file. Leaves that log running.
     void Sync() {
-        ctrl.SetLog(ceManualOn, "sync");
+        ctrl.SetLog(CDiagLogController::ceManualOn, "sync");
         ASSERT_EQ(WaitForLines(ManualLog("sync"), 1).size(), 1u);
     }
 };
@@ -89,7 +91,7 @@ TEST(DiagLog, TheHeaderAndEachDataLineHaveTheirExactForm) {
     CColumns pressure(&log.ctrl, "\tPressure (psia)", [](std::ostream &r) { r << '\t' << 14.7; });
     CColumns valves(&log.ctrl, "\tInlet", [](std::ostream &r) { r << '\t' << "O"; });
     CTimeTestClock clock(5000000);
-    log.ctrl.SetLog(ceAutoOn, "ignored");
+    log.ctrl.SetLog(CDiagLogController::ceAutoOn, "ignored");
 
     // Minutes since switching on, with 4 decimals.
     const struct {
@@ -137,7 +139,7 @@ TEST(DiagLog, AnAutomaticStartMovesTheEarlierLogsOneNumberUp) {
         for (int i : c.viPresent)
             NTest::WriteFile(NDiagLogFile::AutoLogFullPath(i), "old " + std::to_string(i) + "\n");
         SLog log;
-        log.ctrl.SetLog(ceAutoOn, "");
+        log.ctrl.SetLog(CDiagLogController::ceAutoOn, "");
         const std::vector<std::string> v = WaitForLines(NDiagLogFile::AutoLogFullPath(1), [](const auto &r) {
             return !r.empty() && r[0] == cszHeaderStart;
         });
@@ -153,44 +155,83 @@ TEST(DiagLog, AnAutomaticStartMovesTheEarlierLogsOneNumberUp) {
     }
 }
 
+// The states are the controller's own, with the values and the width that travel in requests.
+TEST(DiagLog, TheLogStatesAreTheControllersOwn) {
+    using EState = CDiagLogController::EDiagLogState;
+    static_assert(std::is_same_v<decltype(std::declval<const CDiagLogController &>().GetState()), EState>);
+    static_assert(std::is_same_v<std::underlying_type_t<EState>, uint16_t>);
+    const std::pair<EState, int> aCases[] = {{CDiagLogController::ceManualOn, 0},
+                                             {CDiagLogController::ceManualOff, 1},
+                                             {CDiagLogController::ceAutoOn, 2},
+                                             {CDiagLogController::ceAutoOff, 3}};
+    for (const auto &c : aCases)
+        EXPECT_EQ(static_cast<int>(c.first), c.second);
+}
+
 TEST(DiagLog, ManualAndAutomaticRequestsFollowTheStateRules) {
     struct SStep {
-        EDiagLogState eState;
+        CDiagLogController::EDiagLogState eState;
         const char *cszName;
     };
     struct SCase {
         const char *cszWhat;
         std::vector<SStep> vSteps; // one data line is added after each
-        EDiagLogState eFinal;
+        CDiagLogController::EDiagLogState eFinal;
         std::string szAuto, szA, szB; // "H" header, "D" data line, per line of the file
     };
     const SCase acCases[] = {
-        {"off at first", {}, ceAutoOff, "", "", ""},
-        {"automatic on and off", {{ceAutoOn, ""}, {ceAutoOff, ""}}, ceAutoOff, "HD", "", ""},
+        {"off at first", {}, CDiagLogController::ceAutoOff, "", "", ""},
+        {"automatic on and off",
+         {{CDiagLogController::ceAutoOn, ""}, {CDiagLogController::ceAutoOff, ""}},
+         CDiagLogController::ceAutoOff,
+         "HD",
+         "",
+         ""},
         {"an automatic request leaves a manual log running",
-         {{ceManualOn, "a"}, {ceAutoOn, ""}, {ceAutoOff, ""}},
-         ceManualOn,
+         {{CDiagLogController::ceManualOn, "a"},
+          {CDiagLogController::ceAutoOn, ""},
+          {CDiagLogController::ceAutoOff, ""}},
+         CDiagLogController::ceManualOn,
          "",
          "HDDD",
          ""},
-        {"manual off stops it", {{ceManualOn, "a"}, {ceManualOff, ""}}, ceManualOff, "", "HD", ""},
+        {"manual off stops it",
+         {{CDiagLogController::ceManualOn, "a"}, {CDiagLogController::ceManualOff, ""}},
+         CDiagLogController::ceManualOff,
+         "",
+         "HD",
+         ""},
         {"after manual off automatic requests count again",
-         {{ceManualOn, "a"}, {ceManualOff, ""}, {ceAutoOn, ""}},
-         ceAutoOn,
+         {{CDiagLogController::ceManualOn, "a"},
+          {CDiagLogController::ceManualOff, ""},
+          {CDiagLogController::ceAutoOn, ""}},
+         CDiagLogController::ceAutoOn,
          "HD",
          "HD",
          ""},
-        {"manual on overrides automatic", {{ceAutoOn, ""}, {ceManualOn, "a"}}, ceManualOn, "HD", "HD", ""},
-        {"a new manual name", {{ceManualOn, "a"}, {ceManualOn, "b"}}, ceManualOn, "", "HD", "HD"},
+        {"manual on overrides automatic",
+         {{CDiagLogController::ceAutoOn, ""}, {CDiagLogController::ceManualOn, "a"}},
+         CDiagLogController::ceManualOn,
+         "HD",
+         "HD",
+         ""},
+        {"a new manual name",
+         {{CDiagLogController::ceManualOn, "a"}, {CDiagLogController::ceManualOn, "b"}},
+         CDiagLogController::ceManualOn,
+         "",
+         "HD",
+         "HD"},
         {"on again appends to the same file",
-         {{ceManualOn, "a"}, {ceManualOff, ""}, {ceManualOn, "a"}},
-         ceManualOn,
+         {{CDiagLogController::ceManualOn, "a"},
+          {CDiagLogController::ceManualOff, ""},
+          {CDiagLogController::ceManualOn, "a"}},
+         CDiagLogController::ceManualOn,
          "",
          "HDHD",
          ""},
         {"an unknown state is refused",
-         {{ceManualOn, "a"}, {static_cast<EDiagLogState>(7), ""}},
-         ceManualOn,
+         {{CDiagLogController::ceManualOn, "a"}, {static_cast<CDiagLogController::EDiagLogState>(7), ""}},
+         CDiagLogController::ceManualOn,
          "",
          "HDD",
          ""},
@@ -222,7 +263,7 @@ TEST(DiagLog, LinesLostWhileTheLoggerIsStoppedAreCountedOnTheNextLineWritten) {
     NTest::CTempPlatformPaths paths;
     SLog log;
     CColumns big(&log.ctrl, "\tBig", [](std::ostream &r) { r << '\t' << std::string(3000, 'x'); });
-    log.ctrl.SetLog(ceAutoOn, "");
+    log.ctrl.SetLog(CDiagLogController::ceAutoOn, "");
     const std::string szFile = NDiagLogFile::AutoLogFullPath(1);
     ASSERT_EQ(WaitForLines(szFile, 1).size(), 1u);
 
@@ -266,7 +307,7 @@ TEST(DiagLog, ALineTooLongForOneRequestIsCountedAsSkipped) {
         const size_t uiSoFar = static_cast<size_t>(r.tellp());
         r << '\t' << std::string(uiTotal - uiSoFar - 2, 'x');
     });
-    log.ctrl.SetLog(ceAutoOn, "");
+    log.ctrl.SetLog(CDiagLogController::ceAutoOn, "");
     const struct {
         size_t uiTotal;
         int iSkippedAfter;
@@ -292,7 +333,7 @@ TEST(DiagLog, AManualLogNeedsAPlainFileName) {
     } reset;
     NTest::CTempPlatformPaths paths;
     SLog log;
-    log.ctrl.SetLog(ceAutoOn, "");
+    log.ctrl.SetLog(CDiagLogController::ceAutoOn, "");
     const struct {
         std::string szName;
         bool fTaken;
@@ -318,8 +359,10 @@ TEST(DiagLog, AManualLogNeedsAPlainFileName) {
     };
     for (const auto &c : acCases) {
         const size_t uiPosts = record.vAdded.size();
-        log.ctrl.SetLog(ceManualOn, c.szName);
-        EXPECT_EQ(log.ctrl.GetState(), c.fTaken ? ceManualOn : ceAutoOn) << c.szName;
+        log.ctrl.SetLog(CDiagLogController::ceManualOn, c.szName);
+        EXPECT_EQ(log.ctrl.GetState(),
+                  c.fTaken ? CDiagLogController::ceManualOn : CDiagLogController::ceAutoOn)
+            << c.szName;
         if (!c.fTaken) {
             ASSERT_EQ(record.vAdded.size(), uiPosts + 1) << c.szName;
             EXPECT_EQ(record.AddedTexts().back(), CDiagLogController::cszRefusedName);
@@ -328,8 +371,8 @@ TEST(DiagLog, AManualLogNeedsAPlainFileName) {
         }
         EXPECT_EQ(record.vAdded.size(), uiPosts) << c.szName;
         EXPECT_EQ(WaitForLines(ManualLog(c.szName), 1).size(), 1u) << c.szName;
-        log.ctrl.SetLog(ceManualOff, "");
-        log.ctrl.SetLog(ceAutoOn, "");
+        log.ctrl.SetLog(CDiagLogController::ceManualOff, "");
+        log.ctrl.SetLog(CDiagLogController::ceAutoOn, "");
     }
     log.Sync();
     // Only the accepted names and the automatic log's folder are there.
@@ -380,7 +423,7 @@ TEST(DiagLog, NothingPlantedAtALogsPathIsFollowedOrWaitedFor) {
         }
         SLog log;
         CColumns columns(&log.ctrl, "\tX", [](std::ostream &r) { r << "\t1"; });
-        log.ctrl.SetLog(c.fAuto ? ceAutoOn : ceManualOn, "planted");
+        log.ctrl.SetLog(c.fAuto ? CDiagLogController::ceAutoOn : CDiagLogController::ceManualOn, "planted");
         log.ctrl.AddLogLine();
         log.ctrl.AddLogLine();
         log.Sync(); // the logger went on
@@ -414,7 +457,7 @@ TEST(DiagLog, TheControllerMakesAMissingAutomaticFolderForItsOwnerOnly) {
     ASSERT_EQ(stat(szFolder.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0755u);
-    log.ctrl.SetLog(ceAutoOn, "");
+    log.ctrl.SetLog(CDiagLogController::ceAutoOn, "");
     EXPECT_EQ(WaitForLines(NDiagLogFile::AutoLogFullPath(1), 1).size(), 1u);
     struct stat stFile;
     ASSERT_EQ(stat(NDiagLogFile::AutoLogFullPath(1).c_str(), &stFile), 0);
@@ -425,12 +468,12 @@ TEST(DiagLog, WithoutBothFoldersTheLoggerKeepsItsFile) {
     NTest::CTempPlatformPaths paths;
     SLog log;
     CColumns columns(&log.ctrl, "\tX", [](std::ostream &r) { r << "\t1"; });
-    log.ctrl.SetLog(ceManualOn, "a");
+    log.ctrl.SetLog(CDiagLogController::ceManualOn, "a");
     log.ctrl.AddLogLine();
     ASSERT_EQ(WaitForLines(ManualLog("a"), 2).size(), 2u);
     std::filesystem::remove(PlatformPaths().szDiagLogFolder);
-    log.ctrl.SetLog(ceAutoOn, ""); // ignored: a manual log runs
-    log.ctrl.SetLog(ceManualOn, "b");
+    log.ctrl.SetLog(CDiagLogController::ceAutoOn, ""); // ignored: a manual log runs
+    log.ctrl.SetLog(CDiagLogController::ceManualOn, "b");
     log.ctrl.AddLogLine();
     const std::vector<std::string> v = WaitForLines(ManualLog("a"), 4);
     ASSERT_EQ(v.size(), 4u);
@@ -448,9 +491,9 @@ TEST(DiagLog, SourcesComeAndGoInEitherOrder) {
     rCtrl.Register(nullptr);
     rCtrl.Register(pB.get()); // twice: two sets of columns
     { CColumns gone(&rCtrl, "\tGone"); }
-    rCtrl.SetLog(ceManualOn, "one");
+    rCtrl.SetLog(CDiagLogController::ceManualOn, "one");
     rCtrl.Unregister(pB.get()); // both times
-    rCtrl.SetLog(ceManualOn, "two");
+    rCtrl.SetLog(CDiagLogController::ceManualOn, "two");
     EXPECT_EQ(WaitForLines(ManualLog("one"), 1), std::vector<std::string>{cszHeaderStart + "\tA\tB\tB"});
     EXPECT_EQ(WaitForLines(ManualLog("two"), 1), std::vector<std::string>{cszHeaderStart + "\tA"});
 

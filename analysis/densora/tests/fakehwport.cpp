@@ -233,7 +233,7 @@ void CFakeHWPort::SetLEDState(CHWProcess::ELEDState eState) {
         m_fcnOnLED(eState);
 }
 
-void CFakeHWPort::SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) {
+void CFakeHWPort::SetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename) {
     Call("SetDiagnosticLog " + std::to_string(eState) + " " + cszFilename.GetStringPtr());
 }
 

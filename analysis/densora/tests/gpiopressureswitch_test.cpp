@@ -1,6 +1,6 @@
+#include "base/filedesc.h"
 #include "hardware/gpiopressureswitch.h"
 #include "hwtestsupport.h"
-#include "linux/filedesc.h"
 #include "temppaths.h"
 #include "testsupport.h"
 

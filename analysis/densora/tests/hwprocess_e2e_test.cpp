@@ -19,6 +19,16 @@ namespace {
 const std::string cszLogTitles = "Local Time\tElapsed Time (min)";
 const size_t cuiTempCtrlColumns = 25;
 
+std::vector<std::string> Split(const std::string &csz) {
+    std::vector<std::string> v(1);
+    for (char c : csz)
+        if (c == '\t')
+            v.emplace_back();
+        else
+            v.back().push_back(c);
+    return v;
+}
+
 size_t Columns(const std::string &csz) {
     size_t n = 1;
     for (char c : csz)
@@ -70,15 +80,25 @@ TEST(SlowHardwareEndToEnd, OnTheSimulator) {
     NTest::CHardwareRig rig(NTest::CHardwareRig::Simulator());
     rig.Start();
     CHWProcess &hw = rig.HW();
-    hw.SetDiagnosticLog(ceAutoOn, "");
+    hw.SetDiagnosticLog(CDiagLogController::ceAutoOn, "");
     hw.GetHW().SetConfig(false, 25.0f);
     ASSERT_TRUE(NTest::WaitForState(hw.GetHW(), [](const SHWState &s) { return s.fIsInit; }));
     RunSteps(rig);
-    hw.SetDiagnosticLog(ceAutoOff, "");
+    usleep(1500 * 1000); // a line at least once a second
+    hw.SetDiagnosticLog(CDiagLogController::ceAutoOff, "");
     usleep(1500 * 1000); // a temperature cycle
 
-    // Without temperature control the hardware process composes no data lines: the header only.
-    EXPECT_EQ(NTest::Lines(rig.AutoLog()), std::vector<std::string>{cszLogTitles + NTest::cszHWStateTitles});
+    // Without temperature control the hardware state is logged all the same, without the
+    // controller's columns.
+    const std::vector<std::string> vszLog = NTest::Lines(rig.AutoLog());
+    ASSERT_GE(vszLog.size(), 3u);
+    EXPECT_EQ(vszLog[0], cszLogTitles + NTest::cszHWStateTitles);
+    for (size_t i = 1; i < vszLog.size(); ++i) {
+        const std::vector<std::string> vszColumns = Split(vszLog[i]);
+        ASSERT_EQ(vszColumns.size(), 2u + 31u) << vszLog[i];
+        EXPECT_EQ(vszColumns[2 + 16].size(), 6u) << "the valve states, O or X each";
+        EXPECT_EQ(vszColumns[2 + 26], "true") << "HW Is Init";
+    }
     EXPECT_EQ(rig.Cancels().Next(100), "<timeout>");
     EXPECT_TRUE(NTest::LogEntries(rig.Web()).empty());
     StopAndCheckNothingIsLeft(rig);
@@ -94,7 +114,7 @@ TEST(SlowHardwareEndToEnd, OnTheBoardEmulator) {
     ASSERT_TRUE(NTest::WaitForState(
         hw.GetHW(),
         [](const SHWState &s) { return s.fIsTempControlActive && s.flTempControlTarget == 25.0f; }, 10000));
-    hw.SetDiagnosticLog(ceAutoOn, "");
+    hw.SetDiagnosticLog(CDiagLogController::ceAutoOn, "");
     const size_t uiFramesBefore = board.Frames("rx").size();
     RunSteps(rig);
 
@@ -116,7 +136,7 @@ TEST(SlowHardwareEndToEnd, OnTheBoardEmulator) {
     EXPECT_GE(uiTEC, 1u);
 
     usleep(2500 * 1000); // two lines or more
-    hw.SetDiagnosticLog(ceAutoOff, "");
+    hw.SetDiagnosticLog(CDiagLogController::ceAutoOff, "");
     usleep(1500 * 1000);
     const std::vector<std::string> vszLog = NTest::Lines(rig.AutoLog());
     ASSERT_GE(vszLog.size(), 3u);
@@ -148,5 +168,47 @@ TEST(SlowHardwareEndToEnd, AnUnreachableBoardGetsNoLEDCommands) {
               std::vector<std::string>{"Post: Cannot connect to instrument hardware."});
     const SHWState s = hw.GetHW().GetState();
     EXPECT_EQ(s.ubLEDRed + s.ubLEDGreen + s.ubLEDBlue, 0);
+    StopAndCheckNothingIsLeft(rig);
+}
+
+// A board that is silent for a long while holds up neither the hardware process nor, once it
+// answers again, the next valve step: no LED frames pile up for it meanwhile.
+TEST(SlowHardwareEndToEnd, ASilentBoardDelaysNoValveStepOnceItAnswersAgain) {
+    NTest::CBoardEmulator board;
+    NTest::CHardwareRig rig(NTest::CHardwareRig::Board(), board.SlavePath());
+    rig.Start();
+    CHWProcess &hw = rig.HW();
+    hw.SetLEDState(CHWProcess::ceLEDWaitingForUser); // a new colour at every refresh
+    ASSERT_TRUE(NTest::WaitForState(hw.GetHW(), [](const SHWState &s) { return s.ulSysTick != 0; }));
+    board.Command("silent on");
+    ASSERT_EQ(NTest::WaitForLogEntries(rig.Web(), 2, 15000).size(), 2u);
+    const double dLost = NTest::BoardClockMs();
+    usleep(15 * 1000 * 1000); // a hundred and fifty LED refreshes
+
+    // The hardware process goes on: a timed step ends on time.
+    hw.SetValvesAndWaitTime({ceVentValve}, CTimeInterval::MilliSec(300u), {});
+    EXPECT_TRUE(rig.WaitForStep(3000));
+    size_t uiLEDFrames = 0;
+    for (const NTest::SBoardFrame &c : board.Frames("rx"))
+        uiLEDFrames += c.dTimeMs > dLost && static_cast<uint8_t>(c.szBytes[1]) == NBoardProtocol::ceSetLED;
+    EXPECT_EQ(uiLEDFrames, 0u);
+
+    board.Command("silent off");
+    const uint32_t ulTick = hw.GetHW().GetState().ulSysTick;
+    ASSERT_TRUE(NTest::WaitForState(
+        hw.GetHW(), [ulTick](const SHWState &s) { return s.ulSysTick != ulTick && !s.fIsHardwareError; },
+        15000));
+    const double dAsked = NTest::BoardClockMs();
+    hw.SetValvesAndWaitTime({ceSampleValve}, CTimeInterval::MilliSec(100u), {});
+    double dSent = 0;
+    for (int i = 0; i < 1000 && dSent == 0; ++i) {
+        usleep(10 * 1000);
+        for (const NTest::SBoardFrame &c : board.Frames("rx"))
+            if (c.dTimeMs > dAsked && NTest::Hex(c.szBytes) == "01 24 08 24 D8")
+                dSent = c.dTimeMs;
+    }
+    ASSERT_NE(dSent, 0.0);
+    EXPECT_LT(dSent - dAsked, 1000.0) << "the valve command waited behind a backlog";
+    ASSERT_TRUE(rig.WaitForStep());
     StopAndCheckNothingIsLeft(rig);
 }

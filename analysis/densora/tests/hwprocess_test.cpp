@@ -155,9 +155,10 @@ TEST(HWProcessRequests, EachSenderWritesItsIdAndArgumentsIntoThePipe) {
           "syslog SetValvesAndWaitEvac: no valve 99, left out",
           "8:00 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00"}},
         {[&] { s.hw.CancelSetValvesAndWait(); }, {"9:"}},
-        {[&] { s.hw.SetDiagnosticLog(ceManualOn, "run 1.txt"); },
+        {[&] { s.hw.SetDiagnosticLog(CDiagLogController::ceManualOn, "run 1.txt"); },
          {"10:00 00 " + NTest::Hex(ArchiveBytes("run 1.txt"))}},
-        {[&] { s.hw.SetDiagnosticLog(ceAutoOff, ""); }, {"10:03 00 " + NTest::Hex(ArchiveBytes(""))}},
+        {[&] { s.hw.SetDiagnosticLog(CDiagLogController::ceAutoOff, ""); },
+         {"10:03 00 " + NTest::Hex(ArchiveBytes(""))}},
     };
     for (const SCase &c : acCases) {
         c.fcnSend();

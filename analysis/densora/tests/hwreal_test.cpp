@@ -31,6 +31,8 @@ public:
                 rRecord.Send(std::to_string(iID) + ":" + NTest::Hex(szPayload));
             };
         m_process.SetRequestMap(std::move(map));
+        // Every request as it was sent, none read ahead or replaced by a newer one.
+        m_process.SetLatestValueRequests({});
     }
 };
 

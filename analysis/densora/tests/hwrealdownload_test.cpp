@@ -6,6 +6,7 @@
 #include "hwtestsupport.h"
 #include "linux/loguipython.h"
 #include "log-query/logquery.h"
+#include "reportpipe.h"
 #include "testsupport.h"
 
 #include <algorithm>
@@ -20,12 +21,36 @@
 
 // The firmware download as the interface process runs it, on a board emulator, with fake dfu-util
 // and reset programs. The three 10 s pauses pass on a test clock; so does the wait between two
-// polls, so the process polls as fast as the board answers.
+// polls, so the process polls as fast as the board answers. The programs run in real time: the
+// waits for them, as long as their time limits, do not pass.
 
 namespace {
 
 const char *const cszResetFrame = "01 55 FD 87";
 const char *const cszCannotProgram = "Post: Cannot program PCB.";
+// The waits that pass on the tests' clock: the pauses, not the programs' time limits.
+const CTimeInterval cPauses = CTimeInterval::Sec(10u);
+
+// The syslog lines reported so far (until none comes for iQuietMs) that begin with cszPrefix.
+std::vector<std::string> SyslogLines(NTest::CReportPipe &rReport, const std::string &cszPrefix,
+                                     int iQuietMs = 500) {
+    std::vector<std::string> v;
+    for (std::string sz = rReport.Next(iQuietMs); sz != "<timeout>"; sz = rReport.Next(iQuietMs))
+        if (sz.rfind("syslog " + cszPrefix, 0) == 0)
+            v.push_back(sz.substr(7));
+    return v;
+}
+
+// Whether a process still runs a program of the folder.
+bool AnyRunsFrom(const std::string &cszFolder) {
+    std::error_code ec;
+    for (const auto &r : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string szCmdLine = NTest::ReadFile(r.path().string() + "/cmdline");
+        if (szCmdLine.find(cszFolder) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 bool IsQuery(const NTest::SBoardFrame &c, NBoardProtocol::EMessageID eID) {
     return c.szBytes.size() > 1 && static_cast<uint8_t>(c.szBytes[1]) == eID;
@@ -91,6 +116,23 @@ protected:
         return {};
     }
 
+    // A download of the firmware: what the board received from the reset frame on (as
+    // DownloadFramesFrom) and the programs' runs since the request.
+    struct SDownload {
+        std::vector<NTest::SBoardFrame> vFrames;
+        std::vector<NTest::SToolRun> vRuns;
+    };
+    SDownload Download() {
+        const size_t n = board.Frames("rx").size();
+        const size_t uiRuns = tools.Runs().size();
+        hw.DownloadPCBSoftware(Firmware());
+        SDownload s;
+        s.vFrames = DownloadFramesFrom(n);
+        const std::vector<NTest::SToolRun> v = tools.Runs();
+        s.vRuns.assign(v.begin() + static_cast<long>(uiRuns), v.end());
+        return s;
+    }
+
     // The message ids in order, runs of the same message shown once: "85 65 64".
     static std::string Sequence(const std::vector<NTest::SBoardFrame> &cv) {
         std::string sz;
@@ -113,7 +155,7 @@ protected:
 
 TEST_F(HWRealDownload, ProgramsTheBoardWithTheLineClosedThenSetsTheLineUpAgainAndPollsOn) {
     CTimeTestClock clock;
-    clock.SetPassWaits(true);
+    clock.SetPassWaitsUpTo(cPauses);
     tools.SetEnd("dfu-util", "exit 0 400"); // long enough to look at the record meanwhile
     Start();
     ASSERT_TRUE(WaitForFirstPoll());
@@ -161,20 +203,33 @@ TEST_F(HWRealDownload, ProgramsTheBoardWithTheLineClosedThenSetsTheLineUpAgainAn
 // The reset program's own status is not looked at. One process serves all cases in turn.
 TEST_F(HWRealDownload, AFailedProgramIsToldAndTheBoardStillRestarted) {
     CTimeTestClock clock;
-    clock.SetPassWaits(true);
+    clock.SetPassWaitsUpTo(cPauses);
+    NTest::CReportPipe report;
+    const NTest::CSyslogToReport syslog(report);
     Start();
     ASSERT_TRUE(WaitForFirstPoll());
+    const std::string cszDfuUtil = tools.Path("dfu-util");
+    const std::string cszReset = tools.Path("python3");
     const struct {
         const char *cszProgram;
         const char *cszEnd; // nullptr: the program is not there
         std::vector<std::string> vszRuns;
         bool fTold;
+        std::string szSyslog; // why, in the system log
     } aCases[] = {
-        {"dfu-util", "exit 1", {"dfu-util", "python3"}, true},
-        {"dfu-util", "kill", {"dfu-util", "python3"}, true},
-        {"dfu-util", nullptr, {"python3"}, true},
-        {"python3", "exit 2", {"dfu-util", "python3"}, false},
-        {"python3", nullptr, {"dfu-util"}, true},
+        {"dfu-util", "exit 1", {"dfu-util", "python3"}, true, cszDfuUtil + " ended with status 1"},
+        {"dfu-util", "kill", {"dfu-util", "python3"}, true, cszDfuUtil + " was ended by signal 9"},
+        {"dfu-util",
+         nullptr,
+         {"python3"},
+         true,
+         "execv failed for " + cszDfuUtil + ": No such file or directory (errno 2)"},
+        {"python3", "exit 2", {"dfu-util", "python3"}, false, cszReset + " ended with status 2"},
+        {"python3",
+         nullptr,
+         {"dfu-util"},
+         true,
+         "execv failed for " + cszReset + ": No such file or directory (errno 2)"},
     };
     for (const auto &c : aCases) {
         SCOPED_TRACE(std::string(c.cszProgram) + " " + (c.cszEnd ? c.cszEnd : "missing"));
@@ -182,23 +237,21 @@ TEST_F(HWRealDownload, AFailedProgramIsToldAndTheBoardStillRestarted) {
             tools.SetEnd(c.cszProgram, c.cszEnd);
         else
             tools.Remove(c.cszProgram);
-        const size_t n = board.Frames("rx").size();
-        const size_t uiRuns = tools.Runs().size();
         const size_t uiEntries = NTest::LogEntries(web).size();
-
-        hw.DownloadPCBSoftware(Firmware());
-        const std::vector<NTest::SBoardFrame> v = DownloadFramesFrom(n);
-        ASSERT_FALSE(v.empty());
-        EXPECT_EQ(Sequence(v), "85 65 64");
+        const SDownload sDownload = Download();
+        ASSERT_FALSE(sDownload.vFrames.empty());
+        EXPECT_EQ(Sequence(sDownload.vFrames), "85 65 64");
         std::vector<std::string> vszRuns;
-        for (const NTest::SToolRun &r : tools.Runs())
+        for (const NTest::SToolRun &r : sDownload.vRuns)
             vszRuns.push_back(r.szName);
-        EXPECT_EQ(std::vector<std::string>(vszRuns.begin() + uiRuns, vszRuns.end()), c.vszRuns);
+        EXPECT_EQ(vszRuns, c.vszRuns);
         EXPECT_EQ(NTest::WaitForLogEntries(web, uiEntries + 1, c.fTold ? 10000 : 300).size() - uiEntries,
                   c.fTold ? 1u : 0u);
         if (c.fTold) {
             EXPECT_EQ(NTest::LogEntries(web).back(), cszCannotProgram);
         }
+        const std::vector<std::string> vszLines = SyslogLines(report, "");
+        EXPECT_TRUE(Holds(vszLines, c.szSyslog)) << ::testing::PrintToString(vszLines);
         EXPECT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) {
             return !s.fPCBDownloadInProgress && HWText(s.szPCBDownloadStatus) == "Resetting to running mode.";
         }));
@@ -215,8 +268,10 @@ TEST_F(HWRealDownload, AFailedProgramIsToldAndTheBoardStillRestarted) {
 // was; the process polls on.
 TEST_F(HWRealDownload, APathThatIsNoFirmwareFileIsRefused) {
     CTimeTestClock clock;
-    clock.SetPassWaits(true);
+    clock.SetPassWaitsUpTo(cPauses);
     std::filesystem::create_directory(tools.Root() + "/tmp/folder.dfu");
+    NTest::CReportPipe report;
+    const NTest::CSyslogToReport syslog(report);
     Start();
     ASSERT_TRUE(WaitForFirstPoll());
     const SHWState sBefore = hw.GetState();
@@ -234,6 +289,14 @@ TEST_F(HWRealDownload, APathThatIsNoFirmwareFileIsRefused) {
         const std::vector<NTest::SBoardFrame> v = board.WaitForFrames("rx", n + 3);
         EXPECT_EQ(Sequence(std::vector<NTest::SBoardFrame>(v.begin() + n, v.end())), "64");
     }
+    // Why, for whoever looks into the system log.
+    EXPECT_EQ(SyslogLines(report, "Firmware download refused"),
+              (std::vector<std::string>{
+                  "Firmware download refused: \"" + aszPaths[0] + "\": No such file or directory",
+                  "Firmware download refused: \"" + aszPaths[1] + "\" is not a regular file",
+                  "Firmware download refused: \"-U\" begins with \"-\"",
+                  "Firmware download refused: \"--reset\" begins with \"-\"",
+                  "Firmware download refused: no path given"}));
     EXPECT_EQ(tools.Runs().size(), 0u);
     const SHWState s = hw.GetState();
     EXPECT_EQ(s.fPCBDownloadInProgress, sBefore.fPCBDownloadInProgress);
@@ -252,5 +315,61 @@ TEST_F(HWRealDownload, NothingHappensWhenTheLineCannotBeUsed) {
                                   "PostOnce: Cannot actuate hardware. No communications with the PCB."}));
     EXPECT_EQ(NTest::Hex(BytesOf(hw.GetState())), NTest::Hex(BytesOf(sBefore)));
     EXPECT_EQ(tools.Runs().size(), 0u);
+    EXPECT_TRUE(pGuard->IsRunning());
+}
+
+// A program that does not end is killed at its time limit (a setting) and told like a failure; the
+// board is restarted and the line set up again all the same. The pauses are shortened here instead
+// of passed on a test clock: the limits are what is tested, in real time.
+TEST_F(HWRealDownload, AProgramThatDoesNotEndIsKilledAtItsLimitAndTheLineSetUpAgain) {
+    NTest::CReportPipe report;
+    const NTest::CSyslogToReport syslog(report);
+    NFirmwareDownload::STimes sTimes;
+    sTimes.pause = CTimeInterval::MilliSec(50u);
+    // Long enough for a program that ends at once to start and end on a loaded machine.
+    sTimes.dfuUtilLimit = CTimeInterval::MilliSec(4000u);
+    sTimes.resetLimit = CTimeInterval::MilliSec(3000u);
+    hw.SetFirmwareDownloadTimes(sTimes);
+    Start();
+    ASSERT_TRUE(WaitForFirstPoll());
+    const struct {
+        const char *cszProgram;
+        double dLimitMs;
+        std::string szSyslog;
+    } aCases[] = {
+        {"dfu-util", 4000, tools.Path("dfu-util") + " did not end within 4000 ms and was killed"},
+        {"python3", 3000, tools.Path("python3") + " did not end within 3000 ms and was killed"},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszProgram);
+        tools.SetEnd(c.cszProgram, "exit 0 600000"); // ten minutes
+        const size_t uiEntries = NTest::LogEntries(web).size();
+        const SDownload sDownload = Download();
+        const std::vector<NTest::SBoardFrame> &v = sDownload.vFrames;
+        ASSERT_FALSE(v.empty());
+        EXPECT_EQ(Sequence(v), "85 65 64");
+        const std::vector<NTest::SToolRun> &vRuns = sDownload.vRuns;
+        ASSERT_EQ(vRuns.size(), 2u) << "the reset program runs after dfu-util all the same";
+        const bool fDfuUtil = c.cszProgram == std::string("dfu-util");
+        const NTest::SToolRun &rHung = vRuns[fDfuUtil ? 0 : 1];
+        EXPECT_EQ(rHung.szName, c.cszProgram);
+        // Killed at its limit, counted from its start (before python3 is ready to note the time):
+        // what follows it comes not at once, and not much later.
+        const double dAfter =
+            fDfuUtil ? vRuns[1].dTimeMs : std::find_if(v.begin(), v.end(), [](const NTest::SBoardFrame &f) {
+                                              return IsQuery(f, NBoardProtocol::ceGetInitStatus);
+                                          })->dTimeMs;
+        EXPECT_GE(dAfter - rHung.dTimeMs, c.dLimitMs / 2);
+        EXPECT_LT(dAfter - rHung.dTimeMs, c.dLimitMs + 10000);
+        EXPECT_FALSE(AnyRunsFrom(tools.Folder())) << "the program was left running";
+        EXPECT_EQ(NTest::WaitForLogEntries(web, uiEntries + 1).size(), uiEntries + 1);
+        EXPECT_EQ(NTest::LogEntries(web).back(), cszCannotProgram);
+        const std::vector<std::string> vszLines = SyslogLines(report, "");
+        EXPECT_TRUE(Holds(vszLines, c.szSyslog)) << ::testing::PrintToString(vszLines);
+        EXPECT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) {
+            return !s.fPCBDownloadInProgress && !s.fIsHardwareFatalError && s.ulSysTick != 0;
+        }));
+        tools.SetEnd(c.cszProgram, "exit 0");
+    }
     EXPECT_TRUE(pGuard->IsRunning());
 }

@@ -18,6 +18,7 @@ namespace {
 
 const char *const cszLoss = "Cannot communicate with the instrument hardware.";
 const char *const cszFan = "Hardware PCB Error: Fan is not spinning.";
+const char *const cszBack = "Communication with the instrument hardware is restored. (severity 3)";
 
 class HWRealPoll : public ::testing::Test {
 protected:
@@ -189,7 +190,7 @@ TEST_F(HWRealPoll, ErrorBitsArePostedOncePerRisingEdgeAndCancelAtEveryPollWhileO
 }
 
 // A poll asks up to five times; five rejected replies are a loss of communication, told once per
-// loss. The error bits keep their states through it.
+// loss, and so is the next valid reply. The error bits keep their states through it.
 TEST_F(HWRealPoll, ALossOfCommunicationIsToldOnceAndTheNextValidReplyEndsIt) {
     struct SStep {
         const char *szName;
@@ -204,16 +205,18 @@ TEST_F(HWRealPoll, ALossOfCommunicationIsToldOnceAndTheNextValidReplyEndsIt) {
                                                std::string("SampleLog: ") + cszLoss};
     const std::vector<std::string> cvszFan = {std::string("Post: ") + cszFan,
                                               std::string("SampleLog: ") + cszFan};
+    const std::vector<std::string> cvszBack = {std::string("Post: ") + cszBack,
+                                               std::string("SampleLog: ") + cszBack};
     const SStep asSteps[] = {
         {"the fan stops", "errors 0x08 0 0", 1, cvszFan, true, 1, false},
         {"the fifth try is valid", "fault crc 4 64", 5, {}, true, 1, false},
         {"five bad replies", "fault crc 5 64", 5, cvszLoss, true, 1, true},
         {"five more", "fault crc 5 64", 5, {}, true, 1, true},
         {"five with a wrong start byte", "fault start 5 64 2", 5, {}, true, 1, true},
-        {"answering, the fan still stopped", "", 1, {}, true, 1, false},
+        {"answering, the fan still stopped", "", 1, cvszBack, true, 1, false},
         {"the fan runs", "errors 0 0 0", 1, {}, false, 0, false},
         {"lost again", "fault id 5 64 65", 5, cvszLoss, true, 1, true},
-        {"answering again", "", 1, {}, false, 0, false},
+        {"answering again", "", 1, cvszBack, false, 0, false},
     };
     NTest::RunIsolated([&] {
         CLogUIPython::Init(NTest::LogRoot(web), true);

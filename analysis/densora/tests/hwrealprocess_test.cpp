@@ -22,6 +22,8 @@ namespace {
 
 const char *const cszFan = "Hardware PCB Error: Fan is not spinning.";
 const char *const cszLoss = "Cannot communicate with the instrument hardware.";
+const char *const cszBack = "Communication with the instrument hardware is restored.";
+const char *const cszInfo = " (severity 3)";
 
 class HWRealProcess : public ::testing::Test {
 protected:
@@ -123,7 +125,13 @@ TEST_F(HWRealProcess, SilenceIsToldOnceCancelsAtEachFailedPollAndEndsWithTheNext
     const uint32_t ulTick = hw.GetState().ulSysTick;
     ASSERT_TRUE(NTest::WaitForState(
         hw, [ulTick](const SHWState &s) { return s.ulSysTick != ulTick && !s.fIsHardwareError; }));
-    EXPECT_EQ(NTest::LogEntries(web).size(), 2u) << "answering again is not told";
+    EXPECT_EQ(NTest::WaitForLogEntries(web, 4),
+              (std::vector<std::string>{std::string("Post: ") + cszLoss, std::string("SampleLog: ") + cszLoss,
+                                        std::string("Post: ") + cszBack + cszInfo,
+                                        std::string("SampleLog: ") + cszBack + cszInfo}))
+        << "answering again is told once";
+    usleep(300 * 1000);
+    EXPECT_EQ(NTest::LogEntries(web).size(), 4u);
 }
 
 TEST_F(HWRealProcess, CommandsGoToTheBoardAndIntoTheRecord) {
@@ -196,4 +204,112 @@ TEST_F(HWRealProcess, AnUnusableLineIsToldOnceAndCommandsChangeNothingButTheRest
     EXPECT_EQ(NTest::Hex(BytesOf(hw.GetState())), NTest::Hex(BytesOf(e)));
     EXPECT_TRUE(pGuard->IsRunning());
     EXPECT_EQ(NTest::LogEntries(web).size(), 6u);
+}
+
+// While the board is silent, the interface process takes requests from its pipe as they come, so
+// that no sender waits for the board; of the colours and settings only the latest is kept, and no
+// LED frame goes to a board that does not answer. Once it answers again, the latest colour goes
+// out and a valve command follows at once.
+TEST_F(HWRealProcess, ASilentBoardHoldsUpNoSenderAndDelaysNoValveCommandOnceItAnswers) {
+    Start();
+    ASSERT_TRUE(WaitForFirstPoll());
+    board.Command("silent on");
+    ASSERT_EQ(NTest::WaitForLogEntries(web, 2, 15000).size(), 2u);
+    const double dLost = NTest::BoardClockMs();
+
+    // Far more than the pipe holds (15 bytes a colour, 18 a setting), as fast as they can go.
+    const NTest::SChildResult r = NTest::RunInChild(
+        [&] {
+            for (int i = 0; i < 20000; ++i) {
+                hw.SetLEDColor(static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 7);
+                if (i % 10 == 0)
+                    hw.SetTempControl(0.001f * static_cast<float>(i), static_cast<uint16_t>(i));
+            }
+            hw.SetTempControl(0.5f, 900);
+            hw.SetLEDColor(1, 2, 3);
+        },
+        20000);
+    EXPECT_TRUE(r.fExited) << "a sender was held up by the silent board";
+    usleep(500 * 1000);
+    size_t uiLEDFrames = 0;
+    for (const NTest::SBoardFrame &c : board.Frames("rx"))
+        uiLEDFrames += c.dTimeMs > dLost && static_cast<uint8_t>(c.szBytes[1]) == NBoardProtocol::ceSetLED;
+    EXPECT_EQ(uiLEDFrames, 0u) << "LED frames to a board that does not answer";
+
+    board.Command("silent off");
+    ASSERT_TRUE(NTest::WaitForState(
+        hw, [](const SHWState &s) { return !s.fIsHardwareError; }, 15000));
+    // The latest colour and setting, each once or so, not the thousands that were asked for.
+    ASSERT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) {
+        return s.ubLEDRed == 1 && s.ubLEDGreen == 2 && s.ubLEDBlue == 3 && s.flHeaterCurrent == 0.5f &&
+               s.uiFanSpeedSet == 900;
+    }));
+    const std::string cszState = board.Command("state");
+    EXPECT_NE(cszState.find("\"led\": [1, 2, 3]"), std::string::npos) << cszState;
+    EXPECT_NE(cszState.find("\"fan\": 900"), std::string::npos) << cszState;
+
+    const size_t n = board.Frames("rx").size();
+    const double dAsked = NTest::BoardClockMs();
+    hw.SetValves(TValveStates{false, true, false, false, false, false});
+    const std::vector<std::string> v = CommandsAfter(n, 1);
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(v.back(), "01 24 08 24 D8");
+    const std::vector<NTest::SBoardFrame> vs = board.Frames("rx");
+    double dSent = 0;
+    for (size_t i = n; i < vs.size() && dSent == 0; ++i)
+        if (static_cast<uint8_t>(vs[i].szBytes[1]) == NBoardProtocol::ceSetValves)
+            dSent = vs[i].dTimeMs;
+    EXPECT_LT(dSent - dAsked, 1000.0) << "the valve command waited behind a backlog";
+}
+
+// A board that goes away (a USB unplug hangs the line up) is opened again, with growing pauses,
+// until it is back; then the line is set up as at start and polled on, in the same process. The
+// user is told once each way.
+TEST_F(HWRealProcess, AnUnpluggedBoardIsFoundAgainWithoutARestartAndToldOnceEachWay) {
+    NTest::CTempDir dir("orvusb");
+    NTest::CBoardEmulator usb({"--device", dir.File("ttyACM0")});
+    paths.Change([&](SPlatformPaths &r) { r.szSerialDevice = usb.SlavePath(); });
+    Start();
+    const pid_t pid = hw.GetProcess().PID();
+    ASSERT_TRUE(WaitForFirstPoll());
+    const std::vector<std::string> cvszBothWays = {
+        std::string("Post: ") + cszLoss, std::string("SampleLog: ") + cszLoss,
+        std::string("Post: ") + cszBack + cszInfo, std::string("SampleLog: ") + cszBack + cszInfo};
+    for (size_t uiRound = 1; uiRound <= 2; ++uiRound) {
+        SCOPED_TRACE("round " + std::to_string(uiRound));
+        usb.Command("unplug");
+        ASSERT_EQ(NTest::WaitForLogEntries(web, 4 * uiRound - 2).size(), 4 * uiRound - 2);
+        // Away for two seconds: a cancel at each attempt to open it again, not at every 50 ms.
+        CancelsUntilQuiet(0);
+        usleep(2000 * 1000);
+        const size_t uiCancels = CancelsUntilQuiet(0).size();
+        EXPECT_GE(uiCancels, 1u);
+        EXPECT_LE(uiCancels, 6u);
+
+        const size_t n = usb.Frames("rx").size();
+        usb.Command("plug");
+        // Opened and set up again: the start-up status, then polls.
+        const std::vector<NTest::SBoardFrame> v = usb.WaitForFrames("rx", n + 3, 15000);
+        ASSERT_GE(v.size(), n + 3);
+        EXPECT_EQ(static_cast<uint8_t>(v[n].szBytes[1]), NBoardProtocol::ceGetInitStatus);
+        EXPECT_EQ(static_cast<uint8_t>(v.back().szBytes[1]), NBoardProtocol::ceGetStatus);
+        ASSERT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) { return !s.fIsHardwareError; }));
+        std::vector<std::string> vszExpected;
+        for (size_t i = 0; i < uiRound; ++i)
+            vszExpected.insert(vszExpected.end(), cvszBothWays.begin(), cvszBothWays.end());
+        EXPECT_EQ(NTest::WaitForLogEntries(web, 4 * uiRound), vszExpected);
+
+        // Commands reach the board again.
+        const size_t nCommands = usb.Frames("rx").size();
+        hw.SetValves(TValveStates{false, false, false, false, true, false});
+        std::vector<std::string> vszCommands;
+        for (const NTest::SBoardFrame &c : usb.WaitForFrames("rx", nCommands + 2))
+            if (static_cast<uint8_t>(c.szBytes[1]) == NBoardProtocol::ceSetValves)
+                vszCommands.push_back(NTest::Hex(c.szBytes));
+        ASSERT_FALSE(vszCommands.empty());
+        EXPECT_EQ(vszCommands.back(), "01 24 20 D4 D8");
+    }
+    EXPECT_TRUE(pGuard->IsRunning());
+    EXPECT_EQ(hw.GetProcess().PID(), pid);
+    EXPECT_FALSE(hw.GetState().fIsHardwareFatalError);
 }

@@ -31,14 +31,6 @@ const char *const cszGoldenStatusReply = "01 40 b0 04 00 00 33 2b 89 44 00 00 7a
                                          "00 00 80 3f 00 00 b4 41 00 00 40 40 00 00 "
                                          "c0 3f 08 00 00 88 00 00 c0 41 66 66 46 40 40 e2 01 00 37 7a";
 
-std::vector<std::string> Lines(const std::string &cszText) {
-    std::vector<std::string> v;
-    std::istringstream is(cszText);
-    for (std::string sz; std::getline(is, sz);)
-        v.push_back(sz);
-    return v;
-}
-
 const std::string cszHWStateTitles =
     "\tHW Pressure (psia)\tHW Fast Pressure (psia)\tHW Smooth Pressure (psia)\tHW Pressure (V)"
     "\tHW Gauge Pressure (psig)\tHW Last P0 (psia)\tHW Block Temp. (C)\tHW Block Temp. (ohms)"

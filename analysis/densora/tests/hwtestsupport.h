@@ -19,8 +19,6 @@ std::string Hex(const std::string &csz);
 // The bytes of "01 a0 ff".
 std::string FromHex(const std::string &cszHex);
 
-// The lines of a text, without their line ends.
-std::vector<std::string> Lines(const std::string &cszText);
 // The titles of the hardware state's columns in a diagnostic log line, each after a tab.
 extern const std::string cszHWStateTitles;
 

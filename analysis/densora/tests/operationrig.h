@@ -9,6 +9,7 @@
 
 #include "children.h"
 #include "fakehwport.h"
+#include "linux/filedesc.h"
 #include "linux/udpprocess.h"
 #include "operations/sharedstatusprocess.h"
 #include "stringtables.h"

@@ -4,6 +4,7 @@
 #include "base/dataarchive.h"
 #include "children.h"
 #include "hwtestsupport.h"
+#include "linux/filedesc.h"
 #include "operationrig.h"
 #include "operations/operexceptions.h"
 #include "operations/operprocess.h"

@@ -4,6 +4,7 @@
 // UDP request server; scripts run with Debian's python3 from the temporary scripts folder.
 #include "children.h"
 #include "hwtestsupport.h"
+#include "linux/filedesc.h"
 #include "operationrig.h"
 #include "operations/operprocess.h"
 #include "udppeer.h"

@@ -101,7 +101,7 @@ using SRunningOperProcess = TRunningOperProcess<NTest::CFakeHWPort>;
 // An instrument whose diagnostic log cannot be switched: an exception of no operation's kind.
 class CFailingLogPort : public NTest::CFakeHWPort {
 public:
-    void SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) override {
+    void SetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename) override {
         NTest::CFakeHWPort::SetDiagnosticLog(eState, cszFilename);
         throw std::runtime_error("no diagnostic log");
     }
@@ -111,8 +111,8 @@ public:
 // has set can be read before the operation itself moves it on.
 class CSlowLogStartPort : public NTest::CFakeHWPort {
 public:
-    void SetDiagnosticLog(EDiagLogState eState, const CStr &cszFilename) override {
-        if (eState == ceAutoOn)
+    void SetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename) override {
+        if (eState == CDiagLogController::ceAutoOn)
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         NTest::CFakeHWPort::SetDiagnosticLog(eState, cszFilename);
     }

@@ -1,7 +1,7 @@
 #include "bytes.h"
 #include "operations/operexceptions.h"
-#include "operations/operparameters.h"
-#include "operations/operstatus.h"
+#include "records/operparameters.h"
+#include "records/operstatus.h"
 
 #include <cstring>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "hardware/hwstate.h"
-#include "operations/operparameters.h"
-#include "operations/operstatus.h"
+#include "records/operparameters.h"
+#include "records/operstatus.h"
 
 #include "linux/udpprocess.h"
 #include "linux/udprequestresponse.h"

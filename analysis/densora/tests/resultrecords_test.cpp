@@ -1,4 +1,4 @@
-#include "results/resultrecords.h"
+#include "records/resultrecords.h"
 
 #include <gtest/gtest.h>
 

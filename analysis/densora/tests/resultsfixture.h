@@ -6,13 +6,13 @@
 #include "base/jsonhelpers.h"
 #include "hardware/densorastrings.h"
 #include "pycnometry/pycstrings.h"
+#include "records/resultrecords.h"
 #include "report/rsdataitembase.h"
 #include "report/rsgraphdata.h"
 #include "report/rsheaderdata.h"
 #include "report/rspagedata.h"
 #include "report/rsreportmodel.h"
 #include "report/rstabledata.h"
-#include "results/resultrecords.h"
 
 #include <gtest/gtest.h>
 #include <string>

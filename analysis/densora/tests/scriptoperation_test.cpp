@@ -5,6 +5,7 @@
 
 #include "children.h"
 #include "hwtestsupport.h"
+#include "linux/filedesc.h"
 #include "operationrig.h"
 #include "operations/operexceptions.h"
 #include "operations/scriptfiles.h"

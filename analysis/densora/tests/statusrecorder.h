@@ -5,6 +5,7 @@
 // sleeping, in steps that see every status of a loop of waits. Make it after the rig, on the
 // stack; it serves only the rig it was made for.
 
+#include "linux/filedesc.h"
 #include "operationrig.h"
 
 #include <functional>

@@ -95,11 +95,11 @@ TEST(TempCtrlLog, TheColumnsFollowThoseOfTheSourcesMadeBefore) {
     NTest::CChildGuard guard(log.GetProcess().PID());
     {
         CHWTempCtrl ctrl(&log);
-        log.SetLog(ceAutoOn, "");
+        log.SetLog(CDiagLogController::ceAutoOn, "");
         log.AddLogLine();
     }
     log.AddLogLine();
-    log.SetLog(ceManualOn, "sync"); // written after everything before it
+    log.SetLog(CDiagLogController::ceManualOn, "sync"); // written after everything before it
     const std::string cszManual = PlatformPaths().szManualDiagLogFolder + "sync";
     for (int i = 0; i < 500 && NTest::ReadFile(cszManual).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

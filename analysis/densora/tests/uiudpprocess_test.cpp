@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace NOperation;
 
@@ -111,8 +112,12 @@ private:
     std::unique_ptr<NTest::CChildGuard> m_pOperation, m_pIdle, m_pServerGuard;
 };
 
-size_t LineCount(const std::string &csz) {
-    return static_cast<size_t>(std::count(csz.begin(), csz.end(), '\n'));
+// The header lines of a diagnostic log: data lines follow them once a second.
+size_t HeaderCount(const std::string &csz) {
+    size_t n = 0;
+    for (const std::string &szLine : NTest::Lines(csz))
+        n += szLine.rfind("Local Time\t", 0) == 0 ? 1 : 0;
+    return n;
 }
 
 } // namespace
@@ -170,16 +175,16 @@ TEST(UIUDPProcessOnTheSimulator, RequestsReachTheHardwareAndTheOperations) {
     // with an empty path, it no longer does.
     const std::string szManualLog = PlatformPaths().szManualDiagLogFolder + "manual.txt";
     s.Send(33, std::string(1, '\1') + "manual.txt");
-    EXPECT_TRUE(s.WaitForFile([&] { return LineCount(NTest::ReadFile(szManualLog)) == 1; }));
-    s.Rig().HW().SetDiagnosticLog(ceAutoOn, CStr(""));
+    EXPECT_TRUE(s.WaitForFile([&] { return HeaderCount(NTest::ReadFile(szManualLog)) == 1; }));
+    s.Rig().HW().SetDiagnosticLog(CDiagLogController::ceAutoOn, CStr(""));
     s.Flush();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(s.Rig().AutoLog(), "");
     s.Send(33, std::string(1, '\0'));
     s.Flush();
-    s.Rig().HW().SetDiagnosticLog(ceAutoOn, CStr(""));
-    EXPECT_TRUE(s.WaitForFile([&] { return LineCount(s.Rig().AutoLog()) == 1; }));
-    EXPECT_EQ(LineCount(NTest::ReadFile(szManualLog)), 1u);
+    s.Rig().HW().SetDiagnosticLog(CDiagLogController::ceAutoOn, CStr(""));
+    EXPECT_TRUE(s.WaitForFile([&] { return HeaderCount(s.Rig().AutoLog()) == 1; }));
+    EXPECT_EQ(HeaderCount(NTest::ReadFile(szManualLog)), 1u);
 
     // The configuration, bytes as the client sends them.
     s.SendRaw(FromHex("01000000 05000000 01 0000A041"));
@@ -219,4 +224,65 @@ TEST(UIUDPProcessOnTheSimulator, DroppedRequestsAreLoggedAndStatusTextsMadeValid
     EXPECT_FALSE(s.HWState().fIsInit);
     EXPECT_NE(s.HWState().flTempControlTarget, 3e38f);
     EXPECT_NEAR(s.HWState().flBlockTemp, 25.0f, 0.01f) << "the simulator's target is unchanged";
+}
+
+namespace {
+
+// The next syslog line of the request server ("<timeout>" when none comes); the simulated
+// hardware's own lines are passed over.
+std::string NextServerLine(NTest::CReportPipe &rReport) {
+    for (;;) {
+        const std::string sz = rReport.Next(5000);
+        if (sz.rfind("syslog UI request ", 0) == 0 || sz.rfind("syslog ", 0) != 0)
+            return sz;
+    }
+}
+
+} // namespace
+
+// A valve-and-wait step whose pressure limit is not a number would never end (no pressure is at
+// least or at most NaN). The server drops it with a syslog line naming the request (the first of
+// each request; the others within a second are held back): the hardware process never sees it,
+// no step starts and no valve moves. A finite step goes through.
+TEST(UIUDPProcessOnTheSimulator, WaitsOnALimitThatIsNoNumberAreDropped) {
+    NTest::CReportPipe report;
+    const NTest::CSyslogToReport syslog(report); // the server forked meanwhile logs through it
+    CServerOnTheSimulator s;
+    const float flNaN = std::numeric_limits<float>::quiet_NaN();
+    const float flInf = std::numeric_limits<float>::infinity();
+    CHWProcess::SWaitPressure sPressure;
+    sPressure.afPreValveState[ceVentValve] = 1;
+    CHWProcess::SWaitEvac sEvac;
+    sEvac.afPreValveState[ceVentValve] = 1;
+    struct SCase {
+        int32_t iID;
+        std::string szPayload;
+        const char *cszRequest;
+    };
+    std::vector<SCase> vCases;
+    for (float fl : {flNaN, flInf, -flInf}) {
+        sPressure.flPressureMin = fl;
+        sEvac.flPressureMax = fl;
+        vCases.push_back({14, Raw(sPressure), "SetValvesAndWaitPressure"});
+        vCases.push_back({15, Raw(sEvac), "SetValvesAndWaitEvac"});
+    }
+    for (size_t i = 0; i < vCases.size(); ++i) {
+        const SCase &c = vCases[i];
+        SCOPED_TRACE(c.cszRequest + (" " + NTest::Hex(c.szPayload.substr(0, 4))));
+        s.Send(c.iID, c.szPayload);
+        // The first of each request, NaN, is logged; the rest within the second are held back.
+        if (i < 2) {
+            EXPECT_EQ(NextServerLine(report), std::string("syslog UI request ") + c.cszRequest +
+                                                  " dropped: a value that is not a finite number");
+        }
+        EXPECT_EQ(s.Query(16), std::string(1, '\0')) << "no step is active";
+        EXPECT_EQ(NTest::ValveNames(s.HWState().afValveOpen), "{}");
+    }
+
+    CHWProcess::SWaitTime sTime;
+    sTime.uiWaitTimeMS = 100;
+    sTime.afPreValveState[ceVentValve] = 1;
+    sTime.afPostValveState[ceVentValve] = 1;
+    s.Send(13, Raw(sTime));
+    EXPECT_TRUE(s.WaitFor([](const SHWState &c) { return NTest::ValveNames(c.afValveOpen) == "{vent}"; }));
 }

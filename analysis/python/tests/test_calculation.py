@@ -69,6 +69,39 @@ class SampleVolume(unittest.TestCase):
         self.assertNotEqual(volume, volume)
 
 
+class Texts(unittest.TestCase):
+    def test_texts_that_would_name_something_else_are_refused(self):
+        # A NUL would end the text (helium for "He\x00N2"); bytes that are no UTF-8 could never be
+        # read back. Bytes of UTF-8 pass.
+        fill = i4720.EFillDirection.ceFillSample
+        takers = {
+            "CCalcSampleVolume": lambda t: i4720.CCalcSampleVolume(t, fill, chambers(11.0, 10.0)).NominalCellVolume(),
+            "GasCompressibilityPsiaKelvin": lambda t: i4720.GasCompressibilityPsiaKelvin(14.7, 300.0, t),
+            "SSampleLogItem": lambda t: str(i4720.SSampleLogItem(orv_cpp.CTimeDate(), t).szMessage),
+        }
+        for name, take in takers.items():
+            for text, error in [("He\x00N2", ValueError), (b"He\x00N2", ValueError), (b"\xff\xfe", ValueError),
+                                (None, TypeError)]:
+                with self.subTest(taker=name, text=text), self.assertRaises(error):
+                    take(text)
+            with self.subTest(taker=name):
+                take(b"Helium")
+        for cls, name in [(i4720.SSampleVolData, "szGas"), (i4720.SHWCalPressureResults, "szGaugeSerial"),
+                          (i4720.SHWCalRTDResults, "szGaugeSerial"), (i4720.SMethodTable, "szOperator")]:
+            record = cls()
+            setattr(record, name, "G-17")
+            for text in ["He\x00N2", b"\xff\xfe", b"G\x00"]:
+                with self.subTest(record=cls.__name__, text=text):
+                    with self.assertRaises(ValueError):
+                        setattr(record, name, text)
+                    self.assertEqual(str(getattr(record, name)), "G-17")
+            setattr(record, name, "Größe".encode())
+            self.assertEqual(str(getattr(record, name)), "Größe")
+        page = i4720.SHWCalPressureResults()
+        page.szGaugeSerial = b"G-18"
+        self.assertIn("G-18", i4720.CalPressureResultsPage(page))
+
+
 class GasCompressibility(unittest.TestCase):
     def test_factors(self):
         # (psia, kelvin, gas, Z): helium at 300 K and 100 kPa (14.503774 psia) 1.000477 as the library's own

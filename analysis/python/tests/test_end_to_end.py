@@ -1,5 +1,6 @@
 """Analyses of the simulated instrument run through i4720 as the web application runs them: the real
 4720analysis --simulate, the stand-in web application receiving the posts."""
+import doctest
 import json
 import os
 import sys
@@ -122,6 +123,13 @@ class EndToEnd(unittest.TestCase, RunChecks):
         self.assertEqual(self.done_post(4243), '{"anl_id":4243,"state":"X"}')
         self.assertEqual(i4720.UDPGetHWState().afValveOpen, CLOSED)
         self.assertEqual([r["cycles"] for r in self.posts_of("/rest/anldata/", 4243)], [1])
+
+    def test_the_readme_session_asks_the_instrument_at_rest(self):
+        """The README's Python session as a reader types it, run by doctest against this instrument."""
+        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "README.md")
+        failed, attempted = doctest.testfile(readme, module_relative=False, encoding="utf-8")
+        self.assertGreater(attempted, 0, "no Python session in the README")
+        self.assertEqual(failed, 0, "the README's Python session does not read as it runs (doctest's report above)")
 
 
 if __name__ == "__main__":

@@ -62,10 +62,14 @@ class TranslationLocale(unittest.TestCase):
         for name in ["../x", "de_DE/../../etc", "", "de DE", "/tmp/x"]:
             with self.subTest(name=name), self.assertRaises(ValueError):
                 set_locale(name)
-        for arguments in [(None, CATALOGUE, "en_US", "UTC"), ("i4720", None, "en_US", "UTC"),
-                          ("i4720", CATALOGUE, None, "UTC"), ("i4720", CATALOGUE, "en_US", None)]:
-            with self.subTest(arguments=arguments), self.assertRaises(TypeError):
-                i4720.SetTranslationLocale4720(*arguments)
+        valid = ["i4720", CATALOGUE, "en_US", "UTC"]
+        for position in range(4):
+            # A NUL would cut the text (another folder or domain); bytes are no text.
+            for value, error in [(None, TypeError), (b"x", TypeError), ("x\x00y", ValueError)]:
+                arguments = list(valid)
+                arguments[position] = arguments[position] + "\x00/etc" if error is ValueError else value
+                with self.subTest(arguments=arguments), self.assertRaises(error):
+                    i4720.SetTranslationLocale4720(*arguments)
         self.assertEqual(orv_cpp.CQuantityFormatter.DecimalPoint(), ",")
         self.assertEqual(page_name(), "Ergebnisse")
 
@@ -91,6 +95,10 @@ class Units(unittest.TestCase):
 
     def test_update_linked_units_of_an_unknown_selection(self):
         self.assertEqual(i4720.UpdateLinkedUnits("NoSuchSelection", 1), "")
+        for name, error in [("GaugePressurePyc\x00x", ValueError), (b"GaugePressurePyc", TypeError),
+                            (None, TypeError)]:
+            with self.subTest(name=name), self.assertRaises(error):
+                i4720.UpdateLinkedUnits(name, 1)
 
 
 class Version(unittest.TestCase):

@@ -108,6 +108,7 @@ class Conversions(unittest.TestCase):
         # (text, stored or the exception)
         cases = [("Helium", "Helium"), ("N" * 31, "N" * 31), ("Stickstoff 5.0 – rein", "Stickstoff 5.0 – rein"),
                  ("", ""), ("N" * 32, ValueError), ("N" * 40, ValueError), ("N" * 30 + "é", ValueError),
+                 ("He\x00N2", ValueError), ("\x00", ValueError),
                  (b"Helium", TypeError), (None, TypeError), (5, TypeError), ("\udc80", UnicodeEncodeError)]
         for record in [i4720.SAnalysisParameters(), i4720.SVolumeCalibrationParameters(),
                        i4720.SInsertMeasurementParameters()]:
@@ -123,7 +124,7 @@ class Conversions(unittest.TestCase):
                         self.assertEqual(record.szGasName, "Argon")
                         if expected is ValueError:
                             self.assertIn("szGasName", str(caught.exception))
-                            self.assertIn("31 bytes", str(caught.exception))
+                            self.assertIn("NUL" if "\x00" in text else "31 bytes", str(caught.exception))
 
     def test_valve_states(self):
         cases = [((True, False, True, False, False, True), (True, False, True, False, False, True)),
@@ -141,6 +142,68 @@ class Conversions(unittest.TestCase):
                         with self.assertRaises(expected):
                             w.afPostValveState = value
                         self.assertEqual(w.afPostValveState, (False,) * 6)
+
+    def test_a_failed_assignment_leaves_the_field_unchanged(self):
+        class Failing:
+            """A sequence of n items whose length or item raises once it has been read k times."""
+            def __init__(self, items, length_fails_after=None, item_fails_at=None):
+                self.items, self.length_fails_after, self.item_fails_at = items, length_fails_after, item_fails_at
+                self.lengths = 0
+
+            def __len__(self):
+                self.lengths += 1
+                if self.length_fails_after is not None and self.lengths > self.length_fails_after:
+                    raise RuntimeError("length fails")
+                return len(self.items)
+
+            def __getitem__(self, index):
+                if index == self.item_fails_at:
+                    raise RuntimeError("item fails")
+                return self.items[index]
+
+        def inserts(volume):
+            result = []
+            for _ in range(3):
+                i = i4720.SInsertCalibration()
+                i.dVolume = volume
+                result.append(i)
+            return tuple(result)
+
+        w = i4720.SWaitTime()
+        p = i4720.SAnalysisParameters()
+        # (record, attribute, value before, a failing sequence of other values, the error)
+        cases = []
+        for length_fails_after, item_fails_at in [(2, None), (3, None), (None, 0), (None, 1), (None, 5)]:
+            cases.append((w, "afPreValveState", (True,) * 6,
+                          Failing([False] * 6, length_fails_after, item_fails_at), RuntimeError))
+        for length_fails_after, item_fails_at in [(2, None), (None, 1), (None, 2)]:
+            cases.append((p, "asInsert", inserts(7.0), Failing(inserts(1.0), length_fails_after, item_fails_at),
+                          RuntimeError))
+        cases += [(w, "afPreValveState", (True,) * 6, [None] * 6, TypeError),
+                  (w, "afPostValveState", (True,) * 6, [True] * 5 + [None], TypeError),
+                  (p, "asInsert", inserts(7.0), (i4720.SInsertCalibration(),) * 2 + (None,), TypeError)]
+        for record, name, before, value, error in cases:
+            with self.subTest(name=name, value=getattr(value, "__dict__", value)):
+                setattr(record, name, before)
+                with self.assertRaises(error):
+                    setattr(record, name, value)
+                after = getattr(record, name)
+                if name == "asInsert":
+                    after, before = [i.dVolume for i in after], [i.dVolume for i in before]
+                self.assertEqual(after, before)
+
+    def test_none_is_no_bool(self):
+        # (record, attribute)
+        cases = [(i4720.SAnalysisParameters(), "fDoPrePurges"), (i4720.SVolumeCalibrationParameters(), "fIsCheck"),
+                 (i4720.SIdlePurgeParameters(), "fIdlePurgeEnabled"), (i4720.SStatus(), "fIsSuspended")]
+        for record, name in cases:
+            with self.subTest(name=name):
+                setattr(record, name, True)
+                with self.assertRaises(TypeError):
+                    setattr(record, name, None)
+                self.assertIs(getattr(record, name), True)
+                setattr(record, name, 0)  # an integer means what Python's truth says
+                self.assertIs(getattr(record, name), False)
 
     def test_inserts_take_exactly_three(self):
         p = i4720.SAnalysisParameters()

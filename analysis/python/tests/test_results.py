@@ -96,6 +96,14 @@ class Records(unittest.TestCase):
         d.vsEquilData = [curve]
         d.vszInsertNames = "ab"
         self.assertEqual(d.vszInsertNames, ("a", "b"))
+        # Names enter as texts do: a NUL or bytes that are no UTF-8 refuse the whole list.
+        for names, error in [(["Cup", "Ring\x00 2"], ValueError), (["Cup", b"\xff"], ValueError),
+                             (["Cup", None], TypeError)]:
+            with self.subTest(names=names), self.assertRaises(error):
+                d.vszInsertNames = names
+            self.assertEqual(d.vszInsertNames, ("a", "b"))
+        d.vszInsertNames = ["Cup", "Größe".encode()]
+        self.assertEqual(d.vszInsertNames, ("Cup", "Größe"))
         read = d.vsEquilData
         self.assertIsInstance(read, tuple)
         self.assertEqual([p.flP for p in read[0].vsEquilPoints], [24.5, 24.25])

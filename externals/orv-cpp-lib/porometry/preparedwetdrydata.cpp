@@ -19,22 +19,34 @@ constexpr double cdShortestStepMin = 1.6666666666666667e-05;
 // Up to this many points the rate comes from finite differences, above it from a smoother.
 constexpr size_t ciMaxDifferencePoints = 15;
 
-// A measured step curve: the wet curve without its point 0, both starting at 0 psig. The flows
-// are at least as many as the pressures.
+// The points from iFirst on whose readings are all numbers (pressure, flow, and for a ramp the
+// time); one that is not would carry into every later step of the calculation. The flows, and for
+// a ramp the times, are at least as many as the pressures.
+std::vector<size_t> UsablePoints(const SRawCurve &cRaw, size_t iFirst, bool fRamp) {
+    std::vector<size_t> vi;
+    for (size_t i = iFirst; i < cRaw.vdPressure.size(); ++i)
+        if (std::isfinite(cRaw.vdPressure[i].Value()) && std::isfinite(cRaw.vdFlow[i].Value()) &&
+            (!fRamp || std::isfinite(cRaw.vdTime[i].Value())))
+            vi.push_back(i);
+    return vi;
+}
+
+// A measured step curve: the wet curve without its point 0, both starting at 0 psig.
 void PrepareStepCurve(const SRawCurve &cRaw, bool fWet, std::vector<TPressure> &rvdPressure,
                       std::vector<TFlow> &rvdFlow) {
     rvdPressure.clear();
     rvdFlow.clear();
-    const size_t iFirst = fWet ? 1 : 0;
-    const size_t n = cRaw.vdPressure.size();
-    if (n <= iFirst)
+    const std::vector<size_t> vi = UsablePoints(cRaw, fWet ? 1 : 0, false);
+    if (vi.empty())
         return;
-    if (cRaw.vdPressure[iFirst] != 0) {
+    if (cRaw.vdPressure[vi.front()] != 0) {
         rvdPressure.emplace_back(0);
         rvdFlow.emplace_back(0);
     }
-    rvdPressure.insert(rvdPressure.end(), cRaw.vdPressure.begin() + iFirst, cRaw.vdPressure.end());
-    rvdFlow.insert(rvdFlow.end(), cRaw.vdFlow.begin() + iFirst, cRaw.vdFlow.begin() + n);
+    for (size_t i : vi) {
+        rvdPressure.push_back(cRaw.vdPressure[i]);
+        rvdFlow.push_back(cRaw.vdFlow[i]);
+    }
 }
 
 // Keeps point 0 and every later point above the last one kept.
@@ -85,18 +97,17 @@ bool TemperaturesUsable(const SRawCurve &cRaw) {
 
 // A ramp curve less the gas that went into the chamber: from 0 psig, each point's flow minus the
 // rate at which the gas quantity in the chamber grew there, never below 0. The wet curve drops
-// its point 0, the dry curve only when it lies at 0 psig. Times, flows and temperatures are at
-// least as many as the pressures.
+// its point 0, the dry curve only when it lies at 0 psig. Temperatures are at least as many as
+// the pressures.
 void CorrectRampCurve(const SRawCurve &cRaw, bool fWet, double dVolume, std::vector<TPressure> &rvdPressure,
                       std::vector<TFlow> &rvdFlow) {
     rvdPressure.clear();
     rvdFlow.clear();
-    const size_t n = cRaw.vdPressure.size();
-    if (n == 0)
+    if (cRaw.vdPressure.empty())
         return;
-    const size_t iFirst = fWet || cRaw.vdPressure[0] == 0 ? 1 : 0;
+    const std::vector<size_t> vi = UsablePoints(cRaw, fWet || cRaw.vdPressure[0] == 0 ? 1 : 0, true);
     std::vector<double> vdQ, vdTime;
-    for (size_t i = iFirst; i < n; ++i) {
+    for (size_t i : vi) {
         // Gas in the chamber at standard conditions, cm³.
         vdQ.push_back((cRaw.vdPressure[i] + cdStandardPsi) / cdStandardPsi * dVolume * cdZeroCelsiusK /
                       (cRaw.vdTemperature[i] + cdZeroCelsiusK));
@@ -106,8 +117,8 @@ void CorrectRampCurve(const SRawCurve &cRaw, bool fWet, double dVolume, std::vec
     rvdPressure.emplace_back(0);
     rvdFlow.emplace_back(0);
     for (size_t k = 0; k < vdRate.size(); ++k) {
-        rvdPressure.push_back(cRaw.vdPressure[iFirst + k]);
-        rvdFlow.emplace_back(std::max(cRaw.vdFlow[iFirst + k] - vdRate[k], 0.0));
+        rvdPressure.push_back(cRaw.vdPressure[vi[k]]);
+        rvdFlow.emplace_back(std::max(cRaw.vdFlow[vi[k]] - vdRate[k], 0.0));
     }
 }
 

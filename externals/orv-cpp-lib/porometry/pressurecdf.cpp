@@ -68,7 +68,8 @@ std::pair<TPressure, TFlow> CPressureCDF::GetPressureFlowAt(TPercent dPercent) c
     for (size_t i = 1; i < m_vdFilterFlowPercent.size(); ++i) {
         const double F0 = m_vdFilterFlowPercent[i - 1].Value(), F1 = m_vdFilterFlowPercent[i].Value();
         const double P0 = m_vdPressure[i - 1].Value(), P1 = m_vdPressure[i].Value();
-        if (P0 < m_dPressureMin || !(F0 < dTarget && dTarget < F1))
+        // A point exactly on the target is the target's point (quantised readings often land there).
+        if (P0 < m_dPressureMin || !(F0 < dTarget && dTarget <= F1))
             continue;
         const double dPressure = (dTarget - F1) * (P1 - P0) / (F1 - F0) + P1;
         const double W0 = m_vdWetFlow[i - 1].Value(), W1 = m_vdWetFlow[i].Value();

@@ -16,9 +16,10 @@ public:
     explicit CPressureCDF(const CPreparedWetDryData &cData);
 
     bool HasDistribution() const { return !m_vdFilterFlowPercent.empty(); }
-    // The pressure at which the cumulative filter flow passes dPercent, with the wet flow there;
+    // The pressure at which the cumulative filter flow reaches dPercent, with the wet flow there;
     // (0, 0) when it never does. Only pairs of points at or above the minimum pressure whose
-    // percentages lie strictly either side of dPercent are looked at.
+    // percentages go from below dPercent to dPercent or above are looked at, so a point exactly on
+    // dPercent is its own answer.
     std::pair<TPressure, TFlow> GetPressureFlowAt(TPercent dPercent) const;
 
     const std::vector<TPressure> &GetPressureVec() const { return m_vdPressure; }

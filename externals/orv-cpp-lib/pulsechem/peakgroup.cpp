@@ -93,6 +93,20 @@ void CPeakGenerator::ProcessGroup(const SIntegrateOptions &crsPrm, double cdMinP
             rsPeak.dEndBase = cadSig[rsPeak.iEndPt];
             IntegPeak(cadSig, cdMinPerPt, rsPeak);
         }
+        // A main peak reaches over the shoulders split off it, whose areas are theirs alone.
+        for (int k = iGrpBeg; k <= iGrpEnd; ++k) {
+            const SPeak &rsShoulder = asPeak[k];
+            if (!rsShoulder.fShoulder || rsShoulder.fReject)
+                continue;
+            for (int m = iGrpBeg; m <= iGrpEnd; ++m) {
+                SPeak &rsMain = asPeak[m];
+                if (!rsMain.fShoulder && !rsMain.fReject && rsMain.iBegPt <= rsShoulder.iBegPt &&
+                    rsShoulder.iEndPt <= rsMain.iEndPt) {
+                    rsMain.dArea -= rsShoulder.dArea;
+                    break;
+                }
+            }
+        }
     }
 }
 

@@ -29,6 +29,9 @@ CCalcBET::CCalcBET(const SInput &rInput)
     for (size_t i = 0; i < N; ++i) {
         const double P = m_vdPressAll[i];
         const short f = m_vfPointType[i];
+        // A reading that is no number is no point, as in the other calculations.
+        if (!std::isfinite(P) || !std::isfinite(m_vdVolsAll[i]))
+            continue;
         if (P >= 1.0 && (f & (cfTakesPart | cfInFitRange)) != 0) {
             m_cErrState.SetErrorState(CErrorState::ceErrDebug, ceBETWarn_RelPressEqual1);
         } else if ((f & cfTakesPart) != 0) {
@@ -81,11 +84,19 @@ bool CCalcBET::DoLineFit() {
         m_cErrState.SetErrorState(CErrorState::ceErrError, ceBETErr_SumZero);
         return false;
     }
-    m_dSurfaceArea = m_cdCrossSection * NGas::cdAvogadro / (S * cdMolarVolumeNm2PerM2);
+    const double dArea = m_cdCrossSection * NGas::cdAvogadro / (S * cdMolarVolumeNm2PerM2);
+    const double dC = S / m_dYIntercept;
+    const double dVM = 1 / (dC * m_dYIntercept);
+    // A fit whose sums overflow, or a cross-section that is no number, gives no result at all.
+    if (!std::isfinite(dArea) || !std::isfinite(dC) || !std::isfinite(dVM)) {
+        m_cErrState.SetErrorState(CErrorState::ceErrError, ceBETErr_NotFinite);
+        return false;
+    }
+    m_dSurfaceArea = dArea;
     m_dSurfaceAreaErr =
         m_dSurfaceArea * std::sqrt(m_dSlopeErr * m_dSlopeErr + m_dYInterceptErr * m_dYInterceptErr) / S;
-    m_dC = S / m_dYIntercept;
-    m_dVM = 1 / (m_dC * m_dYIntercept);
+    m_dC = dC;
+    m_dVM = dVM;
     return true;
 }
 
@@ -93,6 +104,11 @@ bool CCalcBET::DoIsoCalc() {
     m_vdModel.SetDim(m_vdPressAll.size());
     for (size_t j = 0; j < m_vdPressAll.size(); ++j) {
         const double P = m_vdPressAll[j];
+        // A pressure that is no number has no model value to show.
+        if (!std::isfinite(P)) {
+            m_vdModel[j] = 0;
+            continue;
+        }
         double d = (1 - P) * (1 + (m_dC - 1) * P);
         if (std::fabs(d) < cdSmallestDivisor)
             d = cdSmallestDivisor;

@@ -19,6 +19,7 @@ enum EBETError : uint16_t {
     ceBETErr_Yintzero = 1,        // the fitted intercept is exactly 0
     ceBETWarn_RelPressEqual1 = 2, // a taking-part point at P/P0 >= 1 was left out (debug severity)
     ceBETErr_SumZero = 3,         // slope + intercept is exactly 0
+    ceBETErr_NotFinite = 4,       // the surface area, C or the monolayer quantity is no finite number
 };
 
 class CCalcBET {
@@ -32,8 +33,8 @@ public:
 
     // Cross-section 1, no points, state (ceErrError, ceBETErr_toofew).
     CCalcBET();
-    // A point is taken only where all three input vectors hold it; the model still has one
-    // value per pressure.
+    // A point is taken only where all three input vectors hold it, and only when its pressure
+    // and quantity are finite numbers; the model still has one value per pressure.
     explicit CCalcBET(const SInput &rInput);
 
     // The fit range, the taking-part points outside it, and all input points.
@@ -43,7 +44,7 @@ public:
     const CNumVector<double> &GetVectorVolsNonFit() const { return m_vdVolsNonFit; }
     const CNumVector<double> &GetVectorPressAll() const { return m_vdPressAll; }
     const CNumVector<double> &GetVectorVolsAll() const { return m_vdVolsAll; }
-    // The fitted isotherm at every input pressure.
+    // The fitted isotherm at every input pressure (0 at one that is no finite number).
     const CNumVector<double> &GetVectorModel() const { return m_vdModel; }
     const CNumVector<double> &GetVectorTransform() const { return m_vdTransform; }
     const CNumVector<double> &GetVectorTransformNonFit() const { return m_vdTransformNonFit; }

@@ -2,10 +2,10 @@
 // memory begins with 0 and Z row 0 is all ones; neither is stored.
 #include "sorption/gascompressibilitytable.h"
 
+#include "base/filedesc.h"
 #include "base/jsonhelpers.h"
+#include "base/oserror.h"
 #include "base/regularfile.h"
-#include "linux/filedesc.h"
-#include "linux/oserror.h"
 
 #include <cerrno>
 #include <cmath>

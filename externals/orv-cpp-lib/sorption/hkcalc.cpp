@@ -135,7 +135,7 @@ void CHKCalc::ComputeLangmuirVM(const std::vector<double> &cvdPressAll,
     CNumLineFit cFit(CNumLineFit::ceGeneral);
     for (size_t i = 0; i < cvdPressAll.size(); ++i) {
         const double p = cvdPressAll[i];
-        if (p >= cdLangmuirMinPressure && p <= dMaxPress)
+        if (p >= cdLangmuirMinPressure && p <= dMaxPress && std::isfinite(cvdQuantAll[i]))
             cFit.AddPoint(p, LangmuirTransform(p, cvdQuantAll[i]));
     }
     m_fValidLangVM = false;
@@ -164,8 +164,9 @@ void CHKCalc::ComputeWidths() {
     for (size_t m = 0; m < n; ++m) {
         const double p = m_vdPressRel[m];
         // No pore fills at a pressure of 0 or below; a model without a finite lowest pressure
-        // leaves the point to the search, which reports it.
-        if (p <= 0 || p < dPMin || p > cdMaxPressure || std::isnan(p))
+        // leaves the point to the search, which reports it. A reading that is no number is
+        // left out as well.
+        if (p <= 0 || p < dPMin || p > cdMaxPressure || std::isnan(p) || !std::isfinite(m_vdQuantAds[m]))
             continue;
         const double dPrev = m > 0 ? adPoreDia[m - 1] : 0;
         const double L0 = dPrev != 0 ? dPrev : m_cdDSum * cdStartWidthFactor;
@@ -261,17 +262,25 @@ void CHKCalc::ComputeSummaries() {
             m_dMaxPoreVol = adCumlVol[m];
             m_dPressAtMaxPoreVol = m_vdPressRel[m];
         }
-    const double h = adCumlVol[n - 1] / 2;
-    size_t i = 0;
-    while (i < n && !(adCumlVol[i] >= h))
-        ++i;
-    if (i == n)
+    // The median among the points that have a width: a point left out holds no volume.
+    std::vector<size_t> vuiWidth;
+    for (size_t m = 0; m < n; ++m)
+        if (adPoreDia[m] != 0)
+            vuiWidth.push_back(m);
+    if (vuiWidth.empty())
         return;
-    if (i == 0) {
-        m_dMedPoreDia = adPoreDia[0];
+    const double h = adCumlVol[vuiWidth.back()] / 2;
+    size_t k = 0;
+    while (k < vuiWidth.size() && !(adCumlVol[vuiWidth[k]] >= h))
+        ++k;
+    if (k == vuiWidth.size())
+        return;
+    if (k == 0) {
+        m_dMedPoreDia = adPoreDia[vuiWidth[0]];
         return;
     }
-    const double V0 = adCumlVol[i - 1], V1 = adCumlVol[i], w0 = adPoreDia[i - 1], w1 = adPoreDia[i];
+    const size_t i0 = vuiWidth[k - 1], i1 = vuiWidth[k];
+    const double V0 = adCumlVol[i0], V1 = adCumlVol[i1], w0 = adPoreDia[i0], w1 = adPoreDia[i1];
     if (V0 > 0 && V1 > 0 && w0 != 0 && w1 != 0 && V1 != V0) {
         const double lw0 = std::log(w0), lw1 = std::log(w1);
         const double lnMedian =

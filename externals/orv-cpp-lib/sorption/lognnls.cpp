@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -45,8 +46,8 @@ using PMatrix = std::unique_ptr<double *, SMatrixDeleter>;
 constexpr size_t ciMaxTerms = 5;
 // A column interchange is redone from fresh norms once the down-dated ones have lost this share.
 constexpr double cdNormRecomputeFactor = 0.001;
-// Diagonal elements at or below this share of the first one end the pseudo-rank.
-constexpr double cdRankTolerance = 1e-20;
+// A first diagonal element below this leaves no usable pivot.
+constexpr double cdSmallestPivot = 1e-20;
 constexpr double cdSearchTolerance = 1e-5;
 constexpr int ciMaxSearchSteps = 10000;
 
@@ -229,10 +230,14 @@ int CLogNNLS::LeastSquares5d(uint_16 ciNumPoints, double **e, double *b) {
     }
 
     const double dR00 = std::fabs(a[0][0]);
-    if (!(dR00 >= cdRankTolerance))
+    if (!(dR00 >= cdSmallestPivot))
         return 0;
+    // The pseudo-rank ends where a diagonal element is no larger than the rounding of the
+    // arithmetic (an ulp of the first one for each row or column): what lies below is rounding
+    // left by columns that depend on the others (pairs sharing a temperature), not information.
+    const double dRankTolerance = std::numeric_limits<double>::epsilon() * double(std::max(uiM, uiN)) * dR00;
     size_t k = 0;
-    while (k < uiDiag && std::fabs(a[k][k]) > cdRankTolerance * dR00)
+    while (k < uiDiag && std::fabs(a[k][k]) > dRankTolerance)
         ++k;
     if (k == 0)
         return 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <locale>
 #include <stdexcept>
+#include <unicode/uchar.h>
 #include <utility>
 
 // std::wstring_convert is deprecated in C++17 but is the specified converter.
@@ -77,6 +78,30 @@ std::pair<size_t, size_t> CharAround(const std::string& csz, size_t uiOffset) {
 }
 
 } // namespace
+
+std::pair<char32_t, size_t> CharAt(const std::string& csz, size_t uiOffset) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(csz.data()) + uiOffset;
+    size_t uiBad = 0;
+    const size_t uiLen = SequenceLength(p, csz.size() - uiOffset, uiBad);
+    if (uiLen == 0)
+        return {U'\uFFFD', uiBad};
+    // The lead byte's payload bits: 7 for one byte, then 5, 4 and 3.
+    char32_t ch = uiLen == 1 ? p[0] : p[0] & (0x7F >> uiLen);
+    for (size_t k = 1; k < uiLen; ++k)
+        ch = (ch << 6) | (p[k] & 0x3F);
+    return {ch, uiLen};
+}
+
+size_t DisplayWidth(const std::string& csz) {
+    size_t uiWidth = 0;
+    for (size_t i = 0; i < csz.size();) {
+        const std::pair<char32_t, size_t> cChar = CharAt(csz, i);
+        const int iWidth = u_getIntPropertyValue(static_cast<UChar32>(cChar.first), UCHAR_EAST_ASIAN_WIDTH);
+        uiWidth += iWidth == U_EA_WIDE || iWidth == U_EA_FULLWIDTH ? 2 : 1;
+        i += cChar.second;
+    }
+    return uiWidth;
+}
 
 size_t BoundaryAtOrBefore(const std::string& csz, size_t uiOffset) {
     if (uiOffset >= csz.size())

@@ -1,7 +1,7 @@
 #include "linux/answerfifo.h"
 
 #include "base/jsonhelpers.h"
-#include "linux/oserror.h"
+#include "base/oserror.h"
 #include "linux/platformpaths.h"
 
 #include <boost/format.hpp>

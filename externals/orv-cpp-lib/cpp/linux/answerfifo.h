@@ -4,7 +4,7 @@
 // response (int32), and for an input form also the form's JSON length (uint64) and the JSON,
 // native byte order; each answer is written with one write, so it arrives whole.
 
-#include "linux/filedesc.h"
+#include "base/filedesc.h"
 
 #include <cstdint>
 #include <optional>

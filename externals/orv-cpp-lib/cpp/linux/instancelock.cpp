@@ -1,7 +1,7 @@
 #include "linux/instancelock.h"
 
+#include "base/oserror.h"
 #include "base/timetimer.h"
-#include "linux/oserror.h"
 
 #include <cstdlib>
 #include <fcntl.h>

@@ -1,10 +1,10 @@
 #include "linux/loguipython.h"
 
+#include "base/filedesc.h"
 #include "base/jsonhelpers.h"
 #include "base/orvsyslog.h"
 #include "linux/answerfifo.h"
 #include "linux/eventwait.h"
-#include "linux/filedesc.h"
 #include "linux/restapi.h"
 #include "log-query/loguiinput.h"
 

@@ -1,6 +1,6 @@
 #include "linux/platformpaths.h"
 
-#include "linux/oserror.h"
+#include "base/oserror.h"
 
 #include <filesystem>
 

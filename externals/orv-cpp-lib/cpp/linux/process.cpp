@@ -1,11 +1,11 @@
 #include "linux/process.h"
 
+#include "base/filedesc.h"
 #include "base/fmt.h"
 #include "base/orvsyslog.h"
+#include "base/oserror.h"
 #include "base/timetimer.h"
 #include "linux/answerfifo.h"
-#include "linux/filedesc.h"
-#include "linux/oserror.h"
 #include "log-query/logquery.h"
 
 #include <algorithm>

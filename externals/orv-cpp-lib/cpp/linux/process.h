@@ -12,13 +12,14 @@
 // child with _exit or exec in the same way.
 //
 // Operating-system calls (use these, write no loops or reports of your own):
-// - descriptors are owned by CFileDesc; pipes are made with MakePipe (linux/filedesc.h), close-
-//   on-exec like every descriptor the framework makes (open with O_CLOEXEC, sockets with
-//   SOCK_CLOEXEC), so that curl, python3 and other programs started by a child inherit none;
-// - a call interrupted by a signal is retried with RetryInterrupted (linux/oserror.h); whole
-//   buffers move with ReadExactly and WriteAll (linux/filedesc.h);
+// - descriptors are owned by CFileDesc (base/filedesc.h); pipes are made with MakePipe
+//   (linux/filedesc.h), close-on-exec like every descriptor the framework makes (open with
+//   O_CLOEXEC, sockets with SOCK_CLOEXEC), so that curl, python3 and other programs started by a
+//   child inherit none;
+// - a call interrupted by a signal is retried with RetryInterrupted (base/oserror.h); whole
+//   buffers move with ReadExactly and WriteAll (base/filedesc.h);
 // - a failed call is reported with ReportOsError (call, object, errno) to syslog, and a process
-//   that cannot go on ends with EndProcess (linux/oserror.h). Texts that users and peers rely on
+//   that cannot go on ends with EndProcess (base/oserror.h). Texts that users and peers rely on
 //   ("socket creation failed", the CProcessLock messages) stay as they are.
 //
 // Per-process state. A forked child starts with a copy of everything below as it was at the

@@ -3,9 +3,16 @@
 #include "base/bytestreambuf.h"
 #include "base/orvsyslog.h"
 #include "base/timedate.h"
+#include "base/timetimer.h"
 #include "base/unitselection.h"
 #include "linux/eventwait.h"
+#include "base/oserror.h"
 #include "linux/translationlocale.h"
+
+#include <algorithm>
+#include <climits>
+#include <poll.h>
+#include <unistd.h>
 
 const char *CQueueProcess::ms_cszGettextDomain = "";
 
@@ -68,7 +75,77 @@ private:
 
 void CQueueProcess::OnReadReq() {
     // The event wait calls this only while the pipe is readable: Read does not wait for a request.
-    const CRequestPipe::SRequest sReq = m_pipe.Read();
+    if (ReadsAhead())
+        ServeReadAhead();
+    else
+        Serve(m_pipe.Read());
+}
+
+void CQueueProcess::ReadAhead() {
+    if (!ReadsAhead())
+        return;
+    while (m_pipe.HasData()) {
+        if (m_dqReadAhead.size() >= cuiReadAheadMax) {
+            if (!m_fReadAheadFull)
+                WriteSyslogWarning(("Queue of process " + std::to_string(getpid()) + ": " +
+                                    std::to_string(m_dqReadAhead.size()) +
+                                    " requests wait to be served; further ones wait in the pipe")
+                                       .c_str());
+            m_fReadAheadFull = true;
+            return;
+        }
+        CRequestPipe::SRequest sReq = m_pipe.Read();
+        if (m_setLatestValue.count(sReq.iID) != 0) {
+            const auto it = std::find_if(m_dqReadAhead.begin(), m_dqReadAhead.end(),
+                                         [&](const CRequestPipe::SRequest &c) { return c.iID == sReq.iID; });
+            if (it != m_dqReadAhead.end())
+                m_dqReadAhead.erase(it); // superseded
+        }
+        m_dqReadAhead.push_back(std::move(sReq));
+    }
+    m_fReadAheadFull = false;
+}
+
+bool CQueueProcess::ServeReadAhead() {
+    ReadAhead();
+    if (m_dqReadAhead.empty())
+        return false;
+    // Off the list before it is served: its handler may read ahead in turn.
+    const CRequestPipe::SRequest sReq = std::move(m_dqReadAhead.front());
+    m_dqReadAhead.pop_front();
+    Serve(sReq);
+    return true;
+}
+
+void CQueueProcess::ReadAheadFor(CTimeInterval interval, int fdWake) {
+    const CTimeTimer timer;
+    for (;;) {
+        ReadAhead();
+        const CTimeInterval elapsed = timer.Elapsed();
+        if (elapsed >= interval)
+            return;
+        const CTimeInterval remaining = interval - elapsed;
+        // A full list takes nothing more: the pipe would only wake the wait again and again.
+        pollfd asPoll[2] = {{fdWake, POLLIN, 0},
+                            {ReadsAhead() && !m_fReadAheadFull ? m_pipe.ReadID() : -1, POLLIN, 0}};
+        const uint32_t uiMs = CTimeTimer::RealWaitTime(remaining).MilliSeconds();
+        const int iReady = RetryInterrupted(
+            [&] { return poll(asPoll, 2, static_cast<int>(std::min<uint32_t>(uiMs, INT_MAX))); });
+        if (iReady < 0) {
+            ReportOsError("poll", "the requests of process " + std::to_string(getpid()));
+            return;
+        }
+        if (iReady == 0) {
+            // The whole interval has passed, in real time or on a test clock.
+            CTimeTimer::PassIdleWait(remaining);
+            return;
+        }
+        if (asPoll[0].revents != 0)
+            return;
+    }
+}
+
+void CQueueProcess::Serve(const CRequestPipe::SRequest &sReq) {
     auto it = m_idCallbackMap.find(sReq.iID);
     if (it == m_idCallbackMap.end())
         return;

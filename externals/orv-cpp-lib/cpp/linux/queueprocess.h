@@ -1,15 +1,24 @@
 #pragma once
 // CQueueProcess: a process object whose child serves requests that any process sends through
 // the object's request pipe. Requests are one-way; their arguments travel as archive bytes.
+//
+// A queue may declare latest-value requests (a colour, a setting: only the newest counts). It
+// then reads ahead: its process takes the requests from the pipe as soon as it looks, also while
+// it waits for something else, into a list of its own that it serves in order, one request a
+// pass, and a newer latest-value request replaces the one of its id still waiting there. So a
+// process that is slow to serve (a device that does not answer) never holds up its senders, and
+// its backlog holds at most one request of each such id.
 
 #include "base/dataarchive.h"
 #include "linux/commonrequests.h"
 #include "linux/process.h"
 #include "linux/requestpipe.h"
 
+#include <deque>
 #include <functional>
 #include <istream>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -34,8 +43,26 @@ public:
     CQueueProcess(const CQueueProcess &) = delete;
     CQueueProcess &operator=(const CQueueProcess &) = delete;
 
+    // At most this many requests wait in the list of a queue that reads ahead; beyond, the rest
+    // waits in the pipe (latest-value requests count once per id).
+    static constexpr size_t cuiReadAheadMax = 1024;
+
     // Takes the owner's map; the common requests are added where the owner has none.
     void SetRequestMap(CIDCallBackMap &&rIDMap);
+    // The latest-value requests, set before the process is started; the queue then reads ahead.
+    void SetLatestValueRequests(std::set<int> setIDs) { m_setLatestValue = std::move(setIDs); }
+
+    // In the owning process of a queue that reads ahead (in any other queue they read nothing):
+    // Takes every request now in the pipe into the list, serving none.
+    void ReadAhead();
+    // Reads ahead, then serves the oldest request of the list; false when none was waiting. The
+    // process's loop calls it before it waits for requests: the event wait sees only the pipe.
+    bool ServeReadAhead();
+    // Waits for the interval, or until fdWake (unless -1) is readable, reading ahead meanwhile;
+    // serves nothing. For a process that is busy with something else for a while.
+    void ReadAheadFor(CTimeInterval interval, int fdWake = -1);
+    // Readable when a request comes: whoever waits for something else wakes for it to read ahead.
+    int RequestReadID() const { return m_pipe.ReadID(); }
     void AddSubprocess(CQueueProcess *pProcess) { m_SubprocessVect.push_back(pProcess); }
     bool IsBlocking() const { return m_pipe.IsBlocking(); }
 
@@ -91,6 +118,9 @@ protected:
 private:
     bool SendRequest(int iID, CRequestPipe::CRequest &rRequest);
     void OnReadReq();
+    bool ReadsAhead() const { return !m_setLatestValue.empty(); }
+    // Calls the request's handler.
+    void Serve(const CRequestPipe::SRequest &sReq);
     void DoUpdateUnitSelections(const std::string &cszSelectionJson);
     void DoUpdateTranslationLocale(const std::string &cszLocale);
     void DoUpdateTimeZone(const std::string &cszTimeZone);
@@ -100,6 +130,11 @@ private:
     // The stream over the request being served (OnReadReq).
     std::istream m_isRequest{nullptr};
     std::vector<CQueueProcess *> m_SubprocessVect;
+    std::set<int> m_setLatestValue;
+    // In the owning process: the requests read ahead, oldest first.
+    std::deque<CRequestPipe::SRequest> m_dqReadAhead;
+    // The list was full when the pipe still held requests (told to syslog once).
+    bool m_fReadAheadFull = false;
 
     static const char *ms_cszGettextDomain;
 };

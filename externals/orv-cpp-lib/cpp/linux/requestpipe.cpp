@@ -1,9 +1,11 @@
 #include "linux/requestpipe.h"
 
 #include "base/bytestreambuf.h"
-#include "linux/oserror.h"
+#include "base/oserror.h"
+#include "linux/filedesc.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 std::vector<char> CRequestPipe::ms_vszBuffer(CRequestPipe::cuiNonBlockingMax);
@@ -76,6 +78,12 @@ bool CRequestPipe::Write(int iID, const std::string &cszPayload) {
     CRequest request;
     request.Stream().write(cszPayload.data(), static_cast<std::streamsize>(cszPayload.size()));
     return Write(iID, request);
+}
+
+bool CRequestPipe::HasData() const {
+    pollfd sPoll = {m_iReadID.Get(), POLLIN, 0};
+    return m_iReadID.IsOpen() && RetryInterrupted([&] { return poll(&sPoll, 1, 0); }) == 1 &&
+           (sPoll.revents & POLLIN) != 0;
 }
 
 CRequestPipe::SRequest CRequestPipe::Read() {

@@ -2,7 +2,7 @@
 // CRequestPipe: the pipe through which any process sends a queue process its requests. A request
 // is its id (int32), its payload length (uint64), both little-endian, then the payload bytes.
 
-#include "linux/filedesc.h"
+#include "base/filedesc.h"
 
 #include <cstdint>
 #include <ostream>
@@ -54,6 +54,8 @@ public:
     // The same for a payload of ready bytes.
     bool Write(int iID, const std::string &cszPayload);
 
+    // Whether a request (or a part of one) waits in the pipe now.
+    bool HasData() const;
     // Reads one whole request, waiting for it. The byte stream cannot be resynchronised: a
     // request that ends early or announces more than cuiMaxPayload bytes ends the process with
     // a message.

@@ -1,9 +1,9 @@
 #include "linux/restapi.h"
 
 #include "base/orvsyslog.h"
+#include "base/oserror.h"
 #include "base/timetimer.h"
 #include "linux/filedesc.h"
-#include "linux/oserror.h"
 
 #include <algorithm>
 #include <csignal>

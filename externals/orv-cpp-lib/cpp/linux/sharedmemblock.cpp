@@ -1,6 +1,6 @@
 #include "linux/sharedmemblock.h"
 
-#include "linux/oserror.h"
+#include "base/oserror.h"
 
 #include <cerrno>
 #include <sys/ipc.h>

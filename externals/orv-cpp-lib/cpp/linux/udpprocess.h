@@ -6,9 +6,9 @@
 // the payload; at most 4096 bytes in all. A datagram that is dropped (too long, shorter than its
 // values, an id without a handler) gets a syslog line, at most one a second per kind.
 
+#include "base/filedesc.h"
 #include "base/syslogratelimit.h"
 #include "linux/commonrequests.h"
-#include "linux/filedesc.h"
 #include "linux/process.h"
 #include "linux/udppayload.h"
 

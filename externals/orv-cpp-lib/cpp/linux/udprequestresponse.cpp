@@ -1,6 +1,6 @@
 #include "linux/udprequestresponse.h"
 
-#include "linux/oserror.h"
+#include "base/oserror.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -3,8 +3,8 @@
 // of id (int32), payload length (uint32) and payload; a query waits at most two seconds for a
 // reply of exactly the expected size from the server's address.
 
+#include "base/filedesc.h"
 #include "linux/commonrequests.h"
-#include "linux/filedesc.h"
 #include "linux/udppayload.h"
 
 #include <netinet/in.h>

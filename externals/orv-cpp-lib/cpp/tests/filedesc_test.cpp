@@ -1,7 +1,7 @@
 #include "base/orvsyslog.h"
+#include "base/oserror.h"
 #include "linux/answerfifo.h"
 #include "linux/filedesc.h"
-#include "linux/oserror.h"
 #include "linux/platformpaths.h"
 #include "linux/requestpipe.h"
 #include "linux/udprequestresponse.h"

@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
@@ -290,4 +291,116 @@ TEST(QueueProcess, HandlerThatWaitsServesLaterRequestsAndThenReadsOnInItsOwn) {
     queue.SendReq(2, int32_t(9));
     EXPECT_EQ(report.Next(), "inner 9");
     EXPECT_EQ(report.Next(), "outer 5 outer text whole");
+}
+
+namespace {
+
+// A queue with latest-value requests (id 4) beside ordinary ones (id 3), whose process serves what
+// it read ahead as the hardware interface process does. Request 9 holds the process until the test
+// writes a byte into Go(); request 8 reads ahead meanwhile instead of sleeping. Every handler
+// reports "<id>:<int32 argument>".
+struct CReadAheadQueue {
+    NTest::CReportPipe &rReport;
+    SPipe go = MakePipe("the test's go-ahead");
+    CQueueProcess queue{nullptr, true};
+
+    explicit CReadAheadQueue(NTest::CReportPipe &r) : rReport(r) {
+        queue.SetProcessFcn([this] {
+            for (;;)
+                if (!queue.ServeReadAhead())
+                    queue.Wait().WaitTimeOrEvent(CTimeInterval::MilliSec(200u));
+        });
+        queue.SetRequestMap({{3, Report(3)},
+                             {4, Report(4)},
+                             {8,
+                              [this](CDataArchive &) {
+                                  queue.ReadAheadFor(CTimeInterval::Sec(20u), go.fdRead.Get());
+                                  TakeGo("8");
+                              }},
+                             {9, [this](CDataArchive &) { TakeGo("9"); }}});
+        queue.SetLatestValueRequests({4});
+    }
+    CQueueProcess::FnReceiveReq Report(int iID) {
+        return [this, iID](CDataArchive &rAr) {
+            int32_t i = -1;
+            Serialize(rAr, i);
+            rReport.Send(std::to_string(iID) + ":" + std::to_string(i));
+        };
+    }
+    void TakeGo(const char *cszWho) {
+        char ch = 0;
+        ReadExactly(go.fdRead.Get(), &ch, 1);
+        rReport.Send(std::string(cszWho) + ":go");
+    }
+    void Go() { WriteAll(go.fdWrite.Get(), "g", 1); }
+    void Start() {
+        queue.RunProcess("test");
+        pGuard = std::make_unique<NTest::CChildGuard>(queue.PID());
+    }
+
+    std::unique_ptr<NTest::CChildGuard> pGuard; // ends the process before the queue goes
+};
+
+} // namespace
+
+// Requests that arrive while the process is busy: a latest-value request replaces the one of its
+// id still waiting and takes the place of the newer one; the others keep their order.
+TEST(QueueProcess, ALatestValueRequestReplacesTheOneOfItsIdStillWaiting) {
+    NTest::CReportPipe report;
+    CReadAheadQueue q(report);
+    q.Start();
+
+    q.queue.SendReq(9);
+    for (int32_t i : {1, 2, 3})
+        q.queue.SendReq(4, i);
+    q.queue.SendReq(3, int32_t(10));
+    q.queue.SendReq(4, int32_t(4));
+    q.queue.SendReq(3, int32_t(11));
+    q.queue.SendReq(4, int32_t(5));
+    q.queue.SendReq(3, int32_t(12));
+    q.Go();
+    std::vector<std::string> v;
+    for (int i = 0; i < 5; ++i)
+        v.push_back(report.Next(5000));
+    EXPECT_EQ(v, (std::vector<std::string>{"9:go", "3:10", "3:11", "4:5", "3:12"}));
+    EXPECT_EQ(report.Next(300), "<timeout>") << "the superseded values are never served";
+}
+
+// A process that waits for something else reads its requests meanwhile: a sender of many more
+// requests than the pipe holds is never held up, and of the latest-value ones only the last is
+// served; every other request is served, in order, also beyond what the list holds at once.
+TEST(QueueProcess, AProcessThatReadsAheadWhileItWaitsNeverHoldsUpItsSenders) {
+    NTest::CReportPipe report;
+    CReadAheadQueue q(report);
+    q.Start();
+
+    q.queue.SendReq(8);
+    // 50000 requests of 16 bytes: twelve times what the pipe holds.
+    const NTest::SChildResult r = NTest::RunInChild(
+        [&] {
+            for (int32_t i = 0; i < 50000; ++i)
+                q.queue.SendReq(4, i);
+        },
+        10000);
+    EXPECT_TRUE(r.fExited) << "the sender was held up";
+    q.Go();
+    EXPECT_EQ(report.Next(5000), "8:go");
+    EXPECT_EQ(report.Next(5000), "4:49999");
+
+    q.queue.SendReq(8);
+    const int32_t ciOthers = 3000;
+    const NTest::SChildResult rOthers = NTest::RunInChild(
+        [&] {
+            for (int32_t i = 0; i < ciOthers; ++i)
+                q.queue.SendReq(3, i);
+        },
+        10000);
+    EXPECT_TRUE(rOthers.fExited);
+    q.Go();
+    EXPECT_EQ(report.Next(5000), "8:go");
+    int32_t iNext = 0;
+    for (; iNext < ciOthers; ++iNext)
+        if (report.Next(5000) != "3:" + std::to_string(iNext))
+            break;
+    EXPECT_EQ(iNext, ciOthers) << "served in order, none lost";
 }

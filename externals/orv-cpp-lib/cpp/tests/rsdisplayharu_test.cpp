@@ -2,6 +2,7 @@
 // content streams) and poppler-utils (pixels at 72 dpi without smoothing, text, fonts, page size).
 
 #include "view/rsdisplayharu.h"
+#include "view/rsharufonts.h"
 
 #include "harudocument.h"
 #include "pdfreadback.h"
@@ -13,8 +14,10 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 
 using namespace NTest;
@@ -275,6 +278,48 @@ TEST_F(ReportDisplayHaru, FontFilesAreEmbeddedAndTheirTextsFoundAgain) {
     }
 }
 
+// With a second font, each run of characters is drawn with a font that has them: Latin letters
+// with Noto Sans, CJK ideographs with Droid Sans Fallback, along the text's direction.
+TEST_F(ReportDisplayHaru, RunsOfCharactersTakeAFontThatHasThem) {
+    CHaruDocument cDoc;
+    const char *pszSecond =
+        HPDF_LoadTTFontFromFile(cDoc.Doc(), BasePlatformPaths().szCJKFontFile.c_str(), HPDF_TRUE);
+    ASSERT_NE(pszSecond, nullptr);
+    auto pFonts = std::make_shared<CHaruFonts>(cDoc.Doc(), cDoc.Font(), pszSecond);
+    for (const int iOrientation : {0, 900}) {
+        CReportDisplayHaru cPage(cDoc.Doc(), pFonts);
+        auto cFont = cPage.FontContext(CReportDataItemBase::ceText, culBlack, iOrientation);
+        cPage.TextOut(100, 400,
+                      "ab\xE8\xA9\xA6\xE6\x96\x99"
+                      "cd");
+        cPage.DrawTextWithBreak("\xE8\xA9\xA6\xE6\x96\x99 volume", CReportDisplay::ceTextAlignLeft,
+                                SRect(300, 100, 500, 120));
+        // One font's width: "試料" as wide as two ideographs of Droid Sans Fallback.
+        EXPECT_EQ(cPage.CalcTextExtent("\xE8\xA9\xA6\xE6\x96\x99").first, 26);
+    }
+    const std::string szPdf = m_cDir.File("fonts.pdf");
+    ASSERT_TRUE(cDoc.Save(szPdf));
+    for (int iPage : {1, 2}) {
+        SCOPED_TRACE(iPage);
+        const std::map<uint32_t, std::set<std::string>> cFonts = CharacterFonts(szPdf, iPage);
+        for (const uint32_t uiChar : {'a', 'b', 'c', 'd', 'v', 'o', 'l', 'u', 'm', 'e'})
+            EXPECT_EQ(cFonts.at(uiChar), std::set<std::string>{"NotoSans-Regular"}) << char(uiChar);
+        for (const uint32_t uiChar : {0x8A66u, 0x6599u})
+            EXPECT_EQ(cFonts.at(uiChar), std::set<std::string>{"DroidSansFallback"}) << uiChar;
+    }
+    EXPECT_THAT(PdfText(szPdf, 1), HasSubstr("ab\xE8\xA9\xA6\xE6\x96\x99"
+                                             "cd"));
+    // Turned by 90 degrees, the runs follow each other upwards on one vertical.
+    const std::vector<SPdfWord> vTurned = PdfWords(szPdf, 2);
+    double dXMin = 1e9, dXMax = 0;
+    for (const SPdfWord &w : vTurned)
+        if (w.dXMin < 200) {
+            dXMin = std::min(dXMin, w.dXMin);
+            dXMax = std::max(dXMax, w.dXMax);
+        }
+    EXPECT_LT(dXMax - dXMin, 20);
+}
+
 TEST(ReportDisplayHaruText, WideningMovesTheEdgesByTheAlignment) {
     struct SCase {
         ETextAlign eAlign;
@@ -323,17 +368,30 @@ TEST_F(ReportDisplayHaru, DrawTextPlacesTheTextInItsWidenedRectangle) {
         iTop += 50;
     }
     pPage->DrawText("Centred", CReportDisplay::ceTextAlignCenter, SRect(300, iTop, 320, iTop + 20));
+    // In the top font's colour, whatever a TextOut before left.
+    {
+        auto cFont = pPage->FontContext(CReportDataItemBase::ceText, culRed);
+        pPage->TextOut(100, 600, "Red");
+    }
+    {
+        auto cFont = pPage->FontContext(CReportDataItemBase::ceText, culBlue);
+        pPage->DrawText("Blue", CReportDisplay::ceTextAlignLeft, SRect(300, 650, 400, 670));
+    }
+    pPage->DrawText("Black", CReportDisplay::ceTextAlignLeft, SRect(300, 700, 400, 720));
     const std::string szPdf = Save();
     const std::string szBoxes = PdfText(szPdf, 1, true);
     for (const SCase &c : acCases)
         EXPECT_NEAR(WordBox(szBoxes, c.pszWord, c.pszAttr), c.dAt, 0.5) << c.pszWord;
     EXPECT_NEAR((WordBox(szBoxes, "Centred", "xMin") + WordBox(szBoxes, "Centred", "xMax")) / 2, 310, 0.5);
-    // DrawText sets no colour of its own.
-    EXPECT_TRUE(OperatorLines(PdfPageContent(szPdf, 1), "rg").empty());
+    const std::vector<std::string> vszFill = OperatorLines(PdfPageContent(szPdf, 1), "rg");
+    ASSERT_GE(vszFill.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(vszFill.end() - 3, vszFill.end()),
+              (std::vector<std::string>{"1 0 0 rg", "0 0 1 rg", "0 0 0 rg"}));
 }
 
 TEST_F(ReportDisplayHaru, DrawTextCalcHeightCountsTheLinesItDraws) {
-    // "aaaa" is 29.17 points wide, "aaaa aaaa " fits 62 points; an unbroken CJK text never wraps.
+    // "aaaa" is 29.17 points wide, "aaaa aaaa " fits 62 points, "a" 7.29; a word wider than the
+    // column is cut between two characters, at least one a line.
     struct SCase {
         const char *pszText;
         int iWidth;
@@ -345,10 +403,12 @@ TEST_F(ReportDisplayHaru, DrawTextCalcHeightCountsTheLinesItDraws) {
         {"aaaa aaaa aaaa aaaa aaaa aaaa", 1000, 1},
         {"\nabc", 100, 2},
         {"aaaa\r\n\n   aaaa", 100, 2},
-        // Widths below one point widen until a word fits.
-        {"aaaa aaaa", 0, 2},
-        {"aaaa aaaa", -5, 2},
-        {"試料体積試料体積試料体積", 20, 1},
+        // Six characters of 7.29 points in 50.
+        {"aaaaaaaaaaaaaaaaaaaa", 50, 4},
+        {"bb aaaaaaaaaaaaaaaaaaaa", 50, 5},
+        // Widths below one point take a character a line.
+        {"aaaa aaaa", 0, 8},
+        {"aaaa aaaa", -5, 8},
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.pszText);
@@ -359,10 +419,35 @@ TEST_F(ReportDisplayHaru, DrawTextCalcHeightCountsTheLinesItDraws) {
                   c.iLines * ciNominal13);
     }
     const std::string szPdf = Save();
-    // The empty text: a text object with nothing in it, twice (drawn and measured).
-    EXPECT_EQ(PdfPageContent(szPdf, 1), "/F1 13 Tf\n0 Tr\n0 TL\n0 Ts\nBT\nET\n0 TL\n0 Ts\nBT\nET\n");
-    // The three lines stand one below the other; what was measured lies right of the page.
+    // The empty text: a text object with nothing in it; measuring draws nothing.
+    EXPECT_EQ(PdfPageContent(szPdf, 1), "/F1 13 Tf\n0 Tr\n0 TL\n0 Ts\nBT\nET\n");
     EXPECT_EQ(PdfText(szPdf, 2), "aaaa aaaa\naaaa aaaa\naaaa aaaa\n\n\f");
+    EXPECT_EQ(PdfText(szPdf, 6), "aaaaaa\naaaaaa\naaaaaa\naa\n\n\f");
+    EXPECT_EQ(PdfText(szPdf, 7), "bb\naaaaaa\naaaaaa\naaaaaa\naa\n\n\f");
+}
+
+// Every text in its column: a word wider than its column is cut between characters, never inside
+// a UTF-8 sequence, and each line stays within the column's width, aligned in it.
+TEST_F(ReportDisplayHaru, LongWordsStayWithinTheirColumn) {
+    const std::string szWord = "Schwefelhexafluorid-Kalibrierung-\xC3\xA4\xC3\xB6\xC3\xBC-Probe";
+    auto pPage = NewPage();
+    int iTop = 100;
+    for (const ETextAlign eAlign : {CReportDisplay::ceTextAlignLeft, CReportDisplay::ceTextAlignCenter,
+                                    CReportDisplay::ceTextAlignRight}) {
+        iTop += pPage->DrawTextCalcHeight(szWord, eAlign, 200, iTop, 60) + 20;
+    }
+    const std::string szPdf = Save();
+    std::string szLeft;
+    const std::vector<SPdfWord> vWords = PdfWords(szPdf, 1);
+    ASSERT_FALSE(vWords.empty());
+    for (const SPdfWord &w : vWords) {
+        EXPECT_GE(w.dXMin, 200 - 0.01) << w.szText;
+        EXPECT_LE(w.dXMax, 260 + 0.01) << w.szText;
+        if (w.dYMin < 200)
+            szLeft += w.szText;
+    }
+    // The first block, left-aligned, reads as the word.
+    EXPECT_EQ(szLeft, szWord);
 }
 
 TEST_F(ReportDisplayHaru, DrawTextWithBreakBreaksAtTheRectanglesWidth) {

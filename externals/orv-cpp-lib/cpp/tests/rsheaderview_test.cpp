@@ -90,7 +90,8 @@ TEST_F(ReportHeaderView, ASimpleHeaderStacksItsTable) {
 }
 
 // A full header stacks all its parts in their order: the logo keeps its frame's height, texts and
-// tables take their content's (a table of five rows 50 units, one of three 31).
+// tables take their content's (a table of five rows 50 units, one of three 31), a table that shows
+// nothing no room.
 TEST_F(ReportHeaderView, AFullHeaderStacksEveryPart) {
     CReportHeaderData *pHeader = cPage.AddHeaderData();
     pHeader->OverrideTitle(CStr("Density report"));
@@ -115,13 +116,14 @@ TEST_F(ReportHeaderView, AFullHeaderStacksEveryPart) {
     struct SPart {
         int iTop, iHeight;
     } const acParts[] = {{1, iLogo + 1},    {iTitle, 11},       {iTitle + 17, 11}, {iTitle + 34, 50},
-                         {iTitle + 90, 31}, {iTitle + 127, 11}, {iTitle + 144, 1}, {iTitle + 151, 1}};
+                         {iTitle + 90, 31}, {iTitle + 127, 11}, {iTitle + 144, 1}, {iTitle + 144, 1}};
     const int iHeight = cView.PositionViews(*pDisp);
     for (size_t i = 0; i < 8; ++i) {
         EXPECT_EQ((*pHeader)[i]->Top(), acParts[i].iTop) << i;
         EXPECT_EQ((*pHeader)[i]->Height(), acParts[i].iHeight) << i;
     }
-    EXPECT_EQ(iHeight, 1 + pDisp->ToDisplayY(iTitle + 158));
+    // The empty note and preparation tables take no room.
+    EXPECT_EQ(iHeight, 1 + pDisp->ToDisplayY(iTitle + 144));
 }
 
 // Printing draws the parts, stacked again, at the header's place on the page, through the

@@ -1,6 +1,6 @@
 // The ASCII export: report models written to real files and read back whole. Every expected text
-// was worked out by hand from the export's rules (margins of 2, byte lengths, headers wrapped and
-// aligned at the bottom, "\r\n" after table and text lines, "\n" in graphs).
+// was worked out by hand from the export's rules (margins of 2, widths in display columns, headers wrapped
+// and aligned at the bottom, "\r\n" after table and text lines, "\n" in graphs).
 #include "base/quantityformatter.h"
 #include "base/units.h"
 #include "base/unitselection.h"
@@ -18,10 +18,12 @@
 #include "view/rsprinttable.h"
 #include "view/rssaveasascii.h"
 
+#include <charconv>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <locale>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -182,6 +184,51 @@ TEST_F(AsciiTable, CellsAndColumnsLeftOut) {
               "\r\n");
 }
 
+// The display columns a UTF-8 line takes up to byte uiEnd: one per character, two for the wide
+// East Asian ones this test uses (U+3000 to U+9FFF).
+size_t DisplayColumns(const std::string &csz, size_t uiEnd) {
+    size_t uiColumns = 0;
+    for (size_t i = 0; i < uiEnd; ++i) {
+        const unsigned char uch = static_cast<unsigned char>(csz[i]);
+        if ((uch & 0xC0) == 0x80)
+            continue;
+        uiColumns += uch >= 0xE3 && uch <= 0xE9 ? 2 : 1;
+    }
+    return uiColumns;
+}
+
+// Texts of characters beyond ASCII, narrow and wide, in a column: the next column starts at the
+// same display column on every line, the header's and the title's centring counts characters.
+TEST_F(AsciiTable, ColumnsLineUpInCharacters) {
+    const std::string szText = ExportedPage([](CReportPageData &rPage) {
+        CReportStdTable cTable(&rPage, CStr("体积"), 3, 75, 775);
+        cTable.SetTitle(0, CStr("Volume"));
+        cTable.SetTitle(1, CStr("試料"));
+        cTable.SetTitle(2, CStr("End"));
+        for (const char *csz : {"1.5 cm³", "12 µm²", "日本語", "x"})
+            cTable.AddItem(0, CStr(csz));
+        for (const char *csz : {"a", "試料体積", "µ", "b"})
+            cTable.AddItem(1, CStr(csz));
+        for (const char *csz : {"|", "|", "|", "|"})
+            cTable.AddItem(2, CStr(csz));
+    });
+    std::vector<std::string> vszLines;
+    for (size_t uiStart = 0, uiEnd; (uiEnd = szText.find("\r\n", uiStart)) != std::string::npos;
+         uiStart = uiEnd + 2)
+        vszLines.push_back(szText.substr(uiStart, uiEnd - uiStart));
+    ASSERT_EQ(vszLines.size(), 9u) << szText;
+    // Columns of 7, 8 and 3 characters (the header "End" wider than its cells) with margins of 2:
+    // 11 + 12 + 7 = 30.
+    EXPECT_EQ(vszLines[0], std::string(13, ' ') + "体积");
+    EXPECT_EQ(vszLines[2], "  Volume       試料      End  ");
+    for (size_t i = 4; i < 8; ++i) {
+        SCOPED_TRACE(vszLines[i]);
+        EXPECT_EQ(DisplayColumns(vszLines[i], vszLines[i].find('|')), 25u);
+        EXPECT_EQ(DisplayColumns(vszLines[i], vszLines[i].size()), 30u);
+    }
+    EXPECT_EQ(vszLines[5], "  12 µm²     試料体積    |    ");
+}
+
 TEST_F(AsciiTable, Titles) {
     struct SCase {
         const char *cszName;
@@ -315,7 +362,7 @@ TEST_F(AsciiPage, WithoutHeader) {
               "\r\n");
 }
 
-// Values in display units as "%g" writes them; a sub-curve left out of exports is passed over,
+// Values in display units in their shortest round-trip texts; a sub-curve left out of exports is passed over,
 // an empty one with values after it is written without values, and the chain ends where the rest
 // is empty. A curve without points writes nothing; one on an axis the graph lacks has an empty
 // axis title and its values as stored.
@@ -338,14 +385,47 @@ TEST_F(AsciiGraph, CurvesAndTheirChains) {
               }),
               "Isotherm plot\nSample A\n\n"
               "Adsorption\nPressure (kPa)\tQuantity\n1.5\t0.5\n2\t0.75\n"
-              "Desorption\nPressure (kPa)\tQuantity\n3\t0.333333\n"
+              "Desorption\nPressure (kPa)\tQuantity\n3\t0.3333333333333333\n"
               "Gap\nPressure (kPa)\tQuantity\n"
-              "Tail\nPressure (kPa)\tQuantity\n101.325\t1.23457e+06\n"
+              "Tail\nPressure (kPa)\tQuantity\n101.325\t1234567\n"
               "\n"
               "\n"
               "Other axis\nPressure (kPa)\t\n1\t2.5\n"
               "\n"
               "\r\n");
+}
+
+// Graph values keep every digit, in the shortest text that reads back as the same number, in the
+// C locale's form whatever the host's locale.
+TEST_F(AsciiGraph, NumbersKeepEveryDigit) {
+    const SGermanHost cGerman;
+    const double adX[] = {1234567.891, 1e-300, 1.0 / 3, -2.5e-7 / 3};
+    const double adY[] = {0.1 + 0.2, 6.02214076e23, 5e-324, 1234567};
+    const std::string szText = ExportedPage([&](CReportPageData &rPage) {
+        CReportGraphData *pGraph = rPage.AddGraphData(nullptr, 75, 775);
+        pGraph->AddAxis(CRSGraphAxisData::ceBottom, 0, CStr("x"));
+        pGraph->AddAxis(CRSGraphAxisData::ceLeft, 1, CStr("y"));
+        CRSGraphCurveData *pCurve = pGraph->AddCurve(CStr("Digits"), 0, 1, 0);
+        for (size_t i = 0; i < std::size(adX); ++i)
+            pCurve->AppendData(adX[i], adY[i]);
+    });
+    EXPECT_EQ(szText, "\n\n\nDigits\nx\ty\n"
+                      "1234567.891\t0.30000000000000004\n"
+                      "1e-300\t6.02214076e+23\n"
+                      "0.3333333333333333\t5e-324\n"
+                      "-8.333333333333333e-08\t1234567\n"
+                      "\n\r\n");
+    // Read back in the C locale's form.
+    std::istringstream is(szText.substr(szText.find("x\ty\n") + 4));
+    for (size_t i = 0; i < std::size(adX); ++i) {
+        std::string szX, szY;
+        is >> szX >> szY;
+        double dX = 0, dY = 0;
+        std::from_chars(szX.data(), szX.data() + szX.size(), dX);
+        std::from_chars(szY.data(), szY.data() + szY.size(), dY);
+        EXPECT_EQ(dX, adX[i]) << szX;
+        EXPECT_EQ(dY, adY[i]) << szY;
+    }
 }
 
 TEST_F(AsciiGraph, Surface) {
@@ -456,7 +536,7 @@ TEST_F(AsciiExport, TwoPageModel) {
                "\r\n"
                "\r\n"
                "Isotherm\nSample A\n\n"
-               "Adsorption\nPressure (kPa)\tQuantity\n1.5\t0.333333\n101.325\t1.23457e+06\n"
+               "Adsorption\nPressure (kPa)\tQuantity\n1.5\t0.3333333333333333\n101.325\t1234567\n"
                "\n"
                "\r\n";
     };

@@ -21,6 +21,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,6 +29,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 using namespace NTest;
@@ -302,6 +304,11 @@ TEST_F(PdfPrint, PrintCommands) {
     CReportModel cModel("Report");
     BuildModel(cModel);
     CReportModel cEmpty("Empty");
+    CReportModel cTallHeader("Tall header");
+    std::string szTallComment;
+    for (int i = 0; i < 60; ++i)
+        szTallComment += "line\n";
+    cTallHeader.AddPage("Page")->AddHeaderData()->SetComment(CStr(szTallComment));
     const uint32_t uiPages = LaidOutPages(cModel);
     const std::string szCopy = cDir.File("copy of.pdf");
     const CStr cszFailed("2002-  Error printing PDF file for report.");
@@ -349,6 +356,11 @@ TEST_F(PdfPrint, PrintCommands) {
              return NRSSaveAs::PrintHaruPDF(cEmpty, "/bin/dd", {"of=" + szCopy, "status=none"});
          },
          CStr("2520-  No data points available for reporting."), false},
+        {"a header without room for the body",
+         [&] {
+             return NRSSaveAs::PrintHaruPDF(cTallHeader, "/bin/dd", {"of=" + szCopy, "status=none"});
+         },
+         CStr("2001-  Error generating PDF file for report."), false},
     };
     for (const SCase &c : vCases) {
         SCOPED_TRACE(c.cszName);
@@ -371,6 +383,24 @@ TEST_F(PdfPrint, NoTemporaryFile) {
     EXPECT_EQ(NRSSaveAs::PrintHaruPDF(cModel, "/bin/dd", {"of=" + szCopy, "status=none"}),
               CStr("2002-  Error printing PDF file for report."));
     EXPECT_FALSE(Exists(szCopy));
+}
+
+// The print program gets the PDF on its standard input and no other descriptor of the host: not
+// one the host left open across exec, nor the font file libharu holds.
+TEST_F(PdfPrint, TheProgramInheritsNoOtherDescriptor) {
+    CReportModel cModel("Report");
+    BuildModel(cModel);
+    const int fdHost = open("/dev/null", O_RDONLY);
+    ASSERT_GE(fdHost, 3);
+    const std::string szListing = cDir.File("descriptors");
+    setenv("FD_LISTING_FILE", szListing.c_str(), 1);
+    EXPECT_EQ(NRSSaveAs::PrintHaruPDF(cModel, FixturesDir() + "/fd-listing-python3",
+                                      {"-I", "-c", "import sys; sys.stdin.buffer.read()"}),
+              CStr());
+    unsetenv("FD_LISTING_FILE");
+    close(fdHost);
+    ASSERT_TRUE(Exists(szListing));
+    EXPECT_EQ(ReadFile(szListing), "");
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
@@ -219,7 +220,7 @@ TEST_F(XlsxWriter, TextsComeBackAsTheSameTextCells) {
     }
 }
 
-// Numbers are the values of their "%g" texts whatever the locale; NaN and infinities leave their
+// Numbers keep their values whatever the locale; NaN and infinities leave their
 // cells empty; offsets move later cells; every cell counts for the largest row and column.
 TEST_F(XlsxWriter, NumbersOffsetsAndTheLargestRowAndColumn) {
     CScopedLocale locale("de_DE.UTF-8");
@@ -257,15 +258,33 @@ TEST_F(XlsxWriter, NumbersOffsetsAndTheLargestRowAndColumn) {
     EXPECT_EQ(out.GetMaxRow(), 50u);
     EXPECT_EQ(std::string(out.Close()), "");
 
-    // The values as printf("%.6g") gives them, read back as python3 float().
-    EXPECT_EQ(
-        ReadWorkbook(Workbook()).Cells("Numbers"),
-        (std::vector<std::string>{"A1#0.333333", "B1#7", "A2#1234570", "A3#-8.33333e-08", "A4#1.23457e+300",
-                                  "A5#0.1", "A6#-5", "A7#32767", "E22=offset", "D23#0.666667"}));
+    // Every value whole, read back as python3 float().
+    EXPECT_EQ(ReadWorkbook(Workbook()).Cells("Numbers"),
+              (std::vector<std::string>{"A1#0.3333333333333333", "B1#7", "A2#1234567",
+                                        "A3#-8.333333333333333e-08", "A4#1.23456789e+300", "A5#0.1", "A6#-5",
+                                        "A7#32767", "E22=offset", "D23#0.6666666666666666"}));
 }
 
-// The sheet's last row and column and the longest text a cell holds are written; one past any of
-// them fails the export (below), nothing is cut silently.
+// Numbers read back as the very same doubles, whatever the locale: the document carries their
+// shortest round-trip texts. (The workbook keeps 16 significant digits, xlsxwriter's own number
+// text, which every value here needs at most.)
+TEST_F(XlsxWriter, NumbersReadBackAsTheSameDoubles) {
+    CScopedLocale locale("de_DE.UTF-8");
+    ASSERT_TRUE(locale.Set());
+    const double adValues[] = {1234567.891, 1e-300, -2.5e-7 / 3, 6.02214076e23, 101.325, 5e-324, 1e308};
+    CRSXLSOutput out(Workbook());
+    out.UseNewWorksheet("Digits");
+    for (uint32_t i = 0; i < std::size(adValues); ++i)
+        out.AddFloat(i, 0, adValues[i]);
+    EXPECT_EQ(std::string(out.Close()), "");
+    const SWorkbook s = ReadWorkbook(Workbook());
+    ASSERT_EQ(s.vCells.size(), std::size(adValues));
+    for (size_t i = 0; i < std::size(adValues); ++i)
+        EXPECT_EQ(s.vCells[i].dNumber, adValues[i]) << s.vCells[i].Brief();
+}
+
+// The sheet's last row and column and the longest text a cell holds are written; a row or column
+// past them fails the export (below).
 TEST_F(XlsxWriter, CellsAtTheSheetsLimits) {
     CRSXLSOutput out(Workbook());
     out.UseNewWorksheet("Limits");
@@ -285,6 +304,30 @@ TEST_F(XlsxWriter, CellsAtTheSheetsLimits) {
     EXPECT_EQ(s.vCells[2].szRef, "B3");
     EXPECT_EQ(s.vCells[2].szText, szMicros);
     EXPECT_EQ(s.vCells[3].Brief(), "A1048576=last row");
+}
+
+// A text longer than a cell holds (32,767 characters) is cut there, between two characters, and the
+// rest of the workbook is written.
+TEST_F(XlsxWriter, ALongTextIsCutAtTheCellsLimit) {
+    std::string szWide;
+    while (szWide.size() < 40000 * 3)
+        szWide += "µ日";
+    CRSXLSOutput out(Workbook());
+    out.UseNewWorksheet("Long");
+    out.AddLabel(0, 0, std::string(40000, 'a'));
+    out.AddLabel(1, 0, "a" + szWide); // the cut falls after a two-byte and before a three-byte character
+    out.AddLabel(2, 0, "after");
+    out.AddFloat(3, 0, 2.5);
+    EXPECT_EQ(std::string(out.Close()), "");
+    const SWorkbook s = ReadWorkbook(Workbook());
+    ASSERT_EQ(s.vCells.size(), 4u);
+    EXPECT_EQ(s.vCells[0].szText, std::string(32767, 'a'));
+    std::string szCut = "a";
+    for (int i = 1; i < 32767; ++i)
+        szCut += i % 2 ? "µ" : "日";
+    EXPECT_EQ(s.vCells[1].szText, szCut);
+    EXPECT_EQ(s.vCells[2].Brief(), "A3=after");
+    EXPECT_EQ(s.vCells[3].Brief(), "A4#2.5");
 }
 
 TEST_F(XlsxWriter, SheetNamesAreMadeValid) {
@@ -356,11 +399,6 @@ TEST_F(XlsxWriter, FailuresGiveTheWriteErrorWithThePath) {
              r.UseNewWorksheet("S");
              r.AddInt(0, 16384, 1);
          }},
-        {"a text longer than a cell holds", szReal, "", szRoot + "/tmp", Workbook(),
-         [](CRSXLSOutput &r) {
-             r.UseNewWorksheet("S");
-             r.AddLabel(0, 0, std::string(32768, 'a'));
-         }},
         {"two sheets named alike but for case", szReal, "", szRoot + "/tmp", Workbook(),
          [](CRSXLSOutput &r) {
              r.UseNewWorksheet("Summary");
@@ -404,6 +442,24 @@ TEST_F(XlsxWriter, NeitherTheWorkingDirectoryNorPythonPathIsImported) {
     EXPECT_FALSE(Exists(szMarker)) << NTest::ReadFile(szMarker);
     EXPECT_EQ(ReadWorkbook(Workbook()).Cells("Isolated"),
               std::vector<std::string>{"A1=written by the real package"});
+}
+
+// python3 gets the document on its standard input and no other descriptor of the host.
+TEST_F(XlsxWriter, Python3InheritsNoOtherDescriptor) {
+    const int fdHost = open("/dev/null", O_RDONLY);
+    ASSERT_GE(fdHost, 3);
+    const std::string szListing = m_paths.Root() + "/descriptors";
+    m_paths.Change([](SPlatformPaths &r) { r.szPython3 = NTest::FixturesDir() + "/fd-listing-python3"; });
+    setenv("FD_LISTING_FILE", szListing.c_str(), 1);
+    CRSXLSOutput out(Workbook());
+    out.UseNewWorksheet("Inherited");
+    out.AddLabel(0, 0, "nothing else");
+    EXPECT_EQ(std::string(out.Close()), "");
+    unsetenv("FD_LISTING_FILE");
+    close(fdHost);
+    ASSERT_TRUE(Exists(szListing));
+    EXPECT_EQ(NTest::ReadFile(szListing), "");
+    EXPECT_EQ(ReadWorkbook(Workbook()).Cells("Inherited"), std::vector<std::string>{"A1=nothing else"});
 }
 
 TEST(XlsxSheetNames, CharactersAndNames) {
@@ -503,15 +559,28 @@ TEST_F(XlsxExport, TextsAndTables) {
     const std::vector<std::string> cvszCells = {
         "A1=Volumes",                     // title, row 0
         "A3=Run", "B3=Volume (cm³)",      // header, row 2
-        "A4=run 1", "B4#0.333333",        // values, rows 3 to 5
+        "A4=run 1", "B4#0.3333333333333333", // values, rows 3 to 5
         "A5==run 2",
-        "A6=run 3", "B6#1234570",
+        "A6=run 3", "B6#1234567",
         "A9=after the first table",       // the next item at row 8
         "A10=x", "B10#-5",                // no title, no header: rows 9 and 10
         "A11=y",
         "A14=end"};                       // empty row 11 and two more
     // clang-format on
     EXPECT_EQ(ReadWorkbook(Workbook()).Cells("Tables"), cvszCells); // empty row 11 and two more
+}
+
+// A curve's values come back as the very numbers the report holds.
+TEST_F(XlsxExport, GraphNumbersKeepEveryDigit) {
+    CReportModel model(CStr("Report"));
+    CReportGraphData *pGraph = model.AddPage(CStr("Digits"))->AddGraphData(nullptr, 75, 775);
+    pGraph->AddAxis(CRSGraphAxisData::ceBottom, 1, CStr("x"));
+    pGraph->AddAxis(CRSGraphAxisData::ceLeft, 2, CStr("y"));
+    pGraph->AddCurve(CStr("Run"), 1, 2, 0)->AppendData(1234567.891, 1e-300);
+    EXPECT_EQ(std::string(NRSSaveAs::ExportXLSX(model, Workbook())), "");
+    EXPECT_EQ(
+        ReadWorkbook(Workbook()).Cells("Digits"),
+        (std::vector<std::string>{"A1=", "A2=", "A4=Run", "A5=x", "B5=y", "A6#1234567.891", "B6#1e-300"}));
 }
 
 // A graph: title, subtitle, a blank row, then per curve its title, the axis titles and the

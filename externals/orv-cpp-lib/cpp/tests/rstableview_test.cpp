@@ -162,18 +162,55 @@ TEST_F(ReportTableView, TitleAndHeaderBands) {
         int iHeaderBand;
         VLines vLayout;
     } const acCases[] = {
+        // The title at the frame's 650 pixels, headers and cells at their cells' 95 and 55; a cell
+        // text wider than its cell measured as it is drawn, broken.
         {100,
          54,
-         {"AllocateDisplay", "PushFont 2 0x000000 0", "CalcTextHeight \"Pressures\" 1 650", "PopFont",
-          "PushFont 3 0x000000 0", "CalcTextHeight \"Pressure \n(kPa)\" 1 94", "CalcTextHeight \"Run\" 1 54",
-          "PopFont", "PushFont 4 0x000000 0", "CalcTextHeight \"101.3\" 0 95", "CalcTextHeight \"99.8\" 0 95",
-          "CalcTextHeight \"first\" 0 55", "CalcTextHeight \"second\" 0 55", "PopFont", "FreeDisplay"}},
+         {"AllocateDisplay",
+          "PushFont 2 0x000000 0",
+          "CalcTextHeight \"Pressures\" 1 650",
+          "PopFont",
+          "PushFont 3 0x000000 0",
+          "CalcTextHeight \"Pressure \n(kPa)\" 1 95",
+          "CalcTextHeight \"Run\" 1 55",
+          "PopFont",
+          "PushFont 4 0x000000 0",
+          "CalcTextExtent \"101.3\"",
+          "CalcTextHeight \"101.3\" 0 95",
+          "CalcTextExtent \"99.8\"",
+          "CalcTextHeight \"99.8\" 0 95",
+          "CalcTextExtent \"first\"",
+          "CalcTextHeight \"first\" 0 55",
+          "CalcTextExtent \"second\"",
+          "CalcTextExtent \"second\"",
+          "CalcTextHeight \"sec ond \" 0 55",
+          "PopFont",
+          "FreeDisplay"}},
+        // At 72 pixels per inch the frame is 468 pixels wide, the cells 68 and 39: the header takes
+        // three lines, "Pressure " two of 6 bytes and "(kPa)" one (20 x 3 + 9 + 2).
         {72,
-         51,
-         {"AllocateDisplay", "PushFont 2 0x000000 0", "CalcTextHeight \"Pressures\" 1 650", "PopFont",
-          "PushFont 3 0x000000 0", "CalcTextHeight \"Pressure \n(kPa)\" 1 94", "CalcTextHeight \"Run\" 1 54",
-          "PopFont", "PushFont 4 0x000000 0", "CalcTextHeight \"101.3\" 0 68", "CalcTextHeight \"99.8\" 0 68",
-          "CalcTextHeight \"first\" 0 39", "CalcTextHeight \"second\" 0 39", "PopFont", "FreeDisplay"}},
+         71,
+         {"AllocateDisplay",
+          "PushFont 2 0x000000 0",
+          "CalcTextHeight \"Pressures\" 1 468",
+          "PopFont",
+          "PushFont 3 0x000000 0",
+          "CalcTextHeight \"Pressure \n(kPa)\" 1 68",
+          "CalcTextHeight \"Run\" 1 39",
+          "PopFont",
+          "PushFont 4 0x000000 0",
+          "CalcTextExtent \"101.3\"",
+          "CalcTextHeight \"101.3\" 0 68",
+          "CalcTextExtent \"99.8\"",
+          "CalcTextHeight \"99.8\" 0 68",
+          "CalcTextExtent \"first\"",
+          "CalcTextExtent \"first\"",
+          "CalcTextHeight \"fi rst \" 0 39",
+          "CalcTextExtent \"second\"",
+          "CalcTextExtent \"second\"",
+          "CalcTextHeight \"sec ond \" 0 39",
+          "PopFont",
+          "FreeDisplay"}},
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.iPpi);
@@ -257,25 +294,26 @@ TEST_F(ReportTableView, CentredNumbersLineUpOnTheDecimalPoint) {
 
 // A text too wide for its cell is rebuilt word by word, a blank after each; a word at least as
 // wide as the cell is cut into (e + e / 5) / W + 1 pieces of equal byte counts, the last taking
-// the rest, each cut moved forward to a character boundary.
+// the rest, each cut moved forward to a character boundary. The rebuilt text is broken into lines
+// of the cell's width, as it was measured for the row's height; a text that fits is drawn as it is.
 TEST_F(ReportTableView, WideTextsAreBrokenAndLongWordsCut) {
     struct SCase {
         size_t uiWidth; // report units; the cell is 6 less
         const char *cszText;
-        const char *cszDrawn;
-        int iBottom;
+        const char *cszDrawn; // the rebuilt text; null: the text fits
+        int iBottom;          // the row's: 20 a line of the rebuilt text, 10 bytes a line
     } const acCases[] = {
-        {105, "abcdefghi", "abcdefghi", 120},
+        {105, "abcdefghi", nullptr, 120},
         {105, "short words", "short words ", 140},
         {105, "abcdefghijklmnopqrstuvwxy", "abcdef ghijkl mnopqr stuvwxy ", 160},
-        {105, "abcdefghij", "abcde fghij ", 120},
-        {105, "abcdefghijklmnopqrstuvwxy end", "abcdef ghijkl mnopqr stuvwxy end ", 160},
+        {105, "abcdefghij", "abcde fghij ", 140},
+        {105, "abcdefghijklmnopqrstuvwxy end", "abcdef ghijkl mnopqr stuvwxy end ", 180},
         // Cuts at 3 and 6 bytes, the second inside a character: moved to 7.
-        {55, "a\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "a\xC3\xA9 \xC3\xA9\xC3\xA9 \xC3\xA9 ", 140},
+        {55, "a\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "a\xC3\xA9 \xC3\xA9\xC3\xA9 \xC3\xA9 ", 160},
         // A cell 0 pixels wide measures 1 wide: one piece a byte.
-        {3, "abc", "a b c ", 160},
+        {3, "abc", "a b c ", 220},
         // Bytes that are no UTF-8 count as characters of their own.
-        {105, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "\xFF\xFF\xFF\xFF\xFF \xFF\xFF\xFF\xFF\xFF ", 120},
+        {105, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "\xFF\xFF\xFF\xFF\xFF \xFF\xFF\xFF\xFF\xFF ", 140},
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.cszText);
@@ -283,14 +321,17 @@ TEST_F(ReportTableView, WideTextsAreBrokenAndLongWordsCut) {
         CReportStdTable &rTable = s.Table("T", 1, 0, 649, c.uiWidth);
         rTable.AddItem(0, CStr(c.cszText));
         s.cView.DrawTable(*s.pDisp, 10, 100, 0, 1, false);
-        const int iRight = 10 + int(c.uiWidth > 6 ? c.uiWidth - 6 : 0);
-        EXPECT_EQ(s.Only("DrawText"), VLines{"DrawText \"" + std::string(c.cszDrawn) + "\" 0 10 100 " +
-                                             std::to_string(iRight) + " " + std::to_string(c.iBottom)});
+        const std::string szRect = " 0 10 100 " +
+                                   std::to_string(10 + int(c.uiWidth > 6 ? c.uiWidth - 6 : 0)) + " " +
+                                   std::to_string(c.iBottom);
+        EXPECT_EQ(s.Only(c.cszDrawn ? "DrawTextWithBreak" : "DrawText"),
+                  VLines{c.cszDrawn ? "DrawTextWithBreak \"" + std::string(c.cszDrawn) + "\"" + szRect
+                                    : "DrawText \"" + std::string(c.cszText) + "\"" + szRect});
     }
 }
 
-// Columns narrower than the 6 report units a cell leaves free get cells 0 pixels wide: the
-// header measures at width 0, cells at width 1, and the next column starts the column's width on.
+// Columns narrower than the 6 report units a cell leaves free get cells 0 pixels wide: header and
+// cells measure at width 1, a byte a line, and the next column starts the column's width on.
 TEST_F(ReportTableView, ColumnsUpToSixUnitsWide) {
     for (size_t uiWidth = 0; uiWidth <= 7; ++uiWidth) {
         SCOPED_TRACE(uiWidth);
@@ -302,14 +343,15 @@ TEST_F(ReportTableView, ColumnsUpToSixUnitsWide) {
         rTable.AddItem(1, CStr("x"));
         s.cView.AutoSize();
         const int iCell = uiWidth > 6 ? int(uiWidth) - 6 : 0;
-        EXPECT_EQ(s.Only("CalcTextHeight")[1], "CalcTextHeight \"H\" 1 " + std::to_string(iCell));
+        EXPECT_EQ(s.Only("CalcTextHeight")[1], "CalcTextHeight \"H\" 1 " + std::to_string(iCell + 1));
         s.pDisp->Clear();
         s.cView.DrawTable(*s.pDisp, 10, 100, 0, 1, false);
         const int iNext = 10 + int(uiWidth);
-        EXPECT_EQ(s.Only("DrawText"),
-                  (VLines{"DrawText \"a b c \" 0 10 100 " + std::to_string(10 + iCell) + " 160",
-                          "DrawText \"x\" 0 " + std::to_string(iNext) + " 100 " + std::to_string(iNext + 94) +
-                              " 160"}));
+        // "a b c " takes six lines of a byte.
+        EXPECT_EQ(s.Only("DrawTextWithBreak"),
+                  VLines{"DrawTextWithBreak \"a b c \" 0 10 100 " + std::to_string(10 + iCell) + " 220"});
+        EXPECT_EQ(s.Only("DrawText"), VLines{"DrawText \"x\" 0 " + std::to_string(iNext) + " 100 " +
+                                             std::to_string(iNext + 94) + " 220"});
     }
 }
 
@@ -395,10 +437,12 @@ TEST_F(ReportTableView, PrintingTheSnakedPages) {
     s.cView.PrintPartial(0, cvPages);
     // The layout's measuring runs again before the rows.
     VLines vLayout{"PushFont 2 0x000000 0", "CalcTextHeight \"T\" 1 650", "PopFont",
-                   "PushFont 3 0x000000 0", "CalcTextHeight \"\" 1 294",  "PopFont",
+                   "PushFont 3 0x000000 0", "CalcTextHeight \"\" 1 295",  "PopFont",
                    "PushFont 4 0x000000 0"};
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
+        vLayout.push_back("CalcTextExtent \"r" + std::to_string(i) + "\"");
         vLayout.push_back("CalcTextHeight \"r" + std::to_string(i) + "\" 0 295");
+    }
     vLayout.push_back("PopFont");
     VLines vExpected{"AllocateDisplay",
                      "PushFont 2 0x000000 0",
@@ -472,8 +516,8 @@ TEST_F(ReportTableView, TwoHundredRowsPrintedPageByPage) {
 }
 
 // The message that there is no data stands at half of (frame height - title band) below the
-// frame's top with a title band, at the top without, and collapses at the frame's bottom when it
-// does not fit or when the table has rows that are not drawn.
+// frame's top with a title band, at the top without; it is not drawn when it does not fit or when
+// the table has rows that are not drawn.
 TEST_F(ReportTableView, TheNoDataMessage) {
     const std::string cszMessage = "DrawTextWithBreak \"2520-  No data points available for reporting.\" 0 ";
     struct SCase {
@@ -486,15 +530,17 @@ TEST_F(ReportTableView, TheNoDataMessage) {
     } const acCases[] = {
         {"printed, with a title band", true, 299, {}, false, "20 237 670 257"},
         {"printed, without", false, 299, {}, false, "20 100 670 120"},
-        {"printed, no room below the title", true, 29, {}, false, "20 130 670 130"},
+        // Where it does not fit, and for a table that has rows, nothing: a display need not stop
+        // at a rectangle's bottom.
+        {"printed, no room below the title", true, 29, {}, false, nullptr},
         {"printed, a page without the rows of a table that has some",
          true,
          299,
          {std::string(99, '\n')},
          false,
-         "20 400 670 400"},
+         nullptr},
         {"on the screen, with a title band", true, 299, {}, true, "5 177 655 197"},
-        {"on the screen, rows above the band", true, 299, {"a", "b", "c"}, true, "5 340 655 340"},
+        {"on the screen, rows above the band", true, 299, {"a", "b", "c"}, true, nullptr},
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.cszWhat);
@@ -515,7 +561,7 @@ TEST_F(ReportTableView, TheNoDataMessage) {
             s.cView.PrintPartial(cvPages.front().uPageIndex, cvPages);
         }
         const VLines cvDrawn = s.Only("DrawTextWithBreak \"2520-");
-        EXPECT_EQ(cvDrawn, VLines{cszMessage + c.cszRect});
+        EXPECT_EQ(cvDrawn, c.cszRect ? VLines{cszMessage + c.cszRect} : VLines{});
     }
 }
 

@@ -41,18 +41,20 @@ SPageInfo Entry(uint32_t uPage, const SRect &csRect) {
 
 } // namespace
 
-// The item's height becomes the text's, broken at the frame's width in report units as it is,
-// with a frame edge; an empty text measures as the display measures it, edge included.
-TEST(ReportTextView, AutoSizeMeasuresAtTheFrameWidth) {
+// The item's height becomes the text's, broken at the width it is drawn in (the frame on the
+// display), with a frame edge; an empty text measures as the display measures it, edge included.
+TEST(ReportTextView, AutoSizeMeasuresAtTheDrawnWidth) {
     struct SCase {
         int iPpi;
         const char *cszText;
+        int iWidth;  // display units
         int iBottom; // report units
     } const acCases[] = {
-        {100, "", 10 + 21 - 1},
-        {100, "Twenty-five bytes of text", 10 + 41 - 1},
-        // 41 pixels at 72 pixels per inch: (4100 + 36) / 72 report units.
-        {72, "Twenty-five bytes of text", 10 + 57 - 1},
+        {100, "", 200, 10 + 21 - 1},
+        {100, "Twenty-five bytes of text", 200, 10 + 41 - 1},
+        // The frame 50 to 249 is 36 to 179 on the display: 14 bytes a line, two lines, 41 pixels,
+        // (4100 + 36) / 72 report units (at the frame's 200 the text would take one line).
+        {72, "Eighteen bytes txt", 144, 10 + 57 - 1},
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(std::to_string(c.iPpi) + " \"" + c.cszText + "\"");
@@ -62,9 +64,10 @@ TEST(ReportTextView, AutoSizeMeasuresAtTheFrameWidth) {
         s.pItem->AlignTextRight();
         s.pDisp->Clear();
         s.cView.AutoSize();
-        EXPECT_EQ(s.pDisp->Calls(), (VLines{"AllocateDisplay", "PushFont 5 0x000000 0",
-                                            "CalcTextHeight \"" + std::string(c.cszText) + "\" 2 200",
-                                            "CalcCYEdge", "PopFont", "GetPixelsPerInch", "FreeDisplay"}));
+        EXPECT_EQ(s.pDisp->Drawing(),
+                  (VLines{"AllocateDisplay", "PushFont 5 0x000000 0",
+                          "CalcTextHeight \"" + std::string(c.cszText) + "\" 2 " + std::to_string(c.iWidth),
+                          "PopFont", "FreeDisplay"}));
         EXPECT_EQ(s.pItem->GetFrameRect(), SRect(50, 10, 249, c.iBottom));
     }
 }

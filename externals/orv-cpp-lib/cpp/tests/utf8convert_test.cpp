@@ -113,3 +113,42 @@ TEST(Utf8, BoundariesNeverSplitACharacter) {
                     << csz << " cut at " << uiCut << " for " << ui;
     }
 }
+
+TEST(Utf8, CharactersAndTheirLengths) {
+    struct SCase {
+        std::string sz;
+        size_t uiOffset;
+        char32_t ch;
+        size_t uiLen;
+    };
+    const SCase acCases[] = {
+        {"cm\xC2\xB3", 2, U'\u00B3', 2},
+        {"\xE6\x97\xA5", 0, U'\u65E5', 3},
+        {"\xF0\x9F\x98\x80", 0, U'\U0001F600', 4},
+        {"a", 0, U'a', 1},
+        {"\xE2\x82(", 0, U'\uFFFD', 2}, // the start of a sequence that breaks off
+        {"\xFF", 0, U'\uFFFD', 1},
+        {"\xED\xA0\x80", 0, U'\uFFFD', 1}, // an encoded surrogate
+    };
+    for (const SCase &c : acCases)
+        EXPECT_EQ(NUtf8::CharAt(c.sz, c.uiOffset), std::make_pair(c.ch, c.uiLen)) << c.sz;
+}
+
+// What a fixed-width viewer shows: a column per character, two for East Asian wide and full-width
+// characters (Unicode's East_Asian_Width W and F; half-width katakana is narrow).
+TEST(Utf8, DisplayWidthCountsWideCharactersTwice) {
+    const std::pair<std::string, size_t> acCases[] = {
+        {"", 0},
+        {"cm\xC2\xB3", 3},                           // cm³
+        {"\xC2\xB5m\xC2\xB2", 3},                    // µm²
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 6}, // 日本語
+        {"\xEF\xBC\xA1", 2},                         // full-width A
+        {"\xEF\xBD\xB6", 1},                         // half-width katakana ka
+        {"\xEA\xB0\x80", 2},                         // Hangul syllable ga
+        {"a\xFF"
+         "b",
+         3}, // an ill-formed byte shows as one U+FFFD
+    };
+    for (const auto &[csz, uiWidth] : acCases)
+        EXPECT_EQ(NUtf8::DisplayWidth(csz), uiWidth) << csz;
+}

@@ -1,5 +1,6 @@
 #include "view/rsasciicolumn.h"
 
+#include "base/utf8convert.h"
 #include "report/rstablecolumn.h"
 
 #include <algorithm>
@@ -12,7 +13,9 @@ namespace {
 // Where a header may be broken.
 const char cszSeparators[] = " .,\n\b\t\r";
 
-uint32_t Length(const CStr &sz) { return static_cast<uint32_t>(sz.GetLength()); }
+uint32_t Bytes(const CStr &sz) { return static_cast<uint32_t>(sz.GetLength()); }
+
+uint32_t Columns(const CStr &sz) { return static_cast<uint32_t>(NUtf8::DisplayWidth(sz)); }
 
 CASCIIColumnBase::EAlign AlignOf(CTableColumnInfo::EAlign eAlign) {
     switch (eAlign) {
@@ -93,22 +96,23 @@ template <typename TChar, typename TCell> void PutCell(std::basic_ostream<TChar>
 
 } // namespace
 
-CASCIIColumnBase::CASCIIColumnBase(const CTableColumnInfo &cColumn, uint32_t uiMargin, FnCutWords fnCutWords)
-    : m_cuiMargin(uiMargin), m_ceAlign(AlignOf(cColumn.m_eAlign)) {
+CASCIIColumnBase::CASCIIColumnBase(const CTableColumnInfo &cColumn, uint32_t uiMargin, FnCutWords fnCutWords,
+                                   FnWidth fnWidth)
+    : m_cuiMargin(uiMargin), m_ceAlign(AlignOf(cColumn.m_eAlign)), m_fnWidth(fnWidth) {
     const CStr szHeader = cColumn.HeaderString(true);
     m_vszHdr.push_back(szHeader);
     const size_t uiRows = cColumn.GetItemCount();
     m_vszItem.reserve(uiRows);
     for (size_t i = 0; i < uiRows; ++i) {
         m_vszItem.push_back(cColumn.GetItemString(i));
-        m_uiWidth = std::max(m_uiWidth, Length(m_vszItem.back()));
+        m_uiWidth = std::max(m_uiWidth, m_fnWidth(m_vszItem.back()));
     }
     const uint32_t uiData = m_uiWidth;
-    if (Length(szHeader) <= uiData)
+    if (m_fnWidth(szHeader) <= uiData)
         return;
     const std::vector<CStr> vszWords = fnCutWords(szHeader);
     if (vszWords.size() <= 1)
-        m_uiWidth = Length(szHeader);
+        m_uiWidth = m_fnWidth(szHeader);
     else
         WrapHeader(vszWords, uiData);
 }
@@ -122,7 +126,7 @@ void CASCIIColumnBase::WrapHeader(const std::vector<CStr> &cvszWords, uint32_t u
     uint32_t uiTotal = 0;
     uint32_t uiLongest = 0;
     for (uint32_t i = 0; i < uiWords; ++i) {
-        vuiLen[i] = Length(cvszWords[i]);
+        vuiLen[i] = m_fnWidth(cvszWords[i]);
         uiTotal += vuiLen[i];
         uiLongest = std::max(uiLongest, vuiLen[i]);
     }
@@ -174,7 +178,7 @@ void CASCIIColumnBase::WrapHeader(const std::vector<CStr> &cvszWords, uint32_t u
             szLine += " " + cvszWords[k];
         // The count can fall short of the line where empty words were joined, and a header cell
         // wider than its column would be left out of the table.
-        m_uiWidth = std::max({m_uiWidth, uiAcc, Length(szLine)});
+        m_uiWidth = std::max({m_uiWidth, uiAcc, m_fnWidth(szLine)});
         m_vszHdr.push_back(szLine);
         if (uiNext >= uiWords)
             return;
@@ -184,7 +188,7 @@ void CASCIIColumnBase::WrapHeader(const std::vector<CStr> &cvszWords, uint32_t u
 
 std::optional<CASCIIColumnBase::SCell> CASCIIColumnBase::Cell(const CStr &szText, uint32_t uiLead) const {
     const uint32_t uiTotal = GetTotalWidth();
-    return SCell{szText, uiLead, uiTotal - uiLead - Length(szText)};
+    return SCell{szText, uiLead, uiTotal - uiLead - m_fnWidth(szText)};
 }
 
 std::optional<CASCIIColumnBase::SCell> CASCIIColumnBase::HeaderCell(size_t uiIndex) const {
@@ -192,9 +196,9 @@ std::optional<CASCIIColumnBase::SCell> CASCIIColumnBase::HeaderCell(size_t uiInd
         return std::nullopt;
     const CStr &szText = m_vszHdr[uiIndex];
     const uint32_t uiTotal = GetTotalWidth();
-    if (uiTotal < Length(szText) + 2 * m_cuiMargin)
+    if (uiTotal < m_fnWidth(szText) + 2 * m_cuiMargin)
         return std::nullopt;
-    return Cell(szText, (uiTotal - Length(szText)) / 2);
+    return Cell(szText, (uiTotal - m_fnWidth(szText)) / 2);
 }
 
 std::optional<CASCIIColumnBase::SCell> CASCIIColumnBase::DataCell(size_t uiIndex) const {
@@ -202,7 +206,7 @@ std::optional<CASCIIColumnBase::SCell> CASCIIColumnBase::DataCell(size_t uiIndex
         return std::nullopt;
     const CStr &szText = m_vszItem[uiIndex];
     const uint32_t uiTotal = GetTotalWidth();
-    const uint32_t uiLength = Length(szText);
+    const uint32_t uiLength = m_fnWidth(szText);
     if (uiTotal < uiLength + 2 * m_cuiMargin)
         return std::nullopt;
     switch (m_ceAlign) {
@@ -216,7 +220,7 @@ std::optional<CASCIIColumnBase::SCell> CASCIIColumnBase::DataCell(size_t uiIndex
 }
 
 CASCIIColumn::CASCIIColumn(const CTableColumnInfo &cColumn, uint32_t uiMargin)
-    : CASCIIColumnBase(cColumn, uiMargin, CutAtSeparators) {}
+    : CASCIIColumnBase(cColumn, uiMargin, CutAtSeparators, Columns) {}
 
 void CASCIIColumn::WriteHeaderCell(std::ostream &os, size_t uiIndex) const {
     PutCell(os, HeaderCell(uiIndex));
@@ -227,7 +231,7 @@ void CASCIIColumn::WriteDataCell(std::ostream &os, size_t uiIndex) const { PutCe
 void CASCIIColumn::WriteBlankCell(std::ostream &os) const { PutBlanks(os, GetTotalWidth()); }
 
 CAsciiColumn::CAsciiColumn(CTableColumnInfo &rColumn, uint32_t uiMargin)
-    : CASCIIColumnBase(rColumn, uiMargin, TokenizeAtSeparators) {}
+    : CASCIIColumnBase(rColumn, uiMargin, TokenizeAtSeparators, Bytes) {}
 
 void CAsciiColumn::WriteHeaderCell(std::wostream &os, size_t uiIndex) const {
     PutCell(os, HeaderCell(uiIndex));

@@ -1,9 +1,12 @@
 #pragma once
 // CASCIIColumn: one visible table column laid out for a plain text file: the column's cell texts,
 // its header broken into several lines when the header is wider than the widest cell, and cells
-// of one fixed width with blanks around the text. Widths are byte counts of the UTF-8 texts.
+// of one fixed width with blanks around the text. Widths are the columns the UTF-8 texts take in
+// a fixed-width viewer (NUtf8::DisplayWidth: a character each, East Asian wide ones two), so that
+// the columns line up whatever the texts' characters.
 // CAsciiColumn is the same column for a wide-character stream; it cuts its header with
-// NStr::Tokenize and widens every byte of a text to one wide character.
+// NStr::Tokenize and widens every byte of a text to one wide character, so its widths are byte
+// counts.
 
 #include "base/cstr.h"
 
@@ -31,10 +34,13 @@ public:
 protected:
     // A header cut into words at separators.
     using FnCutWords = std::vector<CStr> (*)(const CStr &);
+    // The width a text takes in the column's output.
+    using FnWidth = uint32_t (*)(const CStr &);
     // The column's data set must be there (the caller's check).
-    CASCIIColumnBase(const CTableColumnInfo &cColumn, uint32_t uiMargin, FnCutWords fnCutWords);
+    CASCIIColumnBase(const CTableColumnInfo &cColumn, uint32_t uiMargin, FnCutWords fnCutWords,
+                     FnWidth fnWidth);
 
-    // Lead blanks, the text, trail blanks: GetTotalWidth() bytes in all.
+    // Lead blanks, the text, trail blanks: GetTotalWidth() wide in all.
     struct SCell {
         const CStr &szText;
         uint32_t uiLead;
@@ -56,6 +62,7 @@ private:
     uint32_t m_uiWidth = 0;
     const uint32_t m_cuiMargin;
     const EAlign m_ceAlign;
+    const FnWidth m_fnWidth;
 };
 
 class CASCIIColumn : public CASCIIColumnBase {

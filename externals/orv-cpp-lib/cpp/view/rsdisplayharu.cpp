@@ -12,23 +12,8 @@ namespace {
 
 // The angle of a text's orientation in tenths of a degree is taken with this value of pi.
 constexpr double cdTextPi = 3.14159268;
-// Widening a text's column stops after this many steps of 10 percent.
-constexpr int ciMaxWidenings = 200;
-
-HPDF_TextAlignment HaruAlign(CReportDisplay::ETextAlign eAlign) {
-    switch (eAlign) {
-    case CReportDisplay::ceTextAlignCenter:
-        return HPDF_TALIGN_CENTER;
-    case CReportDisplay::ceTextAlignRight:
-        return HPDF_TALIGN_RIGHT;
-    default:
-        return HPDF_TALIGN_LEFT;
-    }
-}
 
 HPDF_REAL Component(uint8_t ub) { return static_cast<HPDF_REAL>(ub / 255.0); }
-
-bool IsLineSpace(char c) { return c == '\n' || c == '\r' || c == ' '; }
 
 } // namespace
 
@@ -71,11 +56,15 @@ void CReportDisplayHaru::ThrowOnError() const {
         throw haru_exception();
 }
 
-CReportDisplayHaru::CReportDisplayHaru(HPDF_Doc hPDF, HPDF_Font hFont) : m_hPDF(hPDF), m_hFont(hFont) {
+CReportDisplayHaru::CReportDisplayHaru(HPDF_Doc hPDF, std::shared_ptr<CHaruFonts> pFonts)
+    : m_hPDF(hPDF), m_pFonts(std::move(pFonts)), m_hFont(m_pFonts->Main()) {
     m_hPage = Haru(HPDF_AddPage, m_hPDF);
     Haru(HPDF_Page_SetSize, m_hPage, HPDF_PAGE_SIZE_LETTER, HPDF_PAGE_PORTRAIT);
     SetupFont();
 }
+
+CReportDisplayHaru::CReportDisplayHaru(HPDF_Doc hPDF, HPDF_Font hFont)
+    : CReportDisplayHaru(hPDF, std::make_shared<CHaruFonts>(hPDF, hFont)) {}
 
 HPDF_REAL CReportDisplayHaru::Height() const { return Haru(HPDF_Page_GetHeight, m_hPage); }
 
@@ -91,6 +80,10 @@ HPDF_REAL CReportDisplayHaru::Descent() const {
     return static_cast<HPDF_REAL>(Haru(HPDF_Font_GetDescent, m_hFont)) * m_dFontSize / 1000;
 }
 
+HPDF_REAL CReportDisplayHaru::BoxTop() const {
+    return static_cast<HPDF_REAL>(Haru(HPDF_Font_GetBBox, m_hFont).top) * m_dFontSize / 1000;
+}
+
 int CReportDisplayHaru::PrintingResOrWndWidth() const {
     return NRSConvert::TruncCoord(Haru(HPDF_Page_GetWidth, m_hPage));
 }
@@ -99,34 +92,53 @@ CReportDisplay::TIntPair CReportDisplayHaru::GetPaperSize() const {
     return {PrintingResOrWndWidth(), NRSConvert::TruncCoord(Height())};
 }
 
-CReportDisplay::TIntPair CReportDisplayHaru::CalcTextExtent(const CStr &szText) const {
-    return {NRSConvert::TruncCoord(Haru(HPDF_Page_TextWidth, m_hPage, szText.GetStringPtr())),
-            CalcTextNominalHeight()};
+int CReportDisplayHaru::Extent(const CHaruText &cText) const {
+    return NRSConvert::TruncCoord(static_cast<HPDF_REAL>(cText.Width()) * m_dFontSize / 1000);
 }
 
-int CReportDisplayHaru::CalcTextHeight(const CStr &szText, ETextAlign eAlign, int iWidth) const {
-    return LayOutLines(szText, eAlign, NRSConvert::TruncCoord(Height() + 100), 0, iWidth);
+CReportDisplay::TIntPair CReportDisplayHaru::CalcTextExtent(const CStr &szText) const {
+    const CHaruText cText(*m_pFonts, szText.GetStringPtr());
+    ThrowOnError();
+    return {Extent(cText), CalcTextNominalHeight()};
+}
+
+double CReportDisplayHaru::TextColumn(int iWidth) const {
+    return (iWidth < 1 ? 1.0 : double(iWidth)) * 1000 / m_dFontSize;
+}
+
+int CReportDisplayHaru::CalcTextHeight(const CStr &szText, ETextAlign, int iWidth) const {
+    const CHaruText cText(*m_pFonts, szText.GetStringPtr());
+    ThrowOnError();
+    return NRSConvert::ClampCoord(int64_t(cText.Lines(TextColumn(iWidth)).size()) * CalcTextNominalHeight());
 }
 
 int CReportDisplayHaru::CalcTextNominalHeight() const { return NRSConvert::TruncCoord(Ascent() - Descent()); }
 
-void CReportDisplayHaru::TextOut(int x, int y, const CStr &szText) {
-    EndOpenPath();
-    const HPDF_REAL dDescent = Descent();
-    const HPDF_REAL dYText = PageY(y) - Ascent();
-    const SFont &rFont = m_fontStack.top();
-    const double dAngle = rFont.iOrientation * cdTextPi / 1800;
-    Haru(HPDF_Page_SetTextLeading, m_hPage, HPDF_REAL(0));
-    Haru(HPDF_Page_SetTextRise, m_hPage, HPDF_REAL(0));
-    Haru(HPDF_Page_BeginText, m_hPage);
-    const COLORREF ulColor = rFont.ulColor;
+void CReportDisplayHaru::SetTextColor() {
+    const COLORREF ulColor = m_fontStack.top().ulColor;
     SetStrokeColor(ulColor);
     Haru(HPDF_Page_SetRGBFill, m_hPage, Component(RedOf(ulColor)), Component(GreenOf(ulColor)),
          Component(BlueOf(ulColor)));
+}
+
+void CReportDisplayHaru::TextOut(int x, int y, const CStr &szText) {
+    EndOpenPath();
+    const CHaruText cText(*m_pFonts, szText.GetStringPtr());
+    const HPDF_REAL dDescent = Descent();
+    const HPDF_REAL dYText = PageY(y) - Ascent();
+    const double dAngle = m_fontStack.top().iOrientation * cdTextPi / 1800;
+    Haru(HPDF_Page_SetTextLeading, m_hPage, HPDF_REAL(0));
+    Haru(HPDF_Page_SetTextRise, m_hPage, HPDF_REAL(0));
+    Haru(HPDF_Page_BeginText, m_hPage);
+    SetTextColor();
     const auto fSin = static_cast<HPDF_REAL>(std::sin(dAngle)),
                fCos = static_cast<HPDF_REAL>(std::cos(dAngle));
     Haru(HPDF_Page_SetTextMatrix, m_hPage, fCos, fSin, -fSin, fCos, static_cast<HPDF_REAL>(x), dYText);
-    Haru(HPDF_Page_TextOut, m_hPage, static_cast<HPDF_REAL>(x), dYText - dDescent, szText.GetStringPtr());
+    const std::vector<CHaruText::SRun> cvRuns = cText.Runs(cText.All());
+    if (cvRuns.size() <= 1 && (cvRuns.empty() || cvRuns.front().hFont == m_hFont))
+        Haru(HPDF_Page_TextOut, m_hPage, static_cast<HPDF_REAL>(x), dYText - dDescent, szText.GetStringPtr());
+    else
+        ShowRuns(cvRuns, x, double(dYText) - dDescent, fCos, fSin);
     Haru(HPDF_Page_EndText, m_hPage);
 }
 
@@ -156,60 +168,64 @@ std::pair<int, int> CReportDisplayHaru::WidenTextEdges(ETextAlign eAlign, int iL
     return {NRSConvert::ClampCoord(lLeft), NRSConvert::ClampCoord(lRight)};
 }
 
-void CReportDisplayHaru::DrawText(const CStr &szText, ETextAlign eAlign, const SRect &cRect) {
+void CReportDisplayHaru::ShowRuns(const std::vector<CHaruText::SRun> &cvRuns, double dX, double dY,
+                                  double dCos, double dSin) {
+    double dAdvance = 0;
+    for (const CHaruText::SRun &r : cvRuns) {
+        if (r.hFont != m_hFont)
+            Haru(HPDF_Page_SetFontAndSize, m_hPage, r.hFont, m_dFontSize);
+        Haru(HPDF_Page_SetTextMatrix, m_hPage, static_cast<HPDF_REAL>(dCos), static_cast<HPDF_REAL>(dSin),
+             static_cast<HPDF_REAL>(-dSin), static_cast<HPDF_REAL>(dCos),
+             static_cast<HPDF_REAL>(dX + dCos * dAdvance), static_cast<HPDF_REAL>(dY + dSin * dAdvance));
+        Haru(HPDF_Page_ShowText, m_hPage, r.szBytes.c_str());
+        if (r.hFont != m_hFont)
+            Haru(HPDF_Page_SetFontAndSize, m_hPage, m_hFont, m_dFontSize);
+        dAdvance += double(r.lWidth) * m_dFontSize / 1000;
+    }
+}
+
+void CReportDisplayHaru::DrawLines(const CHaruText &cText, const std::vector<CHaruText::SLine> &cvLines,
+                                   ETextAlign eAlign, double dLeft, double dWidth, int iTop) {
     EndOpenPath();
-    const HPDF_REAL dDescent = Descent();
-    const HPDF_REAL dY1 = PageY(cRect.top), dY2 = PageY(cRect.bottom);
-    const auto [iLeft, iRight] =
-        WidenTextEdges(eAlign, cRect.left, cRect.right, CalcTextExtent(szText).first);
+    // libharu's text rectangles put the first baseline the font box's top below the line's top,
+    // which stands |descent| above the caller's top.
+    const double dLine = CalcTextNominalHeight();
+    double dBaseline = double(PageY(iTop)) - Descent() - BoxTop();
     Haru(HPDF_Page_SetTextLeading, m_hPage, HPDF_REAL(0));
     Haru(HPDF_Page_SetTextRise, m_hPage, HPDF_REAL(0));
     Haru(HPDF_Page_BeginText, m_hPage);
-    Haru(HPDF_Page_TextRect, m_hPage, static_cast<HPDF_REAL>(iLeft), dY1 - dDescent,
-         static_cast<HPDF_REAL>(iRight), dY2, szText.GetStringPtr(), HaruAlign(eAlign),
-         static_cast<HPDF_UINT *>(nullptr));
+    if (!cvLines.empty())
+        SetTextColor();
+    for (const CHaruText::SLine &cLine : cvLines) {
+        const double dRoom = std::max(0.0, dWidth - double(cText.Width(cLine)) * m_dFontSize / 1000);
+        const double dX = dLeft + (eAlign == ceTextAlignCenter  ? dRoom / 2
+                                   : eAlign == ceTextAlignRight ? dRoom
+                                                                : 0.0);
+        ShowRuns(cText.Runs(cLine), dX, dBaseline, 1, 0);
+        dBaseline -= dLine;
+    }
     Haru(HPDF_Page_EndText, m_hPage);
+}
+
+void CReportDisplayHaru::DrawText(const CStr &szText, ETextAlign eAlign, const SRect &cRect) {
+    const CHaruText cText(*m_pFonts, szText.GetStringPtr());
+    ThrowOnError();
+    const auto [iLeft, iRight] = WidenTextEdges(eAlign, cRect.left, cRect.right, Extent(cText));
+    const double dWidth = std::abs(double(iRight) - iLeft);
+    DrawLines(cText, cText.Lines(dWidth * 1000 / m_dFontSize), eAlign, std::min(iLeft, iRight), dWidth,
+              cRect.top);
 }
 
 int CReportDisplayHaru::DrawTextCalcHeight(const CStr &cszText, ETextAlign eAlign, int iX, int iY,
                                            int iWidth) {
-    return LayOutLines(cszText, eAlign, iX, iY, iWidth);
+    const CHaruText cText(*m_pFonts, cszText.GetStringPtr());
+    ThrowOnError();
+    const std::vector<CHaruText::SLine> cvLines = cText.Lines(TextColumn(iWidth));
+    DrawLines(cText, cvLines, eAlign, iX, std::max(iWidth, 1), iY);
+    return NRSConvert::ClampCoord(int64_t(cvLines.size()) * CalcTextNominalHeight());
 }
 
-int CReportDisplayHaru::LayOutLines(const CStr &cszText, ETextAlign eAlign, int iX, int iY,
-                                    int iWidth) const {
-    EndOpenPath();
-    const HPDF_REAL dDescent = Descent();
-    const int iLine = CalcTextNominalHeight();
-    HPDF_REAL dY1 = PageY(iY);
-    Haru(HPDF_Page_SetTextLeading, m_hPage, HPDF_REAL(0));
-    Haru(HPDF_Page_SetTextRise, m_hPage, HPDF_REAL(0));
-    Haru(HPDF_Page_BeginText, m_hPage);
-    // libharu reads the text up to its first NUL.
-    const char *pszText = cszText.GetStringPtr();
-    const size_t uiLength = std::strlen(pszText);
-    const double dStartWidth = iWidth < 1 ? 1.0 : iWidth;
-    int64_t lLines = 0;
-    for (size_t uiPos = 0; uiPos < uiLength;) {
-        // A line too narrow for the next word prints nothing: widen it until it takes one.
-        double dWidth = dStartWidth;
-        HPDF_UINT uiNumPrint = 0;
-        for (int iTry = 0; uiNumPrint == 0 && iTry <= ciMaxWidenings; ++iTry, dWidth *= 1.1)
-            Haru(HPDF_Page_TextRect, m_hPage, static_cast<HPDF_REAL>(iX), dY1 - dDescent,
-                 static_cast<HPDF_REAL>(iX + dWidth), dY1 - static_cast<HPDF_REAL>(iLine), pszText + uiPos,
-                 HaruAlign(eAlign), &uiNumPrint);
-        ++lLines;
-        dY1 -= static_cast<HPDF_REAL>(iLine);
-        // Nothing printed after all the widening: the rest counts as this line.
-        uiPos = uiNumPrint == 0 ? uiLength : uiPos + std::min<size_t>(uiNumPrint, uiLength - uiPos);
-        while (uiPos < uiLength && IsLineSpace(pszText[uiPos]))
-            ++uiPos;
-    }
-    Haru(HPDF_Page_EndText, m_hPage);
-    return NRSConvert::ClampCoord(lLines * iLine);
-}
-
-void CReportDisplayHaru::EndOpenPath() const {
+void CReportDisplayHaru::EndOpenPath() {
     if (!m_fPathOpen)
         return;
     Haru(HPDF_Page_Stroke, m_hPage);

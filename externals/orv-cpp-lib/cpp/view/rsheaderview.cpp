@@ -1,6 +1,7 @@
 #include "view/rsheaderview.h"
 
 #include "view/rsconvert.h"
+#include "view/rstableview.h"
 
 #include <vector>
 
@@ -41,6 +42,11 @@ int CReportHeaderView::PositionViews(CReportDisplay &rDisp) {
         if (!pPart)
             continue;
         pPart->SetFramePos(pPart->Left(), ClampCoord(lY), true);
+        // A table that shows nothing (a full header's unused options, notes or preparation) takes
+        // no room.
+        if (const auto *pTable = dynamic_cast<const CReportTableView *>(pView.get());
+            pTable && pTable->ShowsNothing())
+            continue;
         lY = ClampCoord(lY + (int64_t(pPart->Bottom()) - pPart->Top()) + ciPartGap);
     }
     if (pHeader->IsSimple())

@@ -2,7 +2,8 @@
 // CReportHeaderView: the view of a page header item. It keeps one view per part of the header
 // (tables, texts, the image), which draw on the header view's current display, and stacks them
 // from the top of the header down: each part sized to its content, 7 report units from the bottom
-// of the one above (a simple header adds room below its last part). The header item's height
+// of the one above (a simple header adds room below its last part); a table that shows nothing
+// takes no room. The header item's height
 // becomes the stack's; the header prints whole on every page it has an entry for.
 //
 // Part frames keep the page's left edges; their tops count from the header's top.

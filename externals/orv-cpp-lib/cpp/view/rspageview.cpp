@@ -3,6 +3,7 @@
 #include "report/rsgraphdata.h"
 #include "report/rsheaderdata.h"
 #include "view/rsgraphview.h"
+#include "view/rspagenumberkeeper.h"
 #include "view/rspartviews.h"
 
 #include <algorithm>
@@ -21,20 +22,6 @@ PCReportDataItemView CreateItemView(CReportDataItemBase *pItem) {
     pView->LinkToBase(pItem);
     return pView;
 }
-
-// Puts the header's page-number text back when it ends, also when drawing the header throws.
-class CPageNumberTextKeeper {
-public:
-    explicit CPageNumberTextKeeper(CReportHeaderData &rHeader)
-        : m_rHeader(rHeader), m_szText(rHeader.GetPageNumberText()) {}
-    ~CPageNumberTextKeeper() { m_rHeader.SetPageNumberText(m_szText); }
-    CPageNumberTextKeeper(const CPageNumberTextKeeper &) = delete;
-    CPageNumberTextKeeper &operator=(const CPageNumberTextKeeper &) = delete;
-
-private:
-    CReportHeaderData &m_rHeader;
-    const CStr m_szText;
-};
 
 } // namespace
 

@@ -1,14 +1,23 @@
 #include "view/rspdfreports.h"
 
 #include "report/rsheaderdata.h"
+#include "view/rspagenumberkeeper.h"
 
 #include <cstdint>
+#include <list>
+
+namespace {
+
+// Layouts with the headers' page numbers of a new page count, at most.
+constexpr int ciMaxRenumberings = 3;
+
+} // namespace
 
 uint32_t CPDFReports::CalculateNumberOfPagesToPrint(CReportViewDeque &aReportView,
                                                     std::shared_ptr<CReportDisplay> pDisp) {
     auto lock = pDisp->LockContext();
+    m_fHeaderLeavesNoRoom = false;
     const auto paperSize = pDisp->GetPaperSize();
-    bool fDisplayWarningOnce = true;
     uint32_t uiPageCount = 0;
     for (const std::shared_ptr<CReportPageView> &pPageView : aReportView) {
         if (const std::shared_ptr<CReportHeaderView> &pHeaderView = pPageView->GetHeaderView()) {
@@ -17,14 +26,19 @@ uint32_t CPDFReports::CalculateNumberOfPagesToPrint(CReportViewDeque &aReportVie
         }
         const CReportPageData *pPage = pPageView->GetLinkToBase();
         const CReportHeaderData *pHeader = pPage ? pPage->GetReportHeaderData() : nullptr;
-        if (pHeader && fDisplayWarningOnce &&
+        if (pHeader && m_fAskTallHeader &&
             int64_t(pHeader->Bottom()) - pHeader->Top() > int64_t(ciMaxHeaderHeight)) {
             if (WarnHeaderCancel())
                 return 0;
-            fDisplayWarningOnce = false;
+            m_fAskTallHeader = false;
         }
         const int iTop = pHeader ? 0 : ciPageMargin;
         pPageView->SetPrintPageRect(*pDisp, SRect(0, iTop, paperSize.first, paperSize.second - ciPageMargin));
+        const SRect &csWork = pPageView->GetWorkRect();
+        if (pHeader && int64_t(csWork.bottom) - csWork.top < pDisp->ToDisplayY(ciMinBodyHeight)) {
+            m_fHeaderLeavesNoRoom = true;
+            return 0;
+        }
         uiPageCount += pPageView->DoPrintLayout(pDisp);
     }
     return uiPageCount;
@@ -43,7 +57,8 @@ void CPDFReports::GenerateFile(const CStr &szFileName) {
         aReportView.push_back(std::move(pPageView));
     }
     std::shared_ptr<CReportDisplay> pDisplay = GetFirstPageDisplay();
-    const uint32_t uiNumPages = CalculateNumberOfPagesToPrint(aReportView, pDisplay);
+    m_fAskTallHeader = true;
+    const uint32_t uiNumPages = LayOutNumberedPages(aReportView, pDisplay);
     if (uiNumPages == 0)
         return;
     uint32_t uReportPrintStartPage = 0;
@@ -61,4 +76,28 @@ void CPDFReports::GenerateFile(const CStr &szFileName) {
     }
     LastPageComplete();
     SaveToFile(szFileName);
+}
+
+uint32_t CPDFReports::LayOutNumberedPages(CReportViewDeque &aReportView,
+                                          const std::shared_ptr<CReportDisplay> &pDisp) {
+    uint32_t uiNumPages = CalculateNumberOfPagesToPrint(aReportView, pDisp);
+    for (int i = 0; i < ciMaxRenumberings && uiNumPages > 0; ++i) {
+        // Each full header says "Page N of N", the widest of its texts, while the pages are laid out
+        // again; the stored texts come back after.
+        std::list<CPageNumberTextKeeper> lKeepers;
+        for (CReportPageData *pPage : m_rModel) {
+            CReportHeaderData *pHeader = pPage ? pPage->GetReportHeaderData() : nullptr;
+            if (!pHeader || pHeader->IsSimple())
+                continue;
+            lKeepers.emplace_back(*pHeader);
+            pHeader->SetPrintPageNumber(uiNumPages, uiNumPages);
+        }
+        if (lKeepers.empty())
+            break;
+        const uint32_t uiAgain = CalculateNumberOfPagesToPrint(aReportView, pDisp);
+        if (uiAgain == uiNumPages)
+            break;
+        uiNumPages = uiAgain;
+    }
+    return uiNumPages;
 }

@@ -1,4 +1,5 @@
 #include "base/fmt.h"
+#include "view/rschildexec.h"
 #include "view/rssavepdf.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ namespace bp = boost::process;
 namespace {
 
 constexpr unsigned int cuiIdsPrintError = 10381;
-constexpr unsigned int cuiIdsNoData = 10410;
 
 bool HasControlCharacter(const std::string &csz) {
     for (const char c : csz)
@@ -88,7 +88,8 @@ std::string SearchPath(const std::string &cszName) {
 bool RunPrintCommand(const std::string &cszProgram, const std::vector<std::string> &vszArguments,
                      int fdInput) {
     std::error_code ec;
-    bp::child processPrint(bp::exe = cszProgram, bp::args = vszArguments, bp::posix::fd.bind(0, fdInput), ec);
+    bp::child processPrint(bp::exe = cszProgram, bp::args = vszArguments, bp::posix::fd.bind(0, fdInput),
+                           NRSSaveAs::StandardDescriptorsOnly(), ec);
     if (ec)
         return false;
     processPrint.wait(ec);
@@ -110,7 +111,7 @@ CStr NRSSaveAs::PrintHaruPDF(CReportModel &cData, const std::string &cszProgram,
         if (!cExporter.IsValid())
             return cExporter.GetErrorStr();
         if (!cExporter.IsSaved())
-            return CStr(Fmt(cuiIdsNoData));
+            return cExporter.NotSavedError();
         if (lseek(cExporter.GetTempDescriptor(), 0, SEEK_SET) != 0 ||
             !RunPrintCommand(cszProgram, vszArguments, cExporter.GetTempDescriptor()))
             return CStr(Fmt(cuiIdsPrintError));

@@ -1,6 +1,7 @@
 #include "view/rssaveasascii.h"
 
 #include "base/fmt.h"
+#include "base/utf8convert.h"
 #include "log-query/logquery.h"
 #include "report/rsgraphdata.h"
 #include "report/rsheaderdata.h"
@@ -11,6 +12,7 @@
 #include "view/rsasciicolumn.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -53,8 +55,8 @@ void TableOut(const CReportTableData &cTable, std::ostream &os) {
     if (cTable.IsTitleVisible()) {
         // Centred over the table; a title as wide as the table or wider follows one blank.
         const CStr szTitle = cTable.GetTitle();
-        const uint64_t uiLead =
-            szTitle.GetLength() < uiTableWidth ? (uiTableWidth - szTitle.GetLength()) / 2 : 0;
+        const uint64_t uiTitleWidth = NUtf8::DisplayWidth(szTitle);
+        const uint64_t uiLead = uiTitleWidth < uiTableWidth ? (uiTableWidth - uiTitleWidth) / 2 : 0;
         os << std::string(std::max<uint64_t>(uiLead, 1), ' ');
         Put(os, szTitle);
         os << cszTableEOL;
@@ -115,9 +117,20 @@ double Shown(const CRSGraphAxisData *pAxis, double dValue) {
     return pAxis ? pAxis->DisplayValue(dValue) : dValue;
 }
 
+// The shortest text that reads back as the same number, in the C locale's form (infinities and
+// NaN as "inf", "-inf" and "nan").
+struct SNumber {
+    double d;
+};
+std::ostream &operator<<(std::ostream &os, SNumber sNumber) {
+    char ach[32];
+    const std::to_chars_result r = std::to_chars(ach, ach + sizeof ach, sNumber.d);
+    return os.write(ach, r.ptr - ach);
+}
+
 CStr AxisTitle(const CRSGraphAxisData *pAxis) { return pAxis ? pAxis->GetTitleText(true) : CStr(); }
 
-// Writes the graph's lines; os is in the C locale with the default number format.
+// Writes the graph's lines, numbers through SNumber.
 class CGraphWriter {
 public:
     CGraphWriter(const CReportGraphData &cGraph, std::ostream &os) : m_cGraph(cGraph), m_os(os) {}
@@ -164,8 +177,8 @@ private:
         const auto pYData = cCurve.GetVertDataSet();
         const size_t uiPoints = std::min(ValueCount(pXData), ValueCount(pYData));
         for (size_t i = 0; i < uiPoints; ++i)
-            m_os << Shown(pX, pXData->GetFloatList()[i]) << '\t' << Shown(pY, pYData->GetFloatList()[i])
-                 << '\n';
+            m_os << SNumber{Shown(pX, pXData->GetFloatList()[i])} << '\t'
+                 << SNumber{Shown(pY, pYData->GetFloatList()[i])} << '\n';
     }
 
     // With its y axis shown: a line per x value with every y set's value at that index (nothing
@@ -181,12 +194,12 @@ private:
         const int iSets = cSurface.GetVertDataSetNum();
         if (pY && pY->IsShown()) {
             for (size_t i = 0; i < uiX; ++i) {
-                m_os << Shown(pX, pXData->GetFloatList()[i]);
+                m_os << SNumber{Shown(pX, pXData->GetFloatList()[i])};
                 for (int k = 0; k < iSets; ++k) {
                     const auto pSet = cSurface.GetVertDataSet(k);
                     m_os << '\t';
                     if (i < ValueCount(pSet))
-                        m_os << Shown(pY, pSet->GetFloatList()[i]);
+                        m_os << SNumber{Shown(pY, pSet->GetFloatList()[i])};
                 }
                 m_os << '\n';
             }
@@ -203,10 +216,10 @@ private:
                 if (ValueCount(pSet) != uiX)
                     break;
                 for (size_t i = 0; i < uiX; ++i) {
-                    m_os << Shown(pX, pXData->GetFloatList()[i]) << '\t';
+                    m_os << SNumber{Shown(pX, pXData->GetFloatList()[i])} << '\t';
                     if (static_cast<size_t>(k) < ValueCount(pZData))
-                        m_os << Shown(pZ, pZData->GetFloatList()[k]);
-                    m_os << '\t' << Shown(pY, pSet->GetFloatList()[i]) << '\n';
+                        m_os << SNumber{Shown(pZ, pZData->GetFloatList()[k])};
+                    m_os << '\t' << SNumber{Shown(pY, pSet->GetFloatList()[i])} << '\n';
                 }
             }
         }

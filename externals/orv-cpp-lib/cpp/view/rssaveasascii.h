@@ -1,10 +1,11 @@
 #pragma once
 // The ASCII export: a report model as one plain text file, page after page: the page header's
 // items, then every other item in layout order. Texts stand as they are, tables in columns of
-// fixed width with their headers wrapped and aligned at the bottom, graphs as tab-separated
-// value lists in display units. Table and text lines end in "\r\n", the lines of a graph in "\n".
-// Graph values are written as "%g" writes them in the C locale, whatever locale the stream or the
-// host has; table cells are the texts of the columns' formatters.
+// fixed width (counted in the columns a UTF-8 viewer shows) with their headers wrapped and
+// aligned at the bottom, graphs as tab-separated value lists in display units. Table and text
+// lines end in "\r\n", the lines of a graph in "\n". Graph values are written in the shortest
+// text that reads back as the same number, in the C locale's form whatever locale the stream or
+// the host has; table cells are the texts of the columns' formatters.
 
 #include "base/cstr.h"
 

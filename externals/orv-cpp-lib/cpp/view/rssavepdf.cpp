@@ -1,10 +1,10 @@
 #include "view/rssavepdf.h"
 
 #include "base/baseplatformpaths.h"
+#include "base/filedesc.h"
 #include "base/fmt.h"
 #include "report/rsmatplotlib.h"
 
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr unsigned int cuiIdsGenerateError = 10380;
 constexpr unsigned int cuiIdsPrintError = 10381;
 constexpr unsigned int cuiIdsUnableToWrite = 10384;
 constexpr unsigned int cuiIdsNoData = 10410;
@@ -24,20 +25,6 @@ bool IsCJKLocale() {
     const std::string szName = pszName ? pszName : "";
     setlocale(LC_ALL, szName.c_str());
     return !CjkLocaleLanguage(szName.c_str()).empty();
-}
-
-// Writes all of it, continuing short writes and retrying interrupted ones.
-bool WriteAll(int fd, const HPDF_BYTE *pData, size_t uiLen) {
-    while (uiLen > 0) {
-        const ssize_t iWritten = write(fd, pData, uiLen);
-        if (iWritten < 0 && errno == EINTR)
-            continue;
-        if (iWritten <= 0)
-            return false;
-        pData += iWritten;
-        uiLen -= static_cast<size_t>(iWritten);
-    }
-    return true;
 }
 
 } // namespace
@@ -92,20 +79,30 @@ void CSaveReportModelHaruPDF::InitLib() {
         SetError(CStr("error: cannot create PdfDoc object\n"));
         return;
     }
+    HPDF_Font hMain = nullptr;
+    const char *pszSecond = nullptr;
     try {
         HPDF_UseUTFEncodings(m_hPDF);
         CheckHaru();
         HPDF_SetCurrentEncoder(m_hPDF, cszEncoder);
         CheckHaru();
-        const std::string &cszFont =
-            IsCJKLocale() ? BasePlatformPaths().szCJKFontFile : BasePlatformPaths().szTextFontFile;
-        const char *pszFontName = HPDF_LoadTTFontFromFile(m_hPDF, cszFont.c_str(), HPDF_TRUE);
+        const bool fCJK = IsCJKLocale();
+        const std::string &cszMain =
+            fCJK ? BasePlatformPaths().szCJKFontFile : BasePlatformPaths().szTextFontFile;
+        const std::string &cszSecond =
+            fCJK ? BasePlatformPaths().szTextFontFile : BasePlatformPaths().szCJKFontFile;
+        const char *pszMain = HPDF_LoadTTFontFromFile(m_hPDF, cszMain.c_str(), HPDF_TRUE);
         CheckHaru();
-        m_hFont = HPDF_GetFont(m_hPDF, pszFontName, cszEncoder);
+        hMain = HPDF_GetFont(m_hPDF, pszMain, cszEncoder);
+        CheckHaru();
+        // Without the second font the characters the main one lacks print as its empty boxes.
+        if (access(cszSecond.c_str(), R_OK) == 0)
+            pszSecond = HPDF_LoadTTFontFromFile(m_hPDF, cszSecond.c_str(), HPDF_TRUE);
         CheckHaru();
     } catch (const haru_exception &) {
         // The handler recorded the error.
     }
+    m_pFonts = std::make_shared<CHaruFonts>(m_hPDF, hMain, pszSecond ? pszSecond : "");
 }
 
 void CSaveReportModelHaruPDF::GenerateFile() {
@@ -122,7 +119,7 @@ std::shared_ptr<CReportDisplay> CSaveReportModelHaruPDF::NewPage() {
         SetError(CStr(Fmt(cuiIdsUnableToWrite) % m_szFilename.GetStringPtr()));
         throw haru_exception();
     }
-    m_pLastPage = std::make_shared<CReportDisplayHaru>(m_hPDF, m_hFont);
+    m_pLastPage = std::make_shared<CReportDisplayHaru>(m_hPDF, m_pFonts);
     return m_pLastPage;
 }
 
@@ -136,6 +133,10 @@ void CSaveReportModelHaruPDF::EndLastPage() {
     if (m_pLastPage)
         m_pLastPage->Stroke();
     m_pLastPage.reset();
+}
+
+CStr CSaveReportModelHaruPDF::NotSavedError() const {
+    return CStr(Fmt(HeaderLeavesNoRoom() ? cuiIdsGenerateError : cuiIdsNoData));
 }
 
 void CSaveReportModelHaruPDF::SaveToFile(const CStr &szFileName) {
@@ -183,7 +184,7 @@ CStr NRSSaveAs::ExportHaruPDF(CReportModel &cData, const CStr &cszFilename) {
         cExporter.GenerateFile();
         if (!cExporter.IsValid())
             return cExporter.GetErrorStr();
-        return cExporter.IsSaved() ? CStr() : CStr(Fmt(cuiIdsNoData));
+        return cExporter.IsSaved() ? CStr() : cExporter.NotSavedError();
     } catch (...) {
         // Drawing failed outside libharu (a text the views cannot take apart, memory).
         return CStr(Fmt(cuiIdsUnableToWrite) % cszFilename.GetStringPtr());

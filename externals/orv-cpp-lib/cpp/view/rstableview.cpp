@@ -61,10 +61,9 @@ uint64_t CeilDiv(uint64_t uNum, uint64_t uDen) { return (uNum + uDen - 1) / uDen
 // A visible column with what the layout needs of it.
 struct SColumn {
     std::shared_ptr<const CTableColumnInfo> pInfo;
-    size_t uiItems;    // texts of a text column, else values
-    int iWidth;        // pixels
-    int iCellWidth;    // pixels
-    int iMeasureWidth; // the header text's measuring width: the cell width in report units
+    size_t uiItems; // texts of a text column, else values
+    int iWidth;     // pixels
+    int iCellWidth; // pixels
 };
 
 // A slot without a column or without data counts as hidden.
@@ -77,8 +76,7 @@ std::vector<SColumn> VisibleColumns(const CReportTableData &cTable, int iPpiX) {
         const uint64_t uWidth = pInfo->m_uColumnWidth;
         const uint64_t uCell = uWidth > cuiCellGap ? uWidth - cuiCellGap : 0;
         const size_t uiItems = pInfo->m_pDataSetColumn->GetItemCount();
-        vColumns.push_back({std::move(pInfo), uiItems, PixelWidth(iPpiX, uWidth), PixelWidth(iPpiX, uCell),
-                            static_cast<int>(std::min<uint64_t>(uCell, NRSConvert::ciCoordMax))});
+        vColumns.push_back({std::move(pInfo), uiItems, PixelWidth(iPpiX, uWidth), PixelWidth(iPpiX, uCell)});
     }
     return vColumns;
 }
@@ -165,14 +163,21 @@ CStr BrokenText(const CReportDisplay &rDisp, const std::string &cszText, int64_t
     return szOut;
 }
 
-// The height of the cell of row uiIndex in a cell rectangle csRect.
+// The text of a cell lWidth wide: as it is when it fits on one line, else broken (BrokenText).
+CStr CellText(const CReportDisplay &rDisp, const CStr &cszText, int64_t lWidth) {
+    return rDisp.CalcTextExtent(cszText).first < lWidth ? cszText : BrokenText(rDisp, cszText, lWidth);
+}
+
+// The height of the cell of row uiIndex in a cell rectangle csRect: the lines DrawItem draws.
 int DrawItemHeight(const CReportDisplay &rDisp, const SRect &csRect, const CTableColumnInfo &cColumn,
                    size_t uiIndex) {
     if (IsBlankNumber(cColumn, uiIndex))
         return 0;
     if (IsPointAligned(cColumn))
         return rDisp.CalcTextNominalHeight();
-    return rDisp.CalcTextHeight(cColumn.GetItemString(uiIndex), ColumnAlign(cColumn), RectWidth(csRect));
+    const int iWidth = std::max(RectWidth(csRect), 1);
+    return rDisp.CalcTextHeight(CellText(rDisp, cColumn.GetItemString(uiIndex), iWidth), ColumnAlign(cColumn),
+                                iWidth);
 }
 
 // Draws the cell of row uiIndex in csRect.
@@ -195,11 +200,12 @@ void DrawItem(CReportDisplay &rDisp, const SRect &csRect, const CTableColumnInfo
                        SRect(iMiddle, csRect.top, csRect.right, csRect.bottom));
         return;
     }
-    const int64_t lWidth = std::max(RectWidth(csRect), 1);
-    if (rDisp.CalcTextExtent(cszText).first < lWidth)
+    // A text too wide for one line is broken into lines of the cell's width, as measured.
+    const int iWidth = std::max(RectWidth(csRect), 1);
+    if (rDisp.CalcTextExtent(cszText).first < iWidth)
         rDisp.DrawText(cszText, ColumnAlign(cColumn), csRect);
     else
-        rDisp.DrawText(BrokenText(rDisp, cszText, lWidth), ColumnAlign(cColumn), csRect);
+        rDisp.DrawTextWithBreak(BrokenText(rDisp, cszText, iWidth), ColumnAlign(cColumn), csRect);
 }
 
 // The cells of item uiItem from lLeft on, between iTop and iBottom: each column that has the item
@@ -235,17 +241,19 @@ size_t CReportTableView::LayOut() {
     m_iTitleHeight = 0;
     if (pTable->IsTitleVisible()) {
         auto font = rDisp.FontContext(CReportDataItemBase::ceTableTitle);
-        m_iTitleHeight = TitleBand(
-            rDisp.CalcTextHeight(pTable->GetTitle(), CReportDisplay::ceTextAlignCenter, RectWidth(csFrame)));
+        // At the width it is printed in: the frame on the display.
+        m_iTitleHeight = TitleBand(rDisp.CalcTextHeight(pTable->GetTitle(), CReportDisplay::ceTextAlignCenter,
+                                                        RectWidth(rDisp.ToDisplay(csFrame))));
     }
     m_iHeaderHeight = 0;
     if (pTable->IsHeaderVisible()) {
         auto font = rDisp.FontContext(CReportDataItemBase::ceTableHeader);
         int iTallest = 0;
+        // At the width of the header cells DrawHeader draws.
         for (const SColumn &c : cvColumns)
-            iTallest =
-                std::max(iTallest, rDisp.CalcTextHeight(HeaderText(*c.pInfo),
-                                                        CReportDisplay::ceTextAlignCenter, c.iMeasureWidth));
+            iTallest = std::max(iTallest,
+                                rDisp.CalcTextHeight(HeaderText(*c.pInfo), CReportDisplay::ceTextAlignCenter,
+                                                     RectWidth(SRect(0, 0, c.iCellWidth, 0))));
         m_iHeaderHeight = ClampCoord(int64_t(iTallest) + cPpi.second / 8 + 2);
     }
 
@@ -299,6 +307,11 @@ size_t CReportTableView::LayOut() {
 }
 
 void CReportTableView::UpdateLayout() { LayOut(); }
+
+bool CReportTableView::ShowsNothing() const {
+    const CReportTableData *pTable = GetLinkToBase();
+    return pTable && !pTable->IsTitleVisible() && RowCount(VisibleColumns(*pTable, 0)) == 0;
+}
 
 int64_t CReportTableView::RowsHeight(size_t uiRows) const {
     if (IsVariableHeight())
@@ -555,14 +568,12 @@ void CReportTableView::DrawNoData(CReportDisplay &rDisp, const CReportTableData 
     const int iHeight = FloatPixels(int64_t(csFrame.bottom) - csFrame.top + 1, cPpi.second);
     const int iTextHeight = rDisp.CalcTextHeight(cszText, CReportDisplay::ceTextAlignLeft, iWidth);
     const int64_t lRoom = int64_t(iHeight) - m_iTitleHeight;
-    // Collapsed at the bottom when it does not fit, and for a table that has rows.
-    int64_t lTop = iHeight;
-    int64_t lBottom = iHeight;
-    if (lRoom >= iTextHeight && m_uiStartHeightNum == 0) {
-        lTop = m_iTitleHeight > 0 ? lRoom / 2 : m_iTitleHeight;
-        lBottom = lTop + iTextHeight;
-    }
+    // Nothing where it does not fit in the frame (a display may draw past a rectangle's bottom, over
+    // the next item), nor for a table that has rows.
+    if (lRoom < iTextHeight || m_uiStartHeightNum > 0)
+        return;
+    const int64_t lTop = m_iTitleHeight > 0 ? lRoom / 2 : m_iTitleHeight;
     rDisp.DrawTextWithBreak(cszText, CReportDisplay::ceTextAlignLeft,
                             SRect(ClampCoord(lOriginX), ClampCoord(lOriginY + lTop),
-                                  ClampCoord(lOriginX + iWidth), ClampCoord(lOriginY + lBottom)));
+                                  ClampCoord(lOriginX + iWidth), ClampCoord(lOriginY + lTop + iTextHeight)));
 }

@@ -5,14 +5,16 @@
 // the screen, splits its rows over printed pages and draws the rows of one printed page.
 //
 // Column widths and frames are report units (1/100 inch); a column takes ppiX * width / 100
-// pixels, and its cells 6 report units less (never below 0), which stay empty on its right. Title
-// and header texts are measured at widths in report units as they are, the rule stored reports
-// were laid out with. With one snake every row has its own height (the tallest cell); with
-// several, all rows have one height.
+// pixels, and its cells 6 report units less (never below 0), which stay empty on its right. Every
+// text is measured at the width it is drawn in (the title at the frame's width on the display,
+// headers and cells at their cells'), so that it takes the lines it was measured with. With one
+// snake every row has its own height (the tallest cell); with several, all rows have one height.
 //
 // Cells of centred number columns line up on the decimal point; other cells too wide for their
-// column are broken at blanks, and words too long for a line are cut into pieces at character
-// boundaries. NaN leaves a cell empty. The layout is recomputed from the item at every use.
+// column are broken into lines at blanks, and words too long for a line are cut into pieces at
+// character boundaries. NaN leaves a cell empty. The layout is recomputed from the item at every
+// use. A table without rows shows the message that there is no data only where it fits in its
+// frame; in a frame too small for it, it shows nothing.
 
 #include "report/rstabledata.h"
 #include "view/rsdataitemview.h"
@@ -44,6 +46,9 @@ public:
 
     // The layout from the item and the current display.
     void UpdateLayout();
+    // Whether the table shows nothing at all: no rows, and no title (a header band without rows
+    // stays blank). False without a table.
+    bool ShowsNothing() const;
     bool IsVariableHeight() const { return m_iNumSnake == 1; }
     // The part of the table in the band of iVisHeight pixels from iVisTop down (both from the
     // table's top; 0 and 0: the whole table, all rows in the first snake), drawn with the table's
@@ -55,8 +60,8 @@ public:
                     bool fScreen);
     // Rows iRowStart on (iRowNum of them in each snake) from iTableTop down; with one snake and no
     // rows the message that there is no data, placed in the frame that the title and header bands
-    // of the last layout put above iTableTop. On the screen cells are filled with the background
-    // colour first.
+    // of the last layout put above iTableTop, when it fits there. On the screen cells are filled
+    // with the background colour first.
     void DrawTable(CReportDisplay &rDisp, int iLeft, int iTableTop, int iRowStart, int iRowNum, bool fScreen);
 
     // The last layout, in pixels.
@@ -78,7 +83,7 @@ private:
     // The height of all rows of the last layout.
     int64_t RowsHeight(size_t uiRows) const;
     // The message that the table has no data, in the frame whose top left is at (lOriginX,
-    // lOriginY): below the title band, or collapsed when it does not fit or the table has rows.
+    // lOriginY), below the title band; nothing when it does not fit or the table has rows.
     void DrawNoData(CReportDisplay &rDisp, const CReportTableData &cTable, int64_t lOriginX,
                     int64_t lOriginY);
 

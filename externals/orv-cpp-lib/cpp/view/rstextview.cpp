@@ -39,7 +39,8 @@ void CReportTextView::AutoSize() {
         return;
     CReportDisplay &rDisp = GetDisplay();
     auto lock = rDisp.LockContext();
-    const SRect &csFrame = pText->GetFrameRect();
+    // At the width the text is drawn in: the frame on the display.
+    const SRect csFrame = rDisp.ToDisplay(pText->GetFrameRect());
     int iHeight;
     {
         auto font = rDisp.FontContext(pText->GetFontType());

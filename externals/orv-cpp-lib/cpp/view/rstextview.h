@@ -1,8 +1,8 @@
 #pragma once
 // CReportTextView: the view of a text item. It measures the text for the item's height, draws it
-// broken into lines in a rectangle on the screen, and in its rectangle on a printed page. Widths
-// for measuring are the item's frame width in report units as they are, the rule stored reports
-// were laid out with. The text is read afresh at every call.
+// broken into lines in a rectangle on the screen, and in its rectangle on a printed page. The text
+// is measured at the width it is drawn in, the item's frame on the display, so that it takes the
+// lines it was measured with. The text is read afresh at every call.
 
 #include "report/rstextdata.h"
 #include "view/rsdataitemview.h"

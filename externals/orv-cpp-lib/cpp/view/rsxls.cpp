@@ -3,13 +3,13 @@
 #include "base/baseplatformpaths.h"
 #include "base/fmt.h"
 #include "base/utf8convert.h"
+#include "view/rschildexec.h"
 #include "view/rsxlssheetnames.h"
 
 #include <boost/process/args.hpp>
 #include <boost/process/child.hpp>
 #include <boost/process/exe.hpp>
 #include <boost/process/io.hpp>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -119,13 +119,16 @@ private:
 
 namespace {
 
-// The value of d's "%g" text in the C locale.
-double PrintedValue(double d) {
-    char ac[32];
-    const std::to_chars_result cResult = std::to_chars(ac, ac + sizeof ac, d, std::chars_format::general, 6);
-    double dPrinted = d;
-    std::from_chars(ac, cResult.ptr, dPrinted);
-    return dPrinted;
+// The longest text a cell holds, in characters.
+constexpr size_t cuiCellCharacters = 32767;
+
+// A UTF-8 text cut after its first uiCharacters characters.
+std::string FirstCharacters(const std::string &csz, size_t uiCharacters) {
+    size_t uiCount = 0;
+    for (size_t i = 0; i < csz.size(); ++i)
+        if ((static_cast<unsigned char>(csz[i]) & 0xC0) != 0x80 && uiCount++ == uiCharacters)
+            return csz.substr(0, i);
+    return csz;
 }
 
 // Runs the workbook program with pInput as its standard input; true when it ended with status 0.
@@ -133,7 +136,7 @@ bool RunProgram(FILE *pInput) {
     try {
         bp::child child(bp::exe = BasePlatformPaths().szPython3,
                         bp::args = std::vector<std::string>{"-I", "-c", CRSXLSOutput::cszProgram},
-                        bp::std_in < pInput);
+                        bp::std_in < pInput, StandardDescriptorsOnly());
         child.wait();
         const int iStatus = child.native_exit_code();
         return WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
@@ -176,7 +179,7 @@ void CRSXLSOutput::AddFloat(uint32_t uiRow, uint32_t uiCol, double dValue) {
     Place(uiRow, uiCol);
     CDocument *pDocument = CellDocument();
     if (pDocument && std::isfinite(dValue))
-        pDocument->Number(uiRow, uiCol, PrintedValue(dValue));
+        pDocument->Number(uiRow, uiCol, dValue);
 }
 
 void CRSXLSOutput::AddInt(uint32_t uiRow, uint32_t uiCol, int16_t iValue) {
@@ -188,7 +191,7 @@ void CRSXLSOutput::AddInt(uint32_t uiRow, uint32_t uiCol, int16_t iValue) {
 void CRSXLSOutput::AddLabel(uint32_t uiRow, uint32_t uiCol, const CStr &szText) {
     Place(uiRow, uiCol);
     if (CDocument *pDocument = CellDocument())
-        pDocument->Label(uiRow, uiCol, NUtf8::ReplaceInvalid(szText));
+        pDocument->Label(uiRow, uiCol, FirstCharacters(NUtf8::ReplaceInvalid(szText), cuiCellCharacters));
 }
 
 CStr CRSXLSOutput::Close() {

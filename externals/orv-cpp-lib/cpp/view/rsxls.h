@@ -28,10 +28,11 @@ public:
     void UseNewWorksheet(const CStr &szName);
     const CStr &GetCurrentSheetName() const { return m_szCurrentSheetName; }
 
-    // One cell each, at (row, col) plus the offsets; rows and columns count from 0. A double is
-    // written as the value of its "%g" text (six significant digits); a NaN or infinite one leaves
-    // the cell empty. A text is written exactly, its bytes that are not UTF-8 as U+FFFD. Every
-    // cell counts for the largest row and column, an empty one too.
+    // One cell each, at (row, col) plus the offsets; rows and columns count from 0. A double goes
+    // to python3 in a text that reads back as the same double (the workbook keeps 16 significant
+    // digits); a NaN or infinite one leaves the cell empty. A text is written exactly, its bytes
+    // that are not UTF-8 as U+FFFD, cut after the 32,767 characters a cell holds. Every cell
+    // counts for the largest row and column, an empty one too.
     void AddFloat(uint32_t uiRow, uint32_t uiCol, double dValue);
     void AddInt(uint32_t uiRow, uint32_t uiCol, int16_t iValue);
     void AddLabel(uint32_t uiRow, uint32_t uiCol, const CStr &szText);

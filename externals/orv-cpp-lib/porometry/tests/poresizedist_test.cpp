@@ -118,11 +118,12 @@ TEST(ModifiedSGDeriv1, SavitzkyGolayWithAContinuedEnd) {
     }
 }
 
-// The grid starts at 0 psig (bubble point by default at 0) and runs on the measured pressures.
+// The grid starts at 0 psig (bubble point by default at 0) and runs on the measured pressures up
+// to the measured 100 %, where the wet curve meets the dry one; the two closing points follow.
 // Up to 15 grid points above the bubble point with percentages strictly between 5 and 95 take
-// finite differences; 16 take the Savitzky-Golay derivative with h = 2, its negative values set
-// to 0 (here where the curve, at 130 %, is continued at 100 %). At 0 psig the diameter and the
-// pore distribution are 0, so every table vector has one entry per grid point.
+// finite differences; 16 take the Savitzky-Golay derivative with h = 2, the curve continued at
+// 100 % past its end. At 0 psig the diameter and the pore distribution are 0, so every table
+// vector has one entry per grid point.
 // Finite differences and the pore distribution P · dF / D = P² · dF / 11.603059462126819 by hand;
 // the derivative as in ModifiedSGDeriv1 (scipy 1.10.1, h = 2, spacing 1).
 TEST(PoreSizeDist, PressureDistributionBySmoothingWindow) {
@@ -132,7 +133,7 @@ TEST(PoreSizeDist, PressureDistributionBySmoothingWindow) {
     };
     const SCase aCases[] = {
         {15,
-         {1, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 14.5, 22, 15, 10},
+         {1, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 14.5, 24, 0, 0},
          {0.0,
           0.258552497278171,
           1.7236833151878064,
@@ -150,9 +151,9 @@ TEST(PoreSizeDist, PressureDistributionBySmoothingWindow) {
           84.46048244420251,
           96.9571864793141,
           319.9156232988569,
-          547.9589258982036,
-          418.85504559063696,
-          311.12483839139907}},
+          597.7733737071312,
+          0.0,
+          0.0}},
         {16,
          {1.3,
           2.7999999999999994,
@@ -171,9 +172,9 @@ TEST(PoreSizeDist, PressureDistributionBySmoothingWindow) {
           5.000000000000007,
           5.000000000000009,
           7.80000000000001,
-          12.200000000000008,
-          14.700000000000008,
-          6.799999999999958,
+          8.2,
+          6.7,
+          0.0,
           0.0},
          {0.0,
           0.24131566412629285,
@@ -192,18 +193,24 @@ TEST(PoreSizeDist, PressureDistributionBySmoothingWindow) {
           84.46048244420264,
           96.95718647931427,
           172.0925421883508,
-          303.86813163445856,
-          410.47794467882443,
-          211.56489010615005,
+          204.23923601660314,
+          187.08858703048452,
+          0.0,
           0.0}},
     };
     for (const SCase &c : aCases) {
         SCOPED_TRACE(c.c);
         const VD vdPercent = RisingPercent(c.c);
         const SPoreSizeDist r = CalcPSDData(CPreparedWetDryData(PercentCurve(vdPercent)), Params(1, 20));
-        ExpectTableSize(r, vdPercent.size());
-        EXPECT_EQ(Plain(r.vdPressure), Steps(vdPercent.size()));
-        EXPECT_EQ(Plain(r.vdFilterFlowPercent), vdPercent);
+        const size_t n = vdPercent.size();
+        ExpectTableSize(r, n);
+        // The grid to 100 % at n - 3 psig, that point again, and the last measured point.
+        VD vdGrid = Steps(n - 2);
+        vdGrid.insert(vdGrid.end(), {double(n - 3), double(n - 1)});
+        EXPECT_EQ(Plain(r.vdPressure), vdGrid);
+        VD vdTable(vdPercent.begin(), vdPercent.end() - 2);
+        vdTable.insert(vdTable.end(), {100, 100});
+        EXPECT_EQ(Plain(r.vdFilterFlowPercent), vdTable);
         ExpectClose(r.vdPressureDistribution, c.vdPressureDist);
         ExpectClose(r.vdPoreDistribution, c.vdPoreDist);
         EXPECT_EQ(r.vdPoreDiameter[0], 0);
@@ -211,10 +218,12 @@ TEST(PoreSizeDist, PressureDistributionBySmoothingWindow) {
         EXPECT_EQ(Plain(r.vdAverageDiameter), Plain(r.vdPoreDiameter));
         EXPECT_EQ(r.vdIncrementalFilterFlow[0], 0);
         EXPECT_EQ(r.vdIncrementalFilterFlow[2], 5);
-        EXPECT_EQ(Plain(r.vdWetFlow), vdPercent);
-        EXPECT_EQ(Plain(r.vdDryFlow), VD(vdPercent.size(), 100));
-        // 100 % is stored exactly, so it is never passed: no crossing, and no closing points.
-        EXPECT_EQ(r.vdPressure.back(), double(vdPercent.size() - 1));
+        // The last point's wet flow, 130, is its dry flow too.
+        vdTable.back() = 130;
+        EXPECT_EQ(Plain(r.vdWetFlow), vdTable);
+        VD vdDry(n, 100);
+        vdDry.back() = 130;
+        EXPECT_EQ(Plain(r.vdDryFlow), vdDry);
     }
 }
 
@@ -248,6 +257,55 @@ TEST(PoreSizeDist, ClosingPointsAtACrossing) {
     EXPECT_EQ(r.eBPStatus, ceBPUseDefault);
     EXPECT_FALSE(r.HasBubblePoint());
     EXPECT_FALSE(r.HasMeanFlow());
+}
+
+// A measured point exactly on 50 % (a wet flow of half the dry flow, as quantised readings give) is
+// the mean flow point; the smallest reported pore stays with it.
+TEST(PoreSizeDist, MeanFlowPointOnAMeasuredPoint) {
+    // Wet flows (0, 10, 30, 50, 90, 110, 120) against a dry flow of 100 at 0 ... 6 psig, the
+    // bubble point by default at 1 psig.
+    const SPoreSizeDist r =
+        CalcPSDData(CPreparedWetDryData(PercentCurve({0, 10, 30, 50, 90, 110, 120}, 1)), Params(1, 20));
+    EXPECT_EQ(r.sMeanFlowPoint.dPorePressure, 3);
+    EXPECT_EQ(r.sMeanFlowPoint.dWetFlow, 50);
+    EXPECT_EQ(r.sMeanFlowPoint.dFilterFlowPercent, 50);
+    EXPECT_DOUBLE_EQ(r.sMeanFlowPoint.dPoreDiameter, 11.603059462126819 / 3);
+    EXPECT_TRUE(r.HasMeanFlow());
+    EXPECT_TRUE(r.HasSmallestReportedPore());
+    EXPECT_DOUBLE_EQ(r.sSmallestReportedPore.dPorePressure, 4.4);
+    // A stored percentage of 50 on a plateau: its first point.
+    const SPoreSizeDist rPlateau =
+        CalcPSDData(CPreparedWetDryData(PercentCurve({0, 10, 50, 50, 90, 110, 120}, 1)), Params(1, 20));
+    EXPECT_EQ(rPlateau.sMeanFlowPoint.dPorePressure, 2);
+    EXPECT_TRUE(rPlateau.HasMeanFlow());
+}
+
+// Readings that are not numbers are left out before the distribution is formed: its table holds
+// numbers only, the same as without those readings.
+TEST(PoreSizeDist, ReadingsThatAreNoNumbers) {
+    const VD vdPercent = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 110, 120};
+    for (size_t i : {3u, 6u, 9u}) {
+        SCOPED_TRACE(i);
+        SWetDryData s = PercentCurve(vdPercent, 1);
+        SWetDryData sWithout = s;
+        // The curve's point 0 is the bubble point's, which the preparation drops.
+        s.sWetCurve.vdFlow[i + 1] = TFlow(cdNaN);
+        sWithout.sWetCurve.vdFlow.erase(sWithout.sWetCurve.vdFlow.begin() + long(i + 1));
+        sWithout.sWetCurve.vdPressure.erase(sWithout.sWetCurve.vdPressure.begin() + long(i + 1));
+        const SPoreSizeDist r = CalcPSDData(CPreparedWetDryData(s), Params(1, 20));
+        const SPoreSizeDist rWithout = CalcPSDData(CPreparedWetDryData(sWithout), Params(1, 20));
+        ASSERT_GT(r.vdPressure.size(), 1u);
+        for (const VD &vd :
+             {Plain(r.vdPressure), Plain(r.vdWetFlow), Plain(r.vdDryFlow), Plain(r.vdFilterFlowPercent),
+              Plain(r.vdPoreDiameter), Plain(r.vdIncrementalFilterFlow), r.vdPoreDistribution,
+              r.vdPressureDistribution, Plain(r.vdAverageDiameter)})
+            for (double d : vd)
+                EXPECT_TRUE(std::isfinite(d)) << d;
+        EXPECT_EQ(Plain(r.vdFilterFlowPercent), Plain(rWithout.vdFilterFlowPercent));
+        EXPECT_EQ(r.vdPoreDistribution, rWithout.vdPoreDistribution);
+        EXPECT_EQ(r.sMeanFlowPoint.dPorePressure, rWithout.sMeanFlowPoint.dPorePressure);
+        EXPECT_TRUE(r.HasMeanFlow());
+    }
 }
 
 // The table opens at the initial pressure, or at the pressure of a 0.2 µm pore when the initial

@@ -348,6 +348,87 @@ TEST(PreparedWetDryData, RampRefusals) {
     EXPECT_EQ(cCold.GetDryFlow().size(), 6u);
 }
 
+namespace {
+
+// The curve without its point i, in every vector that holds one.
+SRawCurve Without(const SRawCurve &c, size_t i) {
+    SRawCurve s = c;
+    const auto Erase = [i](auto &v) {
+        if (i < v.size())
+            v.erase(v.begin() + long(i));
+    };
+    Erase(s.vdTime);
+    Erase(s.vePressureGauge);
+    Erase(s.veFlowMeter);
+    Erase(s.vdPressure);
+    Erase(s.vdFlow);
+    Erase(s.vdTemperature);
+    return s;
+}
+
+} // namespace
+
+// A measured point whose pressure, flow or time is not a number is left out: the prepared curves
+// are those of the raw curves without it, and hold numbers only.
+TEST(PreparedWetDryData, PointsThatAreNoNumbersAreLeftOut) {
+    const double dNaN = std::numeric_limits<double>::quiet_NaN();
+    const double dInf = std::numeric_limits<double>::infinity();
+    enum EField { cePressure, ceFlow, ceTime };
+    struct SCase {
+        const char *cszName;
+        bool fRamp, fWet;
+        EField eField;
+        size_t uiAt;
+        double dValue;
+    };
+    const SCase acCases[] = {
+        {"step wet flow NaN", false, true, ceFlow, 3, dNaN},
+        {"step wet pressure NaN", false, true, cePressure, 4, dNaN},
+        {"step wet first used point NaN", false, true, cePressure, 1, dNaN},
+        {"step wet flow infinite", false, true, ceFlow, 5, dInf},
+        {"step dry flow minus infinity", false, false, ceFlow, 2, -dInf},
+        {"step dry pressure NaN", false, false, cePressure, 0, dNaN},
+        {"ramp wet pressure NaN", true, true, cePressure, 7, dNaN},
+        {"ramp wet pressure infinite", true, true, cePressure, 12, dInf},
+        {"ramp wet flow NaN", true, true, ceFlow, 9, dNaN},
+        {"ramp wet time NaN", true, true, ceTime, 5, dNaN},
+        {"ramp dry pressure NaN", true, false, cePressure, 3, dNaN},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.cszName);
+        SWetDryData s = c.fRamp ? WetDry(GridRamp(20), GridRamp(18))
+                                : WetDry(StepCurve({0.2, 0.5, 1, 2, 3, 4, 5}, {9, 4, 10, 20, 30, 40, 50}),
+                                         StepCurve({0, 1, 2, 3, 4, 5}, {0, 10, 20, 30, 40, 50}));
+        SWetDryData sWithout = s;
+        SRawCurve &rDamaged = c.fWet ? s.sWetCurve : s.sDryCurve;
+        (c.fWet ? sWithout.sWetCurve : sWithout.sDryCurve) = Without(rDamaged, c.uiAt);
+        switch (c.eField) {
+        case cePressure:
+            rDamaged.vdPressure[c.uiAt] = TPressure(c.dValue);
+            break;
+        case ceFlow:
+            rDamaged.vdFlow[c.uiAt] = TFlow(c.dValue);
+            break;
+        case ceTime:
+            rDamaged.vdTime[c.uiAt] = TTime(c.dValue);
+            break;
+        }
+        const CPreparedWetDryData cPrep =
+            c.fRamp ? CPreparedWetDryData(s, s_dChamber) : CPreparedWetDryData(s);
+        const CPreparedWetDryData cWithout =
+            c.fRamp ? CPreparedWetDryData(sWithout, s_dChamber) : CPreparedWetDryData(sWithout);
+        EXPECT_TRUE(cPrep.HasWetCurve());
+        EXPECT_EQ(Plain(cPrep.GetWetPressure()), Plain(cWithout.GetWetPressure()));
+        EXPECT_EQ(Plain(cPrep.GetWetFlow()), Plain(cWithout.GetWetFlow()));
+        EXPECT_EQ(Plain(cPrep.GetDryPressure()), Plain(cWithout.GetDryPressure()));
+        EXPECT_EQ(Plain(cPrep.GetDryFlow()), Plain(cWithout.GetDryFlow()));
+        for (const std::vector<double> &vd : {Plain(cPrep.GetWetPressure()), Plain(cPrep.GetWetFlow()),
+                                              Plain(cPrep.GetDryPressure()), Plain(cPrep.GetDryFlow())})
+            for (double d : vd)
+                EXPECT_TRUE(std::isfinite(d)) << d;
+    }
+}
+
 TEST(PreparedWetDryData, NoWetCurve) {
     for (bool fRamp : {false, true}) {
         SCOPED_TRACE(fRamp);

@@ -188,15 +188,15 @@ TEST(PressureCDF, StoredPercentagesNeverDecrease) {
 }
 
 // Percentages (0, 40, 60, 80, 90) at 0, 10, ... 40 psig. A target equal to a stored percentage is
-// not bracketed.
+// reached at that point.
 TEST(PressureCDF, PressureAtAPercentage) {
     const CPressureCDF cCDF(CPreparedWetDryData(TenthsOfTen({0, 4, 6, 8, 9})));
     struct SCase {
         double dTarget, dPressure, dWetFlow;
     };
     const SCase aCases[] = {
-        {50, 15, 5}, {85, 35, 8.5}, {20, 5, 2}, {40, 0, 0}, {80, 0, 0},
-        {90, 0, 0},  {0, 0, 0},     {95, 0, 0}, {-1, 0, 0},
+        {50, 15, 5}, {85, 35, 8.5}, {20, 5, 2}, {40, 10, 4}, {80, 30, 8},
+        {90, 40, 9}, {0, 0, 0},     {95, 0, 0}, {-1, 0, 0},
     };
     for (const SCase &c : aCases) {
         SCOPED_TRACE(c.dTarget);

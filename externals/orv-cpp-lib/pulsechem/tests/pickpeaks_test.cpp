@@ -362,6 +362,44 @@ TEST(PickPeaks, ShouldersAreSplitByTangents) {
     }
 }
 
+// Three Gaussians, the second a rear shoulder of 15 % of the first's height. The areas of the
+// peaks sum to the whole integral above their baselines in either mode, the shoulder counted once:
+// best fit over the one group's chord, snap to signal over the chords of the two main peaks, which
+// reach over the shoulder.
+TEST(PickPeaks, ShoulderAreaIsCountedOnceInEveryBaselineMode) {
+    NTest::SPeakRunParams sParams;
+    sParams.vsPeaks = {{1.0, 6, 0.4}, {0.15, 7.4, 0.3}, {0.8, 14, 0.3}};
+    const SRun sRun = NTest::MakePeakRun(sParams);
+    struct SCase {
+        SIntegrateOptions::EBaselineMode eMode;
+        // Σ (s − b) × 0.01 over points 0 … 1999 with b the chord between them (best fit), and over
+        // 0 … 1270 and 1271 … 1999 with b the chord of each (snap), s the signal in percent of full
+        // scale, times full scale / 100: numpy on peakrun.peak_run() (/usr/bin/python3, numpy
+        // 1.24.2).
+        double dWhole;
+    } const asCases[] = {{SIntegrateOptions::ceBestFitBaseline, 1.717158921080474},
+                         {SIntegrateOptions::ceSnapToSignal, 1.716417907610094}};
+    double dGaussians = 0;
+    for (const NTest::SGaussian &g : sParams.vsPeaks)
+        dGaussians += GaussianArea(g);
+    for (const SCase &c : asCases) {
+        SCOPED_TRACE(int(c.eMode));
+        SIntegrateOptions sPrm;
+        sPrm.eBaselineMode = c.eMode;
+        const std::vector<SPeakData> vsPeaks = Pick(sRun, &sPrm);
+        ASSERT_EQ(vsPeaks.size(), 3u);
+        EXPECT_TRUE(CPeakGenerator().IsShoulder(vsPeaks[1], vsPeaks[0]));
+        EXPECT_FALSE(CPeakGenerator().IsShoulder(vsPeaks[2], vsPeaks[0]));
+        ASSERT_EQ(Index(vsPeaks[0].dStopTime, 0.01), 1270);
+        ASSERT_EQ(Index(vsPeaks[2].dStartTime, 0.01), 1271);
+        const double dSum = vsPeaks[0].dArea + vsPeaks[1].dArea + vsPeaks[2].dArea;
+        EXPECT_NEAR(dSum, c.dWhole, 1e-9);
+        EXPECT_NEAR(dSum, dGaussians, 0.002 * dGaussians);
+        EXPECT_NEAR(vsPeaks[0].dArea, GaussianArea(sParams.vsPeaks[0]),
+                    0.07 * GaussianArea(sParams.vsPeaks[0]));
+    }
+}
+
 TEST(PickPeaks, ShoulderUnderTheMinimumAreaGoesToItsMainPeak) {
     NTest::SPeakRunParams sParams;
     sParams.vsPeaks = {{1.0, 8, 0.4}, {0.05, 9.2, 0.1}};

@@ -17,6 +17,20 @@ class TextAndTime(unittest.TestCase):
         with self.assertRaises(TypeError):
             orv_cpp.CStr(None)
 
+    def test_texts_enter_as_utf8_without_nul(self):
+        # (text, stored or the exception)
+        cases = [(b"Helium", "Helium"), ("Größe".encode(), "Größe"), (b"", ""),
+                 (b"\xff\xfe", ValueError), (b"ab\xc3", ValueError), ("\udc80", UnicodeEncodeError),
+                 ("He\x00N2", ValueError), (b"He\x00N2", ValueError), (None, TypeError), (5, TypeError)]
+        for text, expected in cases:
+            for make in [orv_cpp.CStr, lambda t: orv_cpp.CReportModel(t).GetTitle()]:
+                with self.subTest(text=text, make=make):
+                    if isinstance(expected, str):
+                        self.assertEqual(str(make(text)), expected)
+                    else:
+                        with self.assertRaises(expected):
+                            make(text)
+
     def test_time_date_from_fields(self):
         self.assertTrue(orv_cpp.CTimeDate().IsDefault())
         t = orv_cpp.CTimeDate(2024, 2, 29, 13, 5, 9)
@@ -26,13 +40,27 @@ class TextAndTime(unittest.TestCase):
         self.assertEqual(t.GetBoth(), t.GetDate() + " " + t.GetTime())
         self.assertEqual(t, orv_cpp.CTimeDate(2024, 2, 29, 13, 5, 9))
 
-    def test_time_date_refuses_fields_the_record_cannot_hold(self):
-        # The record keeps each field in 16 bits: a wider one would name another date.
-        for fields in [(-2**31, 1, 1, 0, 0, 0), (2**31 - 1, 1, 1, 0, 0, 0), (40000, 1, 1, 0, 0, 0),
-                       (2024, -2**31, 1, 0, 0, 0), (2024, 1, 70000, 0, 0, 0), (2024, 1, 1, 0, 0, -40000)]:
-            with self.subTest(fields=fields), self.assertRaises(OverflowError):
+    def test_time_date_refuses_fields_outside_the_calendar(self):
+        # A field outside its range would name another date (carried into the next month or year,
+        # or before 1970, which reads as 1970-01-01); one beyond a C int does not even convert.
+        cases = [((-5000, 1, 1, 0, 0, 0), ValueError), ((1969, 12, 31, 23, 59, 59), ValueError),
+                 ((10000, 1, 1, 0, 0, 0), ValueError), ((2024, 13, 1, 0, 0, 0), ValueError),
+                 ((2024, 0, 1, 0, 0, 0), ValueError), ((2024, 1, 40, 0, 0, 0), ValueError),
+                 ((2024, 1, 0, 0, 0, 0), ValueError), ((2023, 2, 29, 0, 0, 0), ValueError),
+                 ((2024, 4, 31, 0, 0, 0), ValueError), ((2024, 1, 1, 24, 0, 0), ValueError),
+                 ((2024, 1, 1, 0, 60, 0), ValueError), ((2024, 1, 1, 0, 0, 60), ValueError),
+                 ((2024, 1, 1, -1, 0, 0), ValueError), ((2024, 1, 1, 0, 0, -40000), ValueError),
+                 ((-2**31, 1, 1, 0, 0, 0), ValueError), ((2**31 - 1, 1, 1, 0, 0, 0), ValueError),
+                 ((2**31, 1, 1, 0, 0, 0), OverflowError), ((2024, 1, 1, 0, 0, 2**40), OverflowError)]
+        for fields, error in cases:
+            with self.subTest(fields=fields), self.assertRaises(error):
                 orv_cpp.CTimeDate(*fields)
-        self.assertEqual(orv_cpp.CTimeDate(1970, 1, 1, 0, 0, 0).GetTime_t(), 0)
+        # The ends of each range (calendar.timegm of the same fields).
+        for fields, seconds in [((1970, 1, 1, 0, 0, 0), 0), ((2024, 2, 29, 23, 59, 59), 1709251199),
+                                ((2000, 2, 29, 0, 0, 0), 951782400), ((2024, 12, 31, 0, 0, 0), 1735603200),
+                                ((9999, 12, 31, 23, 59, 59), 253402300799)]:
+            with self.subTest(fields=fields):
+                self.assertEqual(orv_cpp.CTimeDate(*fields).GetTime_t(), seconds)
 
     def test_time_interval_in_milliseconds(self):
         self.assertEqual(orv_cpp.CTimeInterval().MilliSeconds(), 0)

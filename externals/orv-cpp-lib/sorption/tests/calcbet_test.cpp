@@ -253,6 +253,51 @@ TEST(CalcBET, ModelAndTransformStayFinite) {
         EXPECT_EQ(CCalcBET::Transform(t.P, t.Q), t.y) << t.P << " " << t.Q;
 }
 
+// A point whose pressure or quantity is not a number takes no part: the results are those of the
+// other points. Results that come out as no number fail the calculation.
+TEST(CalcBET, PointsThatAreNoNumbersAreLeftOut) {
+    const double dNaN = std::nan(""), dInf = HUGE_VAL;
+    const struct {
+        const char *cszName;
+        double P, Q;
+    } acCases[] = {{"pressure NaN", dNaN, 5},
+                   {"quantity NaN", 0.15, dNaN},
+                   {"pressure -inf", -dInf, 5},
+                   {"quantity inf", 0.15, dInf},
+                   {"quantity -inf", 0.15, -dInf}};
+    for (const auto &t : acCases) {
+        for (short fFlags : {cfFit, cfOther}) {
+            SCOPED_TRACE(std::string(t.cszName) + (fFlags == cfFit ? " in the fit range" : " outside it"));
+            CCalcBET::SInput cInput = Example();
+            cInput.vdPress = VD({0.1, t.P, 0.2, 0.3});
+            cInput.vdVolAds = VD({OnExampleLine(0.1), t.Q, OnExampleLine(0.2), OnExampleLine(0.3)});
+            cInput.vfBETPointType = VF({cfFit, fFlags, cfFit, cfFit});
+            const CCalcBET c(cInput);
+            EXPECT_EQ(c.GetErrorState(), CErrorState());
+            EXPECT_TRUE(c.DataOK());
+            ExpectRel(c.GetSurfaceArea(), 86.18966831904036, 1e-9, "area");
+            ExpectRel(c.GetC(), 101.0, 1e-9, "C");
+            EXPECT_EQ(Values(c.GetVectorPress()), VD({0.1, 0.2, 0.3}));
+            EXPECT_TRUE(c.GetVectorPressNonFit().empty());
+            EXPECT_TRUE(c.GetVectorTransformNonFit().empty());
+            ExpectAllFinite(c);
+        }
+    }
+    {
+        SCOPED_TRACE("only one point is a number");
+        const CCalcBET c(Input({0.1, dNaN, 0.3}, {5, 6, dNaN}, {cfFit, cfFit, cfFit}));
+        ExpectFailedFit(c, CErrorState::Error(ceBETErr_toofew));
+    }
+    {
+        SCOPED_TRACE("a cross-section that is no number");
+        CCalcBET::SInput cInput = Example();
+        cInput.dCSA = dNaN;
+        const CCalcBET c(cInput);
+        ExpectFailedFit(c, CErrorState::Error(ceBETErr_NotFinite));
+        EXPECT_EQ(c.ErrorCode(), 4);
+    }
+}
+
 TEST(CalcBET, DefaultObject) {
     const CCalcBET c;
     EXPECT_EQ(c.GetCrossSection(), 1.0);

@@ -214,6 +214,69 @@ TEST(HKCalc, PointsOutsideTheModelKeepZeros) {
     }
 }
 
+// A point whose pressure or quantity is not a number is left out like one outside the model: it
+// keeps zeros and the next point starts its search afresh, so the other widths agree with those
+// without it within the search's tolerance; the volumes are the same, and the median interpolates
+// between points that have a width.
+TEST(HKCalc, PointsThatAreNoNumbersAreLeftOut) {
+    const double dNaN = std::nan(""), dInf = HUGE_VAL;
+    const VD vdP = Pressures(casSlit);
+    const VD vdQ = {10, 20, 30, 45, 50, 60, 80};
+    const struct {
+        const char *pszName;
+        size_t uiAt;
+        double dP, dQ;
+    } acCases[] = {{"quantity NaN", 3, vdP[3], dNaN},
+                   {"quantity infinite", 3, vdP[3], dInf},
+                   {"pressure NaN", 3, dNaN, vdQ[3]},
+                   {"pressure infinite", 3, dInf, vdQ[3]},
+                   {"last quantity NaN", 6, vdP[6], dNaN}};
+    for (const auto &cCase : acCases) {
+        SCOPED_TRACE(cCase.pszName);
+        VD vdPWith = vdP, vdQWith = vdQ, vdPWithout = vdP, vdQWithout = vdQ;
+        vdPWith[cCase.uiAt] = cCase.dP;
+        vdQWith[cCase.uiAt] = cCase.dQ;
+        vdPWithout.erase(vdPWithout.begin() + long(cCase.uiAt));
+        vdQWithout.erase(vdQWithout.begin() + long(cCase.uiAt));
+        const CHKCalc c(Input(vdPWith, vdQWith)), cWithout(Input(vdPWithout, vdQWithout));
+        EXPECT_EQ(c.ErrorCode(), CHKCalc::ceSuccess);
+        VD vdW = Widths(c), vdV = Cumulative(c), vdD = Differential(c);
+        EXPECT_EQ(vdW[cCase.uiAt], 0);
+        EXPECT_EQ(vdV[cCase.uiAt], 0);
+        EXPECT_EQ(vdD[cCase.uiAt], 0);
+        vdW.erase(vdW.begin() + long(cCase.uiAt));
+        vdV.erase(vdV.begin() + long(cCase.uiAt));
+        const VD vdWWithout = Widths(cWithout);
+        ASSERT_EQ(vdW.size(), vdWWithout.size());
+        for (size_t i = 0; i < vdW.size(); ++i)
+            EXPECT_NEAR(vdW[i], vdWWithout[i], 1e-3 * vdWWithout[i]) << i;
+        EXPECT_EQ(vdV, Cumulative(cWithout));
+        EXPECT_EQ(c.GetMaxPoreVol(), cWithout.GetMaxPoreVol());
+        EXPECT_EQ(c.GetPressAtMaxPoreVol(), cWithout.GetPressAtMaxPoreVol());
+        EXPECT_NEAR(c.GetMedianPoreDiameter(), cWithout.GetMedianPoreDiameter(),
+                    1e-3 * cWithout.GetMedianPoreDiameter());
+        EXPECT_GT(c.GetMedianPoreDiameter(), vdW[0]);
+        for (double d : Differential(c))
+            EXPECT_TRUE(std::isfinite(d)) << d;
+    }
+
+    // In the whole isotherm of the Cheng-Yang correction such a point stays out of the Langmuir fit.
+    VD vdPAll, vdQAll;
+    for (double p = 0.01; p < 0.5; p += 0.01) {
+        vdPAll.push_back(p);
+        vdQAll.push_back(10 * 500 * p / (1 + 500 * p));
+    }
+    CHKCalc::SInput s = Input({1e-5, 1e-4, 1e-3, 1e-2}, {1, 3, 6, 8});
+    s.fApplyChengYang = true;
+    s.vdPressRelAll = vdPAll;
+    s.vdQuantAdsAll = vdQAll;
+    s.vdQuantAdsAll[5] = dNaN;
+    const CHKCalc c(s);
+    EXPECT_EQ(c.ErrorCode(), CHKCalc::ceSuccess);
+    EXPECT_TRUE(c.CanUseChenYangCorrection());
+    EXPECT_NEAR(c.GetLangmuirVM(), 10, 1e-9);
+}
+
 TEST(HKCalc, FallingWidthSetsTheWarningFlag) {
     const CHKCalc c(Input({1e-3, 1e-4}, {10, 20}));
     EXPECT_EQ(c.ErrorCode(), CHKCalc::ceSuccess);

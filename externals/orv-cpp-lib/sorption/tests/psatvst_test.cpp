@@ -227,7 +227,7 @@ TEST(LogNNLS, RankDeficientFitsStayFinite) {
     struct SCase {
         const char *cszWhat;
         VPairs vPairs;
-        std::vector<double> vdCoeff; // the minimal-length solution, empty when only finiteness is known
+        std::vector<double> vdCoeff; // the minimal-length solution
     };
     // Minimal-length solutions from /usr/bin/python3: numpy.linalg.pinv(A, rcond=1e-12) @ ln P over
     // the columns 1, 1/T, ln T cut to the number of pairs.
@@ -236,8 +236,13 @@ TEST(LogNNLS, RankDeficientFitsStayFinite) {
         {"three pairs at two temperatures",
          {{100, 65}, {200, 70}, {300, 70}},
          {-45.5723611135094, -3.7004592062277304, 12.033972459480907}},
-        // Rounding leaves diagonal elements above the pivot threshold: the coefficients are large.
-        {"three pairs at one temperature", {{200, 70}, {300, 70}, {400, 70}}, {}},
+        // Rounding leaves diagonal elements of about 1e-17 and 6e-19 of the first: rank 1 and 2.
+        {"three pairs at one temperature",
+         {{200, 70}, {300, 70}, {400, 70}},
+         {0.2973515206844037, 0.004247878866920044, 1.2632965208438305}},
+        {"two pairs at one temperature and one beyond",
+         {{100, 70}, {200, 70}, {300, 80}},
+         {-18.8747051704041, -1.4170690533541137, 5.612973872318271}},
     };
     for (const SCase &s : aCases) {
         const NPsatVsT::VData vData = Data(s.vPairs);
@@ -246,8 +251,7 @@ TEST(LogNNLS, RankDeficientFitsStayFinite) {
         ASSERT_EQ(vd.size(), s.vPairs.size()) << s.cszWhat;
         for (size_t i = 0; i < vd.size(); ++i) {
             EXPECT_TRUE(std::isfinite(vd[i])) << s.cszWhat << ", c" << i;
-            if (!s.vdCoeff.empty())
-                ExpectRel(vd[i], s.vdCoeff[i], 1e-10, std::string(s.cszWhat) + ", c" + std::to_string(i));
+            ExpectRel(vd[i], s.vdCoeff[i], 1e-10, std::string(s.cszWhat) + ", c" + std::to_string(i));
         }
         const CPsatVsT c = Curve(s.vPairs);
         double dP = 0, dT = 0;
@@ -255,6 +259,22 @@ TEST(LogNNLS, RankDeficientFitsStayFinite) {
         EXPECT_TRUE(std::isfinite(dP) && dP > 0) << s.cszWhat << ": " << dP;
         EXPECT_TRUE(c.CalcTempFromPsat(&dT, 250)) << s.cszWhat;
         EXPECT_TRUE(std::isfinite(dT) && dT > 0) << s.cszWhat << ": " << dT;
+    }
+}
+
+// A pivot left by rounding alone (6e-19 of the first) is no rank: two pairs at 70 K and one at
+// 80 K fit as the minimal-length solution, through the mean of ln Psat at 70 K and through the
+// pair at 80 K, not with coefficients near 1e16.
+TEST(LogNNLS, RoundingIsNoRank) {
+    const CPsatVsT c = Curve({{100, 70}, {200, 70}, {300, 80}});
+    // /usr/bin/python3: exp of the fit at 75 K, the fit from numpy.linalg.lstsq (rcond None, the
+    // minimal-norm solution) over the columns 1, 1/T, ln T.
+    const std::pair<double, double> aCases[] = {
+        {70, 141.42135623730996}, {75, 208.58540024408796}, {80, 300.000000000001}};
+    for (const auto &p : aCases) {
+        double dPsat = 0;
+        EXPECT_TRUE(c.CalcPsatFromTemp(&dPsat, p.first)) << p.first;
+        ExpectRel(dPsat, p.second, 1e-9, "T " + std::to_string(p.first));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "operations/operstatus.h"
+#include "records/operstatus.h"
 
 #include "base/rawrecord.h"
 

@@ -9,10 +9,10 @@
 #include "base/cstr.h"
 #include "base/timedate.h"
 #include "base/timeinterval.h"
-#include "operations/operenums.h"
-#include "operations/operparameters.h"
 #include "pycnometry/calibrationtypes.h"
 #include "pycnometry/cellumet.h"
+#include "records/operenums.h"
+#include "records/operparameters.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "operations/operparameters.h"
+#include "records/operparameters.h"
 
 #include "base/rawrecord.h"
 

@@ -1,4 +1,4 @@
-#include "linux/oserror.h"
+#include "base/oserror.h"
 
 #include "base/orvsyslog.h"
 

@@ -1,11 +1,12 @@
 #pragma once
 // SStatus: the state of the instrument's operations, one record in the shared-memory block of the
-// operation process and one in that of the idle process (sharedstatusprocess.h). The same 236
-// bytes are the reply of the user interface's status request and a class of the Python module:
-// the layout below is a wire format, pinned field by field. Little-endian, natural alignment,
-// reserved bytes zero. A default-constructed record holds the initial values of a fresh block.
+// operation process and one in that of the idle process (operations/sharedstatusprocess.h). The
+// same 236 bytes are the reply of the user interface's status request and a class of the Python
+// module: the layout below is a wire format, pinned field by field. Little-endian, natural
+// alignment, reserved bytes zero. A default-constructed record holds the initial values of a fresh
+// block.
 
-#include "operations/operenums.h"
+#include "records/operenums.h"
 
 #include <array>
 #include <cstddef>

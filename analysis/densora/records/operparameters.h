@@ -8,8 +8,8 @@
 // and carried as they are.
 
 #include "base/dataarchive.h"
-#include "operations/operenums.h"
 #include "pycnometry/calibrationtypes.h"
+#include "records/operenums.h"
 
 #include <array>
 #include <cstddef>
