@@ -1,11 +1,18 @@
 // 4720analysis: builds every process object of the instrument in this process, starts them as
 // children in a fixed order, tells the web application that the analysis side is up, and
-// supervises: when one child ends, or this process is asked to stop, the others are killed and
-// the objects' destructors remove their semaphore sets and shared-memory blocks.
+// supervises: when one child ends, or this process is asked to stop, the others are killed (with
+// whatever they started), the end of an operation that was running is posted, and the objects'
+// destructors remove their semaphore sets and shared-memory blocks. One copy runs at a time.
+//
+// Exit status: 0 after a requested stop (SIGTERM, SIGINT, SIGHUP); 1 after "help", for a bad
+// command line, a bad simulator root, or when another copy runs; 2 when a child ended.
 #include "base/cstr.h"
+#include "base/orvsyslog.h"
 #include "hardware/densorastrings.h"
 #include "hardware/diaglogcontroller.h"
 #include "hardware/hwprocess.h"
+#include "linux/answerfifo.h"
+#include "linux/instancelock.h"
 #include "linux/loguipython.h"
 #include "linux/process.h"
 #include "linux/queueprocess.h"
@@ -50,9 +57,23 @@ int main(int argc, char *argv[]) {
     if (!UseSimulatorRoot(fSimulate, getenv(cszSimulatorRootVariable), std::cerr))
         return 1;
 
+    // One copy at a time: a second one would clear the answer FIFOs of the first and post to its
+    // web application. The lock lives beside the FIFOs, so that a simulator root has its own.
+    if (geteuid() == 0)
+        NAnswerFifo::PrepareRootFolder();
+    const CInstanceLock instance(NAnswerFifo::Folder(geteuid()) + "/4720analysis.lock");
+    if (!instance.IsHeld()) {
+        std::cerr << "4720analysis: " << instance.Refusal() << "\n";
+        WriteSyslogErr(instance.Refusal().c_str());
+        return 1;
+    }
+
     // Until the web application answers nothing needs cleaning up: a stop signal ends the wait.
+    // Only the copy that holds the lock removes the answer FIFOs of an earlier run.
     CLogUIPython::Init(NWebApp::LogQueryRoot(), true);
     CProcess::CatchStopSignals();
+    // A script's processes, and whatever else a killed child leaves, are ended with the program.
+    CProcess::KeepDescendants();
 
     CDiagLogController logCtrl;
     CHWProcess hwProcess(fSimulate, &logCtrl);
@@ -66,6 +87,7 @@ int main(int argc, char *argv[]) {
     const std::string szInit = NWebApp::Url(NWebApp::cszInitAnal);
     NRestAPI::RestAPICall(szInit.c_str(), "", 0);
 
-    CProcess::Monitor();
-    return 0;
+    const bool cfChildEnded = CProcess::Monitor() == CProcess::EEnd::ceChildEnded;
+    operProcess.EndRunningOperation(cfChildEnded);
+    return cfChildEnded ? 2 : 0;
 }

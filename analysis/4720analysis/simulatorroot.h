@@ -3,6 +3,10 @@
 // environment variable ORV_SIMULATOR_ROOT naming an existing folder moves every folder that the
 // program writes in or creates under it. Without --simulate the variable is ignored, so that the
 // instrument's paths cannot be redirected from outside.
+//
+// The program's syslog lines then also go to the file var/log/syslog under the root, one a line
+// ("<ident>[<pid>] <level>: <text>"), from every process of the program: its descriptor is opened
+// once here and inherited by every child.
 
 #include <ostream>
 

@@ -33,10 +33,10 @@ void RegisterEnumerations() {
                             "ceOtherOpSetRegulatorPressure", "ceOtherOpSetPurgeFlow", "ceOtherOpNum"});
     TStrictEnum<EIdleOperation>::Register(
         "EIdleOperation", {"ceIdleDisabled", "ceIdleRun", "ceIdlePurgeRun", "ceIdlePurgeTerminate"});
-    TStrictEnum<EError>::Register("EError",
-                                  {"ceNoError", "ceOverrange", "ceUnderrange", "ceFillFailure",
-                                   "ceVacPrepFailure", "ceEquilibrationFailure", "ceTemperatureFailure",
-                                   "ceIdleOpsWaitFailure", "ceCanceled", "ceScriptError"});
+    TStrictEnum<EError>::Register("EError", {"ceNoError", "ceOverrange", "ceUnderrange", "ceFillFailure",
+                                             "ceVacPrepFailure", "ceEquilibrationFailure",
+                                             "ceTemperatureFailure", "ceIdleOpsWaitFailure", "ceCanceled",
+                                             "ceScriptError", "ceParameterError"});
     TStrictEnum<EInsPrompt>::Register("EInsPrompt", {"ceInsPromptNone", "ceInsPromptCup", "ceInsPromptCupRef",
                                                      "ceInsPromptCupIns", "ceInsPromptCupRefIns",
                                                      "ceInsPromptIns", "ceInsPromptRef"});

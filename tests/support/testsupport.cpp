@@ -3,9 +3,11 @@
 #include "base/oserror.h"
 #include "linux/filedesc.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -123,6 +125,25 @@ std::vector<std::string> Lines(const std::string &cszText) {
 bool Exists(const std::string &cszPath) {
     struct stat st;
     return lstat(cszPath.c_str(), &st) == 0;
+}
+
+std::vector<pid_t> ProcessesWithCommandLine(const std::string &cszMark) {
+    std::vector<pid_t> v;
+    DIR *pDir = opendir("/proc");
+    if (pDir == nullptr)
+        return v;
+    while (const dirent *pEntry = readdir(pDir)) {
+        const std::string szName = pEntry->d_name;
+        if (szName.empty() || szName.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // A process may end while it is read: that gives what was read, or nothing.
+        std::string sz = ReadFile("/proc/" + szName + "/cmdline");
+        std::replace(sz.begin(), sz.end(), '\0', ' ');
+        if (sz.find(cszMark) != std::string::npos)
+            v.push_back(std::stoi(szName));
+    }
+    closedir(pDir);
+    return v;
 }
 
 bool SemaphoreSetExists(int iID) { return semctl(iID, 0, GETVAL) != -1; }

@@ -59,6 +59,10 @@ std::vector<std::string> Lines(const std::string &cszText);
 // Whether anything stands at cszPath, a dangling link included.
 bool Exists(const std::string &cszPath);
 
+// The processes of the machine whose command line (its words joined by blanks) holds cszMark;
+// zombies have none.
+std::vector<pid_t> ProcessesWithCommandLine(const std::string &cszMark);
+
 // Whether the System V semaphore set, or shared-memory block, of that id still exists.
 bool SemaphoreSetExists(int iID);
 bool SharedMemoryExists(int iID);

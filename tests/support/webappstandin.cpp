@@ -67,6 +67,16 @@ void CWebAppStandin::Stop() {
     }
 }
 
+void CWebAppStandin::Pause() const {
+    if (m_pid > 0)
+        kill(m_pid, SIGSTOP);
+}
+
+void CWebAppStandin::Resume() const {
+    if (m_pid > 0)
+        kill(m_pid, SIGCONT);
+}
+
 std::string CWebAppStandin::Address() const { return "127.0.0.1:" + std::to_string(m_iPort); }
 
 std::vector<std::string> CWebAppStandin::Requests() const {

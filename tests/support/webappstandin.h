@@ -40,6 +40,10 @@ public:
     std::vector<SWebPost> Posts(const std::string& cszPath = "") const;
     // Waits until at least n posts to cszPath were recorded (at most iTimeoutMs); returns them.
     std::vector<SWebPost> WaitForPosts(const std::string& cszPath, size_t n, int iTimeoutMs = 10000) const;
+    // Stops the script (SIGSTOP) and lets it go on (SIGCONT): while it is stopped, connections are
+    // still accepted, as the kernel takes them, but nothing is answered.
+    void Pause() const;
+    void Resume() const;
 
 private:
     // Ends the script.

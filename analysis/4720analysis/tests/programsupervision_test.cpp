@@ -96,12 +96,12 @@ bool WaitReady(int iTimeoutMs) {
     return false;
 }
 
-// After the program's end: status 0, no process of its group, no answer FIFO and, where the test
-// can see them, no semaphore set or shared-memory block.
-void ExpectCleanEnd(CRunningProgram &rProgram, bool fOwnIpc) {
+// After the program's end: its exit status, no process of its group, no answer FIFO and, where
+// the test can see them, no semaphore set or shared-memory block.
+void ExpectCleanEnd(CRunningProgram &rProgram, bool fOwnIpc, int iExitStatus = 0) {
     const NLauncher::SEnd sEnd = rProgram.Process().Wait(10000);
     EXPECT_TRUE(sEnd.fExited) << rProgram.Output();
-    EXPECT_EQ(sEnd.iExitStatus, 0) << rProgram.Output();
+    EXPECT_EQ(sEnd.iExitStatus, iExitStatus) << rProgram.Output();
     EXPECT_TRUE(rProgram.Process().WaitGroupGone(5000));
     EXPECT_EQ(rProgram.Fifos(), std::vector<std::string>());
     if (fOwnIpc) {
@@ -165,7 +165,7 @@ TEST(FixedPortAnalysisProgramSupervision, WaitsForTheWebApplicationThenEndsClean
 }
 
 // A child that dies (here the UDP request server, killed from outside) ends the supervision: the
-// others are killed, the program ends with status 0 and leaves nothing behind.
+// others are killed, the program ends with status 2 (a failure) and leaves nothing behind.
 TEST(FixedPortAnalysisProgramSupervision, TheServerChildKilledEndsTheProgramCleanly) {
     NTest::CWebAppStandin web(8000);
     CRunningProgram program;
@@ -177,7 +177,7 @@ TEST(FixedPortAnalysisProgramSupervision, TheServerChildKilledEndsTheProgramClea
     ASSERT_NE(pidServer, program.Pid());
 
     ASSERT_EQ(kill(pidServer, SIGKILL), 0);
-    ExpectCleanEnd(program, fOwnIpc);
+    ExpectCleanEnd(program, fOwnIpc, 2);
     EXPECT_FALSE(UDPIsReady());
 }
 

@@ -1,4 +1,5 @@
 // The simulator's root folder: which paths it moves, when it is honoured, and how it fails.
+#include "base/orvsyslog.h"
 #include "linux/platformpaths.h"
 #include "simulatorroot.h"
 #include "temppaths.h"
@@ -108,4 +109,21 @@ TEST_F(SimulatorRoot, ARootThatCannotBeUsedIsRefused) {
         EXPECT_EQ(err.str().substr(0, c.szMessage.size()), c.szMessage);
         EXPECT_EQ(AllPaths(PlatformPaths()), AllPaths(SPlatformPaths()));
     }
+}
+
+// With a root, the program's syslog lines also go to var/log/syslog under it, with the program's
+// one ident, whichever process writes them.
+TEST_F(SimulatorRoot, SyslogLinesAlsoGoToTheRootsSyslogFile) {
+    std::ostringstream err;
+    ASSERT_TRUE(UseSimulatorRoot(true, m_root.Path().c_str(), err));
+    WriteSyslogWarning("UDP request 99 dropped: no such request");
+    const NTest::SChildResult r = NTest::RunInChild([] {
+        WriteSyslogErr("from a child");
+        printf("%d", getpid());
+    });
+    EXPECT_EQ(r.iExitStatus, 0);
+    ResetSyslogCalls();
+    EXPECT_EQ(NTest::ReadFile(m_root.File("var/log/syslog")),
+              "orv.log[" + std::to_string(getpid()) + "] warning: UDP request 99 dropped: no such request\n" +
+                  "orv.log[" + r.szStdout + "] err: from a child\n");
 }

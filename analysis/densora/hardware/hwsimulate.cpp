@@ -2,10 +2,10 @@
 
 #include "base/orvsyslog.h"
 #include "base/timetimer.h"
+#include "hardware/blocktemperature.h"
 #include "linux/loguipython.h"
 #include "log-query/logquery.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -121,7 +121,7 @@ void CHWSimulate::WriteRecord() {
 }
 
 bool CHWSimulate::SetTarget(float flTemp) {
-    if (!std::isfinite(flTemp) || flTemp + cflZeroCelsius <= 0.0f)
+    if (!NBlockTemperature::IsReachable(flTemp))
         return false;
     m_flTargetTemp = flTemp;
     // The gas warms or cools at the next step and may then flow to or from a source.

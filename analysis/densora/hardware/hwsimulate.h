@@ -51,7 +51,7 @@ public:
 
     // The simulator's own settings, reached through a type check on the interface. Each sends
     // its request and returns true.
-    // The block temperature from the next step on, C (no thermal lag).
+    // The block temperature from the next step on, C (no thermal lag); refused outside 4 to 60 C.
     bool SetSimTargetTemp(float flTemp);
     // A sample of this volume in the sample chamber, cm3 (limited to 0..9.5).
     bool SetSimSampleVolume(float flVolume);
@@ -82,7 +82,8 @@ private:
     void DoSetSimSampleVolume(float flVolume);
     void DoSetSimInletPressure(float flPressure);
     void DoDownloadPCBSoftware(const CStr &cszFilename);
-    // Takes flTemp as the target when it is a temperature (finite, above absolute zero).
+    // Takes flTemp as the target when the block can reach it, as the board's control clamps its
+    // targets to the same range (hardware/blocktemperature.h).
     bool SetTarget(float flTemp);
 
     float m_flTargetTemp = 25.0f;

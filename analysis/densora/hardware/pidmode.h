@@ -6,6 +6,7 @@
 // over until they add up. The mode also judges whether the block is stable and whether it
 // responds to the current at all.
 
+#include "hardware/blocktemperature.h"
 #include "hardware/tempctrlmode.h"
 
 class CHWTempCtrl;
@@ -17,8 +18,8 @@ public:
     static const CTimeInterval cStableSec;          // the stability condition held this long
     static const CTimeInterval cUnrespSec;          // high current in one direction this long
     static constexpr double cadFanCurrentFrac[2] = {0.1, 0.5};
-    static constexpr double cdMinTargetC = 4.0;
-    static constexpr double cdMaxTargetC = 60.0;
+    static constexpr double cdMinTargetC = NBlockTemperature::cflMinC;
+    static constexpr double cdMaxTargetC = NBlockTemperature::cflMaxC;
 
     // The target is clamped to cdMinTargetC..cdMaxTargetC; the fraction starts from the current
     // commanded last.

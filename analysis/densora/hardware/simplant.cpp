@@ -32,6 +32,8 @@ void CSimPlant::SetValves(const TValveStates &cafOpen) {
 }
 
 float CSimPlant::Advance(float flSeconds) {
+    if (!(std::isfinite(flSeconds) && flSeconds > 0.0f))
+        return 0.0f;
     std::array<float, ceVolumeNum> aflBefore;
     for (int e = 0; e < ceVolumeNum; ++e)
         aflBefore[e] = m_aVolume[e].Pressure();
@@ -43,9 +45,12 @@ float CSimPlant::Advance(float flSeconds) {
     return flMoved;
 }
 
-void CSimPlant::SetTemperature(float flKelvin) {
+bool CSimPlant::SetTemperature(float flKelvin) {
+    if (!(flKelvin >= cflMinTemp && flKelvin <= cflMaxTemp))
+        return false;
     for (CSimVolumeRegion &r : m_aVolume)
         r.SetTemp(flKelvin);
+    return true;
 }
 
 bool CSimPlant::SetSampleVolume(float flCm3) {

@@ -61,6 +61,10 @@ constexpr float cflMaxSubStep = 0.01f;
 // The largest sample, cm3: the sample chamber keeps at least 0.5 cm3 of gas, which keeps the
 // model stable at its longest sub-step.
 constexpr float cflMaxSampleVolume = 9.5f;
+// The temperatures the gas may take, K: far beyond the block's 4 to 60 C, and near enough that
+// every pressure stays a finite number.
+constexpr float cflMinTemp = 200.0f;
+constexpr float cflMaxTemp = 400.0f;
 
 inline float MmHgToPsia(float flMmHg) { return flMmHg * 14.7f / 760.0f; }
 inline float PsiaToMmHg(float flPsia) { return flPsia * 760.0f / 14.7f; }
@@ -76,11 +80,13 @@ public:
     CSimPlant &operator=(const CSimPlant &) = delete;
 
     void SetValves(const TValveStates &cafOpen);
-    // Moves the gas of flSeconds, in equal sub-steps of at most cflMaxSubStep. Returns the largest
-    // change of a closed volume's pressure, mmHg.
+    // Moves the gas of flSeconds, in equal sub-steps of at most cflMaxSubStep; nothing for a time
+    // that is not a finite number of seconds from 0. Returns the largest change of a closed
+    // volume's pressure, mmHg.
     float Advance(float flSeconds);
-    // The temperature of every closed volume, K: their pressures follow, their gas stays.
-    void SetTemperature(float flKelvin);
+    // The temperature of every closed volume, K: their pressures follow, their gas stays. False
+    // (and no change) outside cflMinTemp..cflMaxTemp, a value that is not a number included.
+    bool SetTemperature(float flKelvin);
     float Pressure(ESimVolume eVolume) const { return m_aVolume[eVolume].Pressure(); }
     // A sample of flCm3 in the sample chamber, whose pressure stays as it is. Limited to
     // 0..cflMaxSampleVolume; false (and no change) for a value that is not a number.

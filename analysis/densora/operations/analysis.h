@@ -147,7 +147,8 @@ public:
     float MeasureP0(bool fInitial);
     float MeasureInitialP0();
     // The overrange guard, with every pressure reading of the steps: the third consecutive reading
-    // above 36.7 psia fails the operation.
+    // above 36.7 psia fails the operation, so does a reading that is not a number (a hardware
+    // fault) at once.
     void CheckPressureOutOfRange(float flPressure);
 
     // The equilibration rate of a full window of 1 s samples: max(|d1|, 2 |d2|) per minute; 0

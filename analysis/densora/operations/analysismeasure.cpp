@@ -347,6 +347,10 @@ float CAnalysis::MeasureInitialP0() {
 }
 
 void CAnalysis::CheckPressureOutOfRange(float flPressure) {
+    if (std::isnan(flPressure)) {
+        PostAndSampleLog(Fmt(TranslatedText("Pressure reading is not a number. %s")) % GetCancelString());
+        throw error_exception(ceOverrange);
+    }
     if (!(flPressure > cflOverrangeLimit)) {
         m_uiNumOverpressure = 0;
         return;

@@ -33,7 +33,8 @@ SEndpoints EndpointsOf(EAnalysisContext eContext) {
     }
 }
 
-// The post's outcome is not examined: the data is lost when the web application is absent.
+// The post's outcome is not examined: the data is lost (and syslog says so) when the web
+// application does not take it.
 void Post(const char *cszPath, const rapidjson::Document &cDoc) {
     const std::string szBody = ToStdString(cDoc);
     NRestAPI::RestAPICall(NWebApp::Url(cszPath).c_str(), szBody.data(), szBody.size());
@@ -201,21 +202,33 @@ void CCollectedData::CloseData(EAnalysisContext eContext, uint32_t uiID, EError 
 }
 
 void CCollectedData::CloseOtherOperation(uint32_t uiOperID, const char *cszState) {
-    rapidjson::Document doc(rapidjson::kObjectType);
-    rapidjson::Document::AllocatorType &rAlloc = doc.GetAllocator();
-    doc.AddMember("operID", uiOperID, rAlloc);
-    doc.AddMember("state", rapidjson::StringRef(cszState), rAlloc);
-    Post(NWebApp::cszOtherOperDone, doc);
+    const std::string szBody = OtherOperationEndBody(uiOperID, cszState);
+    NRestAPI::RestAPICall(NWebApp::Url(NWebApp::cszOtherOperDone).c_str(), szBody.data(), szBody.size());
 }
 
 void CCollectedData::CloseData(EAnalysisContext eContext, uint32_t uiID, const char *cszState) {
+    const std::string szBody = EndBody(eContext, uiID, cszState);
+    NRestAPI::RestAPICall(NWebApp::Url(EndPath(eContext)).c_str(), szBody.data(), szBody.size());
+}
+
+const char *CCollectedData::EndPath(EAnalysisContext eContext) { return EndpointsOf(eContext).cszDone; }
+
+std::string CCollectedData::EndBody(EAnalysisContext eContext, uint32_t uiID, const char *cszState) {
     rapidjson::Document doc(rapidjson::kObjectType);
     rapidjson::Document::AllocatorType &rAlloc = doc.GetAllocator();
     const SEndpoints c = EndpointsOf(eContext);
     if (c.cszIdKey)
         doc.AddMember(rapidjson::StringRef(c.cszIdKey), uiID, rAlloc);
     doc.AddMember("state", rapidjson::StringRef(cszState), rAlloc);
-    Post(c.cszDone, doc);
+    return ToStdString(doc);
+}
+
+std::string CCollectedData::OtherOperationEndBody(uint32_t uiOperID, const char *cszState) {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    rapidjson::Document::AllocatorType &rAlloc = doc.GetAllocator();
+    doc.AddMember("operID", uiOperID, rAlloc);
+    doc.AddMember("state", rapidjson::StringRef(cszState), rAlloc);
+    return ToStdString(doc);
 }
 
 } // namespace NOperation

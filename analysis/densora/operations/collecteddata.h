@@ -4,8 +4,8 @@
 // equilibration curves, and the run precision that can end a run early. After each point the
 // whole run so far is posted again (so the last post of a run holds all its points with their
 // final exclusion marks); before each point its curves; at the end of the operation the end state
-// (CloseData, posted by the operation loop). Posts are fire-and-forget: an absent web application
-// loses the data and the operation goes on.
+// (posted by the operation loop, which keeps it until it is delivered). The other posts are made
+// once: an absent web application loses the data (syslog says so) and the operation goes on.
 //
 // A point's global index counts the points of all runs before it; the curves are kept by it. The
 // "run" of a run post is the run's index (0 first), that of a curve post the number of runs (1
@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace NOperation {
@@ -76,6 +77,10 @@ public:
     static void CloseData(EAnalysisContext eContext, uint32_t uiID, const char *cszState);
     // The end of a service, calibration or script operation: {"operID": id, "state": letter}.
     static void CloseOtherOperation(uint32_t uiOperID, const char *cszState);
+    // The path and body of those posts.
+    static const char *EndPath(EAnalysisContext eContext);
+    static std::string EndBody(EAnalysisContext eContext, uint32_t uiID, const char *cszState);
+    static std::string OtherOperationEndBody(uint32_t uiOperID, const char *cszState);
     static const char *EndStateLetter(EError eError);
 
 private:

@@ -11,6 +11,8 @@
 #include "operations/operexceptions.h"
 #include "pycnometry/pycdataitems.h"
 
+#include <cmath>
+
 namespace NOperation {
 
 namespace {
@@ -81,6 +83,10 @@ void CHWOperation::Dose(float flPressure) {
 
 void CHWOperation::CheckPressureOutOfRange() {
     const float flPressure = m_rHW.GetPressure();
+    if (std::isnan(flPressure)) {
+        Post("Pressure reading is not a number. Operation canceled.");
+        throw error_exception(ceOverrange);
+    }
     if (!(flPressure > cflOverrangeLimit)) {
         m_uiNumOverpressure = 0;
         return;

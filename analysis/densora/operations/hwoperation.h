@@ -54,7 +54,8 @@ public:
     void Vent();
     // Fills through the inlet with all chambers connected up to flPressure; no time limit.
     void Dose(float flPressure);
-    // The overrange guard: the third consecutive reading above 36.7 psia fails the operation.
+    // The overrange guard: the third consecutive reading above 36.7 psia fails the operation, so
+    // does a reading that is not a number (a hardware fault) at once.
     void CheckPressureOutOfRange();
     // The end of a service operation: stops the hardware's step, then, unless the hardware has an
     // error, closes all valves and vents for 5 s (the sample chamber too when asked).
@@ -66,9 +67,10 @@ public:
     void SetRegulatorPressure();
     void SetPurgeFlow();
 
-    // Runs the script and waits for it, serving the event loop; a cancel stops it (SIGTERM, then
-    // SIGKILL each second once it had more than 5 s). A script that cannot be started throws
-    // std::system_error.
+    // Runs the script in a process group of its own and waits for it, serving the event loop; a
+    // cancel stops the group (SIGTERM, then SIGKILL each second once it had more than 5 s), and
+    // whatever of the group is left when the interpreter ends is killed. A script that cannot be
+    // started throws std::system_error.
     void RunPython(const CStr &cszScriptPath);
 
 private:

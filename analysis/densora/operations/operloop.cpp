@@ -13,6 +13,7 @@
 #include "operations/hwoperation.h"
 #include "operations/operexceptions.h"
 #include "operations/operstatuslogger.h"
+#include "operations/parametercheck.h"
 
 #include <string>
 
@@ -75,6 +76,7 @@ void COperProcess::DoRunProcess() {
         if (!CAnalysis::ms_startupTimer.IsSuspended() &&
             CAnalysis::ms_startupTimer.Elapsed() >= CAnalysis::cStartupWait)
             CAnalysis::ms_startupTimer.Suspend();
+        EndStep("the kept end reports", [&] { m_endPosts.RetryDue(); });
         if (m_eLastOperation == ceIdle)
             continue;
         if (fOtherException && m_eLastOperation == ceScriptOperation)
@@ -87,22 +89,8 @@ void COperProcess::EndOperation(bool fOtherException) {
     const EError ceError = m_process.GetStatus().eError;
     // An exception that is no operation's own is an error even when no error was recorded.
     const char *cszState = fOtherException ? "E" : CCollectedData::EndStateLetter(ceError);
-    EndStep("the end report", [&] {
-        switch (m_eLastOperation) {
-        case ceAnalyze:
-            CCollectedData::CloseData(ceAnalysis, m_uiOperID, cszState);
-            break;
-        case ceCalibrateVolume:
-            CCollectedData::CloseData(ceCalibration, m_uiOperID, cszState);
-            break;
-        case ceInsertMeasurement:
-            CCollectedData::CloseData(ceMeasureInsert, m_uiOperID, cszState);
-            break;
-        default:
-            CCollectedData::CloseOtherOperation(m_uiOperID, cszState);
-            break;
-        }
-    });
+    EndStep("the end report", [&] { m_endPosts.Post(m_eLastOperation, m_uiOperID, cszState); });
+    *m_pRunning = SRunningOperation();
     EndStep("the status reset", [&] { CAnalysis::SetStatus(m_process, ""); });
     m_eLastOperation = ceIdle;
     m_uiOperID = 0;
@@ -112,8 +100,8 @@ void COperProcess::EndOperation(bool fOtherException) {
 }
 
 template <class F>
-void COperProcess::RunOperation(EOperation eOperation, uint32_t uiOperID, const char *cszRequest,
-                                F &&fcnWork) {
+void COperProcess::RunOperation(EOperation eOperation, uint32_t uiOperID, const char *cszRequest, F &&fcnWork,
+                                const std::string &cszFault) {
     if (m_eLastOperation != ceIdle) {
         // Two starts a few ms apart both pass the senders' test; the second would drive the same
         // valves inside the first one's wait.
@@ -130,6 +118,7 @@ void COperProcess::RunOperation(EOperation eOperation, uint32_t uiOperID, const 
         m_process.Lock(), m_process.GetData().fNeedsTermination = true;
     m_eLastOperation = eOperation;
     m_uiOperID = uiOperID;
+    *m_pRunning = {eOperation, uiOperID};
     {
         const CProcessLock lock = m_process.Lock();
         SStatus &r = m_process.GetData();
@@ -147,6 +136,8 @@ void COperProcess::RunOperation(EOperation eOperation, uint32_t uiOperID, const 
         r.eError = ceNoError;
         r.eOperation = eOperation;
     }
+    if (!cszFault.empty())
+        RefuseStart(cszRequest, cszFault);
     // Whatever way the operation leaves, the script's termination is wanted again for the next.
     TOnExit needsTermination("restoring the script's termination", [this, cfScript] {
         if (cfScript)
@@ -171,25 +162,44 @@ void COperProcess::RunOperation(EOperation eOperation, uint32_t uiOperID, const 
     m_process.GetData().fIsTerminating = false;
 }
 
-void COperProcess::DoStartAnalysis(const SAnalysisParameters &cParam) {
-    RunOperation(ceAnalyze, cParam.uiAnlID, "Start analysis", [&] {
-        CAnalysis analysis(cParam, m_rHW, m_process);
-        analysis.Analyze();
+void COperProcess::RefuseStart(const char *cszRequest, const std::string &cszFault) {
+    WriteSyslogWarning((std::string(cszRequest) + " refused: " + cszFault).c_str());
+    EndStep("the refusal's message", [&] {
+        NLogQuery::Post(CStr(Fmt(TranslatedText("The operation cannot start: %s.")) % cszFault),
+                        NLogQuery::ceDefaultError);
     });
+    m_process.Lock(), m_process.GetData().eOperation = ceIdle;
+    throw error_exception(ceParameterError);
+}
+
+void COperProcess::DoStartAnalysis(const SAnalysisParameters &cParam) {
+    RunOperation(
+        ceAnalyze, cParam.uiAnlID, "Start analysis",
+        [&] {
+            CAnalysis analysis(cParam, m_rHW, m_process);
+            analysis.Analyze();
+        },
+        ParameterFault(cParam));
 }
 
 void COperProcess::DoStartVolumeCalibration(const SVolumeCalibrationParameters &cParam) {
-    RunOperation(ceCalibrateVolume, cParam.uiCalID, "Start volume calibration", [&] {
-        CAnalysis analysis(cParam, m_rHW, m_process);
-        analysis.VolumeCalibration(cParam.fIsCheck);
-    });
+    RunOperation(
+        ceCalibrateVolume, cParam.uiCalID, "Start volume calibration",
+        [&] {
+            CAnalysis analysis(cParam, m_rHW, m_process);
+            analysis.VolumeCalibration(cParam.fIsCheck);
+        },
+        ParameterFault(cParam));
 }
 
 void COperProcess::DoStartInsertMeasurement(const SInsertMeasurementParameters &cParam) {
-    RunOperation(ceInsertMeasurement, cParam.uiOperID, "Start insert measurement", [&] {
-        CAnalysis analysis(cParam, m_rHW, m_process);
-        analysis.InsertMeasurement();
-    });
+    RunOperation(
+        ceInsertMeasurement, cParam.uiOperID, "Start insert measurement",
+        [&] {
+            CAnalysis analysis(cParam, m_rHW, m_process);
+            analysis.InsertMeasurement();
+        },
+        ParameterFault(cParam));
 }
 
 void COperProcess::DoHWTempCalibration(uint32_t uiOperID, ETempChannel eChannel) {

@@ -1,8 +1,12 @@
 #include "operations/operprocess.h"
 
+#include "hardware/translatedtext.h"
+#include "log-query/logquery.h"
 #include "operations/analysis.h"
 #include "operations/hwprocessport.h"
 #include "operations/operprocessrequests.h"
+
+#include <new>
 
 using namespace NOperProcessRequest;
 
@@ -19,7 +23,7 @@ COperProcess::COperProcess(std::unique_ptr<CHWPort> &&pOwnPort, CDiagLogControll
 
 COperProcess::COperProcess(std::unique_ptr<CHWPort> &&pOwnPort, CHWPort &rHW, CDiagLogController *pLogCtrl)
     : m_pOwnPort(std::move(pOwnPort)), m_rHW(rHW), m_process(nullptr), m_IdleProcess(nullptr),
-      m_Logger(pLogCtrl, this) {
+      m_Logger(pLogCtrl, this), m_pRunning(new (m_runningBlock.Address()) SRunningOperation()) {
     m_process.SetProcessFcn([this] { DoRunProcess(); });
     m_process.SetRequestMap({
         CQueueProcess::Handle<TCancel>(this, &COperProcess::DoCancel),
@@ -110,6 +114,18 @@ void COperProcess::SetIdleOperation(EIdleOperation eIdleOperation) {
 void COperProcess::SkipScriptTermination() { m_process.GetData().fNeedsTermination = false; }
 
 void COperProcess::SetScriptStatus(const std::string &cszText) { CAnalysis::SetStatus(m_process, cszText); }
+
+void COperProcess::EndRunningOperation(bool fChildFailed) {
+    const SRunningOperation csRunning = *m_pRunning;
+    if (csRunning.eOperation == ceIdle)
+        return;
+    NLogQuery::Post(
+        TranslatedText(fChildFailed ? "A process of the instrument program failed. The operation has ended."
+                                    : "The instrument program was stopped. The operation has ended."),
+        NLogQuery::ceDefaultError);
+    CEndOfOperationPosts().Post(csRunning.eOperation, csRunning.uiOperID, "E");
+    *m_pRunning = SRunningOperation();
+}
 
 void COperProcess::DoResume() {
     SStatus &r = m_process.GetData();

@@ -8,13 +8,18 @@
 // methods read or write the blocks.
 //
 // After the fork every process holds its own copy of the object: the blocks, pipes and
-// semaphores are shared, m_eLastOperation and m_uiOperID are meaningful in the operation process
-// only, m_fIdleOpsEnabled and m_sIdlePurge in the idle process only.
+// semaphores are shared, m_eLastOperation, m_uiOperID and m_endPosts are meaningful in the
+// operation process only, m_fIdleOpsEnabled and m_sIdlePurge in the idle process only. The
+// running operation's kind and id are also kept in a small shared block of their own, from its
+// start until its end has been posted, so that the supervising process can post the end of an
+// operation whose process it had to end.
 //
 // The hardware is reached only through a hardware port: the CHWProcess form wraps the hardware
 // process object in one, the CHWPort form takes the caller's (which must outlive this object).
 
 #include "base/cstr.h"
+#include "linux/sharedmemblock.h"
+#include "operations/endofoperation.h"
 #include "operations/hwport.h"
 #include "operations/operstatuslogger.h"
 #include "operations/sharedstatusprocess.h"
@@ -75,6 +80,11 @@ public:
     void SkipScriptTermination();
     void SetScriptStatus(const std::string &cszText);
 
+    // In the supervising process, once every child has ended: the end of an operation that was
+    // running is posted as "E", after a message to the user saying why (fChildFailed: a process
+    // of the program failed; otherwise the program was stopped).
+    void EndRunningOperation(bool fChildFailed);
+
 private:
     friend class COperProcessInReach; // tests
 
@@ -97,10 +107,15 @@ private:
     void WaitForIdleOpsDone(EOperation eOperation);
     void ResetValves();
     // A start handler: refused while another operation runs (cszRequest names it in syslog) or
-    // when the board cannot be reached; otherwise the status is prepared, the idle process
-    // stopped, and fcnWork runs the operation.
+    // when the board cannot be reached; otherwise the status is prepared and, with a parameter
+    // fault (parametercheck.h), the operation ends at once as failed before anything moves; else
+    // the idle process is stopped, and fcnWork runs the operation.
     template <class F>
-    void RunOperation(EOperation eOperation, uint32_t uiOperID, const char *cszRequest, F &&fcnWork);
+    void RunOperation(EOperation eOperation, uint32_t uiOperID, const char *cszRequest, F &&fcnWork,
+                      const std::string &cszFault = std::string());
+    // Tells the user and syslog why the start was refused, leaves the status idle and throws
+    // error_exception(ceParameterError).
+    [[noreturn]] void RefuseStart(const char *cszRequest, const std::string &cszFault);
     // The end of an operation: the report, the status reset, idle work back on.
     void EndOperation(bool fOtherException);
 
@@ -120,6 +135,13 @@ private:
     COperStatusLogger m_Logger;
     EOperation m_eLastOperation = ceIdle;
     uint32_t m_uiOperID = 0;
+    CEndOfOperationPosts m_endPosts;
+    struct SRunningOperation {
+        EOperation eOperation = ceIdle;
+        uint32_t uiOperID = 0;
+    };
+    CSharedMemBlock m_runningBlock{sizeof(SRunningOperation)};
+    SRunningOperation *m_pRunning;
     bool m_fIdleOpsEnabled = true;
     SIdlePurgeParameters m_sIdlePurge;
 };

@@ -83,6 +83,8 @@ const char *COperStatusLogger::ErrorText(EError e) {
         return "Canceled";
     case ceScriptError:
         return "Script error";
+    case ceParameterError:
+        return "Parameter error";
     }
     return "Unknown";
 }

@@ -48,9 +48,11 @@ CFileDesc MakeErrorFile() {
     return fd;
 }
 
-// The python3 child that runs one script, its standard error the error file. Leaving its scope
-// while the child still runs kills it (SIGKILL) and reaps it, so no script outlives the operation
-// and no zombie is left.
+// The python3 child that runs one script, its standard error the error file, in a process group
+// of its own that whatever the script starts joins. Signals go to the whole group; once the
+// interpreter has ended, what it left running in the group is killed. Leaving its scope while the
+// child still runs kills the group (SIGKILL) and reaps the child, so no script or process of it
+// outlives the operation and no zombie is left.
 class CScriptChild {
 public:
     // Starts the interpreter on the script, never through a shell; an interpreter that cannot be
@@ -66,11 +68,13 @@ public:
             ThrowSystemError("fork for", cszPython);
         if (m_pid == 0)
             Exec(fdStderr, sExec.fdWrite.Get(), apArgv);
+        // Here too, so that the group exists before any signal to it (after the exec: EACCES).
+        setpgid(m_pid, m_pid);
         sExec.fdWrite.Reset();
         // The pipe's write end closes with a successful exec; before that, the child writes errno.
         int iErr = 0;
         if (ReadExactly(sExec.fdRead.Get(), &iErr, sizeof iErr)) {
-            Reap(0);
+            Reap();
             errno = iErr;
             ThrowSystemError("execve", cszPython);
         }
@@ -78,17 +82,32 @@ public:
     ~CScriptChild() {
         if (m_pid <= 0)
             return;
+        kill(-m_pid, SIGKILL);
         kill(m_pid, SIGKILL);
-        Reap(0);
+        Reap();
     }
     CScriptChild(const CScriptChild &) = delete;
     CScriptChild &operator=(const CScriptChild &) = delete;
 
-    // True once the child has ended (it is reaped then); does not wait.
-    bool HasEnded() { return m_pid <= 0 || Reap(WNOHANG); }
+    // True once the interpreter has ended (it is reaped then, and the rest of its group killed);
+    // does not wait.
+    bool HasEnded() {
+        if (m_pid <= 0)
+            return true;
+        siginfo_t sInfo{};
+        // Looked at without reaping: the group keeps its id while its leader is not reaped.
+        if (RetryInterrupted([&] {
+                return waitid(P_PID, static_cast<id_t>(m_pid), &sInfo, WEXITED | WNOHANG | WNOWAIT);
+            }) == 0 &&
+            sInfo.si_pid == 0)
+            return false;
+        kill(-m_pid, SIGKILL);
+        Reap();
+        return true;
+    }
     void Signal(int iSignal) const {
         if (m_pid > 0)
-            kill(m_pid, iSignal);
+            kill(-m_pid, iSignal);
     }
     // The script ended with an exit code other than 0, or by a signal.
     bool Failed() const { return !WIFEXITED(m_iStatus) || WEXITSTATUS(m_iStatus) != 0; }
@@ -98,20 +117,16 @@ private:
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (dup2(fdStderr, STDERR_FILENO) >= 0)
+        if (setpgid(0, 0) == 0 && dup2(fdStderr, STDERR_FILENO) >= 0)
             execve(ppArgv[0], ppArgv, environ);
         const int iErr = errno;
         (void)!write(fdExecError, &iErr, sizeof iErr);
         _exit(127);
     }
-    bool Reap(int iOptions) {
-        const pid_t pid = RetryInterrupted([&] { return waitpid(m_pid, &m_iStatus, iOptions); });
-        if (pid == 0)
-            return false;
-        if (pid < 0)
+    void Reap() {
+        if (RetryInterrupted([&] { return waitpid(m_pid, &m_iStatus, 0); }) < 0)
             m_iStatus = W_EXITCODE(127, 0); // not ours to wait for any more: taken as failed
         m_pid = -1;
-        return true;
     }
 
     pid_t m_pid = -1;

@@ -1,38 +1,28 @@
 #include "operations/uiudpprocess.h"
 
-#include "base/orvsyslog.h"
+#include "base/utf8convert.h"
+#include "hardware/blocktemperature.h"
 #include "hardware/hwinterface.h"
 #include "hardware/hwprocess.h"
 #include "operations/operprocess.h"
+#include "operations/parametercheck.h"
 #include "operations/uirequestprotocol.h"
 
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <string>
 
 using namespace NUIRequest;
 
 namespace {
 
-void Dropped(const char *cszRequest, const char *cszWhy) {
-    WriteSyslogWarning((std::string("UI request ") + cszRequest + " dropped: " + cszWhy).c_str());
+std::string Number(float fl) {
+    std::ostringstream os;
+    os.imbue(std::locale::classic());
+    os << fl;
+    return os.str();
 }
-
-template <class... F> bool AllFinite(const char *cszRequest, F... fl) {
-    if ((std::isfinite(fl) && ...))
-        return true;
-    Dropped(cszRequest, "a value that is not a finite number");
-    return false;
-}
-
-bool IsPath(const char *cszRequest, const std::string &cszPath) {
-    if (cszPath.find('\0') == std::string::npos)
-        return true;
-    Dropped(cszRequest, "a path holding a NUL byte");
-    return false;
-}
-
-// Valve and other-operation values come as signed int32; negative ones are out of range too.
-bool IsBelow(int32_t iValue, unsigned uiLimit) { return static_cast<uint32_t>(iValue) < uiLimit; }
 
 } // namespace
 
@@ -73,7 +63,7 @@ CUIUDPProcess::CUIUDPProcess(int iPort, CHWProcess &rHWProcess, NOperation::COpe
         r.Handle<TOtherOperation>(this, &U::OnOtherOperation),
         r.Handle<TScriptOperation>(this, &U::OnScriptOperation),
         r.Handle<TSkipScriptTermination>(&rOperProcess, &O::SkipScriptTermination),
-        r.Handle<TSetIdlePurge>(&rOperProcess, &O::SetIdlePurge),
+        r.Handle<TSetIdlePurge>(this, &U::OnSetIdlePurge),
         r.Handle<TSetPurgeFlowInfo>(this, &U::OnSetPurgeFlowInfo),
         r.Handle<TCancelIdlePurges>(&rOperProcess, &O::CancelIdlePurges),
         r.Handle<TSetDiagnosticLog>(this, &U::OnSetDiagnosticLog),
@@ -90,6 +80,42 @@ void CUIUDPProcess::Start() { m_process.RunProcess("DBG_4720_UDP"); }
 
 CHWInterface &CUIUDPProcess::HW() { return m_rHWProcess.GetHW(); }
 
+template <class... F> bool CUIUDPProcess::AllFinite(const char *cszRequest, F... fl) {
+    if ((std::isfinite(fl) && ...))
+        return true;
+    m_process.LogDropped(cszRequest, std::string("UI request ") + cszRequest +
+                                         " dropped: a value that is not a finite number");
+    return false;
+}
+
+bool CUIUDPProcess::IsReachable(const char *cszRequest, const char *cszField, float flTempC) {
+    if (NBlockTemperature::IsReachable(flTempC))
+        return true;
+    m_process.LogDropped(cszRequest, std::string("UI request ") + cszRequest + " dropped: " + cszField + " " +
+                                         Number(flTempC) + " °C outside " +
+                                         Number(NBlockTemperature::cflMinC) + " to " +
+                                         Number(NBlockTemperature::cflMaxC) + " °C");
+    return false;
+}
+
+// The values come as signed int32; negative ones are out of range too.
+bool CUIUDPProcess::IsBelow(const char *cszRequest, const char *cszField, int32_t iValue, unsigned uiLimit) {
+    if (static_cast<uint32_t>(iValue) < uiLimit)
+        return true;
+    m_process.LogDropped(cszRequest, std::string("UI request ") + cszRequest + " dropped: " + cszField + " " +
+                                         std::to_string(iValue) + " outside 0 to " +
+                                         std::to_string(uiLimit - 1));
+    return false;
+}
+
+bool CUIUDPProcess::IsPath(const char *cszRequest, const std::string &cszPath) {
+    if (cszPath.find('\0') == std::string::npos)
+        return true;
+    m_process.LogDropped(cszRequest,
+                         std::string("UI request ") + cszRequest + " dropped: a path holding a NUL byte");
+    return false;
+}
+
 SHWState CUIUDPProcess::OnGetHWState() { return HW().GetState(); }
 
 bool CUIUDPProcess::OnIsOperationActive() { return m_rHWProcess.IsOperationActive(); }
@@ -99,26 +125,26 @@ bool CUIUDPProcess::OnIsTemperatureStable() { return m_rHWProcess.IsTemperatureS
 NOperation::SStatus CUIUDPProcess::OnGetOperationStatus() { return m_rOperProcess.GetStatus(); }
 
 void CUIUDPProcess::OnSetConfig(bool fIs100cm3, float flDefaultTemp) {
-    if (!AllFinite("SetConfig", flDefaultTemp))
+    if (!IsReachable("SetConfig", "default temperature", flDefaultTemp))
         return;
     HW().AllowTempControl(true);
     HW().SetConfig(fIs100cm3, flDefaultTemp);
 }
 
 void CUIUDPProcess::OnSetTempTarget(float flTarget) {
-    if (!AllFinite("SetTempTarget", flTarget))
+    if (!IsReachable("SetTempTarget", "target", flTarget))
         return;
     HW().AllowTempControl(true);
     m_rHWProcess.SetTempTarget(flTarget);
 }
 
 void CUIUDPProcess::OnOpenValve(int32_t iValve) {
-    if (IsBelow(iValve, ceValveNum))
+    if (IsBelow("OpenValve", "valve", iValve, ceValveNum))
         HW().SetValves({static_cast<EValve>(iValve)}, {});
 }
 
 void CUIUDPProcess::OnCloseValve(int32_t iValve) {
-    if (IsBelow(iValve, ceValveNum))
+    if (IsBelow("CloseValve", "valve", iValve, ceValveNum))
         HW().SetValves({}, {static_cast<EValve>(iValve)});
 }
 
@@ -163,8 +189,6 @@ void CUIUDPProcess::OnDownloadPCBSoftware(const std::string &cszPath) {
         HW().DownloadPCBSoftware(CStr(cszPath));
 }
 
-void CUIUDPProcess::OnCancelOperation() { m_rOperProcess.Cancel(true); }
-
 // A step whose pressure limit is no number would never end.
 void CUIUDPProcess::OnSetValvesAndWaitPressure(const CHWProcess::SWaitPressure &cWait) {
     if (AllFinite("SetValvesAndWaitPressure", cWait.flPressureMin))
@@ -176,18 +200,28 @@ void CUIUDPProcess::OnSetValvesAndWaitEvac(const CHWProcess::SWaitEvac &cWait) {
         m_rHWProcess.SetValvesAndWaitEvac(cWait);
 }
 
+void CUIUDPProcess::OnCancelOperation() { m_rOperProcess.Cancel(true); }
+
 void CUIUDPProcess::OnHWTempCalibration(uint32_t uiOperID, ETempChannel eChannel) {
     m_rOperProcess.HWTempCalibration(uiOperID, eChannel);
 }
 
 void CUIUDPProcess::OnOtherOperation(uint32_t uiOperID, int32_t iOper) {
-    if (IsBelow(iOper, NOperation::ceOtherOpNum))
+    if (IsBelow("OtherOperation", "operation", iOper, NOperation::ceOtherOpNum))
         m_rOperProcess.OtherOperation(uiOperID, static_cast<NOperation::EOtherOperation>(iOper));
 }
 
 void CUIUDPProcess::OnScriptOperation(uint32_t uiOperID, const std::string &cszPath) {
     if (IsPath("ScriptOperation", cszPath))
         m_rOperProcess.ScriptOperation(uiOperID, CStr(cszPath));
+}
+
+void CUIUDPProcess::OnSetIdlePurge(const NOperation::SIdlePurgeParameters &cParam) {
+    const std::string cszFault = NOperation::ParameterFault(cParam);
+    if (cszFault.empty())
+        m_rOperProcess.SetIdlePurge(cParam);
+    else
+        m_process.LogDropped("SetIdlePurge", "UI request SetIdlePurge dropped: " + cszFault);
 }
 
 void CUIUDPProcess::OnSetPurgeFlowInfo(float flRequiredTemp) {
@@ -202,7 +236,7 @@ void CUIUDPProcess::OnSetDiagnosticLog(bool fOn, const std::string &cszPath) {
 }
 
 void CUIUDPProcess::OnSetScriptStatus(const std::string &cszText) {
-    m_rOperProcess.SetScriptStatus(cszText.substr(0, cszText.find('\0')));
+    m_rOperProcess.SetScriptStatus(NUtf8::ReplaceInvalid(cszText.substr(0, cszText.find('\0'))));
 }
 
 void CUIUDPProcess::OnNotifyAnalysisSeen() { m_rHWProcess.SetLEDState(CHWProcess::ceLEDIdle); }

@@ -5,13 +5,16 @@
 // Built after both objects, forked last.
 //
 // Requests that would carry a value no check downstream can handle are dropped with a syslog
-// line: a float argument that is not finite (also the pressure limit of a valve-and-wait step,
-// which would never end), a path holding a NUL byte.
+// line naming the request and the value, at most one a second per request: a float argument that
+// is not finite (also the pressure limit of a valve-and-wait step, which would never end), a
+// temperature the block cannot reach, a valve or service operation that does not exist,
+// idle-purge settings outside what their fields mean, a path holding a NUL byte.
 
 #include "hardware/hwprocess.h"
 #include "hardware/hwstate.h"
 #include "linux/udpprocess.h"
 #include "records/operenums.h"
+#include "records/operparameters.h"
 #include "records/operstatus.h"
 
 #include <cstdint>
@@ -36,6 +39,13 @@ public:
 
 private:
     CHWInterface &HW();
+    // Whether each value is a finite number; a syslog line for the request otherwise.
+    template <class... F> bool AllFinite(const char *cszRequest, F... fl);
+    // Whether the temperature (cszField) can be reached by the block; a syslog line otherwise.
+    bool IsReachable(const char *cszRequest, const char *cszField, float flTempC);
+    // Whether iValue lies in 0..uiLimit - 1; a syslog line naming cszField otherwise.
+    bool IsBelow(const char *cszRequest, const char *cszField, int32_t iValue, unsigned uiLimit);
+    bool IsPath(const char *cszRequest, const std::string &cszPath);
 
     // Handlers of the requests that do more than forward their arguments.
     SHWState OnGetHWState();
@@ -60,6 +70,7 @@ private:
     void OnHWTempCalibration(uint32_t uiOperID, ETempChannel eChannel);
     void OnOtherOperation(uint32_t uiOperID, int32_t iOper);
     void OnScriptOperation(uint32_t uiOperID, const std::string &cszPath);
+    void OnSetIdlePurge(const NOperation::SIdlePurgeParameters &cParam);
     void OnSetPurgeFlowInfo(float flRequiredTemp);
     void OnSetDiagnosticLog(bool fOn, const std::string &cszPath);
     void OnSetScriptStatus(const std::string &cszText);

@@ -39,7 +39,8 @@ enum EError : std::uint16_t {
     ceTemperatureFailure,
     ceIdleOpsWaitFailure,
     ceCanceled,
-    ceScriptError
+    ceScriptError,
+    ceParameterError // a start whose parameters lie outside what their fields mean
 };
 
 // The kind of an analysis object and of its collected data.

@@ -7,6 +7,7 @@
 #include "operations/operexceptions.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,25 @@ TEST(AnalysisFill, OverrangeNeedsThreeReadingsInARow) {
         }
         EXPECT_FALSE(rig.Port().IsSmoothChannel());
     }
+}
+
+// A reading that is not a number is a hardware fault, as an overrange is: the equilibration that
+// reads it (whose rate would never come down to its target) fails at once.
+TEST(AnalysisFill, APressureThatIsNotANumberFailsAtOnce) {
+    NTest::COperationRig rig;
+    rig.Port().ScriptPressures({30.0f, 30.0f, std::numeric_limits<float>::quiet_NaN(), 30.0f});
+    CAnalysis a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
+    try {
+        a.Equilibrate(ceEquilibrateP1, false, nullptr);
+        ADD_FAILURE() << "the equilibration ended";
+    } catch (const error_exception &e) {
+        EXPECT_EQ(e.GetError(), ceOverrange);
+    }
+    EXPECT_EQ(rig.Port().Readings(), 3u);
+    EXPECT_EQ(Entries(rig, 2),
+              (std::vector<std::string>{"Post: Pressure reading is not a number. Analysis canceled.",
+                                        "SampleLog: Pressure reading is not a number. Analysis canceled."}));
+    EXPECT_FALSE(rig.Port().IsSmoothChannel());
 }
 
 // A cancel request served while a fill is watched leaves through the waits.

@@ -87,8 +87,6 @@ TEST(AnalysisVacPrep, StepTargetsFinalEvacuationAndRefill) {
          "120000",
          "17.7"},
         {"below the end already", false, false, 0, {3.0f}, {"1.2"}, "120000", "15.7"},
-        // A reading that is not a number pumps to the floor and ends the stepping.
-        {"not a number", false, false, 0, {NAN}, {"1.2"}, "120000", "15.7"},
     };
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.cszCase);
@@ -110,6 +108,25 @@ TEST(AnalysisVacPrep, StepTargetsFinalEvacuationAndRefill) {
                                      c.cszRefill + " {sample, reference}"});
         EXPECT_EQ(NTest::ValveNames(rig.Port().Valves()), "{}");
     }
+}
+
+// A reading that is not a number is a hardware fault: the preparation fails at once, with its
+// message, before the final evacuation.
+TEST(AnalysisVacPrep, AReadingThatIsNotANumberFailsIt) {
+    NTest::COperationRig rig;
+    rig.Port().SetLastP0(14.7f);
+    EvacuateTo(rig.Port(), {NAN});
+    CAnalysis a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
+    try {
+        a.VacPrep(false);
+        ADD_FAILURE() << "the preparation ended";
+    } catch (const error_exception &e) {
+        EXPECT_EQ(e.GetError(), ceOverrange);
+    }
+    EXPECT_TRUE(rig.Port().Calls("SetValvesAndWaitTime {reference, expansion, vacuum}").empty());
+    EXPECT_EQ(NTest::WaitForLogEntries(rig.Web(), 2),
+              (std::vector<std::string>{"Post: Pressure reading is not a number. Analysis canceled.",
+                                        "SampleLog: Pressure reading is not a number. Analysis canceled."}));
 }
 
 // One step in the order of its valve commands: the transducer to the reference side, pumping the

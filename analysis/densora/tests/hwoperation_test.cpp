@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ TEST(HWOperation, OverrangeGuardNeedsThreeReadingsInARowAbove367) {
         {{40.0f, 36.7f, 37.0f, 37.0f, 37.5f},
          5,
          "Post: Pressure overrange (37.500 psia) detected. Operation canceled."},
+        // A reading that is not a number is a hardware fault: at once.
+        {{30.0f, std::numeric_limits<float>::quiet_NaN(), 30.0f},
+         2,
+         "Post: Pressure reading is not a number. Operation canceled."},
     };
     for (const SCase &rc : acCases) {
         NTest::COperationRig rig;

@@ -129,7 +129,17 @@ TEST_F(SimulatedTime, TheBlockTemperatureFollowsItsTargetAndWarmsTheGas) {
     const struct {
         float flRequested;
         float flTarget; // afterwards
-    } acCases[] = {{37.5f, 37.5f}, {cflNaN, 37.5f}, {-300.0f, 37.5f}, {-273.15f, 37.5f}, {20.0f, 20.0f}};
+    } acCases[] = {{37.5f, 37.5f},
+                   {cflNaN, 37.5f},
+                   {-300.0f, 37.5f},
+                   {-273.15f, 37.5f},
+                   // Only what the board's control reaches: the gas stays a number.
+                   {3e38f, 37.5f},
+                   {60.5f, 37.5f},
+                   {3.9f, 37.5f},
+                   {60.0f, 60.0f},
+                   {4.0f, 4.0f},
+                   {20.0f, 20.0f}};
     for (const auto &c : acCases) {
         EXPECT_TRUE(sim.SetSimTargetTemp(c.flRequested));
         // The request, a step at the new temperature, a step with the gas warmed.

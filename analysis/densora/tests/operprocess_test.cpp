@@ -241,6 +241,7 @@ TEST(OperStatusLogger, TextsOfTheThreeColumns) {
                    {ceIdleOpsWaitFailure, "Idle Ops Wait Failure"},
                    {ceCanceled, "Canceled"},
                    {ceScriptError, "Script error"},
+                   {ceParameterError, "Parameter error"},
                    {static_cast<EError>(99), "Unknown"}};
     for (const auto &c : acError)
         EXPECT_STREQ(COperStatusLogger::ErrorText(c.e), c.csz) << c.e;

@@ -2,17 +2,21 @@
 // the test clock (each child's waits pass at once), reporting to the stand-in web application.
 #include "children.h"
 #include "hwtestsupport.h"
+#include "linux/platformpaths.h"
+#include "linux/restapi.h"
 #include "operationrig.h"
 #include "operations/operexceptions.h"
 #include "operations/operprocess.h"
 #include "operations/operprocessrequests.h"
 #include "operprocessinreach.h"
+#include "reportpipe.h"
 #include "udppeer.h"
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -367,4 +371,132 @@ TEST(OperProcessRun, CalibrationsAndServiceOperationsReportTheirEnd) {
     }
     // Nothing was logged for the flow that could not be set.
     EXPECT_EQ(r.Count("action 0: Set Dry Air Flow started."), 0u);
+}
+
+// A start whose record holds a value outside what its field means ends at once as failed, with a
+// message naming the field and the value, before anything moves: no valve, no diagnostic log, no
+// wait for the idle process. The next sound start runs.
+TEST(OperProcessRun, AStartWithParametersOutOfRangeEndsAtOnceBeforeAnythingMoves) {
+    SRunningOperProcess r;
+    r.Start();
+    // Once the idle process has measured the first P0, only a start could move a valve.
+    const std::vector<std::string> v0 = NTest::WaitForLogEntries(r.rig.Web(), 1);
+    ASSERT_EQ(v0.size(), 1u);
+    ASSERT_EQ(v0[0].rfind("action 0: Instrument initialized.", 0), 0u) << v0[0];
+    SAnalysisParameters sHot = OneCycle(11), sNaN = OneCycle(12), sMinus = OneCycle(13);
+    sHot.flAnalysisTemperatureC = 3e38f;
+    sNaN.flCycleFillPressureGauge = std::numeric_limits<float>::quiet_NaN();
+    sMinus.iNumberOfCycles = -1;
+    SVolumeCalibrationParameters sCal;
+    sCal.uiCalID = 14;
+    sCal.flFillPressureGauge = 19.5f;
+    sCal.flCalibrationTemperatureC = 61.0f;
+    SInsertMeasurementParameters sInsert;
+    sInsert.uiOperID = 15;
+    sInsert.iNumInserts = 1000;
+    const size_t nValveCalls = r.port.Calls("SetValves").size();
+    const struct {
+        std::function<void()> fcnStart;
+        const char *cszDone;
+        const char *cszBody;
+        const char *cszFault;
+    } ac[] = {
+        {[&] { r.oper.StartAnalysis(sHot); }, "/rest/anldone/", R"({"anl_id":11,"state":"E"})",
+         "analysis temperature is 3e+38, allowed 4 to 60 °C"},
+        {[&] { r.oper.StartAnalysis(sNaN); }, "/rest/anldone/", R"({"anl_id":12,"state":"E"})",
+         "cycle fill pressure is nan, allowed above 0 up to 22 psig"},
+        {[&] { r.oper.StartAnalysis(sMinus); }, "/rest/anldone/", R"({"anl_id":13,"state":"E"})",
+         "number of cycles is -1, allowed 1 to 1000"},
+        {[&] { r.oper.StartVolumeCalibration(sCal); }, "/rest/caldone/", R"({"cal_id":14,"state":"E"})",
+         "calibration temperature is 61, allowed 4 to 60 °C"},
+        {[&] { r.oper.StartInsertMeasurement(sInsert); }, "/rest/insmeas_done/",
+         R"({"oper_id":15,"state":"E"})", "number of inserts is 1000, allowed 0 to 3"},
+    };
+    for (const auto &c : ac) {
+        SCOPED_TRACE(c.cszBody);
+        const size_t nDone = r.rig.Web().Posts(c.cszDone).size();
+        c.fcnStart();
+        const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts(c.cszDone, nDone + 1);
+        ASSERT_EQ(v.size(), nDone + 1);
+        EXPECT_EQ(v.back().szBody, c.cszBody);
+        EXPECT_EQ(r.Count(std::string("Post: The operation cannot start: ") + c.cszFault + "."), 1u);
+        ASSERT_TRUE(r.WaitForStatus([](const SStatus &st) { return st.eOperation == ceIdle; }));
+        EXPECT_EQ(r.oper.GetStatus().eError, ceParameterError);
+    }
+    EXPECT_EQ(r.port.Calls("SetValves").size(), nValveCalls) << ::testing::PrintToString(r.port.Calls());
+    EXPECT_TRUE(r.port.Calls("SetDiagnosticLog 2").empty());
+    EXPECT_EQ(r.Count("action 0: Analysis started."), 0u);
+    EXPECT_EQ(r.oper.GetStatus().eIdleOperation, ceIdleRun) << "the idle process was never stopped";
+
+    ASSERT_TRUE(r.StopIdleProcess());
+    r.oper.StartAnalysis(OneCycle(16));
+    const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts("/rest/anldone/", 4);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v.back().szBody, R"({"anl_id":16,"state":"C"})");
+}
+
+// The end of an operation that the web application did not take is kept and posted again until it
+// is delivered; each post that is lost meanwhile is written to syslog with its endpoint.
+TEST(OperProcessRun, AnEndThatIsNotDeliveredIsPostedAgainOnceTheWebApplicationIsBack) {
+    NTest::CReportPipe report;
+    const NTest::CSyslogToReport syslog(report);
+    int iPort;
+    {
+        NTest::CWebAppStandin probe; // a port that is free again
+        iPort = probe.Port();
+    }
+    SRunningOperProcess r;
+    NRestAPI::SPostLimits sLimits;
+    sLimits.total = CTimeInterval::Sec(1u);
+    sLimits.pause = CTimeInterval::MilliSec(100u);
+    NRestAPI::SetPostLimits(sLimits);
+    const std::string szAddress = "127.0.0.1:" + std::to_string(iPort);
+    r.rig.Paths().Change([&](SPlatformPaths &rp) { rp.szWebAppAddress = szAddress; });
+    r.Start();
+    NRestAPI::SetPostLimits(NRestAPI::SPostLimits());
+    ASSERT_TRUE(r.StopIdleProcess());
+    r.oper.StartAnalysis(OneCycle(21));
+    std::vector<std::string> vszLost;
+    while (vszLost.size() < 2) {
+        const std::string sz = report.Next(20000);
+        if (sz == "<timeout>")
+            break;
+        if (sz.find(" not delivered: ") != std::string::npos)
+            vszLost.push_back(sz.substr(0, sz.find(" (")));
+    }
+    EXPECT_EQ(vszLost, (std::vector<std::string>{"syslog Post to " + szAddress + "/rest/anldata/",
+                                                 "syslog Post to " + szAddress + "/rest/anldone/"}));
+    ASSERT_TRUE(r.WaitForStatus([](const SStatus &c) { return c.eOperation == ceIdle; }));
+    NTest::CWebAppStandin back(iPort);
+    const std::vector<NTest::SWebPost> v = back.WaitForPosts("/rest/anldone/", 1, 20000);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].szBody, R"({"anl_id":21,"state":"C"})");
+    const std::string cszLate = "syslog Post to " + szAddress + "/rest/anldone/ delivered late";
+    std::string sz = report.Next(5000);
+    while (sz != "<timeout>" && sz.rfind(cszLate, 0) != 0)
+        sz = report.Next(5000);
+    EXPECT_EQ(sz.rfind(cszLate, 0), 0u);
+}
+
+// When the supervising process had to end the operation process during an operation, it posts the
+// end of that operation as failed, with a message saying why; when none runs, nothing.
+TEST(OperProcessRun, TheSupervisorPostsTheEndOfTheOperationItsProcessLeft) {
+    SRunningOperProcess r;
+    r.Start();
+    r.oper.EndRunningOperation(true);
+    ASSERT_TRUE(r.StopIdleProcess());
+    SAnalysisParameters s = OneCycle(31);
+    s.eAnalysisMethod = ceMethodB; // waits at its question for good
+    s.iNumberOfCycles = 2;
+    r.oper.StartAnalysis(s);
+    ASSERT_TRUE(r.WaitForQuestion());
+    r.pOperation.reset(); // killed
+    r.oper.EndRunningOperation(true);
+    const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts("/rest/anldone/", 1);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].szBody, R"({"anl_id":31,"state":"E"})");
+    EXPECT_EQ(r.Count("Post: A process of the instrument program failed. The operation has ended."), 1u);
+    r.oper.EndRunningOperation(false); // posted once
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(r.rig.Web().Posts("/rest/anldone/").size(), 1u);
 }

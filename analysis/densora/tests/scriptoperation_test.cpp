@@ -11,12 +11,14 @@
 #include "operations/scriptfiles.h"
 #include "statusrecorder.h"
 
+#include <algorithm>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -117,11 +119,41 @@ struct SScriptRig {
         const std::vector<std::string> v = rig.Port().Calls("SetValvesAndWaitTime");
         return !v.empty() && v.back() == cszSampleVent;
     }
+    // Script lines that write the text of the Python expression into cszPath at once.
+    static std::string WriteWhole(const std::string &cszPath, const std::string &cszExpression) {
+        return "open('" + cszPath + ".new', 'w').write(str(" + cszExpression + "))\n" + "os.rename('" +
+               cszPath + ".new', '" + cszPath + "')\n";
+    }
+    // A cancel request comes once cszFile exists: a child writes into a pipe whose read handler on
+    // the status process's event loop throws cancel_exception. WaitCanceler reaps the child.
+    void CancelOnceExists(const std::string &cszFile) {
+        m_cancel = MakePipe("the test's cancel pipe");
+        const int fdRead = m_cancel.fdRead.Get();
+        rig.Status().Wait().AddReadEventHandler(fdRead, [fdRead] {
+            char ch;
+            if (read(fdRead, &ch, 1) == 1)
+                throw cancel_exception();
+        });
+        const int fdWrite = m_cancel.fdWrite.Get();
+        m_pCanceler = std::make_unique<NTest::CChild>([cszFile, fdWrite] {
+            for (int i = 0; i < 20000 && !Exists(cszFile); ++i)
+                usleep(1000);
+            WriteAll(fdWrite, "c", 1);
+        });
+    }
+    void WaitCanceler() {
+        if (m_pCanceler)
+            m_pCanceler->Wait();
+    }
 
     NTest::COperationRig rig;
     // Each pass of a wait moves the clock on by 10 ms: while the script runs the operation passes
     // its one-second waits again and again, which must not move the scripted plant on by hours.
     NTest::CStatusRecorder recorder{rig};
+
+private:
+    SPipe m_cancel;
+    std::unique_ptr<NTest::CChild> m_pCanceler;
 };
 
 } // namespace
@@ -273,24 +305,12 @@ TEST(ScriptOperation, ACancelStopsAScriptThatIgnoresSigterm) {
     SScriptRig r;
     NTest::CStatusRecorder &recorder = r.recorder;
     const std::string szPidFile = r.Temp() + "/pid";
-    const std::string szScript = r.Script(
-        "stubborn.py", std::string("signal.signal(signal.SIGTERM, signal.SIG_IGN)\n") + "open('" + szPidFile +
-                           ".new', 'w').write(str(os.getpid()))\n" + "os.rename('" + szPidFile + ".new', '" +
-                           szPidFile + "')\n" + "while True:\n    time.sleep(0.01)\n");
+    const std::string szScript =
+        r.Script("stubborn.py", "signal.signal(signal.SIGTERM, signal.SIG_IGN)\n" +
+                                    SScriptRig::WriteWhole(szPidFile, "os.getpid()") +
+                                    "while True:\n    time.sleep(0.01)\n");
     // The cancel request comes once the script ignores SIGTERM.
-    SPipe cancel = MakePipe("the test's cancel pipe");
-    const int fdRead = cancel.fdRead.Get();
-    r.rig.Status().Wait().AddReadEventHandler(fdRead, [fdRead] {
-        char ch;
-        if (read(fdRead, &ch, 1) == 1)
-            throw cancel_exception();
-    });
-    const int fdWrite = cancel.fdWrite.Get();
-    NTest::CChild canceler([&] {
-        for (int i = 0; i < 20000 && !Exists(szPidFile); ++i)
-            usleep(1000);
-        WriteAll(fdWrite, "c", 1);
-    });
+    r.CancelOnceExists(szPidFile);
     // When each count up to 6 is shown, the script must still run (not be a zombie).
     pid_t pidScript = 0;
     std::vector<std::string> vszDeadAt;
@@ -310,7 +330,7 @@ TEST(ScriptOperation, ACancelStopsAScriptThatIgnoresSigterm) {
             vszDeadAt.push_back(sz);
     });
     EXPECT_EQ(r.Run(szScript), "cancel");
-    canceler.Wait();
+    r.WaitCanceler();
     const std::vector<std::string> vszCounts = recorder.Texts("Waiting for Python to cancel ");
     ASSERT_GE(vszCounts.size(), 7u);
     for (size_t i = 0; i < 7; ++i)
@@ -324,6 +344,38 @@ TEST(ScriptOperation, ACancelStopsAScriptThatIgnoresSigterm) {
     EXPECT_TRUE(r.ErrorFiles().empty());
     EXPECT_TRUE(r.Vented());
     EXPECT_EQ(StatusText(r.rig.Status().GetStatus()), "");
+}
+
+// The processes a script starts end with it: on a cancel (the whole group gets SIGTERM), and when
+// the script ends and leaves them running (the rest of its group is killed).
+TEST(ScriptOperation, NoProcessOfTheScriptOutlivesTheOperation) {
+    for (const bool fCancel : {true, false}) {
+        SCOPED_TRACE(fCancel ? "cancel" : "end");
+        SScriptRig r;
+        const std::string szPidFile = r.Temp() + "/pid";
+        // The grandchild ignores SIGTERM as a careless child would not: only SIGKILL ends it.
+        const std::string szScript =
+            r.Script("spawner.py",
+                     "import subprocess\n"
+                     "p = subprocess.Popen(['/bin/sh', '-c', 'trap \"\" TERM; sleep 9717 & wait'])\n" +
+                         SScriptRig::WriteWhole(szPidFile, "p.pid") + (fCancel ? "time.sleep(9717)\n" : ""));
+        if (fCancel)
+            r.CancelOnceExists(szPidFile);
+        EXPECT_EQ(r.Run(szScript), fCancel ? "cancel" : "");
+        r.WaitCanceler();
+        pid_t pidShell = 0;
+        std::ifstream(szPidFile) >> pidShell;
+        ASSERT_GT(pidShell, 0);
+        // Orphans are reaped by whoever adopts them: wait until they are gone.
+        bool fGone = false;
+        for (int i = 0; i < 500 && !fGone; ++i) {
+            const char chState = ProcessState(pidShell); // a zombie left to whoever adopted it is gone too
+            fGone = (chState == 0 || chState == 'Z') && NTest::ProcessesWithCommandLine("9717").empty();
+            usleep(10000);
+        }
+        EXPECT_TRUE(fGone) << ::testing::PrintToString(NTest::ProcessesWithCommandLine("9717"));
+        EXPECT_TRUE(Zombies().empty());
+    }
 }
 
 // A script that asked to skip the terminating sequence (fNeedsTermination cleared, as request 29

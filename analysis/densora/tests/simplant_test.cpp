@@ -144,3 +144,26 @@ TEST(SimPlant, TheGasSupplyTakesOnlyAPressure) {
         EXPECT_NEAR(plant.Pressure(ceVolumePressureXDucer), c.flFilled, 0.01f) << c.flMmHg;
     }
 }
+
+// Temperatures beyond 200 to 400 K and times that are no finite number of seconds change nothing:
+// the plant's pressures stay numbers whatever it is asked.
+TEST(SimPlant, RefusesWhatWouldMakeItsPressuresNoNumbers) {
+    CSimPlant plant;
+    Prepare(plant);
+    const float flSample = plant.Pressure(ceVolumeSample);
+    const float flInf = std::numeric_limits<float>::infinity();
+    for (const float fl :
+         {std::numeric_limits<float>::quiet_NaN(), flInf, -flInf, 3e38f, 0.0f, -1.0f, 199.9f, 400.1f})
+        EXPECT_FALSE(plant.SetTemperature(fl)) << fl;
+    EXPECT_EQ(plant.Pressure(ceVolumeSample), flSample);
+    RunOpen(plant, {ceExpansionValve}, 0.0f);
+    for (const float fl : {std::numeric_limits<float>::quiet_NaN(), flInf, -1.0f})
+        plant.Advance(fl);
+    EXPECT_EQ(plant.Pressure(ceVolumeSample), flSample);
+    EXPECT_TRUE(plant.SetTemperature(400.0f));
+    EXPECT_NEAR(plant.Pressure(ceVolumeSample), flSample * 400.0f / cflRoom, 0.01f);
+    EXPECT_TRUE(plant.SetTemperature(200.0f));
+    RunOpen(plant, {ceExpansionValve}, 5.0f);
+    for (ESimVolume e : {ceVolumePressureXDucer, ceVolumeSample, ceVolumeReference})
+        EXPECT_TRUE(std::isfinite(plant.Pressure(e))) << e;
+}

@@ -192,6 +192,40 @@ TEST(UIUDPProcessOnTheSimulator, RequestsReachTheHardwareAndTheOperations) {
     EXPECT_EQ(s.HWState().flDefaultTemp, 20.0f);
 }
 
+// What is dropped is said in syslog under the program's ident (through the one syslog seam),
+// naming the request and the value; a temperature the block cannot reach is dropped as a value
+// that is not a number is. A status text that is not UTF-8 is stored with U+FFFD in its place.
+TEST(UIUDPProcessOnTheSimulator, DroppedRequestsAreLoggedAndStatusTextsMadeValid) {
+    NTest::CReportPipe report;
+    const NTest::CSyslogToReport syslog(report);
+    CServerOnTheSimulator s;
+    s.Send(2, Raw(3e38f));
+    s.Send(2, Raw(60.5f));
+    s.Send(1, std::string(1, '\0') + Raw(3.9f));
+    s.Send(3, Raw(int32_t(6)));
+    s.Send(4, Raw(int32_t(-1)));
+    s.Send(27, Raw(uint32_t(9)) + Raw(int32_t(5)));
+    s.Send(6, Raw(std::numeric_limits<float>::infinity()) + Raw(uint16_t(0)));
+    s.Send(34, "\xff ok\xe2\x82");
+    s.Flush();
+    std::vector<std::string> v;
+    for (std::string sz = report.Next(2000); sz != "<timeout>"; sz = report.Next(2000))
+        if (sz.rfind("syslog UI request", 0) == 0)
+            v.push_back(sz.substr(7));
+    EXPECT_EQ(v, (std::vector<std::string>{
+                     "UI request SetTempTarget dropped: target 3e+38 °C outside 4 to 60 °C",
+                     "UI request SetConfig dropped: default temperature 3.9 °C outside 4 to 60 °C",
+                     "UI request OpenValve dropped: valve 6 outside 0 to 5",
+                     "UI request CloseValve dropped: valve -1 outside 0 to 5",
+                     "UI request OtherOperation dropped: operation 5 outside 0 to 4",
+                     "UI request SetTempControl dropped: a value that is not a finite number",
+                 }));
+    EXPECT_EQ(std::string(s.Oper().GetStatus().szStatus.data()), "\xef\xbf\xbd ok\xef\xbf\xbd");
+    EXPECT_FALSE(s.HWState().fIsInit);
+    EXPECT_NE(s.HWState().flTempControlTarget, 3e38f);
+    EXPECT_NEAR(s.HWState().flBlockTemp, 25.0f, 0.01f) << "the simulator's target is unchanged";
+}
+
 namespace {
 
 // The next syslog line of the request server ("<timeout>" when none comes); the simulated
@@ -207,8 +241,9 @@ std::string NextServerLine(NTest::CReportPipe &rReport) {
 } // namespace
 
 // A valve-and-wait step whose pressure limit is not a number would never end (no pressure is at
-// least or at most NaN). The server drops it with a syslog line naming the request: the hardware
-// process never sees it, no step starts and no valve moves. A finite step goes through.
+// least or at most NaN). The server drops it with a syslog line naming the request (the first of
+// each request; the others within a second are held back): the hardware process never sees it,
+// no step starts and no valve moves. A finite step goes through.
 TEST(UIUDPProcessOnTheSimulator, WaitsOnALimitThatIsNoNumberAreDropped) {
     NTest::CReportPipe report;
     const NTest::CSyslogToReport syslog(report); // the server forked meanwhile logs through it
@@ -231,11 +266,15 @@ TEST(UIUDPProcessOnTheSimulator, WaitsOnALimitThatIsNoNumberAreDropped) {
         vCases.push_back({14, Raw(sPressure), "SetValvesAndWaitPressure"});
         vCases.push_back({15, Raw(sEvac), "SetValvesAndWaitEvac"});
     }
-    for (const SCase &c : vCases) {
+    for (size_t i = 0; i < vCases.size(); ++i) {
+        const SCase &c = vCases[i];
         SCOPED_TRACE(c.cszRequest + (" " + NTest::Hex(c.szPayload.substr(0, 4))));
         s.Send(c.iID, c.szPayload);
-        EXPECT_EQ(NextServerLine(report), std::string("syslog UI request ") + c.cszRequest +
-                                              " dropped: a value that is not a finite number");
+        // The first of each request, NaN, is logged; the rest within the second are held back.
+        if (i < 2) {
+            EXPECT_EQ(NextServerLine(report), std::string("syslog UI request ") + c.cszRequest +
+                                                  " dropped: a value that is not a finite number");
+        }
         EXPECT_EQ(s.Query(16), std::string(1, '\0')) << "no step is active";
         EXPECT_EQ(NTest::ValveNames(s.HWState().afValveOpen), "{}");
     }

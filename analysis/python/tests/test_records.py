@@ -272,7 +272,7 @@ class Enumerations(unittest.TestCase):
             i4720.EIdleOperation: ["ceIdleDisabled", "ceIdleRun", "ceIdlePurgeRun", "ceIdlePurgeTerminate"],
             i4720.EError: ["ceNoError", "ceOverrange", "ceUnderrange", "ceFillFailure", "ceVacPrepFailure",
                            "ceEquilibrationFailure", "ceTemperatureFailure", "ceIdleOpsWaitFailure", "ceCanceled",
-                           "ceScriptError"],
+                           "ceScriptError", "ceParameterError"],
             i4720.EInsPrompt: ["ceInsPromptNone", "ceInsPromptCup", "ceInsPromptCupRef", "ceInsPromptCupIns",
                                "ceInsPromptCupRefIns", "ceInsPromptIns", "ceInsPromptRef"],
             i4720.EAnalysisType: ["ceStandardAnalysis", "ceMethodA", "ceMethodB", "ceMethodC", "ceMethodD",

@@ -113,13 +113,13 @@ void CLogUIPython::UserInputResponded(CModalContext iPID, EUserResponse eResp,
     NAnswerFifo::Write(iPID, NAnswerFifo::FormAnswer(eResp, cszDataJson));
 }
 
-bool CLogUIPython::Post(const char *cszPath, const std::string &cszBody) const {
-    const std::string cszUrl = static_cast<const std::string &>(m_cszRootURL) + cszPath;
-    return NRestAPI::RestAPICall(cszUrl.c_str(), cszBody.data(), cszBody.size());
+std::string CLogUIPython::Url(const char *cszPath) const {
+    return static_cast<const std::string &>(m_cszRootURL) + cszPath;
 }
 
 bool CLogUIPython::OpenDB() {
-    while (!Post("/get_log_to_show/", ""))
+    const std::string cszUrl = Url("/get_log_to_show/");
+    while (!NRestAPI::RestAPIAttempt(cszUrl.c_str(), "", 0))
         sleep(1);
     return true;
 }
@@ -127,7 +127,16 @@ bool CLogUIPython::OpenDB() {
 VLogEntry CLogUIPython::GetData(const CStr &, int64_t, int64_t, std::vector<ESeverity> &) { return {}; }
 
 void CLogUIPython::AddLogEntry(const SLogEntry &cLogEntry) {
-    Post("/add_log_entry/", ToStdString(EntryJson(cLogEntry)));
+    const std::string cszBody = ToStdString(EntryJson(cLogEntry));
+    NRestAPI::RestAPICall(Url("/add_log_entry/").c_str(), cszBody.data(), cszBody.size());
+}
+
+bool CLogUIPython::PostQuestion(const char *cszPath, const std::string &cszBody) const {
+    if (NRestAPI::RestAPICall(Url(cszPath).c_str(), cszBody.data(), cszBody.size(),
+                              NRestAPI::EUnreachable::ceTry))
+        return true;
+    WriteSyslogErr("A question to the user could not be shown: taken as Cancel");
+    return false;
 }
 
 EUserResponse CLogUIPython::ShowModal(const SLogEntry &cLogEntry, CModalContext) {
@@ -136,7 +145,8 @@ EUserResponse CLogUIPython::ShowModal(const SLogEntry &cLogEntry, CModalContext)
     BeginQuestion(cLogEntry.eUserAction);
     rapidjson::Document doc = EntryJson(cLogEntry);
     doc.AddMember("modal_context", Int(getpid()), doc.GetAllocator());
-    Post("/show_modal/", ToStdString(doc));
+    if (!PostQuestion("/show_modal/", ToStdString(doc)))
+        return ceRespCancel;
     return WaitForAnswer(cLogEntry.eUserAction);
 }
 
@@ -151,7 +161,8 @@ EUserResponse CLogUIPython::GetUserData(CLogUIInput &rInput, int iInputContext) 
     doc.AddMember("input_context", Int(iInputContext), rAlloc);
     doc.AddMember("message", ToJson(rAlloc, rInput.GetTitle()), rAlloc);
     doc.AddMember("input_params", rInput.InputFormJson(rAlloc), rAlloc);
-    Post("/show_input/", ToStdString(doc));
+    if (!PostQuestion("/show_input/", ToStdString(doc)))
+        return ceRespCancel;
     EUserResponse eResp = WaitForAnswer(ceUActInputForm);
     if (eResp == ceRespOK)
         rInput.UpdateValuesFromJson(s_szDataJson);

@@ -2,7 +2,8 @@
 // CLogUIPython: the log user interface of the instrument. Entries, modal messages, questions and
 // input forms of every process are posted as JSON to the local web application; a process that
 // asks waits in its own event loop for the answer, which the UDP request server writes into the
-// process's answer FIFO.
+// process's answer FIFO. A question or form that cannot be delivered is answered Cancel at once:
+// nobody could answer it.
 
 #include "base/cstr.h"
 #include "log-query/loguiinterface.h"
@@ -46,7 +47,10 @@ public:
 
 private:
     explicit CLogUIPython(const CStr &cszRootUrl) : m_cszRootURL(cszRootUrl) {}
-    bool Post(const char *cszPath, const std::string &cszBody) const;
+    std::string Url(const char *cszPath) const;
+    // Posts a question or form, tried even while the web application counts as unreachable;
+    // false when it could not be delivered (nobody will answer it).
+    bool PostQuestion(const char *cszPath, const std::string &cszBody) const;
 
     const CStr m_cszRootURL;
 };

@@ -1,8 +1,10 @@
 #include "linux/process.h"
 
+#include "base/filedesc.h"
 #include "base/fmt.h"
 #include "base/orvsyslog.h"
 #include "base/oserror.h"
+#include "base/timetimer.h"
 #include "linux/answerfifo.h"
 #include "log-query/logquery.h"
 
@@ -12,8 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <exception>
+#include <fcntl.h>
 #include <iostream>
+#include <sys/prctl.h>
 #include <sys/sem.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,24 +141,113 @@ void CProcess::CatchStopSignals() {
         sigaction(iSignal, &sAction, nullptr);
 }
 
-void CProcess::Monitor() {
+void CProcess::KeepDescendants() { prctl(PR_SET_CHILD_SUBREAPER, 1L, 0L, 0L, 0L); }
+
+namespace {
+
+// The children of this process now, zombies included, from /proc.
+std::vector<pid_t> Children() {
+    std::vector<pid_t> v;
+    DIR *pDir = opendir("/proc");
+    if (pDir == nullptr)
+        return v;
+    while (const dirent *pEntry = readdir(pDir)) {
+        char *pEnd = nullptr;
+        const long lPid = strtol(pEntry->d_name, &pEnd, 10);
+        if (lPid <= 0 || *pEnd != '\0')
+            continue;
+        char achPath[64];
+        snprintf(achPath, sizeof achPath, "/proc/%ld/stat", lPid);
+        CFileDesc fd(open(achPath, O_RDONLY | O_CLOEXEC));
+        char ach[512];
+        const ssize_t n =
+            fd.IsOpen() ? RetryInterrupted([&] { return read(fd.Get(), ach, sizeof ach - 1); }) : -1;
+        if (n <= 0)
+            continue; // ended meanwhile
+        ach[n] = '\0';
+        // "pid (name) state ppid ...": the name may hold anything but ends at the last ')'.
+        const char *pAfterName = strrchr(ach, ')');
+        char chState = 0;
+        long lParent = 0;
+        if (pAfterName && sscanf(pAfterName + 1, " %c %ld", &chState, &lParent) == 2 && lParent == getpid())
+            v.push_back(static_cast<pid_t>(lPid));
+    }
+    closedir(pDir);
+    return v;
+}
+
+// Ends every child of this process with its process group (unless that is this process's own)
+// and reaps it, until none is left: the descendants adopted after KeepDescendants, whose parents
+// were killed. Bounded, so that a process that cannot die does not hold the end.
+void EndDescendants() {
+    for (int iPass = 0; iPass < 250; ++iPass) {
+        const std::vector<pid_t> v = Children();
+        if (v.empty())
+            return;
+        for (const pid_t pid : v) {
+            const pid_t pgid = getpgid(pid);
+            if (pgid > 0 && pgid != getpgrp())
+                kill(-pgid, SIGKILL);
+            kill(pid, SIGKILL);
+        }
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        CTimeTimer::Sleep(CTimeInterval::MilliSec(20u));
+    }
+    WriteSyslogErr("Processes of the program could not be ended");
+}
+
+std::string HowItEnded(int iStatus) {
+    if (WIFEXITED(iStatus))
+        return "with status " + std::to_string(WEXITSTATUS(iStatus));
+    return "by signal " + std::to_string(WTERMSIG(iStatus));
+}
+
+} // namespace
+
+CProcess::EEnd CProcess::Monitor() {
     // SIGTERM, SIGINT and SIGHUP end the supervision as a child's end does, so that the caller's
     // destructors still remove the System V objects. The children keep the default actions: a
     // kill from outside still ends one.
     CatchStopSignals();
+    const auto IsStarted = [](pid_t pid) {
+        return std::any_of(ms_vpProcess.begin(), ms_vpProcess.end(),
+                           [pid](const CProcess *p) { return p->PID() == pid; });
+    };
+    EEnd eEnd = EEnd::ceStopRequested;
     pid_t pidEnded = -1;
     while (s_iStopSignal == 0) {
-        pidEnded = wait(nullptr);
-        if (pidEnded >= 0 || errno != EINTR)
-            break;
+        int iStatus = 0;
+        const pid_t pid = waitpid(-1, &iStatus, 0);
+        if (pid < 0 && errno == EINTR)
+            continue;
+        if (pid >= 0 && !IsStarted(pid))
+            continue; // a descendant adopted after KeepDescendants, or the caller's own child
+        eEnd = EEnd::ceChildEnded;
+        if (pid < 0)
+            break; // no child left to wait for
+        pidEnded = pid;
+        WriteSyslogErr(("Process " + std::to_string(pid) + " ended " + HowItEnded(iStatus) +
+                        ": the program's processes are ended")
+                           .c_str());
+        break;
     }
     for (CProcess *p : ms_vpProcess)
         if (p->PID() > 0 && p->PID() != pidEnded)
             kill(p->PID(), SIGKILL);
+    int iSubreaper = 0;
+    if (prctl(PR_GET_CHILD_SUBREAPER, &iSubreaper, 0L, 0L, 0L) == 0 && iSubreaper) {
+        // Reaped first, so that their children are ours when EndDescendants looks.
+        for (CProcess *p : ms_vpProcess)
+            if (p->PID() > 0 && p->PID() != pidEnded)
+                RetryInterrupted([p] { return waitpid(p->PID(), nullptr, 0); });
+        EndDescendants();
+    }
     // The answer FIFOs of the program's processes go with them.
     for (CProcess *p : ms_vpProcess)
         if (p->PID() > 0)
             unlink(NAnswerFifo::Path(p->PID(), geteuid()).c_str());
+    return eEnd;
 }
 
 void CProcess::KillProcesses() {

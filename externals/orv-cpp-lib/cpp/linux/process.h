@@ -41,6 +41,10 @@
 // - the report model's rendering folder (report/renderfolder.h) and python3 child
 //   (report/runpython.h): a child makes its own of each on first use and never touches its
 //   parent's; the rendering time limit (CRunPython::SetTimeLimit) is inherited;
+// - the time limits of posts, and the address that did not take the last one and since when
+//   (linux/restapi.h): a child keeps its parent's until its own posts change them;
+// - whether this process adopts the descendants whose parent ends (KeepDescendants): a setting
+//   of the process in the kernel, which children do not inherit;
 // - the report style defaults (report/rsdefaults.h): the record, its loaded flag and the two file
 //   names; a child forked after the first use keeps its parent's record and never reads the file;
 //   the observers of the defaults (report/rsdefaultsnotify.h);
@@ -109,9 +113,20 @@ public:
     // a stop during its start still lets the destructors remove them. Children started after this
     // get the default actions back.
     static void CatchStopSignals();
-    // Waits for the first child to end, or for SIGTERM, SIGINT or SIGHUP to this process, then
-    // sends SIGKILL to every other started object's child and removes the children's answer FIFOs.
-    static void Monitor();
+    // From now on the descendants of this process whose parent ends (a script's interpreter when
+    // the process that ran it is killed, the children of that interpreter) become its children, so
+    // that Monitor can end them with the rest: for the supervising process, before it forks.
+    static void KeepDescendants();
+
+    enum class EEnd {
+        ceStopRequested, // SIGTERM, SIGINT or SIGHUP to this process
+        ceChildEnded     // a started object's child ended, which a child never does on its own
+    };
+    // Waits for the first started object's child to end (syslog says how), or for SIGTERM, SIGINT
+    // or SIGHUP to this process, then kills every other started object's child and reaps them,
+    // removes the children's answer FIFOs, and, after KeepDescendants, kills every descendant
+    // left (with its process group when that is not this process's) and reaps it.
+    static EEnd Monitor();
     // Sends SIGKILL to the child of every started object.
     static void KillProcesses();
 

@@ -1,6 +1,5 @@
 #include "linux/udpprocess.h"
 
-#include "base/orvsyslog.h"
 #include "base/timedate.h"
 #include "base/unitselection.h"
 #include "linux/loguipython.h"
@@ -59,8 +58,8 @@ void CUDPProcess::ListenForRequests() {
         if (n < 0)
             continue;
         if (static_cast<size_t>(n) > cuiMaxDatagram) {
-            WriteSyslogWarning(
-                ("UDP request of " + std::to_string(n) + " bytes dropped: longer than 4096").c_str());
+            LogDropped("too long",
+                       "UDP request of " + std::to_string(n) + " bytes dropped: longer than 4096");
             continue;
         }
         OnRequest(static_cast<size_t>(n), achBuffer);
@@ -68,13 +67,19 @@ void CUDPProcess::ListenForRequests() {
 }
 
 void CUDPProcess::OnRequest(size_t uiSize, const char *pData) {
-    if (uiSize < cuiHeaderSize)
+    if (uiSize < cuiHeaderSize) {
+        LogDropped("no header",
+                   "UDP request of " + std::to_string(uiSize) + " bytes dropped: shorter than its header");
         return;
-    uint32_t uiID;
-    memcpy(&uiID, pData, sizeof uiID);
-    auto it = m_idCallbackMap.find(uiID);
-    if (it != m_idCallbackMap.end())
-        it->second(uiSize - cuiHeaderSize, pData + cuiHeaderSize);
+    }
+    memcpy(&m_uiRequestID, pData, sizeof m_uiRequestID);
+    auto it = m_idCallbackMap.find(m_uiRequestID);
+    if (it == m_idCallbackMap.end()) {
+        LogDropped("unknown id",
+                   "UDP request " + std::to_string(m_uiRequestID) + " dropped: no such request");
+        return;
+    }
+    it->second(uiSize - cuiHeaderSize, pData + cuiHeaderSize);
 }
 
 void CUDPProcess::SendReply(size_t uiSize, const void *pData) {
@@ -82,10 +87,10 @@ void CUDPProcess::SendReply(size_t uiSize, const void *pData) {
            m_uiLen);
 }
 
-void CUDPProcess::DropShort(size_t uiSize, size_t uiNeeded) const {
-    WriteSyslogWarning(("UDP request dropped: payload of " + std::to_string(uiSize) + " bytes, " +
-                        std::to_string(uiNeeded) + " needed")
-                           .c_str());
+void CUDPProcess::DropShort(size_t uiSize, size_t uiNeeded) {
+    LogDropped("short payload", "UDP request " + std::to_string(m_uiRequestID) + " dropped: payload of " +
+                                    std::to_string(uiSize) + " bytes, " + std::to_string(uiNeeded) +
+                                    " needed");
 }
 
 void CUDPProcess::OnUpdateUnitSelections(const std::string &cszSelectionJson) {

@@ -3,9 +3,11 @@
 // one datagram at a time and calls the handler registered for the datagram's request id;
 // queries answer the sender with one datagram holding the result's raw bytes.
 // A request datagram: id (int32), payload length (uint32, not read here), little-endian, then
-// the payload; at most 4096 bytes in all.
+// the payload; at most 4096 bytes in all. A datagram that is dropped (too long, shorter than its
+// values, an id without a handler) gets a syslog line, at most one a second per kind.
 
 #include "base/filedesc.h"
+#include "base/syslogratelimit.h"
 #include "linux/commonrequests.h"
 #include "linux/process.h"
 #include "linux/udppayload.h"
@@ -78,11 +80,16 @@ public:
 
     // Serves one request datagram of uiSize bytes (the child's loop calls it for each datagram).
     void OnRequest(size_t uiSize, const char *pData);
+    // A request that is dropped: a warning to syslog, at most one a second per kind (a fixed text
+    // of the caller's).
+    void LogDropped(const std::string &cszKind, const std::string &cszText) {
+        m_syslog.Warning(cszKind, cszText);
+    }
 
 private:
     [[noreturn]] void ListenForRequests();
     void SendReply(size_t uiSize, const void *pData);
-    void DropShort(size_t uiSize, size_t uiNeeded) const;
+    void DropShort(size_t uiSize, size_t uiNeeded);
 
     void OnUpdateUnitSelections(const std::string &cszSelectionJson);
     void OnSetTranslationLocale(const std::string &cszLocale);
@@ -96,4 +103,7 @@ private:
     socklen_t m_uiLen = 0;
     CIDCallBackMap m_idCallbackMap;
     std::vector<CQueueProcess *> m_pvNotify;
+    // The id of the request being served, for its syslog lines.
+    uint32_t m_uiRequestID = 0;
+    CSyslogRateLimit m_syslog;
 };

@@ -4,6 +4,7 @@
 #include "linux/filedesc.h"
 #include "linux/loguipython.h"
 #include "linux/platformpaths.h"
+#include "linux/restapi.h"
 #include "log-query/logquery.h"
 #include "log-query/loguiinput.h"
 #include "reportpipe.h"
@@ -12,6 +13,7 @@
 
 #include <ctime>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 
 using namespace NLogQuery;
@@ -149,6 +151,36 @@ TEST_F(LogUIPython, FormIsPostedAndTakesTheAnsweredValues) {
     EXPECT_EQ(PostAt(web, 2).szPath, "/rest/log_query/show_input/");
     CLogUIPython::UserInputResponded(pid, ceRespCancel, R"({"Gauge SN":"X9"})");
     EXPECT_EQ(report.Next(), "2 A1");
+}
+
+// A question or form that cannot reach the web application is answered Cancel at once: nobody
+// could ever answer it, and the asking process would wait for good.
+TEST_F(LogUIPython, AQuestionThatCannotBeShownIsCanceledAtOnce) {
+    auto pWeb = std::make_unique<NTest::CWebAppStandin>(0, std::vector<std::string>{"--no-answer"});
+    const std::string cszRoot = Root(*pWeb);
+    SPipe sGo = MakePipe("go");
+    const int fdGo = sGo.fdRead.Get();
+    NTest::CChild child([&] {
+        NRestAPI::SPostLimits sLimits;
+        sLimits.total = CTimeInterval::Sec(2u);
+        sLimits.pause = CTimeInterval();
+        NRestAPI::SetPostLimits(sLimits);
+        CLogUIPython::Init(cszRoot, true);
+        CEventWait wait;
+        CLogUIPython::SetEventWait(wait);
+        report.Send("ready");
+        char ch;
+        ReadExactly(fdGo, &ch, 1);
+        report.Send("question " + std::to_string(OKCancel("Go on?", 0, ceDefaultError).Response()));
+        CLogUIInput form("Reference gauge");
+        form.Add("Gauge SN", "A1", 20);
+        report.Send("form " + std::to_string(NLogQuery::GetUserData(form, 7).Response()));
+    });
+    ASSERT_EQ(report.Next(), "ready");
+    pWeb.reset();
+    WriteAll(sGo.fdWrite.Get(), "g", 1);
+    EXPECT_EQ(report.Next(), "question 2");
+    EXPECT_EQ(report.Next(), "form 2");
 }
 
 TEST_F(LogUIPython, CancelServedDuringAQuestionEndsItAndTheNextStartsClean) {

@@ -97,7 +97,7 @@ TEST(Process, MonitorKillsTheOtherChildrenOnly) {
         for (CProcess *p : {&a, &b, &idle, &c})
             p->RunProcess("child");
         EXPECT_EQ(idle.PID(), 0); // a kill of pid 0 would end this whole test process
-        CProcess::Monitor();
+        EXPECT_EQ(CProcess::Monitor(), CProcess::EEnd::ceChildEnded);
         EXPECT_EQ(TermSignalOf(a.PID()), SIGKILL);
         EXPECT_EQ(TermSignalOf(c.PID()), SIGKILL);
         // b ended by itself and the monitor reaped it: an interrupted wait did not kill it.
@@ -134,12 +134,58 @@ TEST(Process, MonitorEndsOnAStopSignal) {
                 kill(pidSelf, iSignal);
                 SleepForever();
             });
-            CProcess::Monitor();
+            EXPECT_EQ(CProcess::Monitor(), CProcess::EEnd::ceStopRequested);
             EXPECT_EQ(TermSignalOf(a.PID()), SIGKILL) << iSignal;
             EXPECT_EQ(TermSignalOf(b.PID()), SIGKILL) << iSignal;
             EXPECT_NE(access(NAnswerFifo::Path(a.PID(), geteuid()).c_str(), F_OK), 0);
             EXPECT_NE(access(NAnswerFifo::Path(b.PID(), geteuid()).c_str(), F_OK), 0);
             kill(sender.Pid(), SIGKILL);
+        });
+    }
+}
+
+namespace {
+
+// Whether the process exists now (a zombie counts).
+bool Exists(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
+
+} // namespace
+
+// After KeepDescendants, what the children started (here in a process group of their own, as a
+// script runs, and in the child's group) ends with the supervision, whichever child failed: the
+// descendants are adopted when their parent is killed, then killed and reaped. Without it, they
+// are left as they are.
+TEST(Process, MonitorEndsTheDescendantsOfItsChildrenAfterKeepDescendants) {
+    for (const bool fKeep : {true, false}) {
+        NTest::CReportPipe report;
+        NTest::RunIsolated([&report, fKeep] {
+            if (fKeep)
+                CProcess::KeepDescendants();
+            // A child that starts a process group of two and a process in its own group, then waits.
+            CProcess starter([&report] {
+                const pid_t pidLeader = NTest::ForkChild([&report] {
+                    setpgid(0, 0);
+                    report.Send("grandchild " + std::to_string(NTest::ForkChild(SleepForever)));
+                    SleepForever();
+                });
+                report.Send("leader " + std::to_string(pidLeader));
+                report.Send("sibling " + std::to_string(NTest::ForkChild(SleepForever)));
+                SleepForever();
+            });
+            CProcess other(SleepForever);
+            starter.RunProcess("starter");
+            other.RunProcess("other");
+            std::vector<pid_t> vpid;
+            for (int i = 0; i < 3; ++i) {
+                const std::string sz = report.Next();
+                vpid.push_back(std::stoi(sz.substr(sz.find(' ') + 1)));
+            }
+            kill(other.PID(), SIGKILL);
+            EXPECT_EQ(CProcess::Monitor(), CProcess::EEnd::ceChildEnded);
+            for (const pid_t pid : vpid) {
+                EXPECT_EQ(Exists(pid), !fKeep) << pid;
+                kill(pid, SIGKILL);
+            }
         });
     }
 }

@@ -124,6 +124,43 @@ TEST_F(UDPProcess, ServesEachPayloadFormAndDropsShortOrTruncatedDatagrams) {
     EXPECT_EQ(report.Next(), "none");
 }
 
+namespace {
+
+// The server's syslog lines reach the report pipe too.
+struct UDPProcessLines : UDPProcess {
+    std::unique_ptr<NTest::CSyslogToReport> pSyslog;
+    void SetUp() override {
+        pSyslog = std::make_unique<NTest::CSyslogToReport>(report);
+        UDPProcess::SetUp();
+    }
+    void TearDown() override {
+        UDPProcess::TearDown();
+        pSyslog.reset();
+    }
+};
+
+} // namespace
+
+// Every dropped datagram gets a line naming its request id where it has one; a flood of one kind
+// gives no more than a line a second.
+TEST_F(UDPProcessLines, DroppedDatagramsAreLoggedAtMostOnceASecondPerKind) {
+    peer.SendTo(iPort, Bytes({1, 0, 0, 0, 0}));
+    for (int i = 0; i < 20; ++i)
+        peer.SendTo(iPort, Datagram(99, "x"));
+    peer.SendTo(iPort, Datagram(2, Bytes({1, 0, 0, 0x20})));
+    peer.SendTo(iPort, Datagram(6, std::string(CUDPProcess::cuiMaxDatagram - 7, 't')));
+    const std::vector<std::string> v = ReportsUntilMarker();
+    ASSERT_GE(v.size(), 4u);
+    EXPECT_EQ(v[0], "syslog UDP request of 5 bytes dropped: shorter than its header");
+    EXPECT_EQ(v[1], "syslog UDP request 99 dropped: no such request");
+    size_t uiUnknown = 0;
+    for (const std::string &csz : v)
+        uiUnknown += csz.rfind("syslog UDP request 99 dropped: no such request", 0) == 0;
+    EXPECT_LE(uiUnknown, 3u) << ::testing::PrintToString(v);
+    EXPECT_EQ(v[v.size() - 2], "syslog UDP request 2 dropped: payload of 4 bytes, 5 needed");
+    EXPECT_EQ(v.back(), "syslog UDP request of 4097 bytes dropped: longer than 4096");
+}
+
 TEST_F(UDPProcess, QueryIsAnsweredToItsSender) {
     CUDPRequestResponse client(iPort, "127.0.0.1");
     auto [fOK, sReply] = client.SendReq<SReply>(5);

@@ -1,0 +1,326 @@
+// The program under faults, on the simulator over the fixed ports: a second copy, a web
+// application that stops answering or goes away, values no instrument can reach, scripts that
+// start processes of their own, a child that dies. Each suite runs one program from its start.
+#include "analysisrun.h"
+#include "operations/udpclientfunctions.h"
+#include "operations/uirequestprotocol.h"
+#include "runningprogram.h"
+#include "runprogram.h"
+#include "webappstandin.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace NLauncher;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+bool WaitFor(const std::function<bool()> &fcn, int iTimeoutMs) {
+    const auto tEnd = TClock::now() + std::chrono::milliseconds(iTimeoutMs);
+    while (!fcn()) {
+        if (TClock::now() > tEnd)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+// The messages of the log entries the stand-in received.
+std::vector<std::string> LogMessages(const NTest::CWebAppStandin &cWeb) {
+    std::vector<std::string> v;
+    for (const NTest::SWebPost &c : cWeb.Posts("/rest/log_query/add_log_entry/")) {
+        const rapidjson::Document doc = c.Json();
+        if (doc.IsObject() && doc.HasMember("message") && doc["message"].IsString())
+            v.push_back(doc["message"].GetString());
+    }
+    return v;
+}
+
+bool HasMessage(const NTest::CWebAppStandin &cWeb, const std::string &csz) {
+    const std::vector<std::string> v = LogMessages(cWeb);
+    return std::find(v.begin(), v.end(), csz) != v.end();
+}
+
+// The posts to cszPath whose body is cszBody.
+size_t Count(const NTest::CWebAppStandin &cWeb, const char *cszPath, const std::string &cszBody) {
+    const std::vector<NTest::SWebPost> v = cWeb.Posts(cszPath);
+    return static_cast<size_t>(
+        std::count_if(v.begin(), v.end(), [&](const NTest::SWebPost &c) { return c.szBody == cszBody; }));
+}
+
+bool HasRunData(const NTest::CWebAppStandin &cWeb, uint32_t uiAnlID) {
+    for (const NTest::SWebPost &c : cWeb.Posts("/rest/anldata/")) {
+        const rapidjson::Document doc = c.Json();
+        if (doc.IsObject() && doc.HasMember("anl_id") && doc["anl_id"].GetUint() == uiAnlID)
+            return true;
+    }
+    return false;
+}
+
+std::string DoneBody(uint32_t uiAnlID, const char *cszState) {
+    return "{\"anl_id\":" + std::to_string(uiAnlID) + ",\"state\":\"" + cszState + "\"}";
+}
+
+// The lines of the program's syslog that hold every one of the texts.
+std::vector<std::string> SyslogLines(const CRunningProgram &cProgram, const std::vector<std::string> &cvsz) {
+    std::istringstream is(NTest::ReadFile(cProgram.Root() + "/var/log/syslog"));
+    std::vector<std::string> v;
+    for (std::string sz; std::getline(is, sz);)
+        if (std::all_of(cvsz.begin(), cvsz.end(),
+                        [&](const std::string &c) { return sz.find(c) != std::string::npos; }))
+            v.push_back(sz);
+    return v;
+}
+
+// The program started with the stand-in on 8000, answering on the UDP port, up and initialised:
+// the settings sent and the first atmospheric pressure measured.
+struct SInitialisedProgram {
+    explicit SInitialisedProgram(const std::vector<std::string> &vszWebArgs = {})
+        : pWeb(std::make_unique<NTest::CWebAppStandin>(8000, vszWebArgs)) {
+        if (pWeb->WaitForPosts("/rest/init_anal/", 1, 30000).size() != 1 || !WaitFor(UDPIsReady, 20000)) {
+            ADD_FAILURE() << "the program did not start: " << program.Output();
+            return;
+        }
+        SendSettings();
+        fReady = WaitFor(
+            [&] {
+                for (const std::string &csz : LogMessages(*pWeb))
+                    if (csz.rfind("Instrument initialized.", 0) == 0)
+                        return true;
+                return false;
+            },
+            120000);
+        EXPECT_TRUE(fReady) << program.Output();
+    }
+
+    std::unique_ptr<NTest::CWebAppStandin> pWeb;
+    CRunningProgram program;
+    bool fReady = false;
+};
+
+// Polls the hardware state until told to stop; notes any open valve.
+class CValveWatch {
+public:
+    CValveWatch()
+        : m_thread([this] {
+              while (!m_fStop) {
+                  const SHWState s = UDPGetHWState();
+                  for (const bool f : s.afValveOpen)
+                      m_fOpened = m_fOpened || f;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+    ~CValveWatch() { Stop(); }
+    bool Stop() {
+        m_fStop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_fOpened;
+    }
+
+private:
+    std::atomic<bool> m_fStop{false};
+    std::atomic<bool> m_fOpened{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+// A second copy on the same folders says that the first runs and ends with status 1 having
+// touched nothing: the first copy's answer FIFOs are all there, the web application heard nothing
+// from the second, and the first copy's next question is answered. A child of the first copy
+// killed later (here the UDP request server) ends it with a status other than 0, and the analysis
+// that ran is reported as ended with an error.
+TEST(FixedPortSlowProgramOneCopy, ASecondCopyLeavesTheFirstAsItIsAndAFailedChildEndsItAsFailed) {
+    SInitialisedProgram s({"--answer", "Make sure the sample chamber is empty.=2"});
+    ASSERT_TRUE(s.fReady);
+    const std::vector<std::string> vszFifos = s.program.Fifos();
+    ASSERT_GE(vszFifos.size(), 4u);
+
+    setenv("ORV_SIMULATOR_ROOT", s.program.Root().c_str(), 1);
+    setenv("LSAN_OPTIONS",
+           "suppressions=" ORV_TEST_FIXTURES_DIR "/lsan-suppressions.txt:print_suppressions=0", 1);
+    const NTest::SChildResult r = NTest::RunProgram({ORV_ANALYSIS_PROGRAM, "--simulate"}, 10000);
+    unsetenv("ORV_SIMULATOR_ROOT");
+    unsetenv("LSAN_OPTIONS");
+    EXPECT_EQ(r.iSignal, 0);
+    EXPECT_EQ(r.iExitStatus, 1);
+    EXPECT_EQ(r.szStdout, "Running Simulator.\n");
+    const std::string cszRunning = "already running, process " + std::to_string(s.program.Pid());
+    EXPECT_EQ(r.szStderr.substr(0, r.szStderr.find('\n') + 1), "4720analysis: " + cszRunning + "\n");
+    EXPECT_EQ(SyslogLines(s.program, {"err: " + cszRunning}).size(), 1u);
+    EXPECT_EQ(s.program.Fifos(), vszFifos);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(s.pWeb->Posts("/rest/log_query/get_log_to_show/").size(), 1u);
+    EXPECT_EQ(s.pWeb->Posts("/rest/init_anal/").size(), 1u);
+    EXPECT_FALSE(HasMessage(*s.pWeb, "bind failed"));
+
+    // The leak test asks first; the stand-in answers Cancel through the first copy's FIFO.
+    UDPOtherOperation(5, NOperation::ceOtherOpLeakTest);
+    EXPECT_EQ(s.pWeb->WaitForPosts("/rest/otheroper_done/", 1, 60000).size(), 1u);
+    EXPECT_EQ(Count(*s.pWeb, "/rest/otheroper_done/", R"({"operID":5,"state":"X"})"), 1u);
+
+    UDPStartAnalysis(ShortAnalysis(4405, 10));
+    ASSERT_TRUE(WaitFor([&] { return HasRunData(*s.pWeb, 4405); }, 240000)) << s.program.Output();
+    const pid_t pidServer = s.program.UdpServerPid(NUIRequest::ciPort);
+    ASSERT_GT(pidServer, 0);
+    ASSERT_EQ(kill(pidServer, SIGKILL), 0);
+    const SEnd sEnd = s.program.Process().Wait(60000);
+    EXPECT_TRUE(sEnd.fExited) << s.program.Output();
+    EXPECT_EQ(sEnd.iExitStatus, 2) << s.program.Output();
+    EXPECT_TRUE(s.program.Process().WaitGroupGone(5000));
+    EXPECT_EQ(Count(*s.pWeb, "/rest/anldone/", DoneBody(4405, "E")), 1u);
+    EXPECT_TRUE(HasMessage(*s.pWeb, "A process of the instrument program failed. The operation has ended."));
+    EXPECT_EQ(SyslogLines(s.program, {"Process " + std::to_string(pidServer) + " ended by signal 9"}).size(),
+              1u);
+}
+
+// A script that starts processes of its own: none of them outlives a cancel, nor a stop of the
+// program during the script; the program then reports the script operation as ended.
+TEST(FixedPortSlowProgramScripts, NoProcessOfAScriptOutlivesACancelOrTheProgram) {
+    SInitialisedProgram s;
+    ASSERT_TRUE(s.fReady);
+    const std::string cszMark = "9718";
+    const std::string cszScript = s.program.Root() + "/var/lib/orv-instrument/scripts/spawner.py";
+    std::ofstream(cszScript) << "import subprocess, time\n"
+                                "subprocess.Popen(['/bin/sh', '-c', 'trap \"\" TERM; sleep "
+                             << cszMark
+                             << " & wait'])\n"
+                                "time.sleep(3600)\n";
+    const auto Started = [&] { return !NTest::ProcessesWithCommandLine("sleep " + cszMark).empty(); };
+    const auto Gone = [&] { return NTest::ProcessesWithCommandLine(cszMark).empty(); };
+
+    UDPScriptOperation(41, cszScript);
+    ASSERT_TRUE(WaitFor(Started, 60000));
+    UDPCancelOperation();
+    ASSERT_EQ(s.pWeb->WaitForPosts("/rest/otheroper_done/", 1, 60000).size(), 1u);
+    EXPECT_EQ(Count(*s.pWeb, "/rest/otheroper_done/", R"({"operID":41,"state":"X"})"), 1u);
+    EXPECT_TRUE(WaitFor(Gone, 5000)) << ::testing::PrintToString(NTest::ProcessesWithCommandLine(cszMark));
+
+    ASSERT_TRUE(WaitFor([] { return UDPGetOperationStatus().eOperation == NOperation::ceIdle; }, 30000));
+    UDPScriptOperation(42, cszScript);
+    ASSERT_TRUE(WaitFor(Started, 60000));
+    ASSERT_TRUE(s.program.Process().Signal(SIGTERM));
+    const SEnd sEnd = s.program.Process().Wait(30000);
+    EXPECT_TRUE(sEnd.fExited) << s.program.Output();
+    EXPECT_EQ(sEnd.iExitStatus, 0) << s.program.Output();
+    EXPECT_TRUE(WaitFor(Gone, 5000)) << ::testing::PrintToString(NTest::ProcessesWithCommandLine(cszMark));
+    EXPECT_TRUE(s.program.Process().WaitGroupGone(5000));
+    EXPECT_EQ(Count(*s.pWeb, "/rest/otheroper_done/", R"({"operID":42,"state":"E"})"), 1u);
+    EXPECT_TRUE(HasMessage(*s.pWeb, "The instrument program was stopped. The operation has ended."));
+}
+
+// The web application goes away during an analysis: the analysis goes on, each post it loses is
+// written to syslog with its endpoint, and the end of the analysis reaches the web application
+// once it is back.
+TEST(FixedPortSlowProgramLostPosts, LostPostsAreInSyslogAndTheEndArrivesOnceTheWebApplicationIsBack) {
+    SInitialisedProgram s;
+    ASSERT_TRUE(s.fReady);
+    UDPStartAnalysis(ShortAnalysis(4301, 3));
+    ASSERT_TRUE(WaitFor([&] { return HasRunData(*s.pWeb, 4301); }, 240000)) << s.program.Output();
+    s.pWeb.reset();
+    ASSERT_TRUE(FollowOperation(8 * 60 * 1000, {}, {}));
+    EXPECT_EQ(UDPGetOperationStatus().eError, NOperation::ceNoError);
+    const std::string cszPost = "Post to 127.0.0.1:8000/rest/";
+    // Cycles 2 and 3, each after its equilibration curves (when recorded) and before the end.
+    EXPECT_EQ(SyslogLines(s.program, {cszPost + "anldata/ (", " not delivered: "}).size(), 2u);
+    EXPECT_EQ(SyslogLines(s.program, {cszPost + "anldone/ (", " not delivered: "}).size(), 1u);
+
+    NTest::CWebAppStandin back(8000);
+    const std::vector<NTest::SWebPost> v = back.WaitForPosts("/rest/anldone/", 1, 90000);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].szBody, DoneBody(4301, "C"));
+}
+
+// A web application that accepts connections but does not answer (stopped) holds no post longer
+// than its limit of 30 s: a cancel sent meanwhile is taken within that (the analysis then vents its
+// chambers and ends canceled), and the end reaches the web application once it answers again.
+TEST(FixedPortSlowProgramStalledPosts, ACancelIsTakenWithinThePostLimit) {
+    SInitialisedProgram s;
+    ASSERT_TRUE(s.fReady);
+    UDPStartAnalysis(ShortAnalysis(4302, 10));
+    ASSERT_TRUE(WaitFor([&] { return HasRunData(*s.pWeb, 4302); }, 240000)) << s.program.Output();
+    s.pWeb->Pause();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto t = TClock::now();
+    UDPCancelOperation();
+    ASSERT_TRUE(WaitFor(
+        [] {
+            const NOperation::SStatus c = UDPGetOperationStatus();
+            return c.fIsTerminating || c.eOperation == NOperation::ceIdle;
+        },
+        120000));
+    const double dSeconds = std::chrono::duration<double>(TClock::now() - t).count();
+    EXPECT_LE(dSeconds, 30.0 + 5.0) << "the post limit of 30 s, and the time to serve the cancel";
+    ASSERT_TRUE(WaitFor([] { return UDPGetOperationStatus().eOperation == NOperation::ceIdle; }, 120000));
+    EXPECT_EQ(UDPGetOperationStatus().eError, NOperation::ceCanceled);
+    s.pWeb->Resume();
+    EXPECT_TRUE(WaitFor([&] { return Count(*s.pWeb, "/rest/anldone/", DoneBody(4302, "X")) == 1; }, 90000));
+}
+
+// Temperatures the block cannot reach are dropped with a syslog line; analyses whose parameters
+// lie outside what their fields mean end at once as failed, with a message, and no valve moves;
+// the simulator is not upset by any of it: the next sound analysis measures its 1.000 cm3.
+TEST(FixedPortSlowProgramValues, ValuesNoInstrumentReachesAreRefusedBeforeAnythingMoves) {
+    SInitialisedProgram s;
+    ASSERT_TRUE(s.fReady);
+    CValveWatch watch;
+    UDPSetTempTarget(3e38f);
+    UDPSetConfig(false, 3e38f);
+    UDPSetTempTarget(std::numeric_limits<float>::quiet_NaN());
+    NOperation::SAnalysisParameters sHot = ShortAnalysis(4401, 3), sNaN = ShortAnalysis(4402, 3),
+                                    sMinus = ShortAnalysis(4403, 3);
+    sHot.flAnalysisTemperatureC = 3e38f;
+    sNaN.flCycleFillPressureGauge = std::numeric_limits<float>::quiet_NaN();
+    sMinus.iNumberOfCycles = -1;
+    const struct {
+        const NOperation::SAnalysisParameters &c;
+        const char *cszFault;
+    } ac[] = {{sHot, "analysis temperature is 3e+38, allowed 4 to 60 °C"},
+              {sNaN, "cycle fill pressure is nan, allowed above 0 up to 22 psig"},
+              {sMinus, "number of cycles is -1, allowed 1 to 1000"}};
+    for (const auto &c : ac) {
+        UDPStartAnalysis(c.c);
+        EXPECT_TRUE(
+            WaitFor([&] { return Count(*s.pWeb, "/rest/anldone/", DoneBody(c.c.uiAnlID, "E")) == 1; }, 30000))
+            << c.cszFault;
+        EXPECT_TRUE(HasMessage(*s.pWeb, std::string("The operation cannot start: ") + c.cszFault + "."));
+        ASSERT_TRUE(WaitFor([] { return UDPGetOperationStatus().eOperation == NOperation::ceIdle; }, 10000));
+        EXPECT_EQ(UDPGetOperationStatus().eError, NOperation::ceParameterError);
+    }
+    EXPECT_FALSE(watch.Stop());
+    EXPECT_EQ(SyslogLines(s.program, {"UI request SetTempTarget dropped: target 3e+38 °C outside 4 to 60 °C"})
+                  .size(),
+              1u);
+    EXPECT_EQ(SyslogLines(s.program, {"UI request SetConfig dropped: default temperature 3e+38 °C"}).size(),
+              1u);
+    EXPECT_NEAR(UDPGetHWState().flBlockTemp, 20.0f, 0.01f);
+    const std::vector<std::string> v = LogMessages(*s.pWeb);
+    EXPECT_EQ(std::count(v.begin(), v.end(), "Analysis started."), 0);
+
+    const NOperation::SAnalysisParameters sSound = ShortAnalysis(4404, 3);
+    UDPStartAnalysis(sSound);
+    ASSERT_TRUE(FollowOperation(8 * 60 * 1000, {}, {})) << s.program.Output();
+    ASSERT_TRUE(WaitFor([&] { return Count(*s.pWeb, "/rest/anldone/", DoneBody(4404, "C")) == 1; }, 30000));
+    const std::vector<NTest::SWebPost> vData = s.pWeb->Posts("/rest/anldata/");
+    ASSERT_FALSE(vData.empty());
+    const std::vector<SCycleVolume> vCycles = CycleVolumes(vData.back().szBody, sSound);
+    ASSERT_EQ(vCycles.size(), 3u);
+    for (const SCycleVolume &c : vCycles)
+        EXPECT_NEAR(c.dIdealGasVolume, 1.0, 0.005);
+}
