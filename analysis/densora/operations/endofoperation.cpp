@@ -50,6 +50,13 @@ void CEndOfOperationPosts::RetryDue() {
         TryKept();
 }
 
+bool CEndOfOperationPosts::UntilRetry(CTimeInterval &rWait) const {
+    if (m_deKept.empty())
+        return false;
+    rWait = m_sinceTry.Remaining(NRestAPI::PostLimits().total);
+    return true;
+}
+
 void CEndOfOperationPosts::TryKept() {
     m_sinceTry.Reset();
     while (!m_deKept.empty()) {

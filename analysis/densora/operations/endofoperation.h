@@ -22,6 +22,9 @@ public:
     // Tries the kept posts again, oldest first, once a post's time limit has passed since the last
     // try; stops at the first that is still not delivered.
     void RetryDue();
+    // The time until RetryDue has a post to try; false when nothing is kept. A process at rest
+    // sleeps no longer than this.
+    bool UntilRetry(CTimeInterval &rWait) const;
     size_t Kept() const { return m_deKept.size(); }
 
 private:

@@ -51,13 +51,13 @@ void COperProcess::DoRunProcess() {
         bool fOtherException = false;
         try {
             // Every operation runs inside this wait, in the handler of its start request. At rest
-            // the process sleeps until a request comes or the start-up time ends; after that
-            // nothing is due but requests.
-            if (CAnalysis::ms_startupTimer.IsSuspended())
-                m_process.Wait().WaitForEvent();
+            // the process sleeps until a request comes, the start-up time ends or a kept end
+            // report is to be posted again; with none of these due it waits for requests alone.
+            CTimeInterval wait;
+            if (RestWait(wait))
+                m_process.Wait().WaitTimeOrEvent(wait);
             else
-                m_process.Wait().WaitTimeOrEvent(
-                    CAnalysis::ms_startupTimer.Remaining(CAnalysis::cStartupWait));
+                m_process.Wait().WaitForEvent();
         } catch (const cancel_exception &) {
             m_process.Lock(), m_process.GetData().eError = ceCanceled;
         } catch (const error_exception &e) {
@@ -83,6 +83,19 @@ void COperProcess::DoRunProcess() {
             m_process.Lock(), m_process.GetData().eError = ceScriptError;
         EndOperation(fOtherException);
     }
+}
+
+bool COperProcess::RestWait(CTimeInterval &rWait) const {
+    CTimeInterval retry;
+    const bool fRetry = m_endPosts.UntilRetry(retry);
+    if (CAnalysis::ms_startupTimer.IsSuspended()) {
+        rWait = retry;
+        return fRetry;
+    }
+    rWait = CAnalysis::ms_startupTimer.Remaining(CAnalysis::cStartupWait);
+    if (fRetry && retry < rWait)
+        rWait = retry;
+    return true;
 }
 
 void COperProcess::EndOperation(bool fOtherException) {
