@@ -1,18 +1,40 @@
 # Test registration shared by every library's test executable.
 #
 # Suite names carry the test's needs:
-#   FixedPort*  binds 127.0.0.1:1337 or :8000 or uses fixed paths: runs under one resource lock;
+#   FixedPort*  binds 127.0.0.1:1337 or :8000: runs in a network namespace of its own, or where
+#               the machine allows none, under one resource lock (ORV_FIXED_PORT_PROPERTIES);
 #   Slow*       long or end-to-end: labelled "slow" with a longer time-out;
-#   FixedPortSlow*  end-to-end over the fixed ports: the lock, the labels "e2e" and "slow", a
+#   FixedPortSlow*  end-to-end over the fixed ports: as FixedPort*, the labels "e2e" and "slow", a
 #               time-out of ten minutes (registered by orv_add_end_to_end_suite).
 # Long tests carry a COST, so that a run without timings of an earlier one (a fresh CI machine)
-# starts them first instead of ending on a chain of them under the port lock.
+# starts them first instead of ending on them.
 include(GoogleTest)
 include(CheckLinkerFlag)
 find_package(GTest REQUIRED)
 # A test executable holds the objects of every library it tests (orv_test_twin): gold links it in
 # half the time of the default linker.
 check_linker_flag(CXX -fuse-ld=gold ORV_HAVE_GOLD)
+
+# The end-to-end tests mostly wait on a simulated instrument in real time: one after another they
+# took half an hour. Each in a network namespace of its own, they run side by side.
+execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/own-network.sh true
+    RESULT_VARIABLE _own_network OUTPUT_QUIET ERROR_QUIET)
+if(_own_network EQUAL 0)
+    set(ORV_OWN_NETWORK ${CMAKE_SOURCE_DIR}/scripts/own-network.sh)
+    set(ORV_FIXED_PORT_PROPERTIES "")
+    message(STATUS "Fixed-port tests: each in a network namespace of its own")
+else()
+    set(ORV_OWN_NETWORK "")
+    set(ORV_FIXED_PORT_PROPERTIES RESOURCE_LOCK fixed_ports)
+    message(STATUS "Fixed-port tests: one at a time (no right to make network namespaces)")
+endif()
+
+# Every test claims a slot of one of two CTest resources, which ./test.sh sizes: "cpu" for a test
+# that works the processors, "wait" for an end-to-end test that mostly waits on the simulated
+# instrument, so that a few of those run beside as many of the others as there are processors.
+# ctest without a resource specification ignores them.
+set(ORV_CPU_TEST RESOURCE_GROUPS cpu:1)
+set(ORV_WAITING_TEST RESOURCE_GROUPS wait:1)
 
 set(ORV_LOCALE_DIR ${CMAKE_BINARY_DIR}/locales)
 set(ORV_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/tests/fixtures)
@@ -79,42 +101,56 @@ function(orv_add_test_executable target)
     gtest_discover_tests(${target}
         TEST_FILTER "-FixedPort*:Slow*"
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES TIMEOUT 60)
+        PROPERTIES TIMEOUT 60 ${ORV_CPU_TEST})
+    # The discovered tests run through the target's emulator, as read by this one discovery.
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${ORV_OWN_NETWORK})
     gtest_discover_tests(${target}
         TEST_FILTER "FixedPort*-FixedPortSlow*"
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES TIMEOUT 120 RESOURCE_LOCK fixed_ports LABELS e2e)
+        PROPERTIES TIMEOUT 120 ${ORV_FIXED_PORT_PROPERTIES} ${ORV_CPU_TEST} LABELS e2e)
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR "")
     gtest_discover_tests(${target}
         TEST_FILTER "Slow*"
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES TIMEOUT 300 LABELS slow COST 100)
+        PROPERTIES TIMEOUT 300 ${ORV_CPU_TEST} LABELS slow COST 100)
 endfunction()
 
 # A FixedPortSlow* suite of the test executable target as one CTest test named after the suite.
 # A list of labels does not pass through gtest_discover_tests' properties, so these suites are
 # left out of the discovery and registered here, after orv_add_test_executable.
 function(orv_add_end_to_end_suite target suite)
-    add_test(NAME ${suite} COMMAND ${target} --gtest_filter=${suite}.*)
-    set_tests_properties(${suite} PROPERTIES TIMEOUT 600 RESOURCE_LOCK fixed_ports LABELS "e2e;slow"
+    add_test(NAME ${suite} COMMAND ${ORV_OWN_NETWORK} $<TARGET_FILE:${target}> --gtest_filter=${suite}.*)
+    set_tests_properties(${suite} PROPERTIES TIMEOUT 600 ${ORV_FIXED_PORT_PROPERTIES} ${ORV_WAITING_TEST}
+        LABELS "e2e;slow"
         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" COST 600)
 endfunction()
 
 # A Python unittest module (<folder>/<module>.py) run by python3 with the project's Python modules
 # on its path (in the sanitizer build with the sanitizer runtime preloaded), as the CTest test
-# <name>. The name follows the suite rules above: FixedPort* takes the port lock, Slow* is slow.
+# <name>. The name follows the suite rules above: FixedPort* runs apart, Slow* is slow.
 # ENVIRONMENT VAR=value... adds to the test's environment; TIMEOUT seconds replaces the time-out
-# and marks the test as a long one.
+# and marks the test as a long one; WAITING says it mostly waits on the simulated instrument.
 function(orv_add_python_test name module)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "WAITING" "TIMEOUT" "ENVIRONMENT" ${ARGN})
     get_target_property(_python3 orv-cpp-python ORV_PYTHON3_WITH_ORV_CPP)
-    add_test(NAME ${name} COMMAND ${_python3} -m unittest -v ${module}
+    if(name MATCHES "^FixedPort")
+        set(_launcher ${ORV_OWN_NETWORK})
+    else()
+        set(_launcher "")
+    endif()
+    add_test(NAME ${name} COMMAND ${_launcher} ${_python3} -m unittest -v ${module}
         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     set(_environment LOCPATH=${ORV_LOCALE_DIR} PYTHONDONTWRITEBYTECODE=1 ${ARG_ENVIRONMENT})
     set_tests_properties(${name} PROPERTIES TIMEOUT 60 ENVIRONMENT "${_environment}")
+    if(ARG_WAITING)
+        set_tests_properties(${name} PROPERTIES ${ORV_WAITING_TEST})
+    else()
+        set_tests_properties(${name} PROPERTIES ${ORV_CPU_TEST})
+    endif()
     if(name MATCHES "^FixedPortSlow")
-        set_tests_properties(${name} PROPERTIES TIMEOUT 600 RESOURCE_LOCK fixed_ports LABELS "e2e;slow")
+        set_tests_properties(${name} PROPERTIES TIMEOUT 600 ${ORV_FIXED_PORT_PROPERTIES} LABELS "e2e;slow")
     elseif(name MATCHES "^FixedPort")
-        set_tests_properties(${name} PROPERTIES TIMEOUT 120 RESOURCE_LOCK fixed_ports LABELS e2e)
+        set_tests_properties(${name} PROPERTIES TIMEOUT 120 ${ORV_FIXED_PORT_PROPERTIES} LABELS e2e)
     elseif(name MATCHES "^Slow")
         set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS slow)
     endif()

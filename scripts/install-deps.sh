@@ -7,7 +7,7 @@ packages="build-essential cmake ninja-build ccache pkg-config git clang libclang
     rapidjson-dev libboost-dev libboost-iostreams-dev libboost-program-options-dev
     libboost-system-dev libboost-filesystem-dev libboost-python-dev
     libicu-dev libhpdf-dev libsqlite3-dev libpugixml-dev
-    gettext locales curl procps
+    gettext locales curl procps iproute2 util-linux
     fonts-noto-core fonts-droid-fallback poppler-utils qpdf
     python3 python3-dev python3-matplotlib python3-numpy python3-scipy
     python3-xlsxwriter python3-jsonschema"
