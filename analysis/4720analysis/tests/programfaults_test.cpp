@@ -239,7 +239,12 @@ TEST(FixedPortSlowProgramLostPosts, LostPostsAreInSyslogAndTheEndArrivesOnceTheW
     const std::string cszPost = "Post to 127.0.0.1:8000/rest/";
     // Cycles 2 and 3, each after its equilibration curves (when recorded) and before the end.
     EXPECT_EQ(SyslogLines(s.program, {cszPost + "anldata/ (", " not delivered: "}).size(), 2u);
-    EXPECT_EQ(SyslogLines(s.program, {cszPost + "anldone/ (", " not delivered: "}).size(), 1u);
+    // The status is idle before the end report is posted, which may take up to its post's limit.
+    const auto EndLines = [&] {
+        return SyslogLines(s.program, {cszPost + "anldone/ (", " not delivered: "}).size();
+    };
+    EXPECT_TRUE(WaitFor([&] { return EndLines() > 0; }, 60000));
+    EXPECT_EQ(EndLines(), 1u);
 
     NTest::CWebAppStandin back(8000);
     const std::vector<NTest::SWebPost> v = back.WaitForPosts("/rest/anldone/", 1, 90000);
