@@ -87,9 +87,36 @@ function(orv_link_twins target scope)
     endforeach()
 endfunction()
 
+# orv-test-pch: the precompiled header every test executable reuses. It holds outside headers only:
+# GoogleTest, Google Mock, the standard headers the tests use most and the Boost and RapidJSON
+# headers liborv-cpp's base headers bring into nearly every test. Project headers stay out, so that
+# a change to one rebuilds only the sources that include it. The header checks
+# (orv_check_headers_alone) and the libraries do not use it. Made by the first test executable,
+# where liborv-cpp's outside libraries are known; its flags are those of the test sources (the
+# compiler refuses a precompiled header made with other ones, and -Werror makes that an error).
+function(orv_test_pch)
+    if(TARGET orv-test-pch)
+        return()
+    endif()
+    set(_source ${CMAKE_BINARY_DIR}/orv-test-pch.cpp)
+    file(CONFIGURE OUTPUT ${_source} CONTENT "// The translation unit of the tests' precompiled header.\n")
+    add_library(orv-test-pch OBJECT ${_source})
+    # Compiled as the sources of an executable are.
+    set_target_properties(orv-test-pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(orv-test-pch PRIVATE -fPIE)
+    target_link_libraries(orv-test-pch PRIVATE GTest::gtest GTest::gmock orv-cpp)
+    target_precompile_headers(orv-test-pch PRIVATE
+        <gtest/gtest.h> <gmock/gmock.h>
+        <algorithm> <array> <chrono> <cmath> <filesystem> <fstream> <functional> <limits> <map>
+        <memory> <optional> <regex> <set> <sstream> <stdexcept> <string> <thread> <vector>
+        <boost/format.hpp> <boost/variant.hpp> <rapidjson/document.h>)
+endfunction()
+
 function(orv_add_test_executable target)
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${target} ${_sources})
+    orv_test_pch()
+    target_precompile_headers(${target} REUSE_FROM orv-test-pch)
     target_link_libraries(${target} PRIVATE orv-test-support)
     orv_link_twins(${target} PRIVATE ${ARGN})
     # Every test runs in a process of its own: a position-dependent executable starts without
