@@ -32,7 +32,7 @@ endif()
 # Every test claims a slot of one of two CTest resources, which ./test.sh sizes: "cpu" for a test
 # that works the processors, "wait" for an end-to-end test that mostly waits on the simulated
 # instrument, so that a few of those run beside as many of the others as there are processors.
-# ctest without a resource specification ignores them.
+# ctest without --resource-spec-file ignores them.
 set(ORV_CPU_TEST RESOURCE_GROUPS cpu:1)
 set(ORV_WAITING_TEST RESOURCE_GROUPS wait:1)
 

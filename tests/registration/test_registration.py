@@ -1,5 +1,5 @@
 """How the tests are registered with CTest, as ./test.sh runs them: every test claims a slot of the
-"cpu" or the "wait" resource, so that ctest with a resource specification never runs more
+"cpu" or the "wait" resource, so that ctest with --resource-spec-file never runs more
 processor-bound tests than it was given; every test binding the fixed ports runs in a network
 namespace of its own or under the lock; and such a namespace has a loopback of its own."""
 import json
