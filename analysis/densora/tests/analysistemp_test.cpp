@@ -99,8 +99,8 @@ TEST(AnalysisTempWait, StableEndsTheWaitWithThatPass) {
 
 // The start-up wait: the rest of 30 min since start-up, skippable (a skip leaves the stopwatch
 // running); from 30 min on the stopwatch is suspended and nothing waits. Then the wait after
-// stability, skippable too.
-TEST(AnalysisTempWait, StartupWaitAndWaitAfterStable) {
+// stability, skippable too. Slow: a case steps the test clock through up to 20 minutes.
+TEST(SlowAnalysisTempWait, StartupWaitAndWaitAfterStable) {
     const struct {
         const char *cszCase;
         uint32_t uiStartedAgoMs;

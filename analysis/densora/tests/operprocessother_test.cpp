@@ -119,7 +119,8 @@ const std::string cszQuestion = "Make sure the sample chamber is empty.";
 
 // Started by request 8: passed on the plant, which does not leak, "C"; Cancel at the question
 // "X"; an overrange in a timed step "E" with the overrange error. Each vents the sample chamber.
-TEST(OperProcessOther, ALeakTestEndsCompletedCanceledOrFailed) {
+// Slow: three leak tests on the simulated plant.
+TEST(SlowOperProcessOther, ALeakTestEndsCompletedCanceledOrFailed) {
     {
         TOtherOperations<NTest::CFakeHWPort> r;
         r.Start();
