@@ -21,10 +21,10 @@ if [ $# -eq 0 ] && [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null 2>
     fuzz/run.sh build/fuzz "$fuzz_seconds"
 fi
 cd build/test
-# One test more than processors works them; beside those, three end-to-end tests that mostly wait on
+# One test more than processors works them; beside those, five end-to-end tests that mostly wait on
 # the simulated instrument in real time.
 cat >resources.json <<EOF
 {"version": {"major": 1, "minor": 0},
- "local": [{"cpu": [{"id": "0", "slots": $((jobs + 1))}], "wait": [{"id": "0", "slots": 3}]}]}
+ "local": [{"cpu": [{"id": "0", "slots": $((jobs + 1))}], "wait": [{"id": "0", "slots": 5}]}]}
 EOF
-ctest --output-on-failure -j "$((jobs + 4))" --resource-spec-file resources.json "$@"
+ctest --output-on-failure -j "$((jobs + 6))" --resource-spec-file resources.json "$@"
