@@ -1,0 +1,130 @@
+// Isotherm models, heats of desorption, the virial expansion and IAST on input they cannot fit:
+// each is refused, never a valid result that is not a number or comes from a singular fit.
+
+#include "expectrel.h"
+#include "sorption/dualsitelangmuir.h"
+#include "sorption/dynamicheatcalc.h"
+#include "sorption/iastcalculation.h"
+#include "sorption/langmuir.h"
+#include "sorption/redlichpeterson.h"
+#include "sorption/sips.h"
+#include "sorption/toth.h"
+#include "sorption/virialexpansion.h"
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace NIsothermModel;
+
+namespace {
+
+using VD = std::vector<double>;
+
+const double s_dNaN = std::numeric_limits<double>::quiet_NaN();
+const double s_dInf = std::numeric_limits<double>::infinity();
+
+bool AllFinite(const VD &vd) {
+    for (double d : vd)
+        if (!std::isfinite(d))
+            return false;
+    return true;
+}
+
+// Langmuir points, Qm 5 and b 0.3, at the pressures given, in their order.
+std::vector<SPressQAds> LangmuirPoints(const VD &vdP, double dPScale = 1) {
+    std::vector<SPressQAds> v;
+    for (double P : vdP)
+        v.push_back({P * dPScale, CLangmuir::GetModelQuantityAds(P, 5, 0.3)});
+    return v;
+}
+const VD s_vdAscending = {0.1, 0.5, 1, 2, 5, 10, 20};
+const VD s_vdDescending = {20, 10, 5, 2, 1, 0.5, 0.1};
+
+// A fitted model and its parameters in their fit order.
+struct SFitted {
+    std::shared_ptr<const CModel> pModel;
+    VD vdParams;
+};
+using FnFit = std::function<SFitted(const std::vector<SPressQAds> &)>;
+
+template <typename T> SFitted FitQmBT(const std::vector<SPressQAds> &v) {
+    auto p = std::make_shared<T>(v);
+    return {p, {p->GetQm(), p->Getb(), p->GetExponent()}};
+}
+SFitted FitLangmuir(const std::vector<SPressQAds> &v) {
+    auto p = std::make_shared<CLangmuir>(v);
+    return {p, {p->GetMonoLayerQAds(), p->GetLangmuirConstant(), p->GetSurfaceAreaError(0.162)}};
+}
+SFitted FitRP(const std::vector<SPressQAds> &v) {
+    auto p = std::make_shared<CRedlichPeterson>(v);
+    return {p, {p->GetK(), p->Geta(), p->Getg()}};
+}
+SFitted FitDSL(const std::vector<SPressQAds> &v) {
+    auto p = std::make_shared<CDualSiteLangmuir>(v);
+    return {p, {p->GetQm1(), p->Getb1(), p->GetQm2(), p->Getb2()}};
+}
+
+struct SModel {
+    const char *cszName;
+    FnFit fnFit;
+};
+const SModel s_aModels[] = {
+    {"Langmuir", FitLangmuir},   {"Sips", FitQmBT<CSips>},       {"Toth", FitQmBT<CToth>},
+    {"Redlich-Peterson", FitRP}, {"dual-site Langmuir", FitDSL},
+};
+
+} // namespace
+
+TEST(DegenerateModels, DescendingPressuresFitAsAscendingOnes) {
+    // Sips and Toth with t = 1 are the Langmuir isotherm itself.
+    for (const FnFit &fn : {FnFit(FitQmBT<CSips>), FnFit(FitQmBT<CToth>)}) {
+        const SFitted s = fn(LangmuirPoints(s_vdDescending));
+        ASSERT_TRUE(s.pModel->IsValid());
+        ExpectRel(s.vdParams[0], 5, 1e-6, "Qm");
+        ExpectRel(s.vdParams[1], 0.3, 1e-6, "b");
+        ExpectRel(s.vdParams[2], 1, 1e-6, "t");
+    }
+    // The start comes from the point of highest pressure wherever it stands, so every model fits
+    // the points in either order alike (the dual-site split of Langmuir data between its two
+    // sites is arbitrary, so the isotherms are compared, not the parameters).
+    for (const SModel &m : s_aModels) {
+        const SFitted sUp = m.fnFit(LangmuirPoints(s_vdAscending));
+        const SFitted sDown = m.fnFit(LangmuirPoints(s_vdDescending));
+        ASSERT_TRUE(sUp.pModel->IsValid()) << m.cszName;
+        ASSERT_TRUE(sDown.pModel->IsValid()) << m.cszName;
+        for (double P : s_vdAscending)
+            ExpectRel(sDown.pModel->GetModelQuantityAds(P), CLangmuir::GetModelQuantityAds(P, 5, 0.3), 1e-6,
+                      std::string(m.cszName) + " at " + std::to_string(P));
+    }
+}
+
+TEST(DegenerateModels, NoModelIsValidWithParametersThatAreNotFinite) {
+    for (double dScale : {1e150, 1e155, 1e300, 1e-300}) {
+        for (const SModel &m : s_aModels) {
+            const SFitted s = m.fnFit(LangmuirPoints(s_vdAscending, dScale));
+            const std::string szWhat = std::string(m.cszName) + " at " + std::to_string(dScale);
+            if (s.pModel->IsValid())
+                EXPECT_TRUE(AllFinite(s.vdParams)) << szWhat;
+            else
+                for (double d : s.vdParams)
+                    EXPECT_EQ(d, 0) << szWhat;
+        }
+    }
+    // The Langmuir line is refused with its own code.
+    for (double dScale : {1e150, 1e155}) {
+        const CLangmuir c(LangmuirPoints(s_vdAscending, dScale));
+        EXPECT_EQ(c.GetStatus(), CLangmuir::ceCalcFailNotFinite) << dScale;
+        EXPECT_FALSE(c.IsValid()) << dScale;
+        EXPECT_EQ(c.GetSurfaceArea(0.162), 0) << dScale;
+    }
+    // Unscaled, the line is exact.
+    const CLangmuir c(LangmuirPoints(s_vdAscending));
+    ASSERT_EQ(c.GetStatus(), CLangmuir::ceCalcSuccess);
+    ExpectRel(c.GetMonoLayerQAds(), 5, 1e-12, "Qm");
+    ExpectRel(c.GetLangmuirConstant(), 0.3, 1e-12, "b");
+}
