@@ -128,3 +128,29 @@ TEST(DegenerateModels, NoModelIsValidWithParametersThatAreNotFinite) {
     ExpectRel(c.GetMonoLayerQAds(), 5, 1e-12, "Qm");
     ExpectRel(c.GetLangmuirConstant(), 0.3, 1e-12, "b");
 }
+
+TEST(DegenerateModels, HeatOfDesorptionAtAbsurdTemperatures) {
+    struct SCase {
+        const char *cszName;
+        std::vector<CDynamicHeatCalc::STempRampRate> v;
+    };
+    const SCase aCases[] = {
+        {"1e-300 K", {{1e-300, 10}, {2e-300, 20}}},
+        {"1e-160 K", {{1e-160, 10}, {2e-160, 20}}},
+        {"1e155 K", {{1e155, 10}, {2e155, 20}}},
+        {"1e-300 K beside sound peaks", {{500, 10}, {540, 20}, {1e-300, 5}}},
+        {"1e-160 K beside sound peaks", {{500, 10}, {540, 20}, {1e-160, 5}}},
+        {"1e155 K beside sound peaks", {{500, 10}, {540, 20}, {1e155, 5}}},
+    };
+    for (const SCase &s : aCases) {
+        const CDynamicHeatCalc c(s.v);
+        EXPECT_FALSE(c.IsValid()) << s.cszName;
+        for (double d : {c.GetHeatOfDesorption(), c.GetHeatError(), c.GetFitSlope(), c.GetFitSlopeError(),
+                         c.GetFitYIntercept(), c.GetFitYInterceptError(), c.GetFitCorrCoef()})
+            EXPECT_EQ(d, 0) << s.cszName;
+    }
+    // The two sound peaks alone: numpy.polyfit(1/T, ln(T²/rate), 1), heat = slope 1e-10 8.31441e7.
+    const CDynamicHeatCalc c({{500, 10}, {540, 20}});
+    ASSERT_TRUE(c.IsValid());
+    EXPECT_NEAR(c.GetHeatOfDesorption(), 30.262535208815493, 30.26 * 1e-9);
+}
