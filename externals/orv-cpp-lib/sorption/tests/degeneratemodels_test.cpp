@@ -154,3 +154,94 @@ TEST(DegenerateModels, HeatOfDesorptionAtAbsurdTemperatures) {
     ASSERT_TRUE(c.IsValid());
     EXPECT_NEAR(c.GetHeatOfDesorption(), 30.262535208815493, 30.26 * 1e-9);
 }
+
+namespace {
+
+// ln P = ln Q + A(Q)/T + B(Q) with a = (-2000, 10, -0.05) and b = (8, -0.02).
+const VD s_vdA = {-2000, 10, -0.05}, s_vdB = {8, -0.02};
+const VD s_vdVirialQ = {1, 2, 5, 10, 20, 30, 40};
+
+CVirialExpansion::SInputIso VirialIsotherm(double T, double dQScale = 1) {
+    CVirialExpansion::SInputIso r;
+    r.dTemperatureKelvin = T;
+    for (double Q : s_vdVirialQ) {
+        const double A = s_vdA[0] + s_vdA[1] * Q + s_vdA[2] * Q * Q, B = s_vdB[0] + s_vdB[1] * Q;
+        r.vdP.push_back(Q * std::exp(A / T + B));
+        r.vdQ.push_back(Q * dQScale);
+    }
+    return r;
+}
+
+CVirialExpansion::SInput VirialInput(const VD &vdT, double dQScale = 1) {
+    CVirialExpansion::SInput c;
+    for (double T : vdT)
+        c.vIso.push_back(VirialIsotherm(T, dQScale));
+    c.iASeries = 2;
+    c.iBSeries = 1;
+    return c;
+}
+
+} // namespace
+
+TEST(DegenerateModels, VirialNeedsIsothermsAtTwoTemperatures) {
+    struct SCase {
+        const char *cszName;
+        VD vdT;
+        CVirialExpansion::EStatus e;
+    };
+    const SCase aCases[] = {
+        {"one isotherm", {300}, CVirialExpansion::ceCalcFailNotEnoughIsotherms},
+        {"three at 300 K", {300, 300, 300}, CVirialExpansion::ceCalcFailNotEnoughIsotherms},
+        {"NaN and 300 K", {s_dNaN, 300}, CVirialExpansion::ceCalcFailNotEnoughIsotherms},
+        {"-300 K and 300 K", {-300, 300}, CVirialExpansion::ceCalcFailNotEnoughIsotherms},
+        {"inf and 300 K", {s_dInf, 300}, CVirialExpansion::ceCalcFailNotEnoughIsotherms},
+        {"0 K and 300 K", {0, 300}, CVirialExpansion::ceCalcFailNotEnoughIsotherms},
+        {"two at 300 K and NaN", {300, s_dNaN, 300}, CVirialExpansion::ceCalcFailNotEnoughIsotherms},
+        {"280 K and 300 K", {280, 300}, CVirialExpansion::ceCalcSuccess},
+        {"NaN, 280 K and 300 K", {s_dNaN, 280, 300}, CVirialExpansion::ceCalcSuccess},
+        {"three temperatures", {280, 300, 320}, CVirialExpansion::ceCalcSuccess},
+    };
+    for (const SCase &s : aCases) {
+        const CVirialExpansion c(VirialInput(s.vdT));
+        EXPECT_EQ(c.GetStatus(), s.e) << s.cszName;
+        EXPECT_EQ(c.IsValid(), s.e == CVirialExpansion::ceCalcSuccess) << s.cszName;
+        if (s.e != CVirialExpansion::ceCalcSuccess) {
+            EXPECT_TRUE(c.GetModelParameters().vdA.empty()) << s.cszName;
+            EXPECT_EQ(c.GetIsostericHeat(10), 0) << s.cszName;
+            continue;
+        }
+        // Noise-free data give the coefficients back; the heat at Q = 10 is
+        // -0.00831441 (-2000 + 100 - 5).
+        EXPECT_NEAR(c.ASeries(0), -2000, 2000 * 1e-8) << s.cszName;
+        EXPECT_NEAR(c.GetIsostericHeat(10), 15.83895105, 1e-7) << s.cszName;
+    }
+    // An isotherm with no usable point does not count either.
+    CVirialExpansion::SInput cIn = VirialInput({300});
+    cIn.vIso.push_back({{0, 1}, {0, s_dNaN}, 320});
+    EXPECT_EQ(CVirialExpansion(cIn).GetStatus(), CVirialExpansion::ceCalcFailNotEnoughIsotherms);
+}
+
+TEST(DegenerateModels, VirialNeverValidWithCoefficientsThatAreNotFinite) {
+    for (double dScale : {1e300, 1e-300}) {
+        const CVirialExpansion c(VirialInput({280, 300, 320}, dScale));
+        EXPECT_EQ(c.GetStatus(), CVirialExpansion::ceCalcFailNotFinite) << dScale;
+        EXPECT_FALSE(c.IsValid()) << dScale;
+        EXPECT_TRUE(c.GetModelParameters().vdA.empty()) << dScale;
+        EXPECT_TRUE(c.GetModelParameters().vdB.empty()) << dScale;
+    }
+    struct SCase {
+        const char *cszName;
+        CVirialExpansion::SParams p;
+    };
+    const SCase aCases[] = {
+        {"a NaN", {{-2000, s_dNaN}, {8}, 300}},
+        {"a infinite", {{s_dInf}, {8}, 300}},
+        {"b NaN", {{-2000}, {s_dNaN}, 300}},
+        {"b infinite", {{-2000}, {8, -s_dInf}, 300}},
+    };
+    for (const SCase &s : aCases) {
+        const CVirialExpansion c(s.p);
+        EXPECT_EQ(c.GetStatus(), CVirialExpansion::ceCalcFailBadParams) << s.cszName;
+        EXPECT_FALSE(c.IsValid()) << s.cszName;
+    }
+}
