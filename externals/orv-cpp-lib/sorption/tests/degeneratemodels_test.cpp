@@ -245,3 +245,69 @@ TEST(DegenerateModels, VirialNeverValidWithCoefficientsThatAreNotFinite) {
         EXPECT_FALSE(c.IsValid()) << s.cszName;
     }
 }
+
+namespace {
+
+CModelPtr Langmuir(double dQm, double db) {
+    std::vector<SPressQAds> v;
+    for (double P : {1.0, 10.0, 100.0})
+        v.push_back({P, CLangmuir::GetModelQuantityAds(P, dQm, db)});
+    return std::make_shared<CLangmuir>(v);
+}
+
+// Langmuir, Qm 5 and b 0.3, in closed form, that reports itself valid or not and gives its
+// quantities as asked.
+class CCustomModel : public CModel {
+public:
+    CCustomModel(bool fValid, double dQuantity) : m_fValid(fValid), m_dQuantity(dQuantity) {}
+    bool IsValid() const override { return m_fValid; }
+    double GetModelQuantityAds(double dP) const override {
+        return std::isnan(m_dQuantity) ? m_dQuantity : CLangmuir::GetModelQuantityAds(dP, 5, 0.3);
+    }
+    double GetModelSpreadingPressure(double dP) const override { return 5 * std::log1p(0.3 * dP); }
+
+private:
+    bool m_fValid;
+    double m_dQuantity;
+};
+
+} // namespace
+
+TEST(DegenerateModels, IASTRefusesModelsThatAreNotValid) {
+    const CModelPtr pVirialOpen = std::make_shared<CVirialExpansion>(VirialInput({280, 300, 320}));
+    ASSERT_TRUE(pVirialOpen->IsValid());
+    ASSERT_FALSE(pVirialOpen->IsComplete());
+    const CModelPtr pLangmuir = Langmuir(3, 0.05);
+    struct SCase {
+        const char *cszName;
+        CModelPtr p1, p2;
+        CIASTCalculation::EStatus e;
+    };
+    const SCase aCases[] = {
+        {"virial without a temperature", pVirialOpen, pLangmuir,
+         CIASTCalculation::ceCalcFailInvalidIsothermModels},
+        {"virial without a temperature second", pLangmuir, pVirialOpen,
+         CIASTCalculation::ceCalcFailInvalidIsothermModels},
+        {"model not valid", std::make_shared<CCustomModel>(false, 0), pLangmuir,
+         CIASTCalculation::ceCalcFailInvalidIsothermModels},
+        {"Langmuir not fitted", pLangmuir, std::make_shared<CLangmuir>(std::vector<SPressQAds>{{1, 1}}),
+         CIASTCalculation::ceCalcFailInvalidIsothermModels},
+        {"NaN quantities", std::make_shared<CCustomModel>(true, s_dNaN), pLangmuir,
+         CIASTCalculation::ceCalcFailNonPhysical},
+        // The same model with its quantities is sound.
+        {"sound", std::make_shared<CCustomModel>(true, 0), pLangmuir, CIASTCalculation::ceCalcSuccess},
+    };
+    for (const SCase &s : aCases) {
+        const CIASTCalculation c(s.p1, s.p2, 0.01, 50, 100);
+        EXPECT_EQ(c.GetStatus(), s.e) << s.cszName;
+        EXPECT_EQ(c.IsValid(), s.e == CIASTCalculation::ceCalcSuccess) << s.cszName;
+        for (const VD *p :
+             {&c.GetPressures1(), &c.GetPressures2(), &c.GetQuantityAds1(), &c.GetQuantityAds2(),
+              &c.GetTotalQuantityAds(), &c.GetVaporPhaseMoleFraction1(), &c.GetAdsorbedPhaseMoleFraction1()})
+            EXPECT_TRUE(AllFinite(*p)) << s.cszName;
+        EXPECT_EQ(c.GetTotalQuantityAds().empty(), s.e != CIASTCalculation::ceCalcSuccess) << s.cszName;
+        if (s.e == CIASTCalculation::ceCalcFailInvalidIsothermModels) {
+            EXPECT_TRUE(c.GetSpreadingPressureVec().empty()) << s.cszName;
+        }
+    }
+}
