@@ -15,9 +15,9 @@ CDualSiteLangmuir::CDualSiteLangmuir(const std::vector<SPressQAds> &vPoints) {
         m_eStatus = ceCalcFailLessThanTwoPoints;
         return;
     }
-    const double dQLast = vPoints.back().dQ;
+    const double dQHighest = QuantityAtHighestPressure(vPoints);
     const VCurveParam vParam =
-        FitIsotherm(vPoints, {{dQLast, true}, {0.5, true}, {dQLast / 10, true}, {0.5, true}},
+        FitIsotherm(vPoints, {{dQHighest, true}, {0.5, true}, {dQHighest / 10, true}, {0.5, true}},
                     GetDualSiteLangmuirQAdsWithParams);
     if (vParam.empty())
         return;

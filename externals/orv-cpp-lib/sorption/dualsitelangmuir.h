@@ -1,6 +1,6 @@
 #pragma once
 // CDualSiteLangmuir: two independent Langmuir sites, q = Qm1 b1 P / (1 + b1 P) + Qm2 b2 P /
-// (1 + b2 P), fitted by Levenberg-Marquardt from Qm1 = the last point's quantity,
+// (1 + b2 P), fitted by Levenberg-Marquardt from Qm1 = the quantity at the highest pressure,
 // b1 = 0.5, Qm2 = a tenth of it, b2 = 0.5.
 
 #include "num/marquettefit.h"

@@ -20,9 +20,8 @@ CDynamicHeatCalc::CDynamicHeatCalc(std::vector<STempRampRate> vPeaks) {
         m_vdInvTemperatures.push_back(1 / T);
         m_vdTransform.push_back(NNumUtil::SafeLog(T * T / dRate));
     }
-    m_fValid = std::any_of(m_vdInvTemperatures.begin(), m_vdInvTemperatures.end(),
-                           [this](double d) { return d != m_vdInvTemperatures.front(); });
-    if (!m_fValid)
+    if (std::none_of(m_vdInvTemperatures.begin(), m_vdInvTemperatures.end(),
+                     [this](double d) { return d != m_vdInvTemperatures.front(); }))
         return;
     CNumLineFit cFit(m_vdInvTemperatures.size(), m_vdInvTemperatures.data(), m_vdTransform.data());
     const bool fScatter = ScaleVariancesByScatter(cFit);
@@ -33,4 +32,12 @@ CDynamicHeatCalc::CDynamicHeatCalc(std::vector<STempRampRate> vPeaks) {
     m_dCorrelationCoef = cFit.Correlation();
     m_dHeatOfDesorption = m_dSlope * cdKJPerErg * cdGasConstantErg;
     m_dHeatErr = m_dSlopeErr * cdKJPerErg * cdGasConstantErg;
+    // Temperatures far outside any furnace (1e-160 K, 1e155 K) overflow the fit's sums.
+    const double adResult[] = {m_dHeatOfDesorption, m_dHeatErr,       m_dSlope,          m_dSlopeErr,
+                               m_dYIntercept,       m_dYInterceptErr, m_dCorrelationCoef};
+    m_fValid =
+        std::all_of(std::begin(adResult), std::end(adResult), [](double d) { return std::isfinite(d); });
+    if (!m_fValid)
+        m_dHeatOfDesorption = m_dHeatErr = m_dSlope = m_dSlopeErr = m_dYIntercept = m_dYInterceptErr =
+            m_dCorrelationCoef = 0;
 }

@@ -16,7 +16,8 @@ public:
     // are left out.
     explicit CDynamicHeatCalc(std::vector<STempRampRate> vPeaks);
 
-    // At least two accepted peaks at two different temperatures; otherwise every result is 0.
+    // At least two accepted peaks at two different temperatures, and every result a finite
+    // number; otherwise every result is 0.
     bool IsValid() const { return m_fValid; }
     double GetHeatOfDesorption() const { return m_dHeatOfDesorption; }
     // From the slope's standard deviation; 0 for two peaks or peaks exactly on the line.

@@ -11,6 +11,16 @@ constexpr double cdStartQuantity = 1e-5;
 
 bool IsFraction(double d) { return d >= 0 && d <= 1; }
 
+// A pressure or quantity that is no finite number is no solution either.
+bool Solve(const NIsothermModel::CModel &rModel, double dPiStar, double &rdP, double &rdQ) {
+    double dP = rdP, dQ = rdQ;
+    if (!rModel.GetModelPressureAndQuantityAds(dPiStar, dP, dQ) || !std::isfinite(dP) || !std::isfinite(dQ))
+        return false;
+    rdP = dP;
+    rdQ = dQ;
+    return true;
+}
+
 } // namespace
 
 CIASTCalculation::CIASTCalculation(CModelPtr pModel1, CModelPtr pModel2, double dMinPress,
@@ -18,6 +28,11 @@ CIASTCalculation::CIASTCalculation(CModelPtr pModel1, CModelPtr pModel2, double 
     : m_dSystemPressure(dSystemPressure) {
     if (!pModel1 || !pModel2) {
         m_eStatus = ceCalcFailMissingIsothermModels;
+        return;
+    }
+    // A model that is not complete (a virial fit without its temperature) gives no pressures.
+    if (!pModel1->IsValid() || !pModel2->IsValid() || !pModel1->IsComplete() || !pModel2->IsComplete()) {
+        m_eStatus = ceCalcFailInvalidIsothermModels;
         return;
     }
     if (uiNumPiStar > cuiMaxNumPiStar) {
@@ -37,8 +52,7 @@ CIASTCalculation::CIASTCalculation(CModelPtr pModel1, CModelPtr pModel2, double 
 
     double dP1 = dMinPress, dP2 = dMinPress, dQ1 = cdStartQuantity, dQ2 = cdStartQuantity;
     for (double dPiStar : m_vdPiStar) {
-        if (!pModel1->GetModelPressureAndQuantityAds(dPiStar, dP1, dQ1) ||
-            !pModel2->GetModelPressureAndQuantityAds(dPiStar, dP2, dQ2))
+        if (!Solve(*pModel1, dPiStar, dP1, dQ1) || !Solve(*pModel2, dPiStar, dP2, dQ2))
             break;
         AddPoint(dP1, dQ1, dP2, dQ2);
     }
@@ -62,7 +76,10 @@ void CIASTCalculation::AddPoint(double dP1, double dQ1, double dP2, double dQ2) 
     // NaN (P1 = P2) fails these too.
     if (!IsFraction(x1) || !IsFraction(x2) || !IsFraction(y1) || !IsFraction(y2))
         return;
-    m_vdQAdsTotal.push_back(1 / (x1 / dQ1 + x2 / dQ2));
+    const double dTotal = 1 / (x1 / dQ1 + x2 / dQ2);
+    if (!std::isfinite(dTotal))
+        return;
+    m_vdQAdsTotal.push_back(dTotal);
     m_vdx1.push_back(x1);
     m_vdx2.push_back(x2);
     m_vdy1.push_back(y1);

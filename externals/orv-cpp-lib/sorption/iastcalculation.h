@@ -21,16 +21,19 @@ public:
         ceCalcFailInvalidRange = 2,
         ceCalcFailNonPhysical = 3,
         ceCalcWarnAlotNonPhysical = 4,
-        ceCalcSuccess = 5
+        ceCalcSuccess = 5,
+        ceCalcFailInvalidIsothermModels = 6 // a model not valid, or not complete
     };
 
     // The grid holds uiNumPiStar values from the lower end of the models' spreading-pressure
     // ranges between dMinPress and dSystemPressure up to (not including) the upper end; more
     // than 1,000,000 values, or an end that is not above 0 and finite, give
-    // ceCalcFailInvalidRange. The sweep stops at the first grid value either model cannot
-    // reach. A point is physical when x1, x2, y1 and y2 all lie within [0, 1]. Fewer physical
-    // points than uiNumPiStar / 4 give ceCalcWarnAlotNonPhysical, none ceCalcFailNonPhysical.
-    // The models are not kept.
+    // ceCalcFailInvalidRange. A model that is not valid or not complete gives
+    // ceCalcFailInvalidIsothermModels. The sweep stops at the first grid value either model cannot
+    // reach, or reaches at a pressure or quantity that is no finite number. A point is physical
+    // when x1, x2, y1 and y2 all lie within [0, 1] and its total is a finite number. Fewer
+    // physical points than uiNumPiStar / 4 give ceCalcWarnAlotNonPhysical, none
+    // ceCalcFailNonPhysical. The models are not kept.
     CIASTCalculation(CModelPtr pModel1, CModelPtr pModel2, double dMinPress, double dSystemPressure,
                      size_t uiNumPiStar);
 

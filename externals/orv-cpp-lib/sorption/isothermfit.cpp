@@ -5,6 +5,14 @@
 
 namespace NIsothermModel {
 
+double QuantityAtHighestPressure(const std::vector<SPressQAds> &vPoints) {
+    const SPressQAds *pHighest = nullptr;
+    for (const SPressQAds &r : vPoints)
+        if (!pHighest || r.dP >= pHighest->dP)
+            pHighest = &r;
+    return pHighest ? pHighest->dQ : 0;
+}
+
 VCurveParam FitIsotherm(const std::vector<SPressQAds> &vPoints, VCurveParam vStart, const FnCurveFit &fn) {
     // The fit cannot move from its start values with a sum that is not finite, yet it would
     // report success there.

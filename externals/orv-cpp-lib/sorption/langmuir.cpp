@@ -31,10 +31,17 @@ CLangmuir::CLangmuir(const std::vector<SPressQAds> &vPoints) {
         m_eStatus = ceCalcFailYInterceptIsZero;
         return;
     }
+    const double dQm = 1 / dSlope, db = dSlope / dIntercept;
+    const double dAreaRelError = fScatter ? std::sqrt(cFit.VarSlope()) / dSlope : 0;
+    // Sums that overflow (pressures near 1e150 and above) leave no line to take them from.
+    if (!std::isfinite(dQm) || !std::isfinite(db) || !std::isfinite(dAreaRelError)) {
+        m_eStatus = ceCalcFailNotFinite;
+        return;
+    }
     m_eStatus = ceCalcSuccess;
-    m_dQm = 1 / dSlope;
-    m_db = dSlope / dIntercept;
-    m_dAreaRelError = fScatter ? std::sqrt(cFit.VarSlope()) / dSlope : 0;
+    m_dQm = dQm;
+    m_db = db;
+    m_dAreaRelError = dAreaRelError;
 }
 
 double CLangmuir::GetModelQuantityAds(double dP, double dQm, double db) {

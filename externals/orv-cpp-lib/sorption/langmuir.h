@@ -16,11 +16,13 @@ public:
         ceCalcFailLessThanTwoPoints = 1,
         ceCalcFailSlopeIsZero = 2,
         ceCalcFailYInterceptIsZero = 3,
-        ceCalcSuccess = 4
+        ceCalcSuccess = 4,
+        ceCalcFailNotFinite = 5 // Qm, b or the area error is no finite number
     };
 
     // Points with Q = 0 or a value that is not finite are left out of the line but count toward
-    // the two points needed.
+    // the two points needed. A Qm, b or area error that is no finite number gives
+    // ceCalcFailNotFinite; a model that is not valid keeps its parameters at 0.
     explicit CLangmuir(const std::vector<SPressQAds> &vPoints);
     ~CLangmuir() override = default;
 

@@ -17,7 +17,8 @@ CSips::CSips(const std::vector<SPressQAds> &vPoints) {
         return;
     }
     const VCurveParam vParam =
-        FitIsotherm(vPoints, {{vPoints.back().dQ, true}, {0.5, true}, {1.0, true}}, GetSipsQAdsWithParams);
+        FitIsotherm(vPoints, {{QuantityAtHighestPressure(vPoints), true}, {0.5, true}, {1.0, true}},
+                    GetSipsQAdsWithParams);
     if (vParam.empty())
         return;
     m_eStatus = ceCalcSuccess;

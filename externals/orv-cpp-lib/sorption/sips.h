@@ -1,6 +1,6 @@
 #pragma once
 // CSips: the Sips isotherm q = Qm a / (1 + a), a = (bP)^t, fitted by Levenberg-Marquardt from
-// Qm = the last point's quantity, b = 0.5, t = 1.
+// Qm = the quantity at the highest pressure, b = 0.5, t = 1.
 
 #include "num/marquettefit.h"
 #include "sorption/isothermmodel.h"

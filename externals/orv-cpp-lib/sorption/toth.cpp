@@ -18,7 +18,8 @@ CToth::CToth(const std::vector<SPressQAds> &vPoints) {
         return;
     }
     const VCurveParam vParam =
-        FitIsotherm(vPoints, {{vPoints.back().dQ, true}, {0.5, true}, {1.0, true}}, GetTothQAdsWithParams);
+        FitIsotherm(vPoints, {{QuantityAtHighestPressure(vPoints), true}, {0.5, true}, {1.0, true}},
+                    GetTothQAdsWithParams);
     if (vParam.empty())
         return;
     m_eStatus = ceCalcSuccess;

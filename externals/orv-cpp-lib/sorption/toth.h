@@ -1,6 +1,6 @@
 #pragma once
 // CToth: the Toth isotherm q = b Qm P / ((bP)^t + 1)^(1/t), fitted by Levenberg-Marquardt from
-// Qm = the last point's quantity, b = 0.5, t = 1. Its spreading pressure has no
+// Qm = the quantity at the highest pressure, b = 0.5, t = 1. Its spreading pressure has no
 // closed form and is integrated numerically.
 
 #include "num/marquettefit.h"

@@ -56,10 +56,22 @@ std::vector<SPoint> UsablePoints(const std::vector<CVirialExpansion::SInputIso> 
     return v;
 }
 
+// The a and b series are told apart only by 1/T: points at a single temperature leave them
+// singular.
+bool AtTwoTemperatures(const std::vector<SPoint> &vPoints) {
+    return std::any_of(vPoints.begin(), vPoints.end(),
+                       [&vPoints](const SPoint &r) { return r.dT != vPoints.front().dT; });
+}
+
+bool AllFinite(const std::vector<double> &vd) {
+    return std::all_of(vd.begin(), vd.end(), [](double d) { return std::isfinite(d); });
+}
+
 } // namespace
 
 CVirialExpansion::CVirialExpansion(const SInput &rInput) {
-    if (rInput.vIso.size() < 2) {
+    const std::vector<SPoint> vPoints = UsablePoints(rInput.vIso);
+    if (!AtTwoTemperatures(vPoints)) {
         m_eStatus = ceCalcFailNotEnoughIsotherms;
         return;
     }
@@ -70,7 +82,6 @@ CVirialExpansion::CVirialExpansion(const SInput &rInput) {
         return;
     }
     const size_t cnA = size_t(nA), cnColumns = size_t(nA + nB);
-    const std::vector<SPoint> vPoints = UsablePoints(rInput.vIso);
     if (vPoints.size() < cnColumns) {
         m_eStatus = ceCalcFailUnderconstrained;
         return;
@@ -94,6 +105,13 @@ CVirialExpansion::CVirialExpansion(const SInput &rInput) {
     cSVD.BackSub(b, x);
     m_vdA.assign(x.begin(), x.begin() + cnA);
     m_vdB.assign(x.begin() + cnA, x.end());
+    // Quantities near 1e300 or 1e-300 overflow their powers.
+    if (!AllFinite(m_vdA) || !AllFinite(m_vdB)) {
+        m_vdA.clear();
+        m_vdB.clear();
+        m_eStatus = ceCalcFailNotFinite;
+        return;
+    }
     m_eStatus = ceCalcSuccess;
 }
 
@@ -106,7 +124,8 @@ CVirialExpansion::CVirialExpansion(const SParams &rParams)
         return;
     }
     m_fTemperatureFixed = true;
-    m_eStatus = m_vdA.empty() || m_vdB.empty() ? ceCalcFailBadParams : ceCalcSuccess;
+    const bool fBad = m_vdA.empty() || m_vdB.empty() || !AllFinite(m_vdA) || !AllFinite(m_vdB);
+    m_eStatus = fBad ? ceCalcFailBadParams : ceCalcSuccess;
 }
 
 double CVirialExpansion::GetModelQuantityAds(double) const {

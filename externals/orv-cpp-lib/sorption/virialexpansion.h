@@ -22,7 +22,8 @@ public:
         ceCalcFailNotEnoughIsotherms = 2,
         ceCalcFailBadParams = 3,
         ceCalcFailUnderconstrained = 4,
-        ceCalcSuccess = 5
+        ceCalcSuccess = 5,
+        ceCalcFailNotFinite = 6 // a fitted coefficient is no finite number
     };
 
     // One measured isotherm.
@@ -45,10 +46,13 @@ public:
 
     // Fits both series; the temperature stays open. Points with P <= 0, Q <= 0 or a value that is
     // not finite, and the points of an isotherm whose temperature is not above 0 and finite, are
-    // left out; the points kept must be at least as many as the coefficients.
+    // left out; the points kept must be at least as many as the coefficients, and must lie at two
+    // or more different temperatures (else ceCalcFailNotEnoughIsotherms). Coefficients that come
+    // out not finite give ceCalcFailNotFinite and none are kept.
     explicit CVirialExpansion(const SInput &rInput);
     // Given coefficients at a fixed temperature; a temperature that is not above 0 and finite
-    // gives ceCalcFailBadTemperature and no coefficients.
+    // gives ceCalcFailBadTemperature and no coefficients; an empty series or a coefficient that
+    // is not finite gives ceCalcFailBadParams.
     explicit CVirialExpansion(const SParams &rParams);
     ~CVirialExpansion() override = default;
 
