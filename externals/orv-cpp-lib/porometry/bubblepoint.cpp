@@ -6,6 +6,7 @@
 #include "num/numlinefit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace NCfp {
@@ -112,6 +113,11 @@ bool CPreparedWetDryData::InitializeBubblePoint(const SWetDryData &cData) {
     m_eBPStatus = cResult.eStatus;
     if (cResult.odPressure)
         m_dBubblePointPressure = *cResult.odPressure;
+    // A reading that is no number (the first wet pressure, or the trace) gives no bubble point.
+    if (!std::isfinite(m_dBubblePointPressure.Value())) {
+        m_eBPStatus = ceBPErrorNotFinite;
+        m_dBubblePointPressure = TPressure(0);
+    }
     return true;
 }
 

@@ -6,8 +6,20 @@
 #include <cmath>
 
 CNonNegativeQuadraticFit::CNonNegativeQuadraticFit(std::vector<double> vdX, std::vector<double> vdY) {
-    const size_t n = vdX.size();
-    if (n == 0 || vdY.size() != n)
+    if (vdY.size() != vdX.size())
+        return;
+    // A point that is no number would carry into both coefficients: it is left out.
+    size_t n = 0;
+    for (size_t i = 0; i < vdX.size(); ++i) {
+        if (std::isfinite(vdX[i]) && std::isfinite(vdY[i])) {
+            vdX[n] = vdX[i];
+            vdY[n] = vdY[i];
+            ++n;
+        }
+    }
+    vdX.resize(n);
+    vdY.resize(n);
+    if (n == 0)
         return;
     CNumMatrix<double> A(n, 2);
     CNumVector<double> b(vdY);
@@ -26,11 +38,14 @@ CNonNegativeQuadraticFit::CNonNegativeQuadraticFit(std::vector<double> vdX, std:
         m_dLinear = x[0];
         m_dQuadratic = x[1];
     }
-    m_fValid = true;
     double dSum = 0;
     for (size_t i = 0; i < n; ++i) {
         const double dResidual = vdY[i] - (m_dLinear * vdX[i] + m_dQuadratic * vdX[i] * vdX[i]);
         dSum += dResidual * dResidual;
     }
     m_dRMSResidual = std::sqrt(dSum / double(n));
+    // Values too large or too small for the solver to square give a fit that is no number.
+    m_fValid = std::isfinite(m_dLinear) && std::isfinite(m_dQuadratic) && std::isfinite(m_dRMSResidual);
+    if (!m_fValid)
+        m_dLinear = m_dQuadratic = m_dRMSResidual = 0;
 }

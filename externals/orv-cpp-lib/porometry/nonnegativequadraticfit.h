@@ -6,7 +6,9 @@
 
 class CNonNegativeQuadraticFit {
 public:
-    // No points, or x and y of different lengths, leave the fit invalid and all zero.
+    // Points whose x or y is no finite number are left out, and the residual is over the others.
+    // No points left, x and y of different lengths, or a fit that is no finite number (values
+    // too large or too small for the solver) leave the fit invalid and all zero.
     CNonNegativeQuadraticFit(std::vector<double> vdX, std::vector<double> vdY);
 
     bool IsValid() const { return m_fValid; }

@@ -16,7 +16,8 @@ enum EBubblePointStatus : uint16_t {
     ceBPBelowRange = 2,
     ceBPAboveRange = 3,
     ceBPUseDefault = 4,
-    ceBPErrorUnavailable = 5
+    ceBPErrorUnavailable = 5, // the wet curve has no points
+    ceBPErrorNotFinite = 6    // the pressure found is no finite number (a reading that is none)
 };
 
 class CPreparedWetDryData {

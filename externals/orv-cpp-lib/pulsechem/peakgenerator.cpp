@@ -164,6 +164,10 @@ void CPeakGenerator::IntegratePeak(int ciNumPts, const double *cadSig, const dou
             iMax = k;
         }
     }
+    // A signal value or time within the limits, or a baseline, that is no number: no peak, as
+    // PickPeaks finds none in such a run.
+    if (!std::isfinite(dArea))
+        return;
 
     SPeakData sOut;
     sOut.dStartTime = cdStartTime;

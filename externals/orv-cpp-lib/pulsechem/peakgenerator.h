@@ -61,7 +61,9 @@ public:
     // Integrates above the straight baseline from (cdStartTime, cdStartBase) to
     // (cdStopTime, cdStopBase); limits outside the run count from its first or last point.
     // Leaves rsPeakData as it was for fewer than two points, a run without time span, limits
-    // that are not finite, or a stop time not more than 1e-5 minutes after the start time.
+    // that are not finite, a stop time not more than 1e-5 minutes after the start time, or an
+    // area that is no finite number (a signal value or time within the limits, or a baseline,
+    // that is none). Other readings do not matter, save the run's first and last time.
     void IntegratePeak(int ciNumPts, const double *cadSig, const double *cadTmp, const double *cadTim,
                        double cdStartTime, double cdStopTime, double cdStartBase, double cdStopBase,
                        SPeakData &rsPeakData) const;

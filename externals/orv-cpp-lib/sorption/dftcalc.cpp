@@ -117,9 +117,34 @@ void CDFTCalc::Solve(const CDFTModelBase &rModel, const CDFTDualModel *pDual, co
         SolveBSpline(rModel, pDual);
     else
         SolveNNLS(rModel, pDual, rInput.fNewSmoothing);
+    // Quantities whose squares overflow give a solution that is no number; none of it is kept.
+    if (!HasFiniteResult()) {
+        m_Error = ceErrNotFinite;
+        ClearResult();
+    }
+}
+
+bool CDFTCalc::HasFiniteResult() const {
+    return AllFinite(m_QuantAdsFit) && AllFinite(m_AreaIncrement) && AllFinite(m_VolumeIncrement) &&
+           AllFinite(m_AreaCumulative) && AllFinite(m_VolumeCumulative) && std::isfinite(m_dAreaLarger) &&
+           std::isfinite(m_dVolumeSmaller) && std::isfinite(m_RMSRoughness);
+}
+
+void CDFTCalc::ClearResult() {
+    for (CNumVector<double> *pv : {&m_Pressure, &m_QuantAds, &m_QuantAdsFit, &m_Class, &m_AreaIncrement,
+                                   &m_VolumeIncrement, &m_AreaCumulative, &m_VolumeCumulative})
+        pv->SetDim(0);
+    m_uiIsothermModel1Size = 0;
+    m_fExtraLarge = m_fExtraSmall = false;
+    m_dAreaLarger = m_dVolumeSmaller = m_RMSRoughness = 0;
 }
 
 void CDFTCalc::SolveNNLS(const CDFTModelBase &rModel, const CDFTDualModel *pDual, bool fNewSmoothing) {
+    // A negative weight would smooth as its opposite; beyond the largest one nothing is fitted.
+    if (!(m_cdReg >= 0 && m_cdReg <= NDFTSystem::cdLargestReg)) {
+        m_Error = ceErrBadRegularization;
+        return;
+    }
     const bool fSpacingAware =
         fNewSmoothing && m_ceCategory != ceDFTCategorySurfaceEnergy && m_Error != ceWarnDuplicateClassVals;
     const NDFTSystem::SSystem s = NDFTSystem::BuildSystem(rModel, m_cdReg, fSpacingAware);

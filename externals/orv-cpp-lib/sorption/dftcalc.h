@@ -12,7 +12,7 @@
 // Result classes are the analysable classes of the kernel; used classes below them add their
 // volume to the smaller-pore volume, used classes above them their area to the larger-pore area.
 // Bad input never throws: the outcome is GetErrorCode(), and a calculation that stops before its
-// solution has no result.
+// solution has no result; nor has one whose solution is refused (codes 9, 11 and 12).
 
 #include "num/nummatrix.h"
 #include "num/numvector.h"
@@ -62,6 +62,9 @@ public:
         ceErrTemp2BadMatch = 8,
         ceErrBadSplineCalc = 9,        // no knot count passes, or a measured quantity is not positive
         ceWarnDuplicateClassVals = 10, // two neighbouring classes are equal; the result stands
+        ceErrBadRegularization = 11,   // NNLS solution: a smoothing weight that is negative, no number,
+                                       // or above NDFTSystem::cdLargestReg
+        ceErrNotFinite = 12,           // a result is no finite number (quantities too large to square)
     };
 
     explicit CDFTCalc(const SInput &rInput);
@@ -130,6 +133,8 @@ private:
                            const CNumMatrix<double> &A, const CNumVector<double> &x,
                            const CNumVector<double> &b);
     void SetPoreResults(const CDFTModelBase &rModel, const CNumVector<double> &x);
+    bool HasFiniteResult() const;
+    void ClearResult();
     void Divided(const CNumVector<double> &vdIncrement, bool fLog, CNumVector<double> &out) const;
     double ClassWidth(size_t i) const;
 

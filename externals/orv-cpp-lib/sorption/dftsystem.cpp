@@ -97,7 +97,7 @@ NDFTSystem::SSystem NDFTSystem::BuildSystem(const CDFTModelBase &rModel, double 
 
 CNumVector<double> NDFTSystem::Solve(const CNumMatrix<double> &A, const CNumVector<double> &b) {
     CNumNNLS nnls(A, b);
-    nnls.Tau(1e-7);
+    nnls.Tau(cdTolerance);
     nnls.InitCond(CNumNNLS::ceAll);
     nnls.Cutoff(1e-5 * std::max(0.0, b.empty() ? 0.0 : *std::max_element(b.begin(), b.end())));
     nnls.MaxIter(100);

@@ -42,9 +42,15 @@ struct SSystem {
 };
 SSystem BuildSystem(const CDFTModelBase &rModel, double dReg, bool fSpacingAware);
 
-// The non-negative least-squares solution of A x = b as the calculation runs it: tolerance
-// 1e-7, every variable free at the start, at most 100 iterations, gradient cutoff 1e-5 times
-// the largest positive entry of b. The last iterate is the result.
+// The solver's tolerance, which is also its rank tolerance.
+constexpr double cdTolerance = 1e-7;
+// The largest smoothing weight: above it the measured rows fall below the rank tolerance beside
+// the smoothing rows, and the solution fits nothing.
+constexpr double cdLargestReg = 1 / cdTolerance;
+
+// The non-negative least-squares solution of A x = b as the calculation runs it: cdTolerance,
+// every variable free at the start, at most 100 iterations, gradient cutoff 1e-5 times the
+// largest positive entry of b. The last iterate is the result.
 CNumVector<double> Solve(const CNumMatrix<double> &A, const CNumVector<double> &b);
 
 // RMS of the second differences of x: sqrt(sum / (K-2)); 0 for K <= 2.
