@@ -1,0 +1,111 @@
+// Input a calculation cannot give a result for: the calculation refuses it, and a result it reports
+// valid is a finite number from a fit that has one.
+
+#include "bjhtest.h"
+#include "sorption/broekhoffdeboerthickness.h"
+#include "sorption/calcbet.h"
+#include "sorption/calctplot.h"
+#include "sorption/gascompressibilitytable.h"
+#include "sorption/harkinsthickness.h"
+#include "tplotinput.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using VD = std::vector<double>;
+
+const double cdNaN = std::nan("");
+const double cdInf = HUGE_VAL;
+
+// BET: n points at one relative pressure, and results that cannot be a surface area.
+
+constexpr short cfFit = 6;
+
+// Quantities adsorbed whose BET transform lies on y = 0.0005 + 0.05 P (S = 0.0505, C = 101).
+double OnBETLine(double P) { return P / ((1 - P) * (0.0005 + 0.05 * P)); }
+
+CCalcBET::SInput BETInput(const VD &vdPress, const VD &vdVols, double dCSA = 0.162) {
+    CCalcBET::SInput c;
+    c.vdPress = vdPress;
+    c.vdVolAds = vdVols;
+    c.vfBETPointType = std::vector<short>(vdPress.size(), cfFit);
+    c.dCSA = dCSA;
+    return c;
+}
+
+void ExpectNoBETResult(const CCalcBET &c, uint16_t uiCode) {
+    EXPECT_EQ(c.GetErrorState(), CErrorState::Error(uiCode));
+    EXPECT_FALSE(c.DataOK());
+    EXPECT_EQ(c.ErrorCode(), uiCode);
+    for (double d : {c.GetSurfaceArea(), c.GetSurfaceAreaErr(), c.GetC(), c.GetVM()})
+        EXPECT_EQ(d, 0);
+    for (double d : c.GetVectorModel())
+        EXPECT_EQ(d, 0);
+}
+
+TEST(DegenerateBET, PointsWithoutSpreadInRelativePressure) {
+    // The determinant of such a fit is rounding noise for some counts (six points at 0.1 came
+    // out with area 65.5 m²/g and C 17) and exactly 0 for others; whatever the count, the
+    // pressure and the quantities, there is no line.
+    for (double P : {0.1, 0.05, 0.2, 0.3, 0.35}) {
+        for (size_t n = 2; n <= 12; ++n) {
+            for (bool fRising : {false, true}) {
+                SCOPED_TRACE(std::to_string(n) + " points at " + std::to_string(P) +
+                             (fRising ? ", quantities 10, 11, ..." : ", quantity 10"));
+                VD vdQ(n);
+                for (size_t i = 0; i < n; ++i)
+                    vdQ[i] = fRising ? 10.0 + static_cast<double>(i) : 10.0;
+                const CCalcBET c(BETInput(VD(n, P), vdQ));
+                ExpectNoBETResult(c, ceBETErr_Yintzero);
+                for (double d : {c.GetSlope(), c.GetSlopeErr(), c.GetYIntercept(), c.GetYInterceptErr(),
+                                 c.GetCorrCoef()})
+                    EXPECT_EQ(d, 0);
+            }
+        }
+    }
+}
+
+// A negative area or monolayer quantity is no result for the host. The state stays one the report
+// pages show, so that they print it with their negative-area and low-C warnings.
+TEST(DegenerateBET, NegativeAreaOrMonolayer) {
+    const VD vdP = {0.05, 0.1, 0.15, 0.2, 0.25, 0.3};
+    VD vdQ, vdNegQ;
+    for (double P : vdP) {
+        vdQ.push_back(OnBETLine(P));
+        vdNegQ.push_back(-OnBETLine(P));
+    }
+    // /usr/bin/python3: 0.162 × 6.02214129e23 / (0.0505 × 2.2414e22), and the same with -1 for 0.162.
+    const double dArea = 86.18966831904036, dAreaCSA1 = -532.0349896237058;
+    struct SCase {
+        const char *cszName;
+        CCalcBET::SInput sInput;
+        bool fOK;
+        double dArea, dC, dVM;
+    } const aCases[] = {
+        {"the points on the line", BETInput(vdP, vdQ), true, dArea, 101, 1 / 0.0505},
+        {"cross-section -1 nm²", BETInput(vdP, vdQ, -1), false, dAreaCSA1, 101, 1 / 0.0505},
+        {"negative quantities", BETInput(vdP, vdNegQ), false, -dArea, 101, -1 / 0.0505},
+        {"negative quantities and cross-section: a positive area", BETInput(vdP, vdNegQ, -0.162), false,
+         dArea, 101, -1 / 0.0505},
+    };
+    for (const SCase &t : aCases) {
+        SCOPED_TRACE(t.cszName);
+        const CCalcBET c(t.sInput);
+        EXPECT_EQ(c.DataOK(), t.fOK);
+        EXPECT_FALSE(c.DataWarning());
+        EXPECT_EQ(c.GetErrorState(), t.fOK ? CErrorState() : CErrorState::Debug(ceBETErr_Negative));
+        EXPECT_TRUE(c.GetErrorState().IsOK());
+        EXPECT_NEAR(c.GetSurfaceArea(), t.dArea, 1e-9 * std::fabs(t.dArea));
+        EXPECT_NEAR(c.GetC(), t.dC, 1e-9 * t.dC);
+        EXPECT_NEAR(c.GetVM(), t.dVM, 1e-9 * std::fabs(t.dVM));
+    }
+}
+
+} // namespace
