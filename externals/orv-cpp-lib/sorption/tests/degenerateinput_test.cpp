@@ -108,4 +108,85 @@ TEST(DegenerateBET, NegativeAreaOrMonolayer) {
     }
 }
 
+// t-plot: settings that are no finite number, a factor that makes the areas infinite, and points
+// at one thickness.
+
+using NTPlotInput::cvdPress;
+
+void ExpectNoTPlotResult(const CCalcTPlot &c, CCalcTPlot::EResult eResult) {
+    EXPECT_EQ(c.GetErrorState(), eResult);
+    EXPECT_FALSE(c.OK());
+    EXPECT_FALSE(c.MicroPoreAreaOK());
+    for (double d : {c.GetMicroPoreVol(), c.GetMicroPoreVolErr(), c.GetMicroPoreArea(), c.GetExtSurfArea(),
+                     c.GetAreaErr()})
+        EXPECT_EQ(d, 0);
+}
+
+TEST(DegenerateTPlot, SettingsThatGiveNoFiniteResult) {
+    const CHarkinsThickness cCurve;
+    struct SCase {
+        const char *cszName;
+        std::function<void(CCalcTPlot::SInput &)> fnEdit;
+        CCalcTPlot::EResult eResult;
+    } const aCases[] = {
+        {"the settings of the example", [](CCalcTPlot::SInput &) {}, CCalcTPlot::ceSuccess},
+        {"total area 0", [](CCalcTPlot::SInput &s) { s.dTotalSurfaceArea = 0; },
+         CCalcTPlot::ceWarnSurfaceAreaZeroOrNegative},
+        {"density factor NaN", [](CCalcTPlot::SInput &s) { s.DCF = cdNaN; }, CCalcTPlot::ceErrNotFinite},
+        {"density factor infinite", [](CCalcTPlot::SInput &s) { s.DCF = cdInf; }, CCalcTPlot::ceErrNotFinite},
+        {"total area NaN", [](CCalcTPlot::SInput &s) { s.dTotalSurfaceArea = cdNaN; },
+         CCalcTPlot::ceErrNotFinite},
+        {"total area infinite", [](CCalcTPlot::SInput &s) { s.dTotalSurfaceArea = cdInf; },
+         CCalcTPlot::ceErrNotFinite},
+        {"total area -infinite", [](CCalcTPlot::SInput &s) { s.dTotalSurfaceArea = -cdInf; },
+         CCalcTPlot::ceErrNotFinite},
+        {"correction factor NaN", [](CCalcTPlot::SInput &s) { s.dSACorrectionFactor = cdNaN; },
+         CCalcTPlot::ceErrNotFinite},
+        {"correction factor infinite: external area 0",
+         [](CCalcTPlot::SInput &s) { s.dSACorrectionFactor = cdInf; }, CCalcTPlot::ceErrNotFinite},
+        {"correction factor 1e-320: infinite areas",
+         [](CCalcTPlot::SInput &s) { s.dSACorrectionFactor = 1e-320; }, CCalcTPlot::ceErrNotFinite},
+        {"correction factor 0", [](CCalcTPlot::SInput &s) { s.dSACorrectionFactor = 0; },
+         CCalcTPlot::ceErrSACorrectionFactorZero},
+    };
+    for (const SCase &t : aCases) {
+        SCOPED_TRACE(t.cszName);
+        CCalcTPlot::SInput sIn = NTPlotInput::OnTheLine(&cCurve);
+        t.fnEdit(sIn);
+        const CCalcTPlot c(sIn);
+        ASSERT_EQ(c.GetErrorState(), t.eResult);
+        // The line Q = 2 + 2 t stands in every case.
+        EXPECT_NEAR(c.GetFitSlope(), 2, 1e-12);
+        EXPECT_NEAR(c.GetFitYIntercept(), 2, 1e-12);
+        if (t.eResult == CCalcTPlot::ceSuccess) {
+            EXPECT_NEAR(c.GetMicroPoreVol(), 0.003, 1e-15);
+            EXPECT_NEAR(c.GetExtSurfArea(), 30, 1e-10);
+            EXPECT_NEAR(c.GetMicroPoreArea(), 70, 1e-10);
+        } else if (t.eResult == CCalcTPlot::ceErrNotFinite) {
+            ExpectNoTPlotResult(c, t.eResult);
+        }
+    }
+}
+
+TEST(DegenerateTPlot, PointsAtOneThickness) {
+    const CHarkinsThickness cCurve;
+    for (double P : {cvdPress[1], cvdPress[2], cvdPress[3]}) {
+        for (size_t n = 2; n <= 8; ++n) {
+            for (bool fRising : {false, true}) {
+                SCOPED_TRACE(std::to_string(n) + " points at " + std::to_string(P) +
+                             (fRising ? ", quantities 10, 11, ..." : ", quantity 10"));
+                VD vdQ(n);
+                for (size_t i = 0; i < n; ++i)
+                    vdQ[i] = fRising ? 10.0 + static_cast<double>(i) : 10.0;
+                const CCalcTPlot c(NTPlotInput::Input(&cCurve, VD(n, P), vdQ));
+                ExpectNoTPlotResult(c, CCalcTPlot::ceErrToFewFit);
+                for (double d : {c.GetFitSlope(), c.GetFitSlopeErr(), c.GetFitYIntercept(),
+                                 c.GetFitYInterceptErr(), c.GetCorrCoef()})
+                    EXPECT_EQ(d, 0);
+                EXPECT_EQ(c.GetThickness().size(), n);
+            }
+        }
+    }
+}
+
 } // namespace
