@@ -189,4 +189,54 @@ TEST(DegenerateTPlot, PointsAtOneThickness) {
     }
 }
 
+// BJH: a Broekhoff-de Boer curve that reports itself usable but has no value (-1) anywhere.
+
+TEST(DegenerateBJH, ThicknessCurveWithoutValue) {
+    using namespace NBJHTest;
+    VD vdP, vdQ;
+    KnownPoresDesorption(vdP, vdQ);
+    ASSERT_FALSE(vdP.empty());
+
+    const CBroekhoffDeBoerThickness cSound;
+    CBroekhoffDeBoerThickness cPositiveNumerator, cNaNNumerator, cNaNMultiplier, cNaNExponent;
+    cPositiveNumerator.GetNumerator() = 1;
+    cNaNNumerator.GetNumerator() = cdNaN;
+    cNaNMultiplier.GetMultiplier() = cdNaN;
+    cNaNExponent.GetExponent() = cdNaN;
+    struct SCase {
+        const char *cszName;
+        const CThicknessFunction *pCurve;
+        CCalcBJH::EResult eResult;
+    } const aCases[] = {
+        {"the curve's defaults", &cSound, CCalcBJH::ceSuccess},
+        {"numerator +1", &cPositiveNumerator, CCalcBJH::ceNoThicknessFunction},
+        {"numerator NaN", &cNaNNumerator, CCalcBJH::ceNoThicknessFunction},
+        {"multiplier NaN", &cNaNMultiplier, CCalcBJH::ceNoThicknessFunction},
+        {"exponent NaN", &cNaNExponent, CCalcBJH::ceNoThicknessFunction},
+    };
+    for (const SCase &t : aCases) {
+        SCOPED_TRACE(t.cszName);
+        ASSERT_TRUE(t.pCurve->OK());
+        if (t.eResult != CCalcBJH::ceSuccess) {
+            for (double P : {0.0, 1e-10, 0.2, 0.5, 0.9998})
+                ASSERT_EQ(t.pCurve->EvalAt(P), -1) << P;
+        }
+        for (EMethod e : {ceStandard, ceKrukJaroniec, ceFaas, ceDollimoreHeal}) {
+            SCOPED_TRACE(MethodName(e));
+            const CCalcBJH c(Input(t.pCurve, e, vdP, vdQ));
+            ASSERT_EQ(c.ErrorCode(), t.eResult);
+            if (t.eResult == CCalcBJH::ceSuccess) {
+                EXPECT_TRUE(ColumnsFinite(c));
+                EXPECT_GT(c.GetTotalPoreVolume(), 0);
+                continue;
+            }
+            EXPECT_FALSE(c.OK());
+            EXPECT_EQ(c.GetTotalPoreVolume(), -1);
+            EXPECT_EQ(c.GetTotalSurfaceArea(), -1);
+            EXPECT_EQ(c.GetNumReportedIntervals(), 0);
+            EXPECT_TRUE(c.GetColumnData(ceBJHColIncrementalPoreVolume, false, true, false).empty());
+        }
+    }
+}
+
 } // namespace
