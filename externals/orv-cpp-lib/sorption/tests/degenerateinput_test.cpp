@@ -239,4 +239,24 @@ TEST(DegenerateBJH, ThicknessCurveWithoutValue) {
     }
 }
 
+// Gas tables: a search hint past the grid, as a host passing npos for "no hint", is no hint.
+
+TEST(DegenerateGasTable, FindLowerIndexIgnoresHintsOutsideTheGrid) {
+    const CNumVector<double> v(VD{100, 200, 300, 400, 500}); // 40 bytes
+    const size_t uiMax = std::numeric_limits<size_t>::max();
+    for (double dTarget : {-1e300, 50.0, 100.0, 150.0, 250.0, 300.0, 499.0, 500.0, 600.0, 1e300}) {
+        const size_t uiFromStart = CGasCompressibilityTable::FindLowerIndex(dTarget, v, 0);
+        EXPECT_LE(uiFromStart, 3u);
+        // Hint 3 starts in the last interval; from 4 on there is none to start in.
+        for (size_t uiHint : {size_t(4), size_t(5), size_t(100), uiMax / 2, uiMax - 2, uiMax - 1, uiMax})
+            EXPECT_EQ(CGasCompressibilityTable::FindLowerIndex(dTarget, v, uiHint), uiFromStart)
+                << "target " << dTarget << ", hint " << uiHint;
+    }
+    // Fewer than two values hold no interval, whatever the hint.
+    for (size_t uiHint : {size_t(0), uiMax - 1, uiMax}) {
+        EXPECT_EQ(CGasCompressibilityTable::FindLowerIndex(150, CNumVector<double>(VD{100}), uiHint), 0u);
+        EXPECT_EQ(CGasCompressibilityTable::FindLowerIndex(150, CNumVector<double>(), uiHint), 0u);
+    }
+}
+
 } // namespace
