@@ -68,6 +68,11 @@ bool CCalcBET::DoLineFit() {
     CNumLineFit cFit(CNumLineFit::ceGeneral);
     for (size_t i = 0; i < m_vdPress.size(); ++i)
         cFit.AddPoint(m_vdPress[i], m_vdTransform[i]);
+    // Points at one relative pressure carry no line, whatever their number: no fit at all.
+    if (!SpreadsAlongX(cFit)) {
+        m_cErrState.SetErrorState(CErrorState::ceErrError, ceBETErr_Yintzero);
+        return false;
+    }
     const bool fScatter = ScaleVariancesByScatter(cFit);
     m_dSlope = cFit.Slope();
     m_dSlopeErr = fScatter ? std::sqrt(cFit.VarSlope()) : 0;
@@ -97,6 +102,12 @@ bool CCalcBET::DoLineFit() {
         m_dSurfaceArea * std::sqrt(m_dSlopeErr * m_dSlopeErr + m_dYInterceptErr * m_dYInterceptErr) / S;
     m_dC = dC;
     m_dVM = dVM;
+    // A negative cross-section or negative quantities give no surface area for the host; the
+    // numbers stay for the report pages, which show them with their negative-area warning.
+    if (dArea < 0 || dVM < 0) {
+        m_cErrState.SetErrorState(CErrorState::ceErrDebug, ceBETErr_Negative);
+        return false;
+    }
     return true;
 }
 

@@ -16,10 +16,11 @@
 // The codes of a CCalcBET state.
 enum EBETError : uint16_t {
     ceBETErr_toofew = 0,          // fewer than two fit-range points
-    ceBETErr_Yintzero = 1,        // the fitted intercept is exactly 0
+    ceBETErr_Yintzero = 1,        // no line: the fit-range points share one P/P0, or the intercept is 0
     ceBETWarn_RelPressEqual1 = 2, // a taking-part point at P/P0 >= 1 was left out (debug severity)
     ceBETErr_SumZero = 3,         // slope + intercept is exactly 0
     ceBETErr_NotFinite = 4,       // the surface area, C or the monolayer quantity is no finite number
+    ceBETErr_Negative = 5,        // the surface area or the monolayer quantity is negative (debug severity)
 };
 
 class CCalcBET {
@@ -62,10 +63,13 @@ public:
     double GetVM() const { return m_dVM; }
     double GetCrossSection() const { return m_cdCrossSection; }
 
+    // The report pages show a result whose state IsOK(), a negative one with its warnings.
     const CErrorState &GetErrorState() const { return m_cErrState; }
-    bool DataOK() const { return m_cErrState.IsOK(); }
+    // A surface area the host may use: no error, and neither the area nor the monolayer quantity
+    // negative.
+    bool DataOK() const { return m_cErrState.IsOK() && m_cErrState.Code() != ceBETErr_Negative; }
     // OK, but with a warning to show (a point at P/P0 >= 1 left out).
-    bool DataWarning() const { return m_cErrState.IsOK() && m_cErrState != CErrorState(); }
+    bool DataWarning() const { return DataOK() && m_cErrState != CErrorState(); }
     uint16_t ErrorCode() const { return m_cErrState.Code(); }
 
     // y = P / ((1 - P) Q); a divisor below 1e-30 in size is taken as +1e-30.

@@ -14,6 +14,8 @@ constexpr double cdExponentLimit = 11.51292;
 constexpr double cdNoRelPress = 99999.0;
 constexpr double cdSquareAngstromsToCm2 = 1e-16;
 constexpr double cdAngstromsToCm = 1e-8;
+// What a thickness curve answers where it has no value.
+constexpr double cdNoThickness = -1;
 
 // n / d, or 0 where d is 0 or the quotient is not finite: such a step contributes nothing.
 double Quotient(double n, double d) {
@@ -58,8 +60,9 @@ void CCalcBJH::Calculate(const std::vector<double> &cvdPress, const std::vector<
     }
     if (!PrepIsotherm(cvdPress, cvdQuantAds))
         return;
-    if (!ThicknessesFinite()) {
-        m_eResult = ceErrBadInput;
+    const EResult eThicknesses = CheckThicknesses();
+    if (eThicknesses != ceSuccess) {
+        m_eResult = eThicknesses;
         return;
     }
     const size_t N = m_vdPress.size();
@@ -124,8 +127,17 @@ void CCalcBJH::PrepDesPoints() {
     m_vdQuantAds.resize(uiKept);
 }
 
-bool CCalcBJH::ThicknessesFinite() const {
-    return std::all_of(m_vdPress.begin(), m_vdPress.end(), [this](double p) { return std::isfinite(T(p)); });
+// A curve with a value at none of the points answers no more than one without rows. A curve that
+// lacks a value at some points only (a user table not covering the branch) gives a film of -1 there.
+CCalcBJH::EResult CCalcBJH::CheckThicknesses() const {
+    bool fAnyValue = false;
+    for (double p : m_vdPress) {
+        const double t = T(p);
+        if (!std::isfinite(t))
+            return ceErrBadInput;
+        fAnyValue = fAnyValue || t != cdNoThickness;
+    }
+    return fAnyValue ? ceSuccess : ceNoThicknessFunction;
 }
 
 double CCalcBJH::LimitRelPress(double p) {

@@ -44,7 +44,7 @@ public:
         ceErrFewerThanTwoPointsMeetCriterion = 2,
         ceNoDiamIntervals = 3,
         cePoreDimRangeTooNarrow = 4,
-        ceNoThicknessFunction = 5,
+        ceNoThicknessFunction = 5, // no curve, one that cannot answer, or one with no value at any point
         ceNoAPF = 6,
         ceNoDCF = 7,
         ceUninitialized = 8,
@@ -155,7 +155,9 @@ private:
     bool PrepIsotherm(const std::vector<double> &cvdPress, const std::vector<double> &cvdQuantAds);
     void InvertAdsPoints();
     void PrepDesPoints();
-    bool ThicknessesFinite() const;
+    // ceSuccess when the curve has a finite thickness at every prepared point and a value (not
+    // -1) at one of them at least; else the refusal.
+    EResult CheckThicknesses() const;
     size_t DollimoreHeal();
     size_t StandardBJH();
     size_t FaasBJH();

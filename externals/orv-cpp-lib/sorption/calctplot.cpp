@@ -46,36 +46,61 @@ void CCalcTPlot::Calculate() {
             vdQ.push_back(m_vdQuantAds[i]);
         }
     }
-    if (vdT.size() < 2) {
+    if (vdT.size() < 2 || !FitLine(vdT, vdQ)) {
         m_eResult = ceErrToFewFit;
         return;
     }
-    FitLine(vdT, vdQ);
     DeriveValues();
 }
 
-void CCalcTPlot::FitLine(const std::vector<double> &vdT, const std::vector<double> &vdQ) {
+bool CCalcTPlot::FitLine(const std::vector<double> &vdT, const std::vector<double> &vdQ) {
     CNumLineFit cFit(CNumLineFit::ceGeneral);
     for (size_t i = 0; i < vdT.size(); ++i)
         cFit.AddPoint(vdT[i], vdQ[i]);
+    // Points at one thickness are no more a line than a single point.
+    if (!SpreadsAlongX(cFit))
+        return false;
     const bool fScatter = ScaleVariancesByScatter(cFit);
     m_dSlope = cFit.Slope();
     m_dSlopeErr = fScatter ? std::sqrt(cFit.VarSlope()) : 0;
     m_dYIntercept = cFit.YIntercept();
     m_dYInterceptErr = fScatter ? std::sqrt(cFit.VarYIntercept()) : 0;
     m_dCorrCoef = cFit.Correlation();
+    return true;
 }
 
 void CCalcTPlot::DeriveValues() {
-    m_dMicrPoreVol = m_dYIntercept * m_cdDCF;
-    m_dMicrPoreVolErr = m_dYInterceptErr * m_cdDCF;
+    // A setting that is no number gives no result, nor does a factor so small that the areas
+    // overflow.
+    if (!std::isfinite(m_cdDCF) || !std::isfinite(m_cdSACorrectionFactor) ||
+        !std::isfinite(m_cdTotSurfArea)) {
+        m_eResult = ceErrNotFinite;
+        return;
+    }
+    const double dMicrPoreVol = m_dYIntercept * m_cdDCF;
+    const double dMicrPoreVolErr = m_dYInterceptErr * m_cdDCF;
     if (m_cdSACorrectionFactor == 0) {
+        m_dMicrPoreVol = dMicrPoreVol;
+        m_dMicrPoreVolErr = dMicrPoreVolErr;
         m_eResult = ceErrSACorrectionFactorZero;
         return;
     }
-    m_dExtSurfArea = m_cdDCF * m_dSlope * cdAngstromsPerMetre / (m_cdSACorrectionFactor * cdCm3PerM3);
-    m_dAreasErr = m_cdDCF * m_dSlopeErr * cdAngstromsPerMetre / (m_cdSACorrectionFactor * cdCm3PerM3);
-    m_dMicrPoreArea = m_cdTotSurfArea - m_dExtSurfArea;
+    const double dExtSurfArea =
+        m_cdDCF * m_dSlope * cdAngstromsPerMetre / (m_cdSACorrectionFactor * cdCm3PerM3);
+    const double dAreasErr =
+        m_cdDCF * m_dSlopeErr * cdAngstromsPerMetre / (m_cdSACorrectionFactor * cdCm3PerM3);
+    const double dMicrPoreArea = m_cdTotSurfArea - dExtSurfArea;
+    for (double d : {dMicrPoreVol, dMicrPoreVolErr, dExtSurfArea, dAreasErr, dMicrPoreArea}) {
+        if (!std::isfinite(d)) {
+            m_eResult = ceErrNotFinite;
+            return;
+        }
+    }
+    m_dMicrPoreVol = dMicrPoreVol;
+    m_dMicrPoreVolErr = dMicrPoreVolErr;
+    m_dExtSurfArea = dExtSurfArea;
+    m_dAreasErr = dAreasErr;
+    m_dMicrPoreArea = dMicrPoreArea;
     m_eResult = m_cdTotSurfArea <= 0 ? ceWarnSurfaceAreaZeroOrNegative : ceSuccess;
 }
 

@@ -22,10 +22,13 @@ public:
         ceWarnSurfaceAreaZeroOrNegative = 1,
         ceErrNotInitialized = 2,
         ceErrToFew = 3,
-        ceErrToFewFit = 4,
+        ceErrToFewFit = 4, // fewer than two points in the range, or all of them at one thickness
         ceErrNoThicknessFunction = 5,
         // The fit and the micropore volume stand; the areas, which the factor divides, stay 0.
         ceErrSACorrectionFactorZero = 6,
+        // A setting (density factor, total area, correction factor) or a derived value is no
+        // finite number: the fit stands, the derived values stay 0.
+        ceErrNotFinite = 7,
     };
 
     struct SInput {
@@ -81,7 +84,8 @@ public:
 
 private:
     void Calculate();
-    void FitLine(const std::vector<double> &vdT, const std::vector<double> &vdQ);
+    // False when the points do not spread along the thickness: no line to fit.
+    bool FitLine(const std::vector<double> &vdT, const std::vector<double> &vdQ);
     void DeriveValues();
 
     double m_dSlope = 0;

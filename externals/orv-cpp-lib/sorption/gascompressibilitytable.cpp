@@ -112,7 +112,9 @@ size_t CGasCompressibilityTable::FindLowerIndex(double dTarget, const CNumVector
     const size_t n = adValues.Dim();
     if (n < 2)
         return 0;
-    size_t i = iStartIndex != 0 && iStartIndex + 2 <= n ? iStartIndex : 0;
+    // A hint past the last interval (npos from a host that has none) is no hint; compared
+    // without adding to it, so that it cannot wrap.
+    size_t i = iStartIndex <= n - 2 ? iStartIndex : 0;
     while (i > 0 && adValues[i] > dTarget)
         --i;
     while (i + 2 < n && adValues[i + 1] < dTarget)

@@ -115,7 +115,8 @@ public:
     double GetTemperatureRange(double dT, size_t uiNTemperatures, size_t uiNTemperaturesBelow,
                                size_t *puiStartIndex, size_t *puiNTemperatures) const;
     // The lower index i of the interval (v[i], v[i+1]) that holds dTarget in an ascending v,
-    // walking from iStartIndex; the first or last interval outside; 0 for fewer than 2 values.
+    // walking from iStartIndex (from 0 when the hint lies past the last interval, SIZE_MAX
+    // included); the first or last interval outside; 0 for fewer than 2 values.
     static size_t FindLowerIndex(double dTarget, const CNumVector<double> &adValues, size_t iStartIndex);
 
     int GetNumberOfAtoms() const override { return m_iNumberOfAtoms; }
