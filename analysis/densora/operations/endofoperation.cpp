@@ -58,11 +58,14 @@ bool CEndOfOperationPosts::UntilRetry(CTimeInterval &rWait) const {
 }
 
 void CEndOfOperationPosts::TryKept() {
-    m_sinceTry.Reset();
     while (!m_deKept.empty()) {
         const SPost &c = m_deKept.front();
-        if (!NRestAPI::RestAPIAttempt(c.szUrl.c_str(), c.szBody.data(), c.szBody.size()))
+        // A try may last the whole post limit (a web application that takes the connection and
+        // never answers): the next is due a whole limit after this one ended.
+        if (!NRestAPI::RestAPIAttempt(c.szUrl.c_str(), c.szBody.data(), c.szBody.size())) {
+            m_sinceTry.Reset();
             return;
+        }
         WriteSyslogNotice(("Post to " + c.szUrl + " delivered late: " + c.szBody).c_str());
         m_deKept.pop_front();
     }

@@ -20,7 +20,7 @@ public:
     // operations go first, so that the web application learns them in order.
     void Post(EOperation eOperation, uint32_t uiOperID, const char *cszState);
     // Tries the kept posts again, oldest first, once a post's time limit has passed since the last
-    // try; stops at the first that is still not delivered.
+    // try ended; stops at the first that is still not delivered.
     void RetryDue();
     // The time until RetryDue has a post to try; false when nothing is kept. A process at rest
     // sleeps no longer than this.
