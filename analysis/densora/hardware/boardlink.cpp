@@ -3,6 +3,7 @@
 #include "base/orvsyslog.h"
 #include "base/oserror.h"
 #include "base/timetimer.h"
+#include "linux/queueprocess.h"
 
 #include <cerrno>
 #include <cstring>
@@ -67,14 +68,15 @@ bool CBoardLink::ReadSerial(void *pData, size_t uiSize) {
         const CTimeInterval elapsed = timer.Elapsed();
         if (elapsed >= cReadTimeout)
             return false;
-        pollfd asPoll[2] = {{m_fd.Get(), POLLIN, 0}, {m_fdAlso, POLLIN, 0}};
+        pollfd asPoll[2] = {{m_fd.Get(), POLLIN, 0},
+                            {m_pReadAhead != nullptr ? m_pReadAhead->ReadAheadID() : -1, POLLIN, 0}};
         const int iReady = poll(asPoll, 2, static_cast<int>((cReadTimeout - elapsed).MilliSeconds()));
         if (iReady == 0 || (iReady < 0 && errno != EINTR))
             return false;
         if (iReady < 0)
             continue; // a signal: wait again for what is left of the second
         if ((asPoll[1].revents & POLLIN) != 0)
-            m_fcnAlso();
+            m_pReadAhead->ReadAhead();
         // Hung up: the device has gone.
         if ((asPoll[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             m_fGone = true;

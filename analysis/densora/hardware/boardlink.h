@@ -13,9 +13,10 @@
 #include "hardware/boardprotocol.h"
 #include "hardware/channelspacing.h"
 
-#include <functional>
 #include <string>
 #include <utility>
+
+class CQueueProcess;
 
 class CBoardLink {
 public:
@@ -35,12 +36,9 @@ public:
     bool IsOpen() const { return m_fd.IsOpen(); }
     // The device has gone since it was opened: nothing will come through the line any more.
     bool HasGone() const { return m_fGone; }
-    // While it waits for an answer, the link also wakes when fd is readable and calls fcn: the
-    // interface process takes its requests meanwhile, so that no sender waits for the board.
-    void AlsoServeWhileWaiting(int fd, std::function<void()> fcn) {
-        m_fdAlso = fd;
-        m_fcnAlso = std::move(fcn);
-    }
+    // While it waits for an answer, the link also reads the queue's requests ahead, so that no
+    // sender waits for the board; while the queue's list is full it waits for the board alone.
+    void AlsoReadAheadWhileWaiting(CQueueProcess &rQueue) { m_pReadAhead = &rQueue; }
 
     void WaitRemainderIfNotFirst(EChannel eChannel) { m_spacing.WaitRemainderIfNotFirst(eChannel); }
 
@@ -64,7 +62,6 @@ private:
 
     CFileDesc m_fd;
     bool m_fGone = false;
-    int m_fdAlso = -1;
-    std::function<void()> m_fcnAlso;
+    CQueueProcess *m_pReadAhead = nullptr;
     CChannelSpacing m_spacing;
 };

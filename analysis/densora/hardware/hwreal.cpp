@@ -86,7 +86,7 @@ void CHWReal::SetFlowThresholdToAdjust() { m_process.Send<NHWRealRequest::TSetFl
 void CHWReal::DoRunProcess() {
     // Questions and messages posted from this process are answered in its own event loop.
     CLogUIPython::SetEventWait(m_process.Wait());
-    m_link.AlsoServeWhileWaiting(m_process.RequestReadID(), [this] { m_process.ReadAhead(); });
+    m_link.AlsoReadAheadWhileWaiting(m_process);
     InitSerialPort();
     for (;;) {
         ServeRequests(cPollWait);

@@ -3,14 +3,20 @@
 #include "hardware/boardprotocol.h"
 #include "hwtestsupport.h"
 #include "linux/loguipython.h"
+#include "linux/queueprocess.h"
+#include "linux/requestpipe.h"
 #include "log-query/logquery.h"
 #include "reportpipe.h"
 #include "temppaths.h"
 #include "testsupport.h"
 
+#include <chrono>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -73,6 +79,25 @@ protected:
     CHWReal hw;
     std::unique_ptr<NTest::CChildGuard> pGuard; // ends the interface process before hw goes
 };
+
+// A backlog far longer than its own test of the order: each valve command takes its 30 ms on the
+// line once the board answers.
+class SlowHWRealProcess : public HWRealProcess {};
+
+// The processor time the process pid has used so far, in seconds.
+double CPUSeconds(pid_t pid) {
+    clockid_t clk;
+    timespec s{};
+    if (clock_getcpuclockid(pid, &clk) != 0 || clock_gettime(clk, &s) != 0)
+        return -1.0;
+    return static_cast<double>(s.tv_sec) + 1e-9 * static_cast<double>(s.tv_nsec);
+}
+
+// The bytes waiting in a pipe.
+int PipeBytes(int fd) {
+    int iBytes = -1;
+    return ioctl(fd, FIONREAD, &iBytes) == 0 ? iBytes : -1;
+}
 
 } // namespace
 
@@ -312,4 +337,73 @@ TEST_F(HWRealProcess, AnUnpluggedBoardIsFoundAgainWithoutARestartAndToldOnceEach
     EXPECT_TRUE(pGuard->IsRunning());
     EXPECT_EQ(hw.GetProcess().PID(), pid);
     EXPECT_FALSE(hw.GetState().fIsHardwareFatalError);
+}
+
+// More requests than the read-ahead list takes, sent while the board is silent: the rest wait in
+// the pipe, and the wait for the board's answers does not wake for them again and again. Once the
+// board answers, every request goes out, in the order sent.
+TEST_F(SlowHWRealProcess, AFullBacklogLetsTheWaitForASilentBoardSleepAndLosesNoRequest) {
+    Start();
+    ASSERT_TRUE(WaitForFirstPoll());
+    board.Command("silent on");
+    ASSERT_EQ(NTest::WaitForLogEntries(web, 2, 15000).size(), 2u);
+    const size_t n = board.Frames("rx").size();
+
+    // Valve states running through all 64 masks: no two requests in a row alike.
+    constexpr size_t cuiRequests = CQueueProcess::cuiReadAheadMax + 76;
+    constexpr size_t cuiRequestBytes = CRequestPipe::cuiHeaderSize + 2 * ceValveNum;
+    std::vector<uint8_t> vubSent;
+    for (size_t i = 0; i < cuiRequests; ++i) {
+        TValveStates af = {};
+        for (int v = 0; v < ceValveNum; ++v)
+            af[v] = ((i >> v) & 1u) != 0;
+        vubSent.push_back(NBoardProtocol::ValveMask(af));
+    }
+    const NTest::SChildResult r = NTest::RunInChild(
+        [&] {
+            for (uint8_t ub : vubSent)
+                hw.SetValves(NBoardProtocol::ValvesFromMask(ub));
+        },
+        20000);
+    ASSERT_TRUE(r.fExited) << "a sender was held up by the silent board";
+    // The list has taken what it can; the rest (but the one or two being served) waits.
+    const int fdPipe = hw.GetProcess().RequestReadID();
+    for (int i = 0; i < 1000 && PipeBytes(fdPipe) > static_cast<int>(76 * cuiRequestBytes); ++i)
+        usleep(10 * 1000);
+    ASSERT_GT(PipeBytes(fdPipe), 0);
+    ASSERT_LE(PipeBytes(fdPipe), static_cast<int>(76 * cuiRequestBytes));
+
+    // A poll of the silent board goes on meanwhile: five tries of a second each.
+    const pid_t pid = hw.GetProcess().PID();
+    const double dCPUBefore = CPUSeconds(pid);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double dCPU = CPUSeconds(pid) - dCPUBefore;
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_GE(dCPUBefore, 0.0);
+    EXPECT_LT(dCPU, 0.3) << "processor time of the interface process in " << dSeconds
+                         << " s of waiting for a silent board";
+    EXPECT_GT(PipeBytes(fdPipe), 0) << "the backlog was still waiting";
+
+    // A command that the silent board heard five times is one request; any retry shows twice.
+    board.Command("silent off");
+    std::vector<uint8_t> vubHeard;
+    for (int i = 0; i < 2400 && vubHeard.size() < cuiRequests; ++i) {
+        if (i > 0)
+            usleep(100 * 1000);
+        vubHeard.clear();
+        const std::vector<NTest::SBoardFrame> vs = board.Frames("rx");
+        for (size_t j = n; j < vs.size(); ++j) {
+            if (static_cast<uint8_t>(vs[j].szBytes[1]) != NBoardProtocol::ceSetValves)
+                continue;
+            const auto ub = static_cast<uint8_t>(vs[j].szBytes[2]);
+            if (vubHeard.empty() || vubHeard.back() != ub)
+                vubHeard.push_back(ub);
+        }
+    }
+    ASSERT_EQ(vubHeard.size(), vubSent.size());
+    size_t uiFirstApart = 0;
+    while (uiFirstApart < vubSent.size() && vubHeard[uiFirstApart] == vubSent[uiFirstApart])
+        ++uiFirstApart;
+    EXPECT_EQ(uiFirstApart, vubSent.size()) << "the board heard the requests out of order from there on";
 }

@@ -2,11 +2,11 @@
 
 #include "base/bytestreambuf.h"
 #include "base/orvsyslog.h"
+#include "base/oserror.h"
 #include "base/timedate.h"
 #include "base/timetimer.h"
 #include "base/unitselection.h"
 #include "linux/eventwait.h"
-#include "base/oserror.h"
 #include "linux/translationlocale.h"
 
 #include <algorithm>
@@ -117,6 +117,10 @@ bool CQueueProcess::ServeReadAhead() {
     return true;
 }
 
+int CQueueProcess::ReadAheadID() const {
+    return ReadsAhead() && m_dqReadAhead.size() < cuiReadAheadMax ? m_pipe.ReadID() : -1;
+}
+
 void CQueueProcess::ReadAheadFor(CTimeInterval interval, int fdWake) {
     const CTimeTimer timer;
     for (;;) {
@@ -125,9 +129,7 @@ void CQueueProcess::ReadAheadFor(CTimeInterval interval, int fdWake) {
         if (elapsed >= interval)
             return;
         const CTimeInterval remaining = interval - elapsed;
-        // A full list takes nothing more: the pipe would only wake the wait again and again.
-        pollfd asPoll[2] = {{fdWake, POLLIN, 0},
-                            {ReadsAhead() && !m_fReadAheadFull ? m_pipe.ReadID() : -1, POLLIN, 0}};
+        pollfd asPoll[2] = {{fdWake, POLLIN, 0}, {ReadAheadID(), POLLIN, 0}};
         const uint32_t uiMs = CTimeTimer::RealWaitTime(remaining).MilliSeconds();
         const int iReady = RetryInterrupted(
             [&] { return poll(asPoll, 2, static_cast<int>(std::min<uint32_t>(uiMs, INT_MAX))); });

@@ -61,7 +61,11 @@ public:
     // Waits for the interval, or until fdWake (unless -1) is readable, reading ahead meanwhile;
     // serves nothing. For a process that is busy with something else for a while.
     void ReadAheadFor(CTimeInterval interval, int fdWake = -1);
-    // Readable when a request comes: whoever waits for something else wakes for it to read ahead.
+    // Whoever waits for something else wakes for this descriptor to read ahead: the request
+    // pipe, or -1 while the list is full (the waiting requests would only wake the wait again and
+    // again) and in a queue that does not read ahead.
+    int ReadAheadID() const;
+    // The read end of the request pipe: the requests not taken yet.
     int RequestReadID() const { return m_pipe.ReadID(); }
     void AddSubprocess(CQueueProcess *pProcess) { m_SubprocessVect.push_back(pProcess); }
     bool IsBlocking() const { return m_pipe.IsBlocking(); }

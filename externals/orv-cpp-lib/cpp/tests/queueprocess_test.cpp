@@ -404,3 +404,29 @@ TEST(QueueProcess, AProcessThatReadsAheadWhileItWaitsNeverHoldsUpItsSenders) {
             break;
     EXPECT_EQ(iNext, ciOthers) << "served in order, none lost";
 }
+
+// What a waiting process wakes for to read ahead: the pipe while the list has room, also for one
+// request only, and nothing while the list is full or the queue does not read ahead.
+TEST(QueueProcess, AWaitWakesToReadAheadOnlyWhileTheListHasRoom) {
+    CQueueProcess queue{nullptr, true};
+    int32_t iServed = -1;
+    queue.SetRequestMap({{3, [&](CDataArchive &rAr) { Serialize(rAr, iServed); }}});
+    EXPECT_EQ(queue.ReadAheadID(), -1) << "a queue that does not read ahead";
+    queue.SetLatestValueRequests({4});
+    EXPECT_EQ(queue.ReadAheadID(), queue.RequestReadID());
+
+    for (int32_t i = 0; i < static_cast<int32_t>(CQueueProcess::cuiReadAheadMax) + 2; ++i)
+        queue.SendReq(3, i);
+    queue.ReadAhead();
+    EXPECT_EQ(queue.ReadAheadID(), -1) << "a full list, two requests left in the pipe";
+    ASSERT_TRUE(queue.ServeReadAhead());
+    EXPECT_EQ(iServed, 0);
+    EXPECT_EQ(queue.ReadAheadID(), queue.RequestReadID()) << "room for one";
+    queue.ReadAhead();
+    EXPECT_EQ(queue.ReadAheadID(), -1);
+    for (int32_t i = 1; i < static_cast<int32_t>(CQueueProcess::cuiReadAheadMax) + 2; ++i)
+        if (!queue.ServeReadAhead() || iServed != i)
+            FAIL() << "request " << i << " served as " << iServed;
+    EXPECT_FALSE(queue.ServeReadAhead());
+    EXPECT_EQ(queue.ReadAheadID(), queue.RequestReadID());
+}
