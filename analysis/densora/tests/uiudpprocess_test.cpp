@@ -1,14 +1,17 @@
 // The user interface's request server on the hardware simulator, as the program builds it: after
 // the hardware and operation process objects, forked last, on a free port of 127.0.0.1. Datagrams
 // from a test peer reach the hardware and the operation status; values no check downstream can
-// handle are dropped; the queries answer the records' raw bytes.
+// handle are dropped; the queries answer the records' raw bytes, and a reply that comes after its
+// query gave up answers no later query.
 #include "operations/uiudpprocess.h"
 
 #include "children.h"
 #include "fakehwport.h"
 #include "hardwarerig.h"
 #include "hwtestsupport.h"
+#include "linux/udprequestresponse.h"
 #include "operations/operprocess.h"
+#include "operations/uirequestprotocol.h"
 #include "reportpipe.h"
 #include "stringtables.h"
 #include "udppeer.h"
@@ -16,12 +19,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace NOperation;
@@ -101,6 +107,8 @@ public:
     COperProcess &Oper() { return *m_pOper; }
     NTest::CHardwareRig &Rig() { return m_rig; }
     void SendRaw(const std::string &csz) { m_peer.SendTo(m_iPort, csz); }
+    int Port() const { return m_iPort; }
+    pid_t ServerPID() { return m_pServer->GetProcess().PID(); }
 
 private:
     NTest::SStringTables m_strings;
@@ -285,4 +293,58 @@ TEST(UIUDPProcessOnTheSimulator, WaitsOnALimitThatIsNoNumberAreDropped) {
     sTime.afPostValveState[ceVentValve] = 1;
     s.Send(13, Raw(sTime));
     EXPECT_TRUE(s.WaitFor([](const SHWState &c) { return NTest::ValveNames(c.afValveOpen) == "{vent}"; }));
+}
+
+namespace {
+
+// A query's answer as the client gives it: "timeout", or the record it is read as ("hardware
+// state", "status", "other").
+template <class R> std::string Answer(CUDPRequestResponse &r, int32_t iID, const std::string &cszIdleStatus) {
+    const auto [fOK, c] = r.SendReq<R>(iID);
+    if (!fOK)
+        return "timeout";
+    const std::string sz = Raw(c);
+    if (sz.substr(192, 8) == "DEMO VER")
+        return "hardware state";
+    return sz == cszIdleStatus ? "status" : "other";
+}
+
+} // namespace
+
+// The hardware state and the status are both 236 bytes. A query that gave up while the server was
+// stopped is answered by no later query: with the server going on while the next query waits,
+// that query gets its own record or nothing, and the one after it its own record.
+TEST(UIUDPProcessOnTheSimulator, AReplyAfterItsQueryGaveUpAnswersNoLaterQuery) {
+    CServerOnTheSimulator s;
+    CUDPRequestResponse client(s.Port(), "127.0.0.1");
+    const auto [fStatus, sIdle] = client.SendReq<SStatus>(NUIRequest::ceGetOperationStatus);
+    ASSERT_TRUE(fStatus);
+    const std::string szIdle = Raw(sIdle);
+    using FnQuery = std::string (*)(CUDPRequestResponse &, int32_t, const std::string &);
+    struct SQuery {
+        FnQuery fnAsk;
+        int32_t iID;
+        const char *cszRecord;
+    };
+    const SQuery cHW{&Answer<SHWState>, NUIRequest::ceGetHWState, "hardware state"};
+    const SQuery cStatus{&Answer<SStatus>, NUIRequest::ceGetOperationStatus, "status"};
+    const std::pair<SQuery, SQuery> acCases[] = {{cHW, cStatus}, {cStatus, cHW}};
+    for (const auto &[cFirst, cNext] : acCases) {
+        SCOPED_TRACE(std::string(cNext.cszRecord) + " after " + cFirst.cszRecord);
+        ASSERT_EQ(kill(s.ServerPID(), SIGSTOP), 0);
+        int iStatus = 0;
+        ASSERT_EQ(waitpid(s.ServerPID(), &iStatus, WUNTRACED), s.ServerPID());
+        ASSERT_TRUE(WIFSTOPPED(iStatus));
+        EXPECT_EQ(cFirst.fnAsk(client, cFirst.iID, szIdle), "timeout");
+        // The server goes on while the next query waits: it answers the first query, then this one.
+        std::thread resume([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            kill(s.ServerPID(), SIGCONT);
+        });
+        const std::string szNext = cNext.fnAsk(client, cNext.iID, szIdle);
+        resume.join();
+        EXPECT_TRUE(szNext == cNext.cszRecord || szNext == "timeout") << szNext;
+        EXPECT_EQ(cNext.fnAsk(client, cNext.iID, szIdle), cNext.cszRecord);
+        EXPECT_EQ(cFirst.fnAsk(client, cFirst.iID, szIdle), cFirst.cszRecord);
+    }
 }

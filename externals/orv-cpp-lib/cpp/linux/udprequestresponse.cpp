@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <poll.h>
 #include <sys/socket.h>
@@ -24,17 +25,42 @@ void PutLittleEndian32(std::string &rsz, uint32_t ui) {
 
 } // namespace
 
-CUDPRequestResponse::CUDPRequestResponse(int iPort, const char *szIP) : m_ciPort(iPort) {
-    m_iSockfd.Reset(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+CUDPRequestResponse::CUDPRequestResponse(int iPort, const char *szIP)
+    : m_ciPort(iPort), m_iSockfd(OpenSocket()) {
     if (!m_iSockfd.IsOpen()) {
         perror("socket creation failed");
         exit(1);
     }
-    timeval tv = {ciTimeoutMs / 1000, 0};
-    setsockopt(m_iSockfd.Get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     m_servaddr.sin_family = AF_INET;
     m_servaddr.sin_port = htons(static_cast<uint16_t>(m_ciPort));
     inet_pton(AF_INET, szIP, &m_servaddr.sin_addr);
+}
+
+CFileDesc CUDPRequestResponse::OpenSocket() {
+    CFileDesc fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!fd.IsOpen())
+        return fd;
+    timeval tv = {ciTimeoutMs / 1000, 0};
+    setsockopt(fd.Get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    // The port is taken now, while a socket this one replaces still holds its own.
+    sockaddr_in sAny{};
+    sAny.sin_family = AF_INET;
+    sAny.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (bind(fd.Get(), reinterpret_cast<const sockaddr *>(&sAny), sizeof sAny) != 0)
+        fd.Reset();
+    return fd;
+}
+
+void CUDPRequestResponse::RenewSocket() {
+    CFileDesc fdFresh = OpenSocket();
+    if (!fdFresh.IsOpen()) {
+        ReportOsError("socket", "a fresh UDP client socket");
+        return;
+    }
+    // One step that closes the old socket and its queue: a thread sending on this client
+    // meanwhile uses either socket, never a closed or reused descriptor number.
+    if (RetryInterrupted([&] { return dup3(fdFresh.Get(), m_iSockfd.Get(), O_CLOEXEC); }) < 0)
+        ReportOsError("dup3", "a fresh UDP client socket");
 }
 
 void CUDPRequestResponse::Send(int iID, const std::string &cszPayload) {
@@ -48,6 +74,15 @@ void CUDPRequestResponse::Send(int iID, const std::string &cszPayload) {
 void CUDPRequestResponse::Send(const void *pData, size_t uiLen) {
     sendto(m_iSockfd.Get(), pData, uiLen, MSG_CONFIRM, reinterpret_cast<const sockaddr *>(&m_servaddr),
            sizeof m_servaddr);
+}
+
+bool CUDPRequestResponse::Query(int iID, void *pData, size_t uiLen) {
+    DiscardStaleReplies();
+    SendReq(iID);
+    if (Response(pData, uiLen))
+        return true;
+    RenewSocket();
+    return false;
 }
 
 void CUDPRequestResponse::DiscardStaleReplies() {

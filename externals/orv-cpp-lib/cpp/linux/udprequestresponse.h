@@ -1,7 +1,9 @@
 #pragma once
 // CUDPRequestResponse: the client of a UDP request server on this host. Requests are datagrams
 // of id (int32), payload length (uint32) and payload; a query waits at most two seconds for a
-// reply of exactly the expected size from the server's address.
+// reply of exactly the expected size from the server's address. Replies carry no header, so a
+// query that got no answer of its own leaves its local port for a fresh one: a reply that comes
+// late finds no listener and never answers a later query.
 
 #include "base/filedesc.h"
 #include "linux/commonrequests.h"
@@ -24,11 +26,9 @@ public:
     // reply is received as bytes and read as a payload value is (a record through its decoder).
     template <class R> std::pair<bool, R> SendReq(int iID) {
         NUDPPayload::CheckValue<R>();
-        DiscardStaleReplies();
-        SendReq(iID);
         char ach[sizeof(R)];
         R r{};
-        const bool f = Response(ach, sizeof ach);
+        const bool f = Query(iID, ach, sizeof ach);
         if (f)
             NUDPPayload::ReadValue(r, ach);
         return {f, r};
@@ -62,11 +62,19 @@ public:
     }
 
 private:
+    // A socket on a local port of its own (closed when none could be had).
+    static CFileDesc OpenSocket();
     void Send(int iID, const std::string &cszPayload);
     void Send(const void *pData, size_t uiLen);
-    // Replies that came after an earlier query gave up must not answer the next one.
+    // Sends the query and takes its reply of uiLen bytes; false, and the socket renewed, when
+    // none came.
+    bool Query(int iID, void *pData, size_t uiLen);
+    // Replies that nobody waits for (to a query sent as a plain request, or that came while no
+    // fresh socket could be had) must not answer the next query.
     void DiscardStaleReplies();
     bool Response(void *pData, size_t uiLen);
+    // Puts a socket on a new port in place of the one in use, under the same descriptor number.
+    void RenewSocket();
 
     const int m_ciPort;
     CFileDesc m_iSockfd;

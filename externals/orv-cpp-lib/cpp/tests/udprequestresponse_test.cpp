@@ -118,6 +118,29 @@ TEST(UDPRequestResponse, ReplyAfterATimeOutDoesNotAnswerTheNextQuery) {
     EXPECT_EQ(sReply.i, 2);
 }
 
+// Replies carry no header: a reply that comes while the next query waits must not be taken for
+// its answer. After a query that got none the client asks from another port, which the late
+// reply does not reach.
+TEST(UDPRequestResponse, ReplyDuringTheNextQueryDoesNotAnswerIt) {
+    NTest::CUdpPeer server;
+    CUDPRequestResponse client(server.Port(), "127.0.0.1");
+    // Leaves the first query unanswered; once the second is asked, answers the first, then it.
+    NTest::CChildGuard guard(NTest::ForkChild([&] {
+        const std::string cszQuery = Bytes({3, 0, 0, 0, 0, 0, 0, 0});
+        sockaddr_in sFirst, sNext;
+        if (server.Receive(&sFirst) != cszQuery || server.Receive(&sNext) != cszQuery)
+            _exit(1);
+        server.SendTo(sFirst, AsBytes(SReply{1, 1.0}));
+        server.SendTo(sNext, AsBytes(SReply{2, 2.0}));
+        _exit(sFirst.sin_port == sNext.sin_port ? 2 : 0);
+    }));
+    EXPECT_FALSE(client.SendReq<SReply>(3).first);
+    auto [fOK, sReply] = client.SendReq<SReply>(3);
+    EXPECT_TRUE(fOK);
+    EXPECT_EQ(sReply.i, 2);
+    EXPECT_EQ(guard.Wait().iExitStatus, 0) << "2: both queries came from one port";
+}
+
 TEST(UDPRequestResponse, ProcessClientIsNotSharedWithForkedChildren) {
     NTest::CUdpPeer server;
     ProcessUDPClient(server.Port()).SendReq(1);
