@@ -16,16 +16,6 @@ using VD = std::vector<double>;
 constexpr double cdNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double cdInf = std::numeric_limits<double>::infinity();
 
-// Smooth in log w: one population around 12 Å.
-VD SmoothAreas(const VD &vdWidths) {
-    VD vd;
-    for (double w : vdWidths) {
-        const double x = std::log(w / 12) / 0.35;
-        vd.push_back(2 * std::exp(-x * x / 2));
-    }
-    return vd;
-}
-
 // Every result of the calculation, for comparing two of them bit for bit.
 VD Results(const CDFTCalc &c) {
     VD vd;

@@ -24,6 +24,14 @@ using VD = std::vector<double>;
 const double cdNaN = std::nan("");
 const double cdInf = HUGE_VAL;
 
+// Quantities of n points at one pressure: all 10, or 10, 11, 12, ...
+VD QuantitiesAtOnePressure(size_t n, bool fRising) {
+    VD vdQ(n, 10.0);
+    for (size_t i = 0; fRising && i < n; ++i)
+        vdQ[i] += static_cast<double>(i);
+    return vdQ;
+}
+
 // BET: n points at one relative pressure, and results that cannot be a surface area.
 
 constexpr short cfFit = 6;
@@ -59,9 +67,7 @@ TEST(DegenerateBET, PointsWithoutSpreadInRelativePressure) {
             for (bool fRising : {false, true}) {
                 SCOPED_TRACE(std::to_string(n) + " points at " + std::to_string(P) +
                              (fRising ? ", quantities 10, 11, ..." : ", quantity 10"));
-                VD vdQ(n);
-                for (size_t i = 0; i < n; ++i)
-                    vdQ[i] = fRising ? 10.0 + static_cast<double>(i) : 10.0;
+                const VD vdQ = QuantitiesAtOnePressure(n, fRising);
                 const CCalcBET c(BETInput(VD(n, P), vdQ));
                 ExpectNoBETResult(c, ceBETErr_Yintzero);
                 for (double d : {c.GetSlope(), c.GetSlopeErr(), c.GetYIntercept(), c.GetYInterceptErr(),
@@ -175,9 +181,7 @@ TEST(DegenerateTPlot, PointsAtOneThickness) {
             for (bool fRising : {false, true}) {
                 SCOPED_TRACE(std::to_string(n) + " points at " + std::to_string(P) +
                              (fRising ? ", quantities 10, 11, ..." : ", quantity 10"));
-                VD vdQ(n);
-                for (size_t i = 0; i < n; ++i)
-                    vdQ[i] = fRising ? 10.0 + static_cast<double>(i) : 10.0;
+                const VD vdQ = QuantitiesAtOnePressure(n, fRising);
                 const CCalcTPlot c(NTPlotInput::Input(&cCurve, VD(n, P), vdQ));
                 ExpectNoTPlotResult(c, CCalcTPlot::ceErrToFewFit);
                 for (double d : {c.GetFitSlope(), c.GetFitSlopeErr(), c.GetFitYIntercept(),

@@ -2,11 +2,10 @@
 // each is refused, never a valid result that is not a number or comes from a singular fit.
 
 #include "expectrel.h"
-#include "sorption/dualsitelangmuir.h"
+#include "isothermfitters.h"
 #include "sorption/dynamicheatcalc.h"
 #include "sorption/iastcalculation.h"
 #include "sorption/langmuir.h"
-#include "sorption/redlichpeterson.h"
 #include "sorption/sips.h"
 #include "sorption/toth.h"
 #include "sorption/virialexpansion.h"
@@ -20,6 +19,7 @@
 #include <vector>
 
 using namespace NIsothermModel;
+using namespace NIsothermFitters;
 
 namespace {
 
@@ -44,30 +44,6 @@ std::vector<SPressQAds> LangmuirPoints(const VD &vdP, double dPScale = 1) {
 }
 const VD s_vdAscending = {0.1, 0.5, 1, 2, 5, 10, 20};
 const VD s_vdDescending = {20, 10, 5, 2, 1, 0.5, 0.1};
-
-// A fitted model and its parameters in their fit order.
-struct SFitted {
-    std::shared_ptr<const CModel> pModel;
-    VD vdParams;
-};
-using FnFit = std::function<SFitted(const std::vector<SPressQAds> &)>;
-
-template <typename T> SFitted FitQmBT(const std::vector<SPressQAds> &v) {
-    auto p = std::make_shared<T>(v);
-    return {p, {p->GetQm(), p->Getb(), p->GetExponent()}};
-}
-SFitted FitLangmuir(const std::vector<SPressQAds> &v) {
-    auto p = std::make_shared<CLangmuir>(v);
-    return {p, {p->GetMonoLayerQAds(), p->GetLangmuirConstant(), p->GetSurfaceAreaError(0.162)}};
-}
-SFitted FitRP(const std::vector<SPressQAds> &v) {
-    auto p = std::make_shared<CRedlichPeterson>(v);
-    return {p, {p->GetK(), p->Geta(), p->Getg()}};
-}
-SFitted FitDSL(const std::vector<SPressQAds> &v) {
-    auto p = std::make_shared<CDualSiteLangmuir>(v);
-    return {p, {p->GetQm1(), p->Getb1(), p->GetQm2(), p->Getb2()}};
-}
 
 struct SModel {
     const char *cszName;

@@ -14,16 +14,6 @@ namespace {
 
 using VD = std::vector<double>;
 
-// Smooth in log w: one population around 12 Å.
-VD SmoothAreas(const VD &vdWidths) {
-    VD vd;
-    for (double w : vdWidths) {
-        const double x = std::log(w / 12) / 0.35;
-        vd.push_back(2 * std::exp(-x * x / 2));
-    }
-    return vd;
-}
-
 // The knot counts with which a spline fit of the kernel row at 0.5 over log10 of the widths passes.
 std::vector<unsigned> PassingCounts(const SSyntheticKernel &k) {
     VD vdLog, vdRow;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,16 @@ inline SSyntheticKernel Kernel(std::vector<double> vdWidths, double dC = 10) {
     k.vdPressures = ModelPressures();
     k.dC = dC;
     return k;
+}
+
+// Areas smooth in log w: one population around 12 Å.
+inline std::vector<double> SmoothAreas(const std::vector<double> &vdWidths) {
+    std::vector<double> vd;
+    for (double w : vdWidths) {
+        const double x = std::log(w / 12) / 0.35;
+        vd.push_back(2 * std::exp(-x * x / 2));
+    }
+    return vd;
 }
 
 // Entries iFirst .. iLast - 1 of vd.

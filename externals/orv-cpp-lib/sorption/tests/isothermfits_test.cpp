@@ -1,6 +1,5 @@
 #include "expectrel.h"
-#include "sorption/dualsitelangmuir.h"
-#include "sorption/langmuir.h"
+#include "isothermfitters.h"
 #include "sorption/redlichpeterson.h"
 #include "sorption/sips.h"
 #include "sorption/toth.h"
@@ -14,6 +13,7 @@
 #include <vector>
 
 using namespace NIsothermModel;
+using namespace NIsothermFitters;
 
 namespace {
 
@@ -58,26 +58,6 @@ std::vector<SPressQAds> Points(const VD &vdQ) {
     for (size_t i = 0; i < s_vdP.size(); ++i)
         v.push_back({s_vdP[i], vdQ[i]});
     return v;
-}
-
-// A fitted model as the tests see it: the model and its parameters in their fit order.
-struct SFitted {
-    std::shared_ptr<const CModel> pModel;
-    VD vdParams;
-};
-using FnFit = std::function<SFitted(const std::vector<SPressQAds> &)>;
-
-template <typename T> SFitted FitQmBT(const std::vector<SPressQAds> &v) {
-    auto p = std::make_shared<T>(v);
-    return {p, {p->GetQm(), p->Getb(), p->GetExponent()}};
-}
-SFitted FitRP(const std::vector<SPressQAds> &v) {
-    auto p = std::make_shared<CRedlichPeterson>(v);
-    return {p, {p->GetK(), p->Geta(), p->Getg()}};
-}
-SFitted FitDSL(const std::vector<SPressQAds> &v) {
-    auto p = std::make_shared<CDualSiteLangmuir>(v);
-    return {p, {p->GetQm1(), p->Getb1(), p->GetQm2(), p->Getb2()}};
 }
 
 struct SFitCase {
