@@ -1,5 +1,6 @@
 #include "porometry/nonnegativequadraticfit.h"
 
+#include "num/allfinite.h"
 #include "num/numnnls.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ CNonNegativeQuadraticFit::CNonNegativeQuadraticFit(std::vector<double> vdX, std:
     }
     m_dRMSResidual = std::sqrt(dSum / double(n));
     // Values too large or too small for the solver to square give a fit that is no number.
-    m_fValid = std::isfinite(m_dLinear) && std::isfinite(m_dQuadratic) && std::isfinite(m_dRMSResidual);
+    m_fValid = NNumUtil::AllFinite({m_dLinear, m_dQuadratic, m_dRMSResidual});
     if (!m_fValid)
         m_dLinear = m_dQuadratic = m_dRMSResidual = 0;
 }

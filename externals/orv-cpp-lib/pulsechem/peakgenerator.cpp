@@ -1,5 +1,6 @@
 #include "pulsechem/peakgenerator.h"
 
+#include "num/allfinite.h"
 #include "pulsechem/peakcandidates.h"
 #include "pulsechem/peaktrace.h"
 
@@ -27,10 +28,6 @@ int SmoothingWidth(const SIntegrateOptions &crsPrm, int ciNumPts) {
     return iWidth % 2 == 0 ? iWidth + 1 : iWidth;
 }
 
-bool AllFinite(const double *cadValue, int ciNumPts) {
-    return std::all_of(cadValue, cadValue + ciNumPts, [](double d) { return std::isfinite(d); });
-}
-
 } // namespace
 
 void CPeakGenerator::PickPeaks(const SIntegrateOptions *cpsPrm, int ciNumPts, const double *cadSig,
@@ -46,7 +43,8 @@ void CPeakGenerator::PickPeaks(const SIntegrateOptions *cpsPrm, int ciNumPts, co
     const int n = ciNumPts;
     const int iWidth = SmoothingWidth(sPrm, n);
     // The smoother needs one whole window.
-    if (n < iWidth || !AllFinite(cadSig, n) || !AllFinite(cadTim, n) || !(cadTim[n - 1] > cadTim[0]))
+    if (n < iWidth || !NNumUtil::AllFinite(cadSig, cadSig + n) || !NNumUtil::AllFinite(cadTim, cadTim + n) ||
+        !(cadTim[n - 1] > cadTim[0]))
         return;
     const double dMinPerPt = (cadTim[n - 1] - cadTim[0]) / (n - 1);
     const double dSecPerPt = 60 * dMinPerPt;

@@ -1,5 +1,6 @@
 #include "sorption/calctplot.h"
 
+#include "num/allfinite.h"
 #include "num/numlinefit.h"
 #include "sorption/linefitscatter.h"
 
@@ -72,8 +73,7 @@ bool CCalcTPlot::FitLine(const std::vector<double> &vdT, const std::vector<doubl
 void CCalcTPlot::DeriveValues() {
     // A setting that is no number gives no result, nor does a factor so small that the areas
     // overflow.
-    if (!std::isfinite(m_cdDCF) || !std::isfinite(m_cdSACorrectionFactor) ||
-        !std::isfinite(m_cdTotSurfArea)) {
+    if (!NNumUtil::AllFinite({m_cdDCF, m_cdSACorrectionFactor, m_cdTotSurfArea})) {
         m_eResult = ceErrNotFinite;
         return;
     }
@@ -90,11 +90,9 @@ void CCalcTPlot::DeriveValues() {
     const double dAreasErr =
         m_cdDCF * m_dSlopeErr * cdAngstromsPerMetre / (m_cdSACorrectionFactor * cdCm3PerM3);
     const double dMicrPoreArea = m_cdTotSurfArea - dExtSurfArea;
-    for (double d : {dMicrPoreVol, dMicrPoreVolErr, dExtSurfArea, dAreasErr, dMicrPoreArea}) {
-        if (!std::isfinite(d)) {
-            m_eResult = ceErrNotFinite;
-            return;
-        }
+    if (!NNumUtil::AllFinite({dMicrPoreVol, dMicrPoreVolErr, dExtSurfArea, dAreasErr, dMicrPoreArea})) {
+        m_eResult = ceErrNotFinite;
+        return;
     }
     m_dMicrPoreVol = dMicrPoreVol;
     m_dMicrPoreVolErr = dMicrPoreVolErr;

@@ -1,5 +1,6 @@
 #include "sorption/dftcalc.h"
 
+#include "num/allfinite.h"
 #include "sorption/dftbspline.h"
 #include "sorption/dftdualmodel.h"
 #include "sorption/dftsystem.h"
@@ -9,14 +10,10 @@
 
 namespace {
 
-bool AllFinite(const CNumVector<double> &vd) {
-    return std::all_of(vd.begin(), vd.end(), [](double d) { return std::isfinite(d); });
-}
-
 // Equal lengths, finite values and pressures that do not decrease; an empty isotherm passes
 // here and fails the preparation.
 bool IsMeasuredIsotherm(const CNumVector<double> &vdPress, const CNumVector<double> &vdQuant) {
-    return vdPress.size() == vdQuant.size() && AllFinite(vdPress) && AllFinite(vdQuant) &&
+    return vdPress.size() == vdQuant.size() && NNumUtil::AllFinite(vdPress) && NNumUtil::AllFinite(vdQuant) &&
            std::is_sorted(vdPress.begin(), vdPress.end());
 }
 
@@ -125,9 +122,10 @@ void CDFTCalc::Solve(const CDFTModelBase &rModel, const CDFTDualModel *pDual, co
 }
 
 bool CDFTCalc::HasFiniteResult() const {
+    using NNumUtil::AllFinite;
     return AllFinite(m_QuantAdsFit) && AllFinite(m_AreaIncrement) && AllFinite(m_VolumeIncrement) &&
-           AllFinite(m_AreaCumulative) && AllFinite(m_VolumeCumulative) && std::isfinite(m_dAreaLarger) &&
-           std::isfinite(m_dVolumeSmaller) && std::isfinite(m_RMSRoughness);
+           AllFinite(m_AreaCumulative) && AllFinite(m_VolumeCumulative) &&
+           AllFinite({m_dAreaLarger, m_dVolumeSmaller, m_RMSRoughness});
 }
 
 void CDFTCalc::ClearResult() {

@@ -1,6 +1,7 @@
 #include "sorption/dftmodel.h"
 
 #include "base/dataarchive.h"
+#include "num/allfinite.h"
 #include "num/numinterpolate.h"
 #include "sorption/dftfileread.h"
 #include "sorption/gasconstants.h"
@@ -13,10 +14,6 @@
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "DFT model files are little-endian");
 
 namespace {
-
-bool AllFinite(const double *pd, size_t n) {
-    return std::all_of(pd, pd + n, [](double d) { return std::isfinite(d); });
-}
 
 bool Ascending(const CNumVector<double> &vd) { return std::is_sorted(vd.begin(), vd.end()); }
 
@@ -32,7 +29,7 @@ bool ReadU32(std::istream &is, uint32_t &rui) {
 EDFTReadError ReadDoubles(std::istream &is, double *pd, uint64_t n) {
     if (n > 0 && !is.read(reinterpret_cast<char *>(pd), static_cast<std::streamsize>(n * sizeof(double))))
         return ceDFTReadBodyShort;
-    return AllFinite(pd, n) ? ceDFTReadOK : ceDFTReadNonFinite;
+    return NNumUtil::AllFinite(pd, pd + n) ? ceDFTReadOK : ceDFTReadNonFinite;
 }
 
 // A count, then as many doubles, which must not decrease.
@@ -158,8 +155,9 @@ CDFTModel::EStatus CDFTModel::Configure(const CNumVector<double> &vdPressures,
 bool CDFTModel::SetPressureBounds(const CNumVector<double> &vdPressures,
                                   const CNumVector<double> &vdQuantities) {
     const size_t n = vdPressures.size();
-    if (n == 0 || vdQuantities.size() != n || !AllFinite(vdPressures.Data(), n) ||
-        !AllFinite(vdQuantities.Data(), n) || !Ascending(vdPressures))
+    if (n == 0 || vdQuantities.size() != n ||
+        !NNumUtil::AllFinite(vdPressures.Data(), vdPressures.Data() + n) ||
+        !NNumUtil::AllFinite(vdQuantities.Data(), vdQuantities.Data() + n) || !Ascending(vdPressures))
         return false;
     if (m_Pressures.empty())
         return false;

@@ -1,5 +1,6 @@
 #include "sorption/dynamicheatcalc.h"
 
+#include "num/allfinite.h"
 #include "num/numutil.h"
 #include "sorption/linefitscatter.h"
 
@@ -35,8 +36,7 @@ CDynamicHeatCalc::CDynamicHeatCalc(std::vector<STempRampRate> vPeaks) {
     // Temperatures far outside any furnace (1e-160 K, 1e155 K) overflow the fit's sums.
     const double adResult[] = {m_dHeatOfDesorption, m_dHeatErr,       m_dSlope,          m_dSlopeErr,
                                m_dYIntercept,       m_dYInterceptErr, m_dCorrelationCoef};
-    m_fValid =
-        std::all_of(std::begin(adResult), std::end(adResult), [](double d) { return std::isfinite(d); });
+    m_fValid = NNumUtil::AllFinite(adResult);
     if (!m_fValid)
         m_dHeatOfDesorption = m_dHeatErr = m_dSlope = m_dSlopeErr = m_dYIntercept = m_dYInterceptErr =
             m_dCorrelationCoef = 0;

@@ -1,5 +1,6 @@
 #include "sorption/langmuir.h"
 
+#include "num/allfinite.h"
 #include "num/numutil.h"
 #include "sorption/gasconstants.h"
 #include "sorption/linefitscatter.h"
@@ -34,7 +35,7 @@ CLangmuir::CLangmuir(const std::vector<SPressQAds> &vPoints) {
     const double dQm = 1 / dSlope, db = dSlope / dIntercept;
     const double dAreaRelError = fScatter ? std::sqrt(cFit.VarSlope()) / dSlope : 0;
     // Sums that overflow (pressures near 1e150 and above) leave no line to take them from.
-    if (!std::isfinite(dQm) || !std::isfinite(db) || !std::isfinite(dAreaRelError)) {
+    if (!NNumUtil::AllFinite({dQm, db, dAreaRelError})) {
         m_eStatus = ceCalcFailNotFinite;
         return;
     }

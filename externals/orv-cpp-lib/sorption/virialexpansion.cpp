@@ -1,6 +1,7 @@
 #include "sorption/virialexpansion.h"
 
 #include "base/dataitems.h"
+#include "num/allfinite.h"
 #include "num/nummatrix.h"
 #include "num/numsvd.h"
 #include "num/numutil.h"
@@ -63,10 +64,6 @@ bool AtTwoTemperatures(const std::vector<SPoint> &vPoints) {
                        [&vPoints](const SPoint &r) { return r.dT != vPoints.front().dT; });
 }
 
-bool AllFinite(const std::vector<double> &vd) {
-    return std::all_of(vd.begin(), vd.end(), [](double d) { return std::isfinite(d); });
-}
-
 } // namespace
 
 CVirialExpansion::CVirialExpansion(const SInput &rInput) {
@@ -106,7 +103,7 @@ CVirialExpansion::CVirialExpansion(const SInput &rInput) {
     m_vdA.assign(x.begin(), x.begin() + cnA);
     m_vdB.assign(x.begin() + cnA, x.end());
     // Quantities near 1e300 or 1e-300 overflow their powers.
-    if (!AllFinite(m_vdA) || !AllFinite(m_vdB)) {
+    if (!NNumUtil::AllFinite(m_vdA) || !NNumUtil::AllFinite(m_vdB)) {
         m_vdA.clear();
         m_vdB.clear();
         m_eStatus = ceCalcFailNotFinite;
@@ -124,7 +121,8 @@ CVirialExpansion::CVirialExpansion(const SParams &rParams)
         return;
     }
     m_fTemperatureFixed = true;
-    const bool fBad = m_vdA.empty() || m_vdB.empty() || !AllFinite(m_vdA) || !AllFinite(m_vdB);
+    const bool fBad =
+        m_vdA.empty() || m_vdB.empty() || !NNumUtil::AllFinite(m_vdA) || !NNumUtil::AllFinite(m_vdB);
     m_eStatus = fBad ? ceCalcFailBadParams : ceCalcSuccess;
 }
 

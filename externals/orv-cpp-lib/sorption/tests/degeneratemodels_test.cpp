@@ -3,6 +3,7 @@
 
 #include "expectrel.h"
 #include "isothermfitters.h"
+#include "num/allfinite.h"
 #include "sorption/dynamicheatcalc.h"
 #include "sorption/iastcalculation.h"
 #include "sorption/langmuir.h"
@@ -20,6 +21,7 @@
 
 using namespace NIsothermModel;
 using namespace NIsothermFitters;
+using NNumUtil::AllFinite;
 
 namespace {
 
@@ -27,13 +29,6 @@ using VD = std::vector<double>;
 
 const double s_dNaN = std::numeric_limits<double>::quiet_NaN();
 const double s_dInf = std::numeric_limits<double>::infinity();
-
-bool AllFinite(const VD &vd) {
-    for (double d : vd)
-        if (!std::isfinite(d))
-            return false;
-    return true;
-}
 
 // Langmuir points, Qm 5 and b 0.3, at the pressures given, in their order.
 std::vector<SPressQAds> LangmuirPoints(const VD &vdP, double dPScale = 1) {
