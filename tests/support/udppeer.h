@@ -5,8 +5,11 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -57,15 +60,29 @@ private:
 // A UDP port on 127.0.0.1 that was free a moment ago.
 inline int FreeUdpPort() { return CUdpPeer().Port(); }
 
-// Waits until something has bound iPort on 127.0.0.1 (at most iTimeoutMs); true when it has.
+// Whether a UDP socket of this network namespace is bound to iPort. Read from /proc/net/udp: a probe
+// that binds the port itself could take it just when the server under test binds it.
+inline bool UdpPortBound(int iPort) {
+    std::ifstream in("/proc/net/udp");
+    std::string szLine;
+    std::getline(in, szLine); // the column titles
+    while (std::getline(in, szLine)) {
+        std::istringstream ss(szLine);
+        std::string szSlot, szLocal;
+        ss >> szSlot >> szLocal; // "0100007F:0539": address and port in hexadecimal
+        const size_t i = szLocal.find(':');
+        if (i != std::string::npos && std::strtol(szLocal.c_str() + i + 1, nullptr, 16) == iPort)
+            return true;
+    }
+    return false;
+}
+
+// Waits until something has bound iPort (at most iTimeoutMs); true when it has.
 inline bool WaitBound(int iPort, int iTimeoutMs = 5000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        CFileDesc fd(socket(AF_INET, SOCK_DGRAM, 0));
-        sockaddr_in s = Loopback(iPort);
-        if (bind(fd.Get(), reinterpret_cast<sockaddr *>(&s), sizeof s) != 0)
+        if (UdpPortBound(iPort))
             return true;
-        fd.Reset();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
