@@ -57,8 +57,10 @@ private:
     int m_iPort = 0;
 };
 
-// A UDP port on 127.0.0.1 that was free a moment ago.
-inline int FreeUdpPort() { return CUdpPeer().Port(); }
+// A UDP port on 127.0.0.1 for a server under test to bind, kept for this process until it ends.
+// It lies below the kernel's range of ephemeral ports, so no socket bound to port 0 (a test peer,
+// a client) can be given it meanwhile, and no other test process running at once is given it too.
+int FreeUdpPort();
 
 // Whether a UDP socket of this network namespace is bound to iPort. Read from /proc/net/udp: a probe
 // that binds the port itself could take it just when the server under test binds it.
