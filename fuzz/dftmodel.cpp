@@ -9,6 +9,7 @@
 #include "sorption/dftmodel.h"
 #include "base/utf8convert.h"
 #include "fuzzcheck.h"
+#include "num/allfinite.h"
 #include "sorption/dftdualmodel.h"
 #include "tempfolder.h"
 
@@ -18,10 +19,6 @@
 namespace {
 
 bool IsUtf8(const CStr &csz) { return NUtf8::ReplaceInvalid(csz) == static_cast<const std::string &>(csz); }
-
-bool AllFinite(const CNumVector<double> &cv) {
-    return std::all_of(cv.begin(), cv.end(), [](double d) { return std::isfinite(d); });
-}
 
 void CheckTaken(const CDFTModel &c) {
     const CDFTModelSpecBase &cSpec = c.GetModelSpec();
@@ -38,13 +35,14 @@ void CheckTaken(const CDFTModel &c) {
     CNumVector<double> vdPressures(c.NumPressures());
     for (size_t i = 0; i < c.NumPressures(); ++i)
         vdPressures[i] = c.Pressure(i);
-    NFuzz::Check(AllFinite(vdPressures) && AllFinite(c.GetClasses()) && std::isfinite(c.GetRhoMin()),
+    NFuzz::Check(NNumUtil::AllFinite(vdPressures) && NNumUtil::AllFinite(c.GetClasses()) &&
+                     std::isfinite(c.GetRhoMin()),
                  "every number is finite");
     NFuzz::Check(std::is_sorted(vdPressures.begin(), vdPressures.end()) &&
                      std::is_sorted(c.GetClasses().begin(), c.GetClasses().end()),
                  "pressures and classes are in order");
     for (size_t i = 0; i < cKernel.Rows(); ++i)
-        NFuzz::Check(AllFinite(cKernel[i]), "every kernel value is finite");
+        NFuzz::Check(NNumUtil::AllFinite(cKernel[i]), "every kernel value is finite");
 }
 
 // A measured isotherm of uiPoints over the model's pressure span, rising evenly.

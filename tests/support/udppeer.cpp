@@ -5,7 +5,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <unistd.h>
-#include <vector>
 
 namespace NTest {
 
@@ -30,7 +29,7 @@ CFileDesc OpenReservations() {
 }
 
 bool Reserve(int fd, int iPort) {
-    struct flock s{};
+    struct flock s {};
     s.l_type = F_WRLCK;
     s.l_whence = SEEK_SET;
     s.l_start = iPort;

@@ -1,5 +1,6 @@
 #include "view/rsgraphsurfaceview.h"
 
+#include "num/allfinite.h"
 #include "report/colorref.h"
 #include "view/rsconvert.h"
 #include "view/rsgraphaxisview.h"
@@ -98,7 +99,7 @@ void CRSGraphSurfaceView::Paint(CReportDisplay &rDisp) {
             SEnd l{rX.DisplayValue(cvdX[j]), rY.DisplayValue(cvdA[j]), rY.DisplayValue(cvdB[j])};
             SEnd h{rX.DisplayValue(cvdX[j + 1]), rY.DisplayValue(cvdA[j + 1]), rY.DisplayValue(cvdB[j + 1])};
             const std::array<double, 6> adAll{l.x, l.a, l.b, h.x, h.a, h.b};
-            if (!std::all_of(adAll.begin(), adAll.end(), [](double d) { return std::isfinite(d); }))
+            if (!NNumUtil::AllFinite(adAll))
                 continue;
             if (l.x == h.x)
                 continue;
