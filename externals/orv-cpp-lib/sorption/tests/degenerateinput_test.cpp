@@ -246,7 +246,7 @@ TEST(DegenerateBJH, ThicknessCurveWithoutValue) {
 // Gas tables: a search hint past the grid, as a host passing npos for "no hint", is no hint.
 
 TEST(DegenerateGasTable, FindLowerIndexIgnoresHintsOutsideTheGrid) {
-    const CNumVector<double> v(VD{100, 200, 300, 400, 500}); // 40 bytes
+    const CNumVector<double> v(VD{100, 200, 300, 400, 500});
     const size_t uiMax = std::numeric_limits<size_t>::max();
     for (double dTarget : {-1e300, 50.0, 100.0, 150.0, 250.0, 300.0, 499.0, 500.0, 600.0, 1e300}) {
         const size_t uiFromStart = CGasCompressibilityTable::FindLowerIndex(dTarget, v, 0);
