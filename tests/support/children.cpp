@@ -1,13 +1,22 @@
 #include "children.h"
 
 #include "base/oserror.h"
+#include "testsupport.h"
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace NTest {
+
+bool ProcessRuns(pid_t pid) {
+    const std::string csz = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    // "pid (name) state ...": the name may hold anything but ends at the last ')'.
+    const size_t uiName = csz.rfind(')');
+    return uiName != std::string::npos && uiName + 2 < csz.size() && csz[uiName + 2] != 'Z';
+}
 
 pid_t ForkChild(const std::function<void()> &fnBody) {
     fflush(stdout);

@@ -14,6 +14,9 @@ struct SChildEnd {
     int iSignal = 0;      // the signal that ended it otherwise
 };
 
+// Whether the process pid runs: it exists and has not ended (a zombie has), whoever its parent.
+bool ProcessRuns(pid_t pid);
+
 // Forks a child that runs fnBody and ends with _exit: status 0 when fnBody returns, 99 when it
 // throws. The child never returns into the test's code. Returns its pid (-1 when fork failed).
 pid_t ForkChild(const std::function<void()> &fnBody);

@@ -83,6 +83,21 @@ CProcess::~CProcess() {
 
 void CProcess::AddWaitHandler(CEventWait &) {}
 
+namespace {
+
+volatile sig_atomic_t s_iStopSignal = 0;
+// In a child with a stop grace: its seconds; 0 elsewhere.
+volatile sig_atomic_t s_iGraceSec = 0;
+
+void OnStopSignal(int iSignal) {
+    // The first stop starts the grace, after which the child ends by itself (SIGALRM's default).
+    if (s_iStopSignal == 0 && s_iGraceSec > 0)
+        alarm(static_cast<unsigned>(s_iGraceSec));
+    s_iStopSignal = iSignal;
+}
+
+} // namespace
+
 void CProcess::RunProcess(const CStr &) {
     if (!m_fcnProcess)
         return;
@@ -91,6 +106,7 @@ void CProcess::RunProcess(const CStr &) {
     std::cerr.flush();
     fflush(stdout);
     fflush(stderr);
+    const pid_t pidParent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         ReportOsError("fork", "a process object");
@@ -100,13 +116,26 @@ void CProcess::RunProcess(const CStr &) {
     m_PID = pid;
     if (pid > 0)
         return;
-    RunChild();
+    RunChild(pidParent);
 }
 
-void CProcess::RunChild() {
-    // A kill from outside ends a child, whatever the supervising process catches.
-    for (int iSignal : {SIGTERM, SIGINT, SIGHUP})
-        signal(iSignal, SIG_DFL);
+void CProcess::RunChild(pid_t pidParent) {
+    // A stop that the parent noted is the parent's.
+    s_iStopSignal = 0;
+    s_iGraceSec = static_cast<sig_atomic_t>(m_uiStopGraceSec);
+    if (m_uiStopGraceSec > 0) {
+        CatchStopSignals();
+    } else {
+        // A kill from outside ends a child, whatever the supervising process catches.
+        for (int iSignal : {SIGTERM, SIGINT, SIGHUP})
+            signal(iSignal, SIG_DFL);
+    }
+    // No child outlives the process that started it; the check closes the race with a parent that
+    // died before the signal was set.
+    const int iDeathSignal = m_uiStopGraceSec > 0 ? SIGTERM : SIGKILL;
+    prctl(PR_SET_PDEATHSIG, iDeathSignal, 0L, 0L, 0L);
+    if (getppid() != pidParent)
+        raise(iDeathSignal);
     // Nothing may unwind out of here into the caller's code: the child would run on as a copy
     // of its parent. An escaping exception ends the child abnormally, which Monitor sees.
     try {
@@ -125,13 +154,7 @@ void CProcess::EndChildOnException(const char *cszWhat) {
     abort();
 }
 
-namespace {
-
-volatile sig_atomic_t s_iStopSignal = 0;
-
-void OnStopSignal(int iSignal) { s_iStopSignal = iSignal; }
-
-} // namespace
+bool CProcess::StopRequested() { return s_iStopSignal != 0; }
 
 void CProcess::CatchStopSignals() {
     struct sigaction sAction {};
@@ -203,6 +226,32 @@ std::string HowItEnded(int iStatus) {
     return "by signal " + std::to_string(WTERMSIG(iStatus));
 }
 
+// Asks each of the children to stop (SIGTERM) and reaps them; those still there once the grace is
+// over are killed.
+void StopGracefully(const std::vector<pid_t> &cvpid, unsigned uiGraceSec) {
+    for (const pid_t pid : cvpid)
+        kill(pid, SIGTERM);
+    std::vector<pid_t> vpidLeft = cvpid;
+    const CTimeTimer timer;
+    for (;;) {
+        const auto Ended = [](pid_t pid) {
+            const pid_t pidWait = RetryInterrupted([pid] { return waitpid(pid, nullptr, WNOHANG); });
+            return pidWait == pid || (pidWait < 0 && errno == ECHILD);
+        };
+        vpidLeft.erase(std::remove_if(vpidLeft.begin(), vpidLeft.end(), Ended), vpidLeft.end());
+        if (vpidLeft.empty() || timer.Elapsed() >= CTimeInterval::Sec(uiGraceSec))
+            break;
+        CTimeTimer::Sleep(CTimeInterval::MilliSec(10u));
+    }
+    for (const pid_t pid : vpidLeft) {
+        WriteSyslogErr(("Process " + std::to_string(pid) + " did not stop within " +
+                        std::to_string(uiGraceSec) + " s: it is killed")
+                           .c_str());
+        kill(pid, SIGKILL);
+        RetryInterrupted([pid] { return waitpid(pid, nullptr, 0); });
+    }
+}
+
 } // namespace
 
 CProcess::EEnd CProcess::Monitor() {
@@ -232,17 +281,31 @@ CProcess::EEnd CProcess::Monitor() {
                            .c_str());
         break;
     }
-    for (CProcess *p : ms_vpProcess)
-        if (p->PID() > 0 && p->PID() != pidEnded)
+    // Those with a stop grace are asked to stop once the others are gone: then nothing gives them
+    // new work while they stop.
+    std::vector<pid_t> vpidGraceful;
+    unsigned uiGraceSec = 0;
+    for (CProcess *p : ms_vpProcess) {
+        if (p->PID() <= 0 || p->PID() == pidEnded)
+            continue;
+        if (p->m_uiStopGraceSec > 0) {
+            vpidGraceful.push_back(p->PID());
+            uiGraceSec = std::max(uiGraceSec, p->m_uiStopGraceSec);
+        } else {
             kill(p->PID(), SIGKILL);
-    int iSubreaper = 0;
-    if (prctl(PR_GET_CHILD_SUBREAPER, &iSubreaper, 0L, 0L, 0L) == 0 && iSubreaper) {
-        // Reaped first, so that their children are ours when EndDescendants looks.
-        for (CProcess *p : ms_vpProcess)
-            if (p->PID() > 0 && p->PID() != pidEnded)
-                RetryInterrupted([p] { return waitpid(p->PID(), nullptr, 0); });
-        EndDescendants();
+        }
     }
+    int iSubreaper = 0;
+    const bool cfSubreaper = prctl(PR_GET_CHILD_SUBREAPER, &iSubreaper, 0L, 0L, 0L) == 0 && iSubreaper;
+    // Reaped first: a killed process may still be writing a request, and after KeepDescendants
+    // their children are ours when EndDescendants looks.
+    if (cfSubreaper || !vpidGraceful.empty())
+        for (CProcess *p : ms_vpProcess)
+            if (p->PID() > 0 && p->PID() != pidEnded && p->m_uiStopGraceSec == 0)
+                RetryInterrupted([p] { return waitpid(p->PID(), nullptr, 0); });
+    StopGracefully(vpidGraceful, uiGraceSec);
+    if (cfSubreaper)
+        EndDescendants();
     // The answer FIFOs of the program's processes go with them.
     for (CProcess *p : ms_vpProcess)
         if (p->PID() > 0)

@@ -45,6 +45,12 @@
 //   (linux/restapi.h): a child keeps its parent's until its own posts change them;
 // - whether this process adopts the descendants whose parent ends (KeepDescendants): a setting
 //   of the process in the kernel, which children do not inherit;
+// - whether a stop was asked of this process (the stop signals noted by CatchStopSignals, and in
+//   a child with a stop grace, StopRequested): a child starts with none, and a child with a
+//   grace notes its own; the grace of the child's object (the seconds after which it ends by
+//   itself once asked to stop);
+// - the parent-death signal (the kernel's, set in every child right after its fork: SIGTERM for
+//   a child with a stop grace, SIGKILL for the others), which children of a child do not inherit;
 // - the report style defaults (report/rsdefaults.h): the record, its loaded flag and the two file
 //   names; a child forked after the first use keeps its parent's record and never reads the file;
 //   the observers of the defaults (report/rsdefaultsnotify.h);
@@ -94,9 +100,22 @@ public:
     CProcess &operator=(const CProcess &) = delete;
 
     void SetProcessFcn(FnProcess fcnProcess) { m_fcnProcess = std::move(fcnProcess); }
+    // The child of this object is asked to stop before it is killed, so that it can leave what it
+    // drives in a safe state: Monitor sends it SIGTERM once every other child is killed and
+    // reaped, and SIGKILL when it has not ended within the grace. In the child, SIGTERM, SIGINT
+    // and SIGHUP are noted (StopRequested) and interrupt its waits (they are not restarted), and
+    // from the first of them the child ends by itself (SIGALRM) once the grace is over, also when
+    // no supervisor is left to kill it. Its parent-death signal is SIGTERM: it is asked to stop
+    // when the supervising process dies. Set before RunProcess; whole seconds (at least one).
+    void SetStopGrace(unsigned uiSeconds) { m_uiStopGraceSec = uiSeconds; }
+    unsigned StopGrace() const { return m_uiStopGraceSec; }
+    // In the child of an object with a stop grace: a stop was asked of it.
+    static bool StopRequested();
     // Forks the child, which runs the process function and exits; nothing without a function.
     // An exception that escapes the function ends the child with abort; the child never
-    // returns from here. cszDbgGdbEnv labels the process for the caller; it is not used here.
+    // returns from here. The child ends when the process that started it dies (its parent-death
+    // signal, see SetStopGrace), also when that happened before it ran. cszDbgGdbEnv labels the
+    // process for the caller; it is not used here.
     void RunProcess(const CStr &cszDbgGdbEnv);
     // The child's id in the process that started it; 0 otherwise.
     pid_t PID() const { return m_PID; }
@@ -123,9 +142,11 @@ public:
         ceChildEnded     // a started object's child ended, which a child never does on its own
     };
     // Waits for the first started object's child to end (syslog says how), or for SIGTERM, SIGINT
-    // or SIGHUP to this process, then kills every other started object's child and reaps them,
-    // removes the children's answer FIFOs, and, after KeepDescendants, kills every descendant
-    // left (with its process group when that is not this process's) and reaps it.
+    // or SIGHUP to this process, then kills every other started object's child; those with a stop
+    // grace are asked to stop once the others are killed and reaped, and killed when their grace
+    // is over (syslog says so). Then it removes the children's answer FIFOs, and, after
+    // KeepDescendants, kills every descendant left (with its process group when that is not this
+    // process's) and reaps it.
     static EEnd Monitor();
     // Sends SIGKILL to the child of every started object.
     static void KillProcesses();
@@ -137,11 +158,12 @@ protected:
     virtual void AddWaitHandler(CEventWait &rWait);
 
 private:
-    [[noreturn]] void RunChild();
+    [[noreturn]] void RunChild(pid_t pidParent);
     [[noreturn]] static void EndChildOnException(const char *cszWhat);
 
     FnProcess m_fcnProcess;
     pid_t m_PID = 0;
+    unsigned m_uiStopGraceSec = 0;
     int m_iSemID = 0;
     CEventWait m_wait;
     // Only the process that made the set removes it (children inherit the object).

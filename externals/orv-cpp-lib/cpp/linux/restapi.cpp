@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,11 +37,16 @@ void MoveTo(CFileDesc &rfd, int iTarget) {
 template <typename... TArgs> pid_t StartCurl(CFileDesc &rfdChild, bool fChildReads, TArgs... args) {
     fflush(stdout);
     fflush(stderr);
+    const pid_t pidParent = getpid();
     const pid_t pid = fork();
     if (pid < 0)
         ReportOsError("fork", "curl");
     if (pid != 0)
         return pid;
+    // A post ends with the process that made it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL, 0L, 0L, 0L);
+    if (getppid() != pidParent)
+        _exit(127);
     // Only the other end is open here besides rfdChild: the pipe's ends close on exec.
     MoveTo(rfdChild, fChildReads ? STDIN_FILENO : STDOUT_FILENO);
     execlp("curl", "curl", args..., static_cast<char *>(nullptr));

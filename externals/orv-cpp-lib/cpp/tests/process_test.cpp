@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/sem.h>
@@ -374,4 +375,98 @@ TEST(Process, ExceptionInTheChildEndsItAbnormallyAndNeverReachesTheCallersCatch)
                                                         "syslog Process " + std::to_string(p->PID()) +
                                                             " ended by an exception: " + c.cszWhat}));
     }
+}
+
+namespace {
+
+bool EndsWithin(pid_t pid, int iTimeoutMs) {
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
+    while (NTest::ProcessRuns(pid)) {
+        if (std::chrono::steady_clock::now() > tEnd)
+            return false;
+        usleep(10000);
+    }
+    return true;
+}
+
+// Waits for a stop (looking every 10 ms), then tells the report, with whether the other
+// object's child is still there when one is given, and ends.
+CProcess::FnProcess StopsWhenAsked(NTest::CReportPipe &rReport, const CProcess *pOther) {
+    return [&rReport, pOther] {
+        while (!CProcess::StopRequested())
+            usleep(10000);
+        if (pOther == nullptr)
+            rReport.Send("stopped");
+        else
+            rReport.Send(std::string("stopped, the other ") +
+                         (Exists(pOther->PID()) ? "still there" : "gone"));
+    };
+}
+
+} // namespace
+
+// A child with a stop grace is asked to stop only once the other children are killed and reaped,
+// and ends by itself; one that does not stop is killed when its grace is over.
+TEST(Process, MonitorAsksAChildWithAStopGraceToStopOnceTheOthersAreGone) {
+    NTest::CReportPipe report;
+    RunIsolated([&report] {
+        CProcess other(SleepForever), ender([] { usleep(200000); });
+        CProcess graceful(StopsWhenAsked(report, &other));
+        graceful.SetStopGrace(5);
+        for (CProcess *p : {&other, &graceful, &ender})
+            p->RunProcess("child");
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(CProcess::Monitor(), CProcess::EEnd::ceChildEnded);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+        EXPECT_FALSE(Exists(graceful.PID())) << "reaped";
+    });
+    EXPECT_EQ(report.Next(0), "stopped, the other gone");
+
+    RunIsolated([] {
+        CProcess deaf(SleepForever);
+        deaf.SetStopGrace(1);
+        deaf.RunProcess("deaf");
+        const pid_t pidSelf = getpid();
+        NTest::CChild sender([pidSelf] {
+            usleep(100000);
+            kill(pidSelf, SIGTERM);
+            SleepForever();
+        });
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(CProcess::Monitor(), CProcess::EEnd::ceStopRequested);
+        const auto d = std::chrono::steady_clock::now() - t0;
+        EXPECT_GE(d, std::chrono::milliseconds(1000));
+        EXPECT_LT(d, std::chrono::milliseconds(2500));
+        EXPECT_FALSE(Exists(deaf.PID())) << "killed and reaped";
+        kill(sender.Pid(), SIGKILL);
+    });
+}
+
+// When the process that started them dies (here by SIGKILL), its children end too: one without a
+// stop grace at once, one with a grace after it was asked to stop.
+TEST(Process, ChildrenEndWhenTheirParentDies) {
+    NTest::CReportPipe report;
+    NTest::CChild parent([&report] {
+        CProcess plain(SleepForever);
+        CProcess graceful(StopsWhenAsked(report, nullptr));
+        graceful.SetStopGrace(5);
+        plain.RunProcess("plain");
+        graceful.RunProcess("graceful");
+        report.Send(std::to_string(plain.PID()) + " " + std::to_string(graceful.PID()) + " " +
+                    std::to_string(plain.SemID()) + " " + std::to_string(graceful.SemID()));
+        SleepForever();
+    });
+    std::istringstream is(report.Next());
+    pid_t pidPlain = 0, pidGraceful = 0;
+    int iSemPlain = -1, iSemGraceful = -1;
+    is >> pidPlain >> pidGraceful >> iSemPlain >> iSemGraceful;
+    ASSERT_GT(pidPlain, 0);
+    ASSERT_GT(pidGraceful, 0);
+    kill(parent.Pid(), SIGKILL);
+    EXPECT_TRUE(EndsWithin(pidPlain, 3000));
+    EXPECT_EQ(report.Next(), "stopped");
+    EXPECT_TRUE(EndsWithin(pidGraceful, 3000));
+    // What the killed parent made, it could not remove.
+    for (int iSemID : {iSemPlain, iSemGraceful})
+        semctl(iSemID, 0, IPC_RMID);
 }
