@@ -3,6 +3,7 @@
 #include "base/orvsyslog.h"
 #include "base/oserror.h"
 #include "base/timetimer.h"
+#include "linux/process.h"
 #include "linux/queueprocess.h"
 
 #include <cerrno>
@@ -64,6 +65,8 @@ bool CBoardLink::ReadSerial(void *pData, size_t uiSize) {
     size_t uiGot = 0;
     const CTimeTimer timer;
     while (uiGot < uiSize) {
+        if (m_fStopCutsShort && CProcess::StopRequested())
+            throw CStopped();
         // What one wait leaves of the second carries over to the next.
         const CTimeInterval elapsed = timer.Elapsed();
         if (elapsed >= cReadTimeout)
@@ -74,7 +77,7 @@ bool CBoardLink::ReadSerial(void *pData, size_t uiSize) {
         if (iReady == 0 || (iReady < 0 && errno != EINTR))
             return false;
         if (iReady < 0)
-            continue; // a signal: wait again for what is left of the second
+            continue; // a signal: a stop, or wait again for what is left of the second
         if ((asPoll[1].revents & POLLIN) != 0)
             m_pReadAhead->ReadAhead();
         // Hung up: the device has gone.
@@ -102,18 +105,18 @@ bool CBoardLink::ReadResponse(EMessageID eID, uint8_t &rubStatus) {
     return fComplete && IsValidAnswer(ab, sizeof ab, eID);
 }
 
-bool CBoardLink::SendCommand(EChannel eChannel, EMessageID eID, const std::string &cszArgs) {
+bool CBoardLink::SendCommand(EChannel eChannel, EMessageID eID, const std::string &cszArgs, int iTries) {
     if (!IsOpen())
         return false;
     WaitRemainderIfNotFirst(eChannel);
-    for (int iTry = 0; iTry < ciTries; ++iTry) {
+    for (int iTry = 0; iTry < iTries; ++iTry) {
         SendMessage(eID, cszArgs);
         uint8_t ubStatus = 0;
         if (ReadResponse(eID, ubStatus) && ubStatus == ceSuccessID)
             return true;
     }
     WriteSyslogWarning(("CBoardLink: command " + std::to_string(eID) + " not carried out after " +
-                        std::to_string(ciTries) + " tries")
+                        std::to_string(iTries) + " tries")
                            .c_str());
     return false;
 }

@@ -7,12 +7,16 @@
 // Every exchange flushes both queues first, so the late answer of an earlier exchange is never
 // taken for the next one. The read of one answer has one second in all, however the bytes come.
 // A device that goes away (a USB unplug hangs the line up) is noticed at the next read.
+//
+// A stop asked of the process (CProcess::StopRequested) ends the wait for an answer at once with
+// CStopped, until the process leaves the board safe (StopCutsWaitsShort(false)).
 
 #include "base/filedesc.h"
 #include "base/timeinterval.h"
 #include "hardware/boardprotocol.h"
 #include "hardware/channelspacing.h"
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -24,6 +28,12 @@ public:
 
     static constexpr int ciTries = 5;
     static const CTimeInterval cReadTimeout;
+
+    // Thrown out of a wait for an answer once a stop is asked of the process.
+    class CStopped : public std::runtime_error {
+    public:
+        CStopped() : std::runtime_error("the process was asked to stop") {}
+    };
 
     // Opens the device non-blocking and sets it up raw: 8 data bits, no parity, one stop bit, no
     // flow control, 921600 baud; VMIN and VTIME stay as they were. A failure leaves it closed.
@@ -39,20 +49,23 @@ public:
     // While it waits for an answer, the link also reads the queue's requests ahead, so that no
     // sender waits for the board; while the queue's list is full it waits for the board alone.
     void AlsoReadAheadWhileWaiting(CQueueProcess &rQueue) { m_pReadAhead = &rQueue; }
+    // Whether a stop asked of the process ends the wait for an answer (CStopped); true at first.
+    void StopCutsWaitsShort(bool f) { m_fStopCutsShort = f; }
 
     void WaitRemainderIfNotFirst(EChannel eChannel) { m_spacing.WaitRemainderIfNotFirst(eChannel); }
 
     // Discards both queues of the line, then writes the frame of the message.
     void SendMessage(NBoardProtocol::EMessageID eID, const std::string &cszArgs = std::string());
-    // Reads exactly uiSize bytes within cReadTimeout in all.
+    // Reads exactly uiSize bytes within cReadTimeout in all; throws CStopped (see above).
     bool ReadSerial(void *pData, size_t uiSize);
     // Reads and checks an acknowledgement of command eID; rubStatus gets its status byte, 0 when
     // that byte did not arrive.
     bool ReadResponse(NBoardProtocol::EMessageID eID, uint8_t &rubStatus);
 
-    // A command: the channel's spacing once, then up to ciTries tries until one is acknowledged
+    // A command: the channel's spacing once, then up to iTries tries until one is acknowledged
     // as carried out. False when none was, at once when the line is closed.
-    bool SendCommand(EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs);
+    bool SendCommand(EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs,
+                     int iTries = ciTries);
     // One try of a query: false when no valid reply came.
     bool QueryStatus(NBoardProtocol::SStatusReply &rsReply);
     bool QueryInitStatus(NBoardProtocol::SInitStatusReply &rsReply);
@@ -63,5 +76,6 @@ private:
     CFileDesc m_fd;
     bool m_fGone = false;
     CQueueProcess *m_pReadAhead = nullptr;
+    bool m_fStopCutsShort = true;
     CChannelSpacing m_spacing;
 };

@@ -1,6 +1,10 @@
 #include "hardware/hwqueueinterface.h"
 
+#include "base/orvsyslog.h"
 #include "hardware/hwrequests.h"
+
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -13,7 +17,7 @@ void MarkValves(TOpenCloseFlags &raf, const TValveVector &cv, int iOffset) {
 
 } // namespace
 
-CHWQueueInterface::CHWQueueInterface() : m_process(nullptr) {}
+CHWQueueInterface::CHWQueueInterface() : m_process(nullptr) { m_process.SetStopGrace(cuiStopGraceSec); }
 
 SHWState CHWQueueInterface::GetState() const {
     const CProcessLock lock = m_process.Lock();
@@ -109,4 +113,22 @@ void CHWQueueInterface::DoSetTempControl(float flCurrent, uint16_t uiFanSpeed) {
         r.flHeaterCurrent = flCurrent;
         r.uiFanSpeedSet = uiFanSpeed;
     });
+}
+
+void CHWQueueInterface::EndStopped(bool fValvesClosed, bool fTECOff) {
+    SHWState &r = m_process.GetData();
+    if (fValvesClosed)
+        r.afValveOpen = TValveStates{};
+    if (fTECOff) {
+        r.flHeaterCurrent = 0.0f;
+        r.uiFanSpeedSet = 0;
+    }
+    if (fValvesClosed && fTECOff)
+        WriteSyslogNotice("Stopped: every valve closed, no TEC current");
+    else
+        WriteSyslogErr((std::string("Stopped, the board not left safe: valves ") +
+                        (fValvesClosed ? "closed" : "not closed") + ", TEC current " +
+                        (fTECOff ? "off" : "not off"))
+                           .c_str());
+    _exit(0);
 }

@@ -6,6 +6,10 @@
 //
 // An implementation sets the process function, adds its own requests to CommonRequestMap() and
 // installs the map; it overrides a handler to drive its hardware and then calls the one here.
+//
+// A stop leaves the hardware safe: the process is asked to stop (SIGTERM) once every process that
+// could command it is gone, or when the program's main process dies; it serves no request from
+// then on, closes every valve, takes the TEC current off, and ends within cuiStopGraceSec.
 
 #include "hardware/hwinterface.h"
 #include "linux/sharedmemqueueprocess.h"
@@ -33,6 +37,9 @@ public:
     void AllowTempControl(bool fAllow) override;
     void SetTempControlStatus(bool fIsActive, float flTarget) override;
 
+    // The stop's time limit, after which the process is killed (CProcess::SetStopGrace).
+    static constexpr unsigned cuiStopGraceSec = 5;
+
 protected:
     CHWQueueInterface();
 
@@ -45,6 +52,11 @@ protected:
     virtual void DoSetAllValves(const TValveStates &cafStates);
     // The current states with the flags applied (closing wins), set through DoSetAllValves.
     void DoOpenCloseValves(const TOpenCloseFlags &cafFlags);
+    // At a stop, once the hardware was told: the record shows every valve closed and no TEC
+    // current (fan setting 0), syslog tells whether the hardware took it, and the process ends at
+    // once (nothing of it needs destroying, and the stop must stay short). The record is written
+    // without the lock: a process killed while it held the lock would hold the stop up.
+    [[noreturn]] void EndStopped(bool fValvesClosed, bool fTECOff);
     virtual void DoSetLED(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue);
     virtual void DoSetTempControl(float flCurrent, uint16_t uiFanSpeed);
 

@@ -6,6 +6,7 @@
 #include "hardware/translatedtext.h"
 #include "linux/loguipython.h"
 #include "linux/platformpaths.h"
+#include "linux/process.h"
 #include "log-query/logquery.h"
 
 #include <algorithm>
@@ -87,6 +88,15 @@ void CHWReal::DoRunProcess() {
     // Questions and messages posted from this process are answered in its own event loop.
     CLogUIPython::SetEventWait(m_process.Wait());
     m_link.AlsoReadAheadWhileWaiting(m_process);
+    try {
+        Run();
+    } catch (const CBoardLink::CStopped &) {
+        // The requests still waiting are never served: they might open a valve again.
+    }
+    LeaveBoardSafe();
+}
+
+void CHWReal::Run() {
     InitSerialPort();
     for (;;) {
         ServeRequests(cPollWait);
@@ -97,9 +107,23 @@ void CHWReal::DoRunProcess() {
     }
 }
 
+void CHWReal::LeaveBoardSafe() {
+    m_link.StopCutsWaitsShort(false);
+    const bool cfValvesClosed =
+        m_link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs(TValveStates{}), ciStopTries);
+    const bool cfTECOff = m_link.SendCommand(ceChannelSetTempControl, NBoardProtocol::ceSetTempControl,
+                                             TempControlArgs(0.0f, 0), ciStopTries);
+    EndStopped(cfValvesClosed, cfTECOff);
+}
+
 void CHWReal::ServeRequests(CTimeInterval waittime) {
+    // Checked before each request and after each wait, which a stop signal interrupts.
+    if (CProcess::StopRequested())
+        throw CBoardLink::CStopped();
     if (!m_process.ServeReadAhead())
         m_process.Wait().WaitTimeOrEvent(waittime);
+    if (CProcess::StopRequested())
+        throw CBoardLink::CStopped();
 }
 
 void CHWReal::InitSerialPort() {

@@ -55,6 +55,7 @@ public:
     // before, up to the longest.
     static const CTimeInterval cFirstReopenPause;
     static const CTimeInterval cLongestReopenPause;
+    static constexpr int ciStopTries = 2;
 
     // In the main process, before any fork: the shared record, the nominal calibrations, and the
     // pressure switch's pins (set up once per process).
@@ -78,8 +79,15 @@ public:
 protected:
     // The rest runs in the interface process.
 
-    // The process function: sets the line up, then waits for requests and polls, for ever.
+    // The process function: sets the line up, then waits for requests and polls until a stop is
+    // asked of it; then leaves the board safe and ends the process.
     [[noreturn]] void DoRunProcess();
+    // Serves requests and polls for ever (CBoardLink::CStopped ends it).
+    [[noreturn]] void Run();
+    // At a stop: every valve closed and the TEC current off, each command tried ciStopTries
+    // times at most, so that a silent board holds the stop up for about 2 s per command; then
+    // the process ends.
+    [[noreturn]] void LeaveBoardSafe();
     // Serves one request read ahead, or else waits for one up to waittime.
     void ServeRequests(CTimeInterval waittime);
     // Sets the line up; when that fails, never returns (WaitForever).

@@ -4,6 +4,7 @@
 #include "base/timetimer.h"
 #include "hardware/blocktemperature.h"
 #include "linux/loguipython.h"
+#include "linux/process.h"
 #include "log-query/logquery.h"
 
 #include <cstdlib>
@@ -76,10 +77,15 @@ void CHWSimulate::DoSimulate() {
     CLogUIPython::SetEventWait(m_process.Wait());
     m_stepTimer.Reset();
     m_fMoving = true;
-    for (;;) {
+    // A stop signal interrupts the wait; no request is served after it.
+    while (!CProcess::StopRequested()) {
         m_process.Wait().WaitTimeOrEvent(StepWait());
         Step();
     }
+    // As the board is left: every valve closed, no TEC current.
+    AdvanceToNow();
+    m_plant.SetValves(TValveStates{});
+    EndStopped(true, true);
 }
 
 void CHWSimulate::Step() {

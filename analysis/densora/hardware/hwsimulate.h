@@ -71,7 +71,9 @@ protected:
     CTimeInterval StepWait() const;
 
 private:
-    void DoSimulate();
+    // Steps the model and serves requests until a stop is asked of the process; then leaves
+    // every valve closed and ends the process.
+    [[noreturn]] void DoSimulate();
     // Moves the gas over the time since the last call and learns whether it is still moving.
     void AdvanceToNow();
     // After a change to the plant: whether the gas moves is known only after the next step.

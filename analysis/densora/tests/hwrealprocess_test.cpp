@@ -11,9 +11,11 @@
 #include "testsupport.h"
 
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
+#include <rapidjson/document.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <thread>
@@ -406,4 +408,70 @@ TEST_F(SlowHWRealProcess, AFullBacklogLetsTheWaitForASilentBoardSleepAndLosesNoR
     while (uiFirstApart < vubSent.size() && vubHeard[uiFirstApart] == vubSent[uiFirstApart])
         ++uiFirstApart;
     EXPECT_EQ(uiFirstApart, vubSent.size()) << "the board heard the requests out of order from there on";
+}
+
+namespace {
+
+// Frames with their checksums worked out with the board emulator's CRC in python3.
+const char *const cszCloseAll = "01 24 00 17 58";
+const char *const cszTECOff = "01 28 00 00 00 00 00 00 86 3A";
+const char *const cszInletOpen = "01 24 80 14 DB";
+
+double SecondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+} // namespace
+
+// A stop while a valve command waits for its answer: the requests still waiting are never served
+// (none opens a valve again); every valve is closed and the TEC current taken off, on the board
+// and in the record, and the process ends at once.
+TEST_F(HWRealProcess, AStopServesNoWaitingRequestAndLeavesTheBoardSafe) {
+    Start();
+    ASSERT_TRUE(WaitForFirstPoll());
+    hw.SetTempControl(-1.0f, 500);
+    ASSERT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) { return s.flHeaterCurrent == -1.0f; }));
+    board.Command("fault late 1 36 2000");
+    const size_t n = board.Frames("rx").size();
+    hw.SetValves({ceInletValve}, {});
+    hw.SetValves({ceSampleValve}, {});
+    hw.SetValves({ceVentValve}, {});
+    ASSERT_EQ(CommandsAfter(n, 1), std::vector<std::string>{cszInletOpen});
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(hw.GetProcess().PID(), SIGTERM), 0);
+    const NTest::SChildEnd sEnd = pGuard->Wait();
+    EXPECT_LT(SecondsSince(t0), 1.0);
+    EXPECT_TRUE(sEnd.fExited);
+    EXPECT_EQ(sEnd.iExitStatus, 0);
+    EXPECT_EQ(CommandsAfter(n, 3), (std::vector<std::string>{cszInletOpen, cszCloseAll, cszTECOff}));
+    rapidjson::Document doc;
+    doc.Parse(board.Command("state").c_str());
+    ASSERT_TRUE(doc.IsObject());
+    EXPECT_EQ(doc["valves"].GetInt(), 0);
+    EXPECT_EQ(doc["current"].GetDouble(), 0.0);
+    EXPECT_EQ(doc["fan"].GetInt(), 0);
+    const SHWState s = hw.GetState();
+    EXPECT_EQ(s.afValveOpen, TValveStates{});
+    EXPECT_EQ(s.flHeaterCurrent, 0.0f);
+    EXPECT_EQ(s.uiFanSpeedSet, 0u);
+}
+
+// A board gone silent holds a stop up for two tries of each command, a second each, and no more:
+// the stop cuts the tries of the status poll short.
+TEST_F(HWRealProcess, AStopWithASilentBoardEndsAfterTwoTriesOfEachCommand) {
+    Start();
+    ASSERT_TRUE(WaitForFirstPoll());
+    board.Command("silent on");
+    usleep(1500 * 1000); // in the middle of a poll's tries
+    const size_t n = board.Frames("rx").size();
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(hw.GetProcess().PID(), SIGTERM), 0);
+    const NTest::SChildEnd sEnd = pGuard->Wait();
+    const double cdSeconds = SecondsSince(t0);
+    EXPECT_GE(cdSeconds, 3.9);
+    EXPECT_LT(cdSeconds, 4.8);
+    EXPECT_TRUE(sEnd.fExited);
+    EXPECT_EQ(sEnd.iExitStatus, 0);
+    EXPECT_EQ(CommandsAfter(n, 4),
+              (std::vector<std::string>{cszCloseAll, cszCloseAll, cszTECOff, cszTECOff}));
 }

@@ -1,0 +1,32 @@
+// A stop of the simulator's process leaves the simulated instrument as a stop leaves the board:
+// every valve closed and no TEC current, in the record that the other processes read.
+#include "hardware/hwsimulate.h"
+#include "hwtestsupport.h"
+#include "testsupport.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+
+TEST(HWSimulateStop, AStopClosesEveryValveTakesTheTECCurrentOffAndEndsTheProcess) {
+    CHWSimulate sim;
+    sim.Start(nullptr);
+    NTest::CChildGuard guard(sim.GetProcess().PID());
+    sim.SetValves({ceInletValve, ceSampleValve}, {});
+    sim.SetTempControl(-1.0f, 500);
+    ASSERT_TRUE(NTest::WaitForState(sim, [](const SHWState &s) {
+        return s.afValveOpen[ceInletValve] && s.afValveOpen[ceSampleValve] && s.flHeaterCurrent == -1.0f &&
+               s.uiFanSpeedSet == 500;
+    }));
+
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(guard.Pid(), SIGTERM), 0);
+    const NTest::SChildEnd sEnd = guard.Wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+    EXPECT_TRUE(sEnd.fExited);
+    EXPECT_EQ(sEnd.iExitStatus, 0);
+    const SHWState s = sim.GetState();
+    EXPECT_EQ(s.afValveOpen, TValveStates{});
+    EXPECT_EQ(s.flHeaterCurrent, 0.0f);
+    EXPECT_EQ(s.uiFanSpeedSet, 0u);
+}
