@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <system_error>
@@ -48,11 +49,48 @@ CFileDesc MakeErrorFile() {
     return fd;
 }
 
+// Ends a process group when this process ends first, however it ends (a SIGKILL of the program
+// leaves no process to do it): a forked watcher waits on a pipe whose write end only this process
+// holds; the end of the file kills the group, a byte from Release lets it end without.
+class CGroupWatch {
+public:
+    explicit CGroupWatch(pid_t pgid) : m_pipe(MakePipe("the watch of a script's processes")) {
+        if (!m_pipe.IsOpen())
+            return;
+        m_pid = fork();
+        if (m_pid != 0)
+            return;
+        m_pipe.fdWrite.Reset();
+        char ch = 0;
+        if (RetryInterrupted([&] { return read(m_pipe.fdRead.Get(), &ch, 1); }) <= 0)
+            kill(-pgid, SIGKILL);
+        _exit(0);
+    }
+    ~CGroupWatch() { Release(); }
+    CGroupWatch(const CGroupWatch &) = delete;
+    CGroupWatch &operator=(const CGroupWatch &) = delete;
+
+    // The group is gone: the watcher ends without a kill, and is reaped.
+    void Release() {
+        if (m_pid <= 0)
+            return;
+        (void)!write(m_pipe.fdWrite.Get(), "", 1);
+        m_pipe.fdWrite.Reset();
+        RetryInterrupted([&] { return waitpid(m_pid, nullptr, 0); });
+        m_pid = -1;
+    }
+
+private:
+    SPipe m_pipe;
+    pid_t m_pid = -1;
+};
+
 // The python3 child that runs one script, its standard error the error file, in a process group
 // of its own that whatever the script starts joins. Signals go to the whole group; once the
 // interpreter has ended, what it left running in the group is killed. Leaving its scope while the
 // child still runs kills the group (SIGKILL) and reaps the child, so no script or process of it
-// outlives the operation and no zombie is left.
+// outlives the operation and no zombie is left; a watcher kills the group when the operation's
+// process dies first.
 class CScriptChild {
 public:
     // Starts the interpreter on the script, never through a shell; an interpreter that cannot be
@@ -70,6 +108,7 @@ public:
             Exec(fdStderr, sExec.fdWrite.Get(), apArgv);
         // Here too, so that the group exists before any signal to it (after the exec: EACCES).
         setpgid(m_pid, m_pid);
+        m_pWatch = std::make_unique<CGroupWatch>(m_pid);
         sExec.fdWrite.Reset();
         // The pipe's write end closes with a successful exec; before that, the child writes errno.
         int iErr = 0;
@@ -123,14 +162,17 @@ private:
         (void)!write(fdExecError, &iErr, sizeof iErr);
         _exit(127);
     }
+    // Also when the group is gone: it is killed before the interpreter is reaped.
     void Reap() {
         if (RetryInterrupted([&] { return waitpid(m_pid, &m_iStatus, 0); }) < 0)
             m_iStatus = W_EXITCODE(127, 0); // not ours to wait for any more: taken as failed
         m_pid = -1;
+        m_pWatch.reset();
     }
 
     pid_t m_pid = -1;
     int m_iStatus = 0;
+    std::unique_ptr<CGroupWatch> m_pWatch;
 };
 
 void PostErrorText(const std::string &cszText) {
