@@ -225,6 +225,42 @@ TEST(FixedPortSlowProgramScripts, NoProcessOfAScriptOutlivesACancelOrTheProgram)
     EXPECT_TRUE(HasMessage(*s.pWeb, "The instrument program was stopped. The operation has ended."));
 }
 
+// A SIGKILL of the main process during a script: no process of the program, nor of the script, runs
+// on for more than a few seconds, and a new copy starts on the same folders (the one-copy lock
+// went with the children).
+TEST(FixedPortSlowProgramScripts, NoProcessOutlivesASIGKILLOfTheMainProcessAndANewCopyStarts) {
+    SInitialisedProgram s;
+    ASSERT_TRUE(s.fReady);
+    const std::string cszMark = "9719";
+    const std::string cszScript = s.program.Root() + "/var/lib/orv-instrument/scripts/spawner.py";
+    std::ofstream(cszScript) << "import subprocess, time\n"
+                                "subprocess.Popen(['/bin/sh', '-c', 'trap \"\" TERM; sleep "
+                             << cszMark
+                             << " & wait'])\n"
+                                "time.sleep(3600)\n";
+    UDPScriptOperation(43, cszScript);
+    ASSERT_TRUE(WaitFor([&] { return !NTest::ProcessesWithCommandLine("sleep " + cszMark).empty(); }, 60000));
+    const std::vector<pid_t> vpid = s.program.Process().GroupPids();
+    ASSERT_GE(vpid.size(), 7u) << "the main process and its six children";
+
+    ASSERT_TRUE(s.program.Process().Signal(SIGKILL));
+    EXPECT_EQ(s.program.Process().Wait(5000).iSignal, SIGKILL);
+    const auto NoneRuns = [&] {
+        return std::none_of(vpid.begin(), vpid.end(), NTest::ProcessRuns) &&
+               NTest::ProcessesWithCommandLine(cszMark).empty();
+    };
+    EXPECT_TRUE(WaitFor(NoneRuns, 5000))
+        << ::testing::PrintToString(NTest::ProcessesWithCommandLine(cszMark));
+
+    const std::unique_ptr<CRunningProgram> pAgain = s.program.NewCopy();
+    EXPECT_EQ(s.pWeb->WaitForPosts("/rest/init_anal/", 2, 30000).size(), 2u) << pAgain->Output();
+    EXPECT_TRUE(WaitFor(UDPIsReady, 20000));
+    ASSERT_TRUE(pAgain->Process().Signal(SIGTERM));
+    const SEnd sEnd = pAgain->Process().Wait(30000);
+    EXPECT_TRUE(sEnd.fExited) << pAgain->Output();
+    EXPECT_EQ(sEnd.iExitStatus, 0) << pAgain->Output();
+}
+
 // The web application goes away during an analysis: the analysis goes on, each post it loses is
 // written to syslog with its endpoint, and the end of the analysis reaches the web application
 // once it is back.

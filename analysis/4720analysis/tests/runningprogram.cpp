@@ -1,8 +1,12 @@
 #include "runningprogram.h"
 
 #include <dirent.h>
+#include <functional>
 #include <glob.h>
+#include <sched.h>
 #include <sstream>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,30 +29,109 @@ std::string UdpSocketInode(int iPort) {
     return "";
 }
 
-bool HoldsSocket(pid_t pid, const std::string &cszInode) {
+// Whether one of the descriptors of pid passes fcn, given the path of its link in /proc.
+bool HoldsDescriptor(pid_t pid, const std::function<bool(const std::string &)> &fcn) {
     const std::string szFolder = "/proc/" + std::to_string(pid) + "/fd";
     DIR *pDir = opendir(szFolder.c_str());
     if (pDir == nullptr)
         return false;
     bool fHolds = false;
-    while (const dirent *pEntry = readdir(pDir)) {
-        char ach[64] = {};
-        if (readlink((szFolder + "/" + pEntry->d_name).c_str(), ach, sizeof ach - 1) > 0)
-            fHolds = fHolds || std::string(ach) == "socket:[" + cszInode + "]";
-    }
+    while (const dirent *pEntry = readdir(pDir))
+        fHolds = fHolds || (pEntry->d_name[0] != '.' && fcn(szFolder + "/" + pEntry->d_name));
     closedir(pDir);
     return fHolds;
 }
 
+bool HoldsSocket(pid_t pid, const std::string &cszInode) {
+    return HoldsDescriptor(pid, [&](const std::string &cszLink) {
+        char ach[64] = {};
+        return readlink(cszLink.c_str(), ach, sizeof ach - 1) > 0 &&
+               std::string(ach) == "socket:[" + cszInode + "]";
+    });
+}
+
+// The program's mount namespace on the board, made in its child just before the exec: the
+// paths are made in the starting process, the child only makes system calls.
+class CBoardNamespace {
+public:
+    CBoardNamespace(const std::string &cszRoot, const std::string &cszSerialDevice)
+        : m_szHostDev(cszRoot + "/hostdev"), m_szVar(cszRoot + "/var"), m_szTmp(cszRoot + "/tmp"),
+          m_szSerialDevice(cszSerialDevice) {
+        for (const std::string &csz : {m_szHostDev, m_szVar, m_szTmp})
+            mkdir(csz.c_str(), 0755);
+        DIR *pDir = opendir("/dev");
+        while (const dirent *pEntry = pDir ? readdir(pDir) : nullptr)
+            if (pEntry->d_name[0] != '.')
+                m_vszNames.push_back(pEntry->d_name);
+        if (pDir)
+            closedir(pDir);
+        for (const std::string &c : m_vszNames) {
+            m_vszLinks.push_back("/dev/" + c);
+            m_vszTargets.push_back("/dev/.host/" + c);
+        }
+    }
+
+    // /dev holds links to the machine's devices and /dev/ttyACM0 leads to the board; /var and
+    // /tmp are the root's. A step that fails ends the child before the exec.
+    void EnterInChild() const {
+        const bool cfMade =
+            unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            mount("/dev", m_szHostDev.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
+            mount("tmpfs", "/dev", "tmpfs", 0, "mode=755") == 0 && mkdir("/dev/.host", 0755) == 0 &&
+            mount(m_szHostDev.c_str(), "/dev/.host", nullptr, MS_MOVE, nullptr) == 0 &&
+            symlink(m_szSerialDevice.c_str(), "/dev/ttyACM0") == 0 &&
+            mount(m_szVar.c_str(), "/var", nullptr, MS_BIND, nullptr) == 0 &&
+            mount(m_szTmp.c_str(), "/tmp", nullptr, MS_BIND, nullptr) == 0;
+        if (!cfMade)
+            _exit(126);
+        for (size_t i = 0; i < m_vszLinks.size(); ++i)
+            if (symlink(m_vszTargets[i].c_str(), m_vszLinks[i].c_str()) != 0)
+                _exit(126);
+    }
+
+private:
+    std::string m_szHostDev, m_szVar, m_szTmp, m_szSerialDevice;
+    std::vector<std::string> m_vszNames, m_vszLinks, m_vszTargets;
+};
+
 } // namespace
 
-CRunningProgram::CRunningProgram() {
-    m_pProcess = std::make_unique<NLauncher::CGroupProcess>(
-        std::vector<std::string>{ORV_ANALYSIS_PROGRAM, "--simulate"}, m_root.File("output.txt"),
-        std::vector<std::string>{"ORV_SIMULATOR_ROOT=" + m_root.Path(),
-                                 "LSAN_OPTIONS=suppressions=" ORV_TEST_FIXTURES_DIR
-                                 "/lsan-suppressions.txt:print_suppressions=0"},
-        NTest::CIpcNamespace::EnterNewInChild);
+CRunningProgram::CRunningProgram() : CRunningProgram(std::make_shared<NTest::CTempDir>("orvsimroot"), "") {}
+
+CRunningProgram::CRunningProgram(const std::string &cszSerialDevice)
+    : CRunningProgram(std::make_shared<NTest::CTempDir>("orvboardroot"), cszSerialDevice) {}
+
+CRunningProgram::CRunningProgram(std::shared_ptr<NTest::CTempDir> pRoot, const std::string &cszSerialDevice)
+    : m_pRoot(std::move(pRoot)), m_szSerialDevice(cszSerialDevice) {
+    m_szOutput = m_pRoot->File("output.txt");
+    for (int i = 2; access(m_szOutput.c_str(), F_OK) == 0; ++i)
+        m_szOutput = m_pRoot->File("output-" + std::to_string(i) + ".txt");
+    Start();
+}
+
+bool CRunningProgram::CanRunOnBoard() { return geteuid() == 0; }
+
+std::unique_ptr<CRunningProgram> CRunningProgram::NewCopy() const {
+    return std::unique_ptr<CRunningProgram>(new CRunningProgram(m_pRoot, m_szSerialDevice));
+}
+
+void CRunningProgram::Start() {
+    const std::vector<std::string> vszEnv = {"LSAN_OPTIONS=suppressions=" ORV_TEST_FIXTURES_DIR
+                                             "/lsan-suppressions.txt:print_suppressions=0"};
+    if (m_szSerialDevice.empty()) {
+        std::vector<std::string> vsz = vszEnv;
+        vsz.push_back("ORV_SIMULATOR_ROOT=" + Root());
+        m_pProcess = std::make_unique<NLauncher::CGroupProcess>(
+            std::vector<std::string>{ORV_ANALYSIS_PROGRAM, "--simulate"}, m_szOutput, vsz,
+            NTest::CIpcNamespace::EnterNewInChild);
+        return;
+    }
+    const auto pNamespace = std::make_shared<CBoardNamespace>(Root(), m_szSerialDevice);
+    m_pProcess = std::make_unique<NLauncher::CGroupProcess>(std::vector<std::string>{ORV_ANALYSIS_PROGRAM},
+                                                            m_szOutput, vszEnv, [pNamespace] {
+                                                                NTest::CIpcNamespace::EnterNewInChild();
+                                                                pNamespace->EnterInChild();
+                                                            });
 }
 
 std::string CRunningProgram::FifoFolder() const {
@@ -62,6 +145,22 @@ std::vector<std::string> CRunningProgram::Fifos() const {
         v.assign(g.gl_pathv, g.gl_pathv + g.gl_pathc);
     globfree(&g);
     return v;
+}
+
+pid_t CRunningProgram::PidWithOpen(const std::string &cszPath) const {
+    struct stat st;
+    if (stat(cszPath.c_str(), &st) != 0)
+        return -1;
+    // The same file, whatever path the program's mount namespace gives it.
+    const auto IsIt = [&st](const std::string &cszLink) {
+        struct stat stLink;
+        return stat(cszLink.c_str(), &stLink) == 0 && stLink.st_dev == st.st_dev &&
+               stLink.st_ino == st.st_ino;
+    };
+    for (const pid_t pid : m_pProcess->GroupPids())
+        if (HoldsDescriptor(pid, IsIt))
+            return pid;
+    return -1;
 }
 
 pid_t CRunningProgram::UdpServerPid(int iPort) const {
