@@ -108,7 +108,6 @@ public:
             Exec(fdStderr, sExec.fdWrite.Get(), apArgv);
         // Here too, so that the group exists before any signal to it (after the exec: EACCES).
         setpgid(m_pid, m_pid);
-        m_pWatch = std::make_unique<CGroupWatch>(m_pid);
         sExec.fdWrite.Reset();
         // The pipe's write end closes with a successful exec; before that, the child writes errno.
         int iErr = 0;
@@ -117,6 +116,8 @@ public:
             errno = iErr;
             ThrowSystemError("execve", cszPython);
         }
+        // Only now: a watcher forked earlier would hold the pipe's write end open.
+        m_pWatch = std::make_unique<CGroupWatch>(m_pid);
     }
     ~CScriptChild() {
         if (m_pid <= 0)
