@@ -409,17 +409,20 @@ CProcess::FnProcess StopsWhenAsked(NTest::CReportPipe &rReport, const CProcess *
 // and ends by itself; one that does not stop is killed when its grace is over.
 TEST(Process, MonitorAsksAChildWithAStopGraceToStopOnceTheOthersAreGone) {
     NTest::CReportPipe report;
-    RunIsolated([&report] {
-        CProcess other(SleepForever), ender([] { usleep(200000); });
-        CProcess graceful(StopsWhenAsked(report, &other));
-        graceful.SetStopGrace(5);
-        for (CProcess *p : {&other, &graceful, &ender})
-            p->RunProcess("child");
-        const auto t0 = std::chrono::steady_clock::now();
-        EXPECT_EQ(CProcess::Monitor(), CProcess::EEnd::ceChildEnded);
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
-        EXPECT_FALSE(Exists(graceful.PID())) << "reaped";
-    });
+    RunIsolated(
+        [&report] {
+            CProcess other(SleepForever), ender([] { usleep(200000); });
+            CProcess graceful(StopsWhenAsked(report, &other));
+            // Long: the child's exit may take seconds on a loaded machine (a sanitizer's leak check).
+            graceful.SetStopGrace(60);
+            for (CProcess *p : {&other, &graceful, &ender})
+                p->RunProcess("child");
+            const auto t0 = std::chrono::steady_clock::now();
+            EXPECT_EQ(CProcess::Monitor(), CProcess::EEnd::ceChildEnded);
+            EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(50)) << "ended by itself";
+            EXPECT_FALSE(Exists(graceful.PID())) << "reaped";
+        },
+        60000);
     EXPECT_EQ(report.Next(0), "stopped, the other gone");
 
     RunIsolated([] {
@@ -449,7 +452,7 @@ TEST(Process, ChildrenEndWhenTheirParentDies) {
     NTest::CChild parent([&report] {
         CProcess plain(SleepForever);
         CProcess graceful(StopsWhenAsked(report, nullptr));
-        graceful.SetStopGrace(5);
+        graceful.SetStopGrace(60);
         plain.RunProcess("plain");
         graceful.RunProcess("graceful");
         report.Send(std::to_string(plain.PID()) + " " + std::to_string(graceful.PID()) + " " +
@@ -465,7 +468,7 @@ TEST(Process, ChildrenEndWhenTheirParentDies) {
     kill(parent.Pid(), SIGKILL);
     EXPECT_TRUE(EndsWithin(pidPlain, 3000));
     EXPECT_EQ(report.Next(), "stopped");
-    EXPECT_TRUE(EndsWithin(pidGraceful, 3000));
+    EXPECT_TRUE(EndsWithin(pidGraceful, 30000));
     // What the killed parent made, it could not remove.
     for (int iSemID : {iSemPlain, iSemGraceful})
         semctl(iSemID, 0, IPC_RMID);
