@@ -102,8 +102,7 @@ void COperProcess::EndOperation(bool fOtherException) {
     const EError ceError = m_process.GetStatus().eError;
     // An exception that is no operation's own is an error even when no error was recorded.
     const char *cszState = fOtherException ? "E" : CCollectedData::EndStateLetter(ceError);
-    EndStep("the end report", [&] { m_endPosts.Post(m_eLastOperation, m_uiOperID, cszState); });
-    *m_pRunning = SRunningOperation();
+    EndStep("the end report", [&] { m_endPosts.PostEnd(cszState); });
     EndStep("the status reset", [&] { CAnalysis::SetStatus(m_process, ""); });
     m_eLastOperation = ceIdle;
     m_uiOperID = 0;
@@ -131,7 +130,7 @@ void COperProcess::RunOperation(EOperation eOperation, uint32_t uiOperID, const 
         m_process.Lock(), m_process.GetData().fNeedsTermination = true;
     m_eLastOperation = eOperation;
     m_uiOperID = uiOperID;
-    *m_pRunning = {eOperation, uiOperID};
+    m_endPosts.Started(eOperation, uiOperID);
     {
         const CProcessLock lock = m_process.Lock();
         SStatus &r = m_process.GetData();
@@ -190,6 +189,7 @@ void COperProcess::DoStartAnalysis(const SAnalysisParameters &cParam) {
         ceAnalyze, cParam.uiAnlID, "Start analysis",
         [&] {
             CAnalysis analysis(cParam, m_rHW, m_process);
+            analysis.CollectedData().PostRunDataThrough(m_endPosts);
             analysis.Analyze();
         },
         ParameterFault(cParam));
@@ -200,6 +200,7 @@ void COperProcess::DoStartVolumeCalibration(const SVolumeCalibrationParameters &
         ceCalibrateVolume, cParam.uiCalID, "Start volume calibration",
         [&] {
             CAnalysis analysis(cParam, m_rHW, m_process);
+            analysis.CollectedData().PostRunDataThrough(m_endPosts);
             analysis.VolumeCalibration(cParam.fIsCheck);
         },
         ParameterFault(cParam));
@@ -210,6 +211,7 @@ void COperProcess::DoStartInsertMeasurement(const SInsertMeasurementParameters &
         ceInsertMeasurement, cParam.uiOperID, "Start insert measurement",
         [&] {
             CAnalysis analysis(cParam, m_rHW, m_process);
+            analysis.CollectedData().PostRunDataThrough(m_endPosts);
             analysis.InsertMeasurement();
         },
         ParameterFault(cParam));
