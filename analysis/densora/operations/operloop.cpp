@@ -51,8 +51,8 @@ void COperProcess::DoRunProcess() {
         bool fOtherException = false;
         try {
             // Every operation runs inside this wait, in the handler of its start request. At rest
-            // the process sleeps until a request comes, the start-up time ends or a kept end
-            // report is to be posted again; with none of these due it waits for requests alone.
+            // the process sleeps until a request comes, the start-up time ends or the kept posts
+            // are to be tried again; with none of these due it waits for requests alone.
             CTimeInterval wait;
             if (RestWait(wait))
                 m_process.Wait().WaitTimeOrEvent(wait);
@@ -76,7 +76,7 @@ void COperProcess::DoRunProcess() {
         if (!CAnalysis::ms_startupTimer.IsSuspended() &&
             CAnalysis::ms_startupTimer.Elapsed() >= CAnalysis::cStartupWait)
             CAnalysis::ms_startupTimer.Suspend();
-        EndStep("the kept end reports", [&] { m_endPosts.RetryDue(); });
+        EndStep("the kept posts", [&] { m_endPosts.RetryDue(); });
         if (m_eLastOperation == ceIdle)
             continue;
         if (fOtherException && m_eLastOperation == ceScriptOperation)
