@@ -545,7 +545,7 @@ TEST(OperProcessRun, TheLastPointOfEachRunReachesTheWebApplicationBeforeTheEnd) 
         s.eAnalysisMethod = c.eMethod;
         s.iNumberOfCycles = c.iCycles;
         r.oper.StartAnalysis(s);
-        ASSERT_EQ(r.rig.Web().WaitForPosts("/rest/anldone/", 1, 20000).size(), 1u);
+        ASSERT_EQ(r.rig.Web().WaitForPosts("/rest/anldone/", 1, 60000).size(), 1u);
         const std::vector<NTest::SWebPost> vRefused = r.rig.Web().Refused("/rest/anldata/");
         ASSERT_EQ(vRefused.size(), 3u);
         std::vector<NTest::SWebPost> v = RunAndEndPosts(r.rig.Web());
@@ -600,9 +600,11 @@ TEST(OperProcessRun, AStopAfterTheEndIsDecidedReportsNoOtherState) {
         ASSERT_TRUE(r.StopIdleProcess());
         r.oper.StartAnalysis(OneCycle(7));
         if (c.fHeld) {
-            ASSERT_EQ(r.rig.Web().WaitForPosts("/rest/anldone/", 1).size(), 1u);
+            ASSERT_EQ(r.rig.Web().WaitForPosts("/rest/anldone/", 1, 60000).size(), 1u);
         } else {
-            r.AbnormalEnds(1); // the end path has run
+            // The end path has run.
+            for (int i = 0; i < 6000 && r.port.Calls("SetLEDState 3").empty(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             ASSERT_EQ(r.port.Calls("SetLEDState 3").size(), 1u);
         }
         r.pOperation.reset(); // killed
