@@ -1,6 +1,7 @@
 // The program under faults, on the simulator over the fixed ports: a second copy, a web
 // application that stops answering or goes away, values no instrument can reach, scripts that
-// start processes of their own, a child that dies. Each suite runs one program from its start.
+// start processes of their own, a child that dies, a stop while the end of an operation is posted.
+// Each suite runs one program from its start.
 #include "analysisrun.h"
 #include "operations/udpclientfunctions.h"
 #include "operations/uirequestprotocol.h"
@@ -261,10 +262,31 @@ TEST(FixedPortSlowProgramScripts, NoProcessOutlivesASIGKILLOfTheMainProcessAndAN
     EXPECT_EQ(sEnd.iExitStatus, 0) << pAgain->Output();
 }
 
+// An operation completes and the web application holds its answer to the end's post; the program
+// is stopped meanwhile. The operation is reported as it ended, at most once more, and never as
+// ended by the stop.
+TEST(FixedPortSlowProgramStopAfterEnd, AStopWhileTheEndIsPostedReportsNoOtherState) {
+    SInitialisedProgram s({"--hold", "/rest/otheroper_done/=5"});
+    ASSERT_TRUE(s.fReady);
+    const std::string cszScript = s.program.Root() + "/var/lib/orv-instrument/scripts/done.py";
+    std::ofstream(cszScript) << "pass\n";
+    UDPScriptOperation(777, cszScript);
+    ASSERT_EQ(s.pWeb->WaitForPosts("/rest/otheroper_done/", 1, 60000).size(), 1u) << s.program.Output();
+    ASSERT_TRUE(s.program.Process().Signal(SIGTERM));
+    const SEnd sEnd = s.program.Process().Wait(60000);
+    EXPECT_TRUE(sEnd.fExited) << s.program.Output();
+    EXPECT_EQ(sEnd.iExitStatus, 0) << s.program.Output();
+    const std::vector<NTest::SWebPost> v = s.pWeb->Posts("/rest/otheroper_done/");
+    EXPECT_LE(v.size(), 2u);
+    for (const NTest::SWebPost &c : v)
+        EXPECT_EQ(c.szBody, R"({"operID":777,"state":"C"})");
+    EXPECT_FALSE(HasMessage(*s.pWeb, "The instrument program was stopped. The operation has ended."));
+}
+
 // The web application goes away during an analysis: the analysis goes on, each post it loses is
-// written to syslog with its endpoint, and the end of the analysis reaches the web application
-// once it is back.
-TEST(FixedPortSlowProgramLostPosts, LostPostsAreInSyslogAndTheEndArrivesOnceTheWebApplicationIsBack) {
+// written to syslog with its endpoint, and once the web application is back the whole run reaches
+// it, unchanged, and then the end of the analysis.
+TEST(FixedPortSlowProgramLostPosts, LostPostsAreInSyslogAndTheRunGoesBeforeTheEndOnceTheWebAppIsBack) {
     SInitialisedProgram s;
     ASSERT_TRUE(s.fReady);
     UDPStartAnalysis(ShortAnalysis(4301, 3));
@@ -273,19 +295,27 @@ TEST(FixedPortSlowProgramLostPosts, LostPostsAreInSyslogAndTheEndArrivesOnceTheW
     ASSERT_TRUE(FollowOperation(8 * 60 * 1000, {}, {}));
     EXPECT_EQ(UDPGetOperationStatus().eError, NOperation::ceNoError);
     const std::string cszPost = "Post to 127.0.0.1:8000/rest/";
-    // Cycles 2 and 3, each after its equilibration curves (when recorded) and before the end.
-    EXPECT_EQ(SyslogLines(s.program, {cszPost + "anldata/ (", " not delivered: "}).size(), 2u);
-    // The status is idle before the end report is posted, which may take up to its post's limit.
-    const auto EndLines = [&] {
-        return SyslogLines(s.program, {cszPost + "anldone/ (", " not delivered: "}).size();
+    // Cycles 2 and 3, each after its equilibration curves (when recorded), then the run once more
+    // at the end, before the end: the status is idle before that is posted, which may take up to
+    // its post's limit. The end waits behind the run.
+    const auto RunLines = [&] {
+        return SyslogLines(s.program, {cszPost + "anldata/ (", " not delivered: "}).size();
     };
-    EXPECT_TRUE(WaitFor([&] { return EndLines() > 0; }, 60000));
-    EXPECT_EQ(EndLines(), 1u);
+    EXPECT_TRUE(WaitFor([&] { return RunLines() >= 3; }, 60000));
+    EXPECT_EQ(RunLines(), 3u);
+    EXPECT_EQ(SyslogLines(s.program, {cszPost + "anldone/ (", " not delivered: "}).size(), 0u);
 
     NTest::CWebAppStandin back(8000);
-    const std::vector<NTest::SWebPost> v = back.WaitForPosts("/rest/anldone/", 1, 90000);
-    ASSERT_EQ(v.size(), 1u);
-    EXPECT_EQ(v[0].szBody, DoneBody(4301, "C"));
+    ASSERT_EQ(back.WaitForPosts("/rest/anldone/", 1, 90000).size(), 1u);
+    std::vector<NTest::SWebPost> v;
+    for (const NTest::SWebPost &c : back.Posts())
+        if (c.szPath == "/rest/anldata/" || c.szPath == "/rest/anldone/")
+            v.push_back(c);
+    ASSERT_EQ(v.size(), 2u);
+    const rapidjson::Document doc = v[0].Json();
+    ASSERT_TRUE(doc.IsObject() && doc.HasMember("cycles") && doc["cycles"].IsUint()) << v[0].szBody;
+    EXPECT_EQ(doc["cycles"].GetUint(), 3u);
+    EXPECT_EQ(v[1].szBody, DoneBody(4301, "C"));
 }
 
 // A web application that accepts connections but does not answer (stopped) holds no post longer

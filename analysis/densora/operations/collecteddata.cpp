@@ -2,6 +2,7 @@
 
 #include "base/jsonhelpers.h"
 #include "linux/restapi.h"
+#include "operations/endofoperation.h"
 #include "operations/webappendpoints.h"
 
 #include <algorithm>
@@ -166,7 +167,10 @@ void CCollectedData::StoreRunData(size_t uiRun, const TRun &cvRun) const {
                   ArrayOf(
                       cvRun, [](const SExpansionPoint &p) { return p.fExclude; }, rAlloc),
                   rAlloc);
-    Post(c.cszRunData, doc);
+    if (m_pEndPosts)
+        m_pEndPosts->PostRunData(uiRun, NWebApp::Url(c.cszRunData), ToStdString(doc));
+    else
+        Post(c.cszRunData, doc);
 }
 
 void CCollectedData::StoreEquilData(bool fIsP1, size_t uiRun, size_t uiCycle, const TEquil &cvSamples) const {

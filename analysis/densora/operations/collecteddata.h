@@ -4,8 +4,10 @@
 // equilibration curves, and the run precision that can end a run early. After each point the
 // whole run so far is posted again (so the last post of a run holds all its points with their
 // final exclusion marks); before each point its curves; at the end of the operation the end state
-// (posted by the operation loop, which keeps it until it is delivered). The other posts are made
-// once: an absent web application loses the data (syslog says so) and the operation goes on.
+// (posted by the operation loop). The run posts of an operation of the operation process go
+// through its end posts (PostRunDataThrough), which keep a run's newest post until it is delivered,
+// before the end. The other posts are made once: an absent web application loses the data (syslog
+// says so) and the operation goes on.
 //
 // A point's global index counts the points of all runs before it; the curves are kept by it. The
 // "run" of a run post is the run's index (0 first), that of a curve post the number of runs (1
@@ -24,6 +26,8 @@
 #include <vector>
 
 namespace NOperation {
+
+class CEndOfOperationPosts;
 
 class CCollectedData {
 public:
@@ -52,6 +56,8 @@ public:
     // The global index of the next point.
     size_t EquilIndex() const;
     bool IsRunPrecisionAchieved() const { return m_fIsRunPrecisionAchieved; }
+    // The run posts from now on go through rEndPosts (which must outlive this object).
+    void PostRunDataThrough(CEndOfOperationPosts &rEndPosts) { m_pEndPosts = &rEndPosts; }
 
     // One counted cycle: posts its curves, appends it to the last run (run 0 when none was
     // started), checks the run precision and posts the run.
@@ -97,6 +103,7 @@ private:
     std::vector<TEquil> m_vvP1EquilData;
     std::vector<TEquil> m_vvP2EquilData;
     NPyc::NP1P2P0::CCalcSampleVolume m_calcSample;
+    CEndOfOperationPosts *m_pEndPosts = nullptr;
 };
 
 } // namespace NOperation

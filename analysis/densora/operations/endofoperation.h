@@ -1,39 +1,104 @@
 #pragma once
-// CEndOfOperationPosts: how the web application learns that an operation ended, one post per
-// operation by its kind (/rest/anldone/, /rest/caldone/, /rest/insmeas_done/, or
-// /rest/otheroper_done/ for the others) with the operation's id and its end-state letter. A post
-// that is not delivered is kept and tried again until it is, or until the process ends: the web
-// application learns how every operation ended, also when it was away at the time.
+// CEndOfOperationPosts: how the web application learns the run data and the end of each operation
+// of the operation process, and how the supervising process learns what it may still lack.
+//
+// The end is one post per operation by its kind (/rest/anldone/, /rest/caldone/,
+// /rest/insmeas_done/, or /rest/otheroper_done/ for the others) with the operation's id and its
+// end-state letter. The run data of an analysis, calibration or insert measurement comes through
+// here as it is measured (CCollectedData). Each post of a run holds the whole run so far, so only
+// a run's newest post matters: when it is not delivered it is kept, and a later post of the same
+// run replaces it. At the end the kept run data goes first, unchanged, then the end: an end never
+// reaches the web application ahead of the run data that it closes. Posts that are not delivered
+// are kept, in order, and tried again until they are, or until the process ends; those of earlier
+// operations go first. Equilibration curves are not kept.
+//
+// The last operation started is also recorded in a small shared block, from its start until its
+// end is delivered: its kind, its id, and its end state once decided. The supervising process,
+// once it has ended the operation process, reads it (TakeOutstanding) to report an operation that
+// still ran, or an end that the web application may lack.
 
 #include "base/timetimer.h"
+#include "linux/sharedmemblock.h"
 #include "records/operenums.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace NOperation {
 
 class CEndOfOperationPosts {
 public:
-    // Posts the end of the operation; one that is not delivered is kept. Ends kept from earlier
-    // operations go first, so that the web application learns them in order.
-    void Post(EOperation eOperation, uint32_t uiOperID, const char *cszState);
+    // Creates the shared record, before any fork.
+    CEndOfOperationPosts();
+    CEndOfOperationPosts(const CEndOfOperationPosts &) = delete;
+    CEndOfOperationPosts &operator=(const CEndOfOperationPosts &) = delete;
+
+    // In the operation process. An operation starts: the record shows it running.
+    void Started(EOperation eOperation, uint32_t uiOperID);
+    // Posts the whole run uiRun so far of the operation started last; when it is not delivered it
+    // is kept for the end, in place of the run's older one.
+    void PostRunData(size_t uiRun, std::string szUrl, std::string szBody);
+    // The operation started last ended with cszState ("C", "X" or "E"): the record shows it, and
+    // its kept run data and then its end are posted, behind the posts kept from earlier operations.
+    void PostEnd(const char *cszState);
     // Tries the kept posts again, oldest first, once a post's time limit has passed since the last
     // try ended; stops at the first that is still not delivered.
     void RetryDue();
     // The time until RetryDue has a post to try; false when nothing is kept. A process at rest
     // sleeps no longer than this.
     bool UntilRetry(CTimeInterval &rWait) const;
+    // The posts kept for a retry.
     size_t Kept() const { return m_deKept.size(); }
+
+    // What the web application may lack of the last operation when the operation process has
+    // ended. szState is empty for an operation that still ran.
+    struct SOutstanding {
+        EOperation eOperation = ceIdle;
+        uint32_t uiOperID = 0;
+        std::string szState;
+    };
+    // In the supervising process, once the operation process has ended: true with the operation
+    // that still ran, or whose end has not been delivered with all its run data delivered; false
+    // when there is none, or when its end waits behind run data that went with the process (the
+    // end must not close a run the web application holds only in part). Clears the record.
+    bool TakeOutstanding(SOutstanding &r);
+    // One post of an end, not kept: true when it was delivered.
+    static bool PostOnce(EOperation eOperation, uint32_t uiOperID, const char *cszState);
 
 private:
     struct SPost {
         std::string szUrl;
         std::string szBody;
+        bool fEnd;            // the end of an operation; else run data
+        uint64_t uiOperation; // the operation's number, Started counting
     };
-    void TryKept();
+    struct SRunPost {
+        size_t uiRun;
+        std::string szUrl;
+        std::string szBody;
+    };
+    // The shared record, written field by field in an order that leaves it sound wherever the
+    // operation process is ended.
+    struct SRecord {
+        EOperation eOperation; // ceIdle: nothing to report
+        uint32_t uiOperID;
+        char cState;         // its end-state letter; 0 while it runs
+        bool fBehindRunData; // its end waits behind kept run data
+    };
 
+    static SPost EndPost(EOperation eOperation, uint32_t uiOperID, const char *cszState);
+    // Posts the kept ones in order with fcnPost, until one is not delivered.
+    template <class F> void Deliver(bool fRetry, F fcnPost);
+
+    CSharedMemBlock m_block{sizeof(SRecord)};
+    volatile SRecord *m_pRecord;
+    EOperation m_eOperation = ceIdle;
+    uint32_t m_uiOperID = 0;
+    uint64_t m_uiOperation = 0;
+    std::vector<SRunPost> m_vRunsKept;
     std::deque<SPost> m_deKept;
     CTimeTimer m_sinceTry;
 };

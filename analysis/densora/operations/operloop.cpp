@@ -51,8 +51,8 @@ void COperProcess::DoRunProcess() {
         bool fOtherException = false;
         try {
             // Every operation runs inside this wait, in the handler of its start request. At rest
-            // the process sleeps until a request comes, the start-up time ends or a kept end
-            // report is to be posted again; with none of these due it waits for requests alone.
+            // the process sleeps until a request comes, the start-up time ends or the kept posts
+            // are to be tried again; with none of these due it waits for requests alone.
             CTimeInterval wait;
             if (RestWait(wait))
                 m_process.Wait().WaitTimeOrEvent(wait);
@@ -76,7 +76,7 @@ void COperProcess::DoRunProcess() {
         if (!CAnalysis::ms_startupTimer.IsSuspended() &&
             CAnalysis::ms_startupTimer.Elapsed() >= CAnalysis::cStartupWait)
             CAnalysis::ms_startupTimer.Suspend();
-        EndStep("the kept end reports", [&] { m_endPosts.RetryDue(); });
+        EndStep("the kept posts", [&] { m_endPosts.RetryDue(); });
         if (m_eLastOperation == ceIdle)
             continue;
         if (fOtherException && m_eLastOperation == ceScriptOperation)
@@ -102,8 +102,7 @@ void COperProcess::EndOperation(bool fOtherException) {
     const EError ceError = m_process.GetStatus().eError;
     // An exception that is no operation's own is an error even when no error was recorded.
     const char *cszState = fOtherException ? "E" : CCollectedData::EndStateLetter(ceError);
-    EndStep("the end report", [&] { m_endPosts.Post(m_eLastOperation, m_uiOperID, cszState); });
-    *m_pRunning = SRunningOperation();
+    EndStep("the end report", [&] { m_endPosts.PostEnd(cszState); });
     EndStep("the status reset", [&] { CAnalysis::SetStatus(m_process, ""); });
     m_eLastOperation = ceIdle;
     m_uiOperID = 0;
@@ -131,7 +130,7 @@ void COperProcess::RunOperation(EOperation eOperation, uint32_t uiOperID, const 
         m_process.Lock(), m_process.GetData().fNeedsTermination = true;
     m_eLastOperation = eOperation;
     m_uiOperID = uiOperID;
-    *m_pRunning = {eOperation, uiOperID};
+    m_endPosts.Started(eOperation, uiOperID);
     {
         const CProcessLock lock = m_process.Lock();
         SStatus &r = m_process.GetData();
@@ -190,6 +189,7 @@ void COperProcess::DoStartAnalysis(const SAnalysisParameters &cParam) {
         ceAnalyze, cParam.uiAnlID, "Start analysis",
         [&] {
             CAnalysis analysis(cParam, m_rHW, m_process);
+            analysis.CollectedData().PostRunDataThrough(m_endPosts);
             analysis.Analyze();
         },
         ParameterFault(cParam));
@@ -200,6 +200,7 @@ void COperProcess::DoStartVolumeCalibration(const SVolumeCalibrationParameters &
         ceCalibrateVolume, cParam.uiCalID, "Start volume calibration",
         [&] {
             CAnalysis analysis(cParam, m_rHW, m_process);
+            analysis.CollectedData().PostRunDataThrough(m_endPosts);
             analysis.VolumeCalibration(cParam.fIsCheck);
         },
         ParameterFault(cParam));
@@ -210,6 +211,7 @@ void COperProcess::DoStartInsertMeasurement(const SInsertMeasurementParameters &
         ceInsertMeasurement, cParam.uiOperID, "Start insert measurement",
         [&] {
             CAnalysis analysis(cParam, m_rHW, m_process);
+            analysis.CollectedData().PostRunDataThrough(m_endPosts);
             analysis.InsertMeasurement();
         },
         ParameterFault(cParam));

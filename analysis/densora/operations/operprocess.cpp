@@ -6,8 +6,6 @@
 #include "operations/hwprocessport.h"
 #include "operations/operprocessrequests.h"
 
-#include <new>
-
 using namespace NOperProcessRequest;
 
 namespace NOperation {
@@ -23,7 +21,7 @@ COperProcess::COperProcess(std::unique_ptr<CHWPort> &&pOwnPort, CDiagLogControll
 
 COperProcess::COperProcess(std::unique_ptr<CHWPort> &&pOwnPort, CHWPort &rHW, CDiagLogController *pLogCtrl)
     : m_pOwnPort(std::move(pOwnPort)), m_rHW(rHW), m_process(nullptr), m_IdleProcess(nullptr),
-      m_Logger(pLogCtrl, this), m_pRunning(new (m_runningBlock.Address()) SRunningOperation()) {
+      m_Logger(pLogCtrl, this) {
     m_process.SetProcessFcn([this] { DoRunProcess(); });
     m_process.SetRequestMap({
         CQueueProcess::Handle<TCancel>(this, &COperProcess::DoCancel),
@@ -116,15 +114,18 @@ void COperProcess::SkipScriptTermination() { m_process.GetData().fNeedsTerminati
 void COperProcess::SetScriptStatus(const std::string &cszText) { CAnalysis::SetStatus(m_process, cszText); }
 
 void COperProcess::EndRunningOperation(bool fChildFailed) {
-    const SRunningOperation csRunning = *m_pRunning;
-    if (csRunning.eOperation == ceIdle)
+    CEndOfOperationPosts::SOutstanding s;
+    if (!m_endPosts.TakeOutstanding(s))
         return;
-    NLogQuery::Post(
-        TranslatedText(fChildFailed ? "A process of the instrument program failed. The operation has ended."
-                                    : "The instrument program was stopped. The operation has ended."),
-        NLogQuery::ceDefaultError);
-    CEndOfOperationPosts().Post(csRunning.eOperation, csRunning.uiOperID, "E");
-    *m_pRunning = SRunningOperation();
+    if (s.szState.empty()) {
+        NLogQuery::Post(
+            TranslatedText(fChildFailed
+                               ? "A process of the instrument program failed. The operation has ended."
+                               : "The instrument program was stopped. The operation has ended."),
+            NLogQuery::ceDefaultError);
+        s.szState = "E";
+    }
+    CEndOfOperationPosts::PostOnce(s.eOperation, s.uiOperID, s.szState.c_str());
 }
 
 void COperProcess::DoResume() {

@@ -9,16 +9,15 @@
 //
 // After the fork every process holds its own copy of the object: the blocks, pipes and
 // semaphores are shared, m_eLastOperation, m_uiOperID and m_endPosts are meaningful in the
-// operation process only, m_fIdleOpsEnabled and m_sIdlePurge in the idle process only. The
-// running operation's kind and id are also kept in a small shared block of their own, from its
-// start until its end has been posted, so that the supervising process can post the end of an
+// operation process only, m_fIdleOpsEnabled and m_sIdlePurge in the idle process only. The end
+// posts also record the last operation, and its end state once decided, in a small shared block
+// of their own until its end is delivered, so that the supervising process can report an
 // operation whose process it had to end.
 //
 // The hardware is reached only through a hardware port: the CHWProcess form wraps the hardware
 // process object in one, the CHWPort form takes the caller's (which must outlive this object).
 
 #include "base/cstr.h"
-#include "linux/sharedmemblock.h"
 #include "operations/endofoperation.h"
 #include "operations/hwport.h"
 #include "operations/operstatuslogger.h"
@@ -82,7 +81,9 @@ public:
 
     // In the supervising process, once every child has ended: the end of an operation that was
     // running is posted as "E", after a message to the user saying why (fChildFailed: a process
-    // of the program failed; otherwise the program was stopped).
+    // of the program failed; otherwise the program was stopped). An operation whose end was
+    // decided keeps that state: its end is posted again when the web application may lack it,
+    // and nothing is posted when the end waited behind run data lost with the process.
     void EndRunningOperation(bool fChildFailed);
 
 private:
@@ -117,7 +118,7 @@ private:
     // error_exception(ceParameterError).
     [[noreturn]] void RefuseStart(const char *cszRequest, const std::string &cszFault);
     // How long the process may sleep at rest before something is due: the end of the start-up
-    // time or the retry of a kept end report; false when only requests are.
+    // time or the retry of the kept posts; false when only requests are.
     bool RestWait(CTimeInterval &rWait) const;
     // The end of an operation: the report, the status reset, idle work back on.
     void EndOperation(bool fOtherException);
@@ -139,12 +140,6 @@ private:
     EOperation m_eLastOperation = ceIdle;
     uint32_t m_uiOperID = 0;
     CEndOfOperationPosts m_endPosts;
-    struct SRunningOperation {
-        EOperation eOperation = ceIdle;
-        uint32_t uiOperID = 0;
-    };
-    CSharedMemBlock m_runningBlock{sizeof(SRunningOperation)};
-    SRunningOperation *m_pRunning;
     bool m_fIdleOpsEnabled = true;
     SIdlePurgeParameters m_sIdlePurge;
 };

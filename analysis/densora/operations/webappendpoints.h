@@ -1,7 +1,9 @@
 #pragma once
 // The web application's endpoints that the instrument posts to: paths below its address, which
 // the platform paths hold (SPlatformPaths::szWebAppAddress, "127.0.0.1:8000" on the instrument).
-// Every URL is built by Url from one of these paths. A post's outcome is never examined on them.
+// Every URL is built by Url from one of these paths. A post's outcome is examined only for the run
+// data and the ends of operations, which the operation process keeps until they are delivered
+// (endofoperation.h).
 
 #include <string>
 

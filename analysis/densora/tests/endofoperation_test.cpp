@@ -1,29 +1,21 @@
 #include "operations/endofoperation.h"
 
 #include "base/timetimer.h"
+#include "hwtestsupport.h"
 #include "linux/platformpaths.h"
 #include "linux/restapi.h"
+#include "operations/webappendpoints.h"
 #include "temppaths.h"
 #include "webappstandin.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace NOperation;
 
-namespace {
-
-// Post limits of this process for the length of a test.
-struct SPostLimitsInForce {
-    explicit SPostLimitsInForce(CTimeInterval total) {
-        NRestAPI::SPostLimits s;
-        s.total = total;
-        s.pause = CTimeInterval::MilliSec(100u);
-        NRestAPI::SetPostLimits(s);
-    }
-    ~SPostLimitsInForce() { NRestAPI::SetPostLimits(NRestAPI::SPostLimits()); }
-};
-
-} // namespace
+using NTest::SPostLimitsInForce;
 
 // A web application that takes connections and never answers holds each try of a kept end for the
 // whole post limit. The next try is due a whole limit after that one ended, so that the process at
@@ -37,7 +29,8 @@ TEST(EndOfOperationPosts, AKeptEndIsTriedAgainOneLimitAfterTheLastTryEnded) {
     web.Pause();
 
     CEndOfOperationPosts posts;
-    posts.Post(ceAnalyze, 7, "C");
+    posts.Started(ceAnalyze, 7);
+    posts.PostEnd("C");
     ASSERT_EQ(posts.Kept(), 1u);
     // From the end of the first try on: the time at rest, and the part of it inside the post.
     CTimeTimer atRest;
@@ -73,4 +66,187 @@ TEST(EndOfOperationPosts, AKeptEndIsTriedAgainOneLimitAfterTheLastTryEnded) {
     const std::vector<NTest::SWebPost> v = web.WaitForPosts("/rest/anldone/", 1);
     ASSERT_FALSE(v.empty());
     EXPECT_EQ(v.back().szBody, R"({"anl_id":7,"state":"C"})");
+}
+
+namespace {
+
+// The posts the stand-in received, in order: path, a space, body.
+std::vector<std::string> Received(const NTest::CWebAppStandin &cWeb) {
+    std::vector<std::string> v;
+    for (const NTest::SWebPost &c : cWeb.Posts())
+        v.push_back(c.szPath + " " + c.szBody);
+    return v;
+}
+
+// Tries the kept posts as the operation process at rest does, until none is left.
+void RetryUntilDelivered(CEndOfOperationPosts &r) {
+    CTimeInterval wait;
+    for (int i = 0; i < 20 && r.UntilRetry(wait); ++i) {
+        CTimeTimer::Sleep(wait);
+        r.RetryDue();
+    }
+}
+
+// Until the address that did not take a post is tried again.
+void PastUnreachable() { CTimeTimer::Sleep(NRestAPI::PostLimits().total); }
+
+std::string RunBody(int iRun, int iCycles) {
+    return "{\"anl_id\":7,\"run\":" + std::to_string(iRun) + ",\"cycles\":" + std::to_string(iCycles) + "}";
+}
+
+} // namespace
+
+// Each run post holds the whole run so far, so a run's newest post alone matters: one that is not
+// delivered is kept and goes, unchanged, before the end of its operation, unless a later post of
+// its run was delivered. Posts kept from an earlier operation go first. Each reaches the web
+// application once.
+TEST(EndOfOperationPosts, KeptRunDataGoesBeforeItsEndBehindEarlierOperations) {
+    const SPostLimitsInForce limits(CTimeInterval::Sec(1u));
+    const std::string cszData = "/rest/anldata/ ";
+    const std::string cszDone = "/rest/anldone/ ";
+    const struct {
+        const char *cszCase;
+        std::vector<std::string> vszWebArgs;
+        std::function<void(CEndOfOperationPosts &, const std::string &)> fcnPosts; // with the run URL
+        std::vector<std::string> vszReceived;
+    } ac[] = {
+        {"the newest post of a run refused",
+         {"--refuse", "/rest/anldata/=2:3"},
+         [](CEndOfOperationPosts &r, const std::string &cszUrl) {
+             r.Started(ceAnalyze, 7);
+             r.PostRunData(0, cszUrl, RunBody(0, 1));
+             r.PostRunData(0, cszUrl, RunBody(0, 2));
+             PastUnreachable();
+             r.PostRunData(1, cszUrl, RunBody(1, 1));
+             r.PostEnd("C");
+         },
+         {cszData + RunBody(0, 1), cszData + RunBody(1, 1), cszData + RunBody(0, 2),
+          cszDone + R"({"anl_id":7,"state":"C"})"}},
+        {"a refused post replaced by a later one of its run",
+         {"--refuse", "/rest/anldata/=1:3"},
+         [](CEndOfOperationPosts &r, const std::string &cszUrl) {
+             r.Started(ceAnalyze, 7);
+             r.PostRunData(0, cszUrl, RunBody(0, 1));
+             PastUnreachable();
+             r.PostRunData(0, cszUrl, RunBody(0, 2));
+             r.PostEnd("C");
+         },
+         {cszData + RunBody(0, 2), cszDone + R"({"anl_id":7,"state":"C"})"}},
+        {"the end of an earlier operation refused",
+         {"--refuse", "/rest/anldone/=1:3", "--refuse", "/rest/anldata/=1:3"},
+         [](CEndOfOperationPosts &r, const std::string &cszUrl) {
+             r.Started(ceAnalyze, 6);
+             r.PostEnd("X");
+             r.Started(ceAnalyze, 7);
+             r.PostRunData(0, cszUrl, RunBody(0, 1));
+             r.PostEnd("E");
+         },
+         {cszDone + R"({"anl_id":6,"state":"X"})", cszData + RunBody(0, 1),
+          cszDone + R"({"anl_id":7,"state":"E"})"}},
+    };
+    for (const auto &c : ac) {
+        SCOPED_TRACE(c.cszCase);
+        NTest::CTempPlatformPaths paths;
+        NTest::CWebAppStandin web(0, c.vszWebArgs);
+        paths.Change([&](SPlatformPaths &s) { s.szWebAppAddress = web.Address(); });
+        CEndOfOperationPosts posts;
+        c.fcnPosts(posts, NWebApp::Url(NWebApp::cszAnlData));
+        RetryUntilDelivered(posts);
+        EXPECT_EQ(posts.Kept(), 0u);
+        EXPECT_EQ(Received(web), c.vszReceived);
+    }
+}
+
+// Once the operation process has ended, the supervising process learns from the shared record what
+// the web application may lack of the last operation: that it still ran, or its end when that
+// may not have been delivered; nothing when the end waits behind run data that went with the
+// process. Reading it clears it.
+TEST(EndOfOperationPosts, TheRecordTellsWhatTheWebApplicationMayLackOfTheLastOperation) {
+    const SPostLimitsInForce limits(CTimeInterval::Sec(1u));
+    const std::string cszRun = R"({"anl_id":7,"run":0,"cycles":1})";
+    const struct {
+        const char *cszCase;
+        std::vector<std::string> vszWebArgs;
+        std::function<void(CEndOfOperationPosts &)> fcnPosts;
+        bool fOutstanding;
+        EOperation eOperation;
+        const char *cszState;
+    } ac[] = {
+        {"none started", {}, [](CEndOfOperationPosts &) {}, false, ceIdle, ""},
+        {"running",
+         {},
+         [](CEndOfOperationPosts &r) { r.Started(ceCalibrateVolume, 7); },
+         true,
+         ceCalibrateVolume,
+         ""},
+        {"its end delivered",
+         {},
+         [](CEndOfOperationPosts &r) {
+             r.Started(ceCalibrateVolume, 7);
+             r.PostEnd("C");
+         },
+         false,
+         ceIdle,
+         ""},
+        {"its end kept",
+         {"--refuse", "/rest/caldone/=1:3"},
+         [](CEndOfOperationPosts &r) {
+             r.Started(ceCalibrateVolume, 7);
+             r.PostEnd("X");
+         },
+         true,
+         ceCalibrateVolume,
+         "X"},
+        {"its end kept behind its run data",
+         {"--refuse", "/rest/caldata/=1:3"},
+         [&](CEndOfOperationPosts &r) {
+             r.Started(ceCalibrateVolume, 7);
+             r.PostRunData(0, NWebApp::Url(NWebApp::cszCalData), cszRun);
+             r.PostEnd("C");
+         },
+         false,
+         ceIdle,
+         ""},
+        {"its run data delivered late, its end kept",
+         {"--refuse", "/rest/caldata/=1:3", "--refuse", "/rest/caldone/=1:1"},
+         [&](CEndOfOperationPosts &r) {
+             r.Started(ceCalibrateVolume, 7);
+             r.PostRunData(0, NWebApp::Url(NWebApp::cszCalData), cszRun);
+             r.PostEnd("C");
+             CTimeInterval wait;
+             ASSERT_TRUE(r.UntilRetry(wait));
+             CTimeTimer::Sleep(wait);
+             r.RetryDue();
+             ASSERT_EQ(r.Kept(), 1u);
+         },
+         true,
+         ceCalibrateVolume,
+         "C"},
+        {"a later operation started",
+         {"--refuse", "/rest/caldone/=1:3"},
+         [](CEndOfOperationPosts &r) {
+             r.Started(ceCalibrateVolume, 6);
+             r.PostEnd("C");
+             r.Started(ceAnalyze, 7);
+         },
+         true,
+         ceAnalyze,
+         ""},
+    };
+    for (const auto &c : ac) {
+        SCOPED_TRACE(c.cszCase);
+        NTest::CTempPlatformPaths paths;
+        NTest::CWebAppStandin web(0, c.vszWebArgs);
+        paths.Change([&](SPlatformPaths &s) { s.szWebAppAddress = web.Address(); });
+        CEndOfOperationPosts posts;
+        c.fcnPosts(posts);
+        CEndOfOperationPosts::SOutstanding s;
+        ASSERT_EQ(posts.TakeOutstanding(s), c.fOutstanding);
+        if (c.fOutstanding) {
+            EXPECT_EQ(s.eOperation, c.eOperation);
+            EXPECT_EQ(s.uiOperID, 7u);
+            EXPECT_EQ(s.szState, c.cszState);
+        }
+        EXPECT_FALSE(posts.TakeOutstanding(s)) << "read twice";
+    }
 }

@@ -1,10 +1,11 @@
 #pragma once
 // Helpers of the hardware tests: byte forms of records and requests, waits on the shared record,
-// the lines of the diagnostic log, the messages the stand-in web application received, and the board link's
-// process with its inner steps opened to the tests.
+// the lines of the diagnostic log, the messages the stand-in web application received, post limits
+// for a test, and the board link's process with its inner steps opened to the tests.
 
 #include "hardware/hwreal.h"
 #include "linux/platformpaths.h"
+#include "linux/restapi.h"
 #include "temppaths.h"
 #include "webappstandin.h"
 
@@ -39,6 +40,20 @@ std::string LogRoot(const CWebAppStandin &cWeb);
 std::vector<std::string> LogEntries(const CWebAppStandin &cWeb);
 // Waits until n log entries have come (at most iTimeoutMs), then returns them all.
 std::vector<std::string> WaitForLogEntries(const CWebAppStandin &cWeb, size_t n, int iTimeoutMs = 10000);
+
+// Post limits of this process, and of the children it forks meanwhile, while it lives: the total
+// given, 100 ms between attempts.
+struct SPostLimitsInForce {
+    explicit SPostLimitsInForce(CTimeInterval total) {
+        NRestAPI::SPostLimits s;
+        s.total = total;
+        s.pause = CTimeInterval::MilliSec(100u);
+        NRestAPI::SetPostLimits(s);
+    }
+    ~SPostLimitsInForce() { NRestAPI::SetPostLimits(NRestAPI::SPostLimits()); }
+    SPostLimitsInForce(const SPostLimitsInForce &) = delete;
+    SPostLimitsInForce &operator=(const SPostLimitsInForce &) = delete;
+};
 
 // CHWReal with the steps of its process callable from a test, one at a time, in the test's own
 // process: the line's set-up, one status poll, the handlers.

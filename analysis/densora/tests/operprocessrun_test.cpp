@@ -128,6 +128,21 @@ std::vector<std::string> FormArgs(int iUdpPort, const std::vector<std::string> &
     return v;
 }
 
+// An unsigned member of a post's body; -1 when it has none.
+int64_t Unsigned(const NTest::SWebPost &c, const char *cszKey) {
+    const rapidjson::Document doc = c.Json();
+    return doc.IsObject() && doc.HasMember(cszKey) && doc[cszKey].IsUint() ? doc[cszKey].GetUint() : -1;
+}
+
+// The analysis's run and end posts that the stand-in received, in order.
+std::vector<NTest::SWebPost> RunAndEndPosts(const NTest::CWebAppStandin &cWeb) {
+    std::vector<NTest::SWebPost> v;
+    for (const NTest::SWebPost &c : cWeb.Posts())
+        if (c.szPath == "/rest/anldata/" || c.szPath == "/rest/anldone/")
+            v.push_back(c);
+    return v;
+}
+
 SAnalysisParameters OneCycle(uint32_t uiAnlID) {
     SAnalysisParameters s;
     s.uiAnlID = uiAnlID;
@@ -435,8 +450,9 @@ TEST(OperProcessRun, AStartWithParametersOutOfRangeEndsAtOnceBeforeAnythingMoves
     EXPECT_EQ(v.back().szBody, R"({"anl_id":16,"state":"C"})");
 }
 
-// The end of an operation that the web application did not take is kept and posted again until it
-// is delivered; each post that is lost meanwhile is written to syslog with its endpoint.
+// The end of an operation that the web application did not take is kept, behind the run data that
+// it did not take either, and both are posted again until they are delivered, the run first; each
+// post lost meanwhile is written to syslog with its endpoint, and each post delivered late too.
 TEST(OperProcessRun, AnEndThatIsNotDeliveredIsPostedAgainOnceTheWebApplicationIsBack) {
     NTest::CReportPipe report;
     const NTest::CSyslogToReport syslog(report);
@@ -446,36 +462,34 @@ TEST(OperProcessRun, AnEndThatIsNotDeliveredIsPostedAgainOnceTheWebApplicationIs
         iPort = probe.Port();
     }
     SRunningOperProcess r;
-    NRestAPI::SPostLimits sLimits;
-    sLimits.total = CTimeInterval::Sec(1u);
-    sLimits.pause = CTimeInterval::MilliSec(100u);
-    NRestAPI::SetPostLimits(sLimits);
     const std::string szAddress = "127.0.0.1:" + std::to_string(iPort);
     r.rig.Paths().Change([&](SPlatformPaths &rp) { rp.szWebAppAddress = szAddress; });
-    r.Start();
-    NRestAPI::SetPostLimits(NRestAPI::SPostLimits());
+    {
+        const NTest::SPostLimitsInForce limits(CTimeInterval::Sec(1u));
+        r.Start();
+    }
     ASSERT_TRUE(r.StopIdleProcess());
     r.oper.StartAnalysis(OneCycle(21));
-    std::vector<std::string> vszLost;
-    while (vszLost.size() < 2) {
-        const std::string sz = report.Next(20000);
-        if (sz == "<timeout>")
-            break;
-        if (sz.find(" not delivered: ") != std::string::npos)
-            vszLost.push_back(sz.substr(0, sz.find(" (")));
-    }
-    EXPECT_EQ(vszLost, (std::vector<std::string>{"syslog Post to " + szAddress + "/rest/anldata/",
-                                                 "syslog Post to " + szAddress + "/rest/anldone/"}));
+    const auto Next = [&](const std::string &cszMark) {
+        std::string sz = report.Next(20000);
+        while (sz != "<timeout>" && sz.find(cszMark) == std::string::npos)
+            sz = report.Next(20000);
+        return sz.substr(0, sz.find(" ("));
+    };
+    // The run's post during the analysis, and again at its end before the end.
+    const std::string cszRun = "syslog Post to " + szAddress + "/rest/anldata/";
+    EXPECT_EQ(Next(" not delivered: "), cszRun);
+    EXPECT_EQ(Next(" not delivered: "), cszRun);
     ASSERT_TRUE(r.WaitForStatus([](const SStatus &c) { return c.eOperation == ceIdle; }));
     NTest::CWebAppStandin back(iPort);
-    const std::vector<NTest::SWebPost> v = back.WaitForPosts("/rest/anldone/", 1, 20000);
-    ASSERT_EQ(v.size(), 1u);
-    EXPECT_EQ(v[0].szBody, R"({"anl_id":21,"state":"C"})");
-    const std::string cszLate = "syslog Post to " + szAddress + "/rest/anldone/ delivered late";
-    std::string sz = report.Next(5000);
-    while (sz != "<timeout>" && sz.rfind(cszLate, 0) != 0)
-        sz = report.Next(5000);
-    EXPECT_EQ(sz.rfind(cszLate, 0), 0u);
+    ASSERT_EQ(back.WaitForPosts("/rest/anldone/", 1, 20000).size(), 1u);
+    const std::vector<NTest::SWebPost> v = RunAndEndPosts(back);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].szPath, "/rest/anldata/");
+    EXPECT_EQ(v[1].szBody, R"({"anl_id":21,"state":"C"})");
+    EXPECT_EQ(Next(" delivered late"), cszRun);
+    EXPECT_EQ(Next(" delivered late"),
+              "syslog Post to " + szAddress + "/rest/anldone/ delivered late: " + v[1].szBody);
 }
 
 // When the supervising process had to end the operation process during an operation, it posts the
@@ -499,4 +513,108 @@ TEST(OperProcessRun, TheSupervisorPostsTheEndOfTheOperationItsProcessLeft) {
     r.oper.EndRunningOperation(false); // posted once
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(r.rig.Web().Posts("/rest/anldone/").size(), 1u);
+}
+
+// Each run post carries the whole run so far. When the last post of a run is not delivered (the
+// web application refuses it and its retries), the newest post of that run is kept and delivered,
+// whole and unchanged, before the end that closes the analysis; nothing is delivered twice.
+TEST(OperProcessRun, TheLastPointOfEachRunReachesTheWebApplicationBeforeTheEnd) {
+    const struct {
+        const char *cszCase;
+        EAnalysisType eMethod;
+        int iCycles; // a run
+        size_t nRuns;
+        const char *cszRefused; // every attempt of that post
+    } ac[] = {
+        {"the last point of the only run", ceStandardAnalysis, 3, 1, "/rest/anldata/=3:3"},
+        {"the last point of the first of two runs", ceMethodB, 2, 2, "/rest/anldata/=2:3"},
+    };
+    for (const auto &c : ac) {
+        SCOPED_TRACE(c.cszCase);
+        const int iUdpPort = NTest::FreeUdpPort();
+        std::vector<std::string> vszWebArgs = FormArgs(iUdpPort, {});
+        vszWebArgs.insert(vszWebArgs.end(), {"--refuse", c.cszRefused});
+        SRunningOperProcess r(vszWebArgs);
+        r.rig.ServeAnswers(iUdpPort);
+        {
+            const NTest::SPostLimitsInForce limits(CTimeInterval::Sec(1u));
+            r.Start();
+        }
+        ASSERT_TRUE(r.StopIdleProcess());
+        SAnalysisParameters s = OneCycle(7);
+        s.eAnalysisMethod = c.eMethod;
+        s.iNumberOfCycles = c.iCycles;
+        r.oper.StartAnalysis(s);
+        ASSERT_EQ(r.rig.Web().WaitForPosts("/rest/anldone/", 1, 60000).size(), 1u);
+        const std::vector<NTest::SWebPost> vRefused = r.rig.Web().Refused("/rest/anldata/");
+        ASSERT_EQ(vRefused.size(), 3u);
+        std::vector<NTest::SWebPost> v = RunAndEndPosts(r.rig.Web());
+        ASSERT_FALSE(v.empty());
+        EXPECT_EQ(v.back().szPath, "/rest/anldone/");
+        EXPECT_EQ(v.back().szBody, R"({"anl_id":7,"state":"C"})");
+        v.pop_back();
+        std::vector<std::string> vszBodies;
+        std::vector<int64_t> viCycles(c.nRuns);
+        for (const NTest::SWebPost &cPost : v) {
+            ASSERT_EQ(cPost.szPath, "/rest/anldata/");
+            EXPECT_EQ(std::count(vszBodies.begin(), vszBodies.end(), cPost.szBody), 0)
+                << "twice: " << cPost.szBody;
+            vszBodies.push_back(cPost.szBody);
+            const int64_t iRun = Unsigned(cPost, "run");
+            ASSERT_TRUE(iRun >= 0 && static_cast<size_t>(iRun) < c.nRuns) << cPost.szBody;
+            viCycles[static_cast<size_t>(iRun)] = Unsigned(cPost, "cycles");
+        }
+        EXPECT_EQ(viCycles, std::vector<int64_t>(c.nRuns, c.iCycles)) << "the cycles of each run's last post";
+        EXPECT_EQ(std::count(vszBodies.begin(), vszBodies.end(), vRefused[0].szBody), 1)
+            << "the refused post, as it was: " << vRefused[0].szBody;
+    }
+}
+
+// Once an operation's end is decided, a stop reports no other state for it. The supervisor posts
+// the same state again while the web application may not have it (the post of the end still
+// unanswered, or the end kept for a retry), nothing while the end waits behind run data that went
+// with the operation process, and never "E" or the message of a stopped operation.
+TEST(OperProcessRun, AStopAfterTheEndIsDecidedReportsNoOtherState) {
+    const std::string cszC = R"({"anl_id":7,"state":"C"})";
+    const struct {
+        const char *cszCase;
+        std::vector<std::string> vszWebArgs;
+        bool fHeld;       // the stop comes while the end's post waits for its answer
+        size_t nReceived; // the posts of the end that reach the web application
+    } ac[] = {
+        {"the end's answer held", {"--no-answer", "--hold", "/rest/anldone/=3"}, true, 2},
+        {"the end kept for a retry", {"--no-answer", "--refuse", "/rest/anldone/=1:3"}, false, 1},
+        {"the end kept behind lost run data", {"--no-answer", "--refuse", "/rest/anldata/=1:100"}, false, 0},
+    };
+    for (const auto &c : ac) {
+        SCOPED_TRACE(c.cszCase);
+        SRunningOperProcess r(c.vszWebArgs);
+        // Once the end path has run, the waits take real time: no retry comes before the stop.
+        r.port.OnLEDState([&r](CHWProcess::ELEDState eState) {
+            r.rig.Clock().SetPassWaits(eState != CHWProcess::ceLEDAnalysisComplete);
+        });
+        {
+            const NTest::SPostLimitsInForce limits(CTimeInterval::Sec(10u));
+            r.Start();
+        }
+        ASSERT_TRUE(r.StopIdleProcess());
+        r.oper.StartAnalysis(OneCycle(7));
+        if (c.fHeld) {
+            ASSERT_EQ(r.rig.Web().WaitForPosts("/rest/anldone/", 1, 60000).size(), 1u);
+        } else {
+            // The end path has run.
+            for (int i = 0; i < 6000 && r.port.Calls("SetLEDState 3").empty(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_EQ(r.port.Calls("SetLEDState 3").size(), 1u);
+        }
+        r.pOperation.reset(); // killed
+        r.oper.EndRunningOperation(false);
+        const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts("/rest/anldone/", c.nReceived);
+        EXPECT_EQ(v.size(), c.nReceived);
+        for (const NTest::SWebPost &cPost : v)
+            EXPECT_EQ(cPost.szBody, cszC);
+        EXPECT_EQ(r.Count("Post: The instrument program was stopped. The operation has ended."), 0u);
+        r.oper.EndRunningOperation(false); // nothing more
+        EXPECT_EQ(r.rig.Web().Posts("/rest/anldone/").size(), c.nReceived);
+    }
 }
