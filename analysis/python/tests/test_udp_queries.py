@@ -1,6 +1,9 @@
 """The queries against a stand-in of the analysis control program: replies, silence, odd bytes,
 other threads meanwhile."""
+import os
 import struct
+import subprocess
+import sys
 import threading
 import time
 import unittest
@@ -110,6 +113,43 @@ class Replies(unittest.TestCase):
         for thread in threads:
             thread.join()
         self.assertEqual(results, {"state": [77] * 15, "status": [5] * 15})
+
+
+# In a network namespace of its own whose only ephemeral port is taken: the queries fail and the
+# interpreter goes on; once the port is free again, the next query is answered.
+NO_FREE_PORT = r"""
+import socket
+import sys
+import i4720
+from fakepeer import FakePeer
+try:
+    with open("/proc/sys/net/ipv4/ip_local_port_range", "w") as f:
+        f.write("40000 40000\n")
+except OSError as e:
+    sys.exit("cannot narrow the ephemeral ports: %s" % e)
+taken = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+taken.bind(("127.0.0.1", 0))
+peer = FakePeer(lambda request, payload: bytes(236) if request == 0 else None)
+print(i4720.UDPIsReady(), i4720.UDPGetHWState().szChipID, flush=True)
+taken.close()
+print(i4720.UDPIsReady(), flush=True)
+peer.close()
+"""
+
+
+class NoFreeLocalPort(unittest.TestCase):
+    def test_queries_fail_and_the_interpreter_lives_until_a_port_is_free(self):
+        own_network = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../scripts/own-network.sh")
+        if os.geteuid() != 0 or subprocess.run([own_network, "true"], capture_output=True).returncode != 0:
+            self.skipTest("a network namespace of its own needs root")
+        start = time.monotonic()
+        r = subprocess.run([own_network, sys.executable, "-c", NO_FREE_PORT], capture_output=True, text=True,
+                           timeout=30)
+        if r.stderr.startswith("cannot narrow the ephemeral ports"):
+            self.skipTest(r.stderr)
+        self.assertEqual((r.returncode, r.stdout), (0, "False CHIP ID\nTrue\n"), r.stderr)
+        # Each failed query waited as one that got no answer does.
+        self.assertGreater(time.monotonic() - start, 3.5)
 
 
 if __name__ == "__main__":

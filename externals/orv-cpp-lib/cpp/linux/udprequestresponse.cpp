@@ -42,12 +42,6 @@ CFileDesc CUDPRequestResponse::OpenSocket() {
         return fd;
     timeval tv = {ciTimeoutMs / 1000, 0};
     setsockopt(fd.Get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    // The port is taken now, while a socket this one replaces still holds its own.
-    sockaddr_in sAny{};
-    sAny.sin_family = AF_INET;
-    sAny.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (bind(fd.Get(), reinterpret_cast<const sockaddr *>(&sAny), sizeof sAny) != 0)
-        fd.Reset();
     return fd;
 }
 
@@ -55,6 +49,14 @@ void CUDPRequestResponse::RenewSocket() {
     CFileDesc fdFresh = OpenSocket();
     if (!fdFresh.IsOpen()) {
         ReportOsError("socket", "a fresh UDP client socket");
+        return;
+    }
+    // The port is taken now, while the socket in use still holds its own, so the two differ.
+    sockaddr_in sAny{};
+    sAny.sin_family = AF_INET;
+    sAny.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (bind(fdFresh.Get(), reinterpret_cast<const sockaddr *>(&sAny), sizeof sAny) != 0) {
+        ReportOsError("bind", "a fresh UDP client socket");
         return;
     }
     // One step that closes the old socket and its queue: a thread sending on this client

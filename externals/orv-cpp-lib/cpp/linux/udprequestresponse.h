@@ -3,7 +3,9 @@
 // of id (int32), payload length (uint32) and payload; a query waits at most two seconds for a
 // reply of exactly the expected size from the server's address. Replies carry no header, so a
 // query that got no answer of its own leaves its local port for a fresh one: a reply that comes
-// late finds no listener and never answers a later query.
+// late finds no listener and never answers a later query. While every local port is taken, the
+// socket has none: what it sends is lost and its queries get no answer, and it takes a port again
+// at a send once one is free.
 
 #include "base/filedesc.h"
 #include "linux/commonrequests.h"
@@ -15,7 +17,7 @@
 
 class CUDPRequestResponse {
 public:
-    // Ends the process (status 1) when no socket can be made.
+    // Ends the process (status 1) when no socket can be made; a local port is not needed yet.
     CUDPRequestResponse(int iPort, const char *szIP);
     CUDPRequestResponse(const CUDPRequestResponse &) = delete;
     CUDPRequestResponse &operator=(const CUDPRequestResponse &) = delete;
@@ -62,7 +64,7 @@ public:
     }
 
 private:
-    // A socket on a local port of its own (closed when none could be had).
+    // A socket with the reply time-out, not yet on a local port (closed when none could be had).
     static CFileDesc OpenSocket();
     void Send(int iID, const std::string &cszPayload);
     void Send(const void *pData, size_t uiLen);
@@ -73,7 +75,8 @@ private:
     // fresh socket could be had) must not answer the next query.
     void DiscardStaleReplies();
     bool Response(void *pData, size_t uiLen);
-    // Puts a socket on a new port in place of the one in use, under the same descriptor number.
+    // Puts a socket on a new port in place of the one in use, under the same descriptor number;
+    // keeps the one in use when no port is free.
     void RenewSocket();
 
     const int m_ciPort;

@@ -2,11 +2,18 @@
 #include "reportpipe.h"
 #include "testsupport.h"
 
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -39,6 +46,15 @@ std::string CopyOfUser(const std::string &cszPath, uid_t uid) {
         .szStdout;
 }
 
+// A socket file at cszPath, as a program of another user might leave one.
+bool MakeSocketFile(const std::string &cszPath) {
+    CFileDesc fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un s{};
+    s.sun_family = AF_UNIX;
+    snprintf(s.sun_path, sizeof s.sun_path, "%s", cszPath.c_str());
+    return fd.IsOpen() && bind(fd.Get(), reinterpret_cast<const sockaddr *>(&s), sizeof s) == 0;
+}
+
 } // namespace
 
 // The first copy holds the lock and writes its id into the file; another process is refused with
@@ -50,29 +66,86 @@ TEST(InstanceLock, OneCopyHoldsItUntilItsLastProcessEnds) {
     const std::string cszRunning = "already running, process " + std::to_string(getpid());
     auto pLock = std::make_unique<CInstanceLock>(cszLock);
     ASSERT_TRUE(pLock->IsHeld()) << pLock->Refusal();
-    EXPECT_EQ(NTest::ReadFile(cszLock), std::to_string(getpid()) + "\n");
+    // Read by another process: the holder closing a descriptor of the file would drop its read lock.
+    EXPECT_EQ(NTest::RunInChild([&] { printf("%s", NTest::ReadFile(cszLock).c_str()); }).szStdout,
+              std::to_string(getpid()) + "\n");
     struct stat st;
     ASSERT_EQ(stat(cszLock.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_EQ(OtherCopy(cszLock), cszRunning);
     {
+        // The process that took the lock has let go: its child holds it, and is not named.
         const NTest::CChild child([] { pause(); });
         pLock.reset();
-        EXPECT_EQ(OtherCopy(cszLock), cszRunning);
+        EXPECT_EQ(OtherCopy(cszLock), "already running");
     }
     EXPECT_EQ(OtherCopy(cszLock), "held");
 }
 
-// A symbolic link at the lock's path is not followed: nothing is taken, the failure is said.
-TEST(InstanceLock, ALinkIsNoLock) {
+// The id in the file names no process: one that runs but holds nothing (here this test, whose id
+// an earlier copy left) is not said to run. The copy that holds the lock here could write no id.
+TEST(InstanceLock, AnIdInTheFileOfAProcessThatDoesNotHoldTheLockIsNotNamed) {
     NTest::CTempDir dir;
-    ASSERT_EQ(symlink(dir.File("elsewhere").c_str(), dir.File("program.lock").c_str()), 0);
-    const CInstanceLock lock(dir.File("program.lock"));
-    EXPECT_FALSE(lock.IsHeld());
-    EXPECT_EQ(lock.Holder(), 0);
-    EXPECT_EQ(lock.Refusal().rfind("open failed for the lock " + dir.File("program.lock"), 0), 0u)
-        << lock.Refusal();
-    EXPECT_FALSE(NTest::Exists(dir.File("elsewhere")));
+    const std::string cszLock = dir.File("program.lock");
+    NTest::WriteFile(cszLock, std::to_string(getpid()) + "\n");
+    NTest::CReportPipe report;
+    const NTest::CChild holder([&] {
+        const CFileDesc fd(open(cszLock.c_str(), O_RDONLY | O_CLOEXEC));
+        report.Send(flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 ? "held" : "not held");
+        pause();
+    });
+    ASSERT_EQ(report.Next(), "held");
+    EXPECT_EQ(OtherCopy(cszLock), "already running");
+}
+
+// Anything at the lock's path but a regular file, as another user may plant it in a shared folder,
+// is refused at once: a FIFO is not waited on (it has no writer), a link is not followed. Where
+// this test runs as root, the copy runs as another user too, who may open root's FIFO only for
+// reading.
+TEST(InstanceLock, AnythingButARegularFileIsRefusedAtOnce) {
+    NTest::CTempDir dir;
+    ASSERT_EQ(chmod(dir.Path().c_str(), 01777), 0);
+    const std::string cszLock = dir.File("program.lock");
+    NTest::WriteFile(dir.File("regular"), "");
+    const struct {
+        const char *cszWhat;
+        std::function<bool()> fnPlant;
+        std::string szRefusal;
+    } aCases[] = {
+        {"a FIFO", [&] { return mkfifo(cszLock.c_str(), 0644) == 0; },
+         "the lock " + cszLock + " is not a regular file"},
+        {"a folder", [&] { return mkdir(cszLock.c_str(), 0755) == 0; },
+         "open failed for the lock " + cszLock + ": Is a directory (errno 21)"},
+        {"a socket", [&] { return MakeSocketFile(cszLock); },
+         "open failed for the lock " + cszLock + ": No such device or address (errno 6)"},
+        {"a link to a regular file",
+         [&] { return symlink(dir.File("regular").c_str(), cszLock.c_str()) == 0; },
+         "open failed for the lock " + cszLock + ": Too many levels of symbolic links (errno 40)"},
+        {"a link to nothing", [&] { return symlink(dir.File("elsewhere").c_str(), cszLock.c_str()) == 0; },
+         "open failed for the lock " + cszLock + ": Too many levels of symbolic links (errno 40)"},
+    };
+    std::vector<uid_t> vuidCopies = {geteuid()};
+    if (geteuid() == 0)
+        vuidCopies.push_back(65534);
+    for (const auto &c : aCases) {
+        ASSERT_TRUE(c.fnPlant()) << c.cszWhat;
+        struct stat stBefore;
+        ASSERT_EQ(lstat(cszLock.c_str(), &stBefore), 0);
+        for (const uid_t uid : vuidCopies) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const std::string cszSaid = uid == geteuid() ? OtherCopy(cszLock) : CopyOfUser(cszLock, uid);
+            EXPECT_EQ(cszSaid, c.szRefusal) << c.cszWhat << ", user " << uid;
+            EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3))
+                << c.cszWhat << ", user " << uid;
+        }
+        struct stat stAfter;
+        ASSERT_EQ(lstat(cszLock.c_str(), &stAfter), 0);
+        EXPECT_EQ(stAfter.st_mode, stBefore.st_mode) << c.cszWhat;
+        EXPECT_EQ(stAfter.st_ino, stBefore.st_ino) << c.cszWhat;
+        EXPECT_FALSE(NTest::Exists(dir.File("elsewhere")));
+        EXPECT_EQ(NTest::ReadFile(dir.File("regular")), "") << c.cszWhat;
+        ASSERT_EQ(S_ISDIR(stAfter.st_mode) ? rmdir(cszLock.c_str()) : unlink(cszLock.c_str()), 0);
+    }
 }
 
 // The lock lies in a folder where every user may write (as /tmp), and the file stays there after a
@@ -96,14 +169,13 @@ TEST(InstanceLock, ALockThatNoProcessHoldsKeepsNoUserOut) {
     EXPECT_EQ(CopyOfUser(cszLock, cuidSecond), "held");
     EXPECT_EQ(OtherCopy(cszLock), "held");
 
-    // Each user's copy runs in turn (until killed); the other user's copy and root's are kept out.
-    // The first user's copy writes its id into its own file; the second user's copy may only read
-    // it, so the id there is of a process that is gone: the others are told no id.
+    // Each user's copy runs in turn (until killed); the other user's copy and root's are kept out,
+    // and told which process runs, also by the second user's copy, which holds the first user's
+    // file read-only and cannot write its id there.
     const struct {
         uid_t uidRunning;
         uid_t uidOther;
-        bool fIdKnown;
-    } aCases[] = {{cuidFirst, cuidSecond, true}, {cuidSecond, cuidFirst, false}};
+    } aCases[] = {{cuidFirst, cuidSecond}, {cuidSecond, cuidFirst}};
     for (const auto &c : aCases) {
         NTest::CReportPipe report;
         const NTest::CChild running([&] {
@@ -113,8 +185,7 @@ TEST(InstanceLock, ALockThatNoProcessHoldsKeepsNoUserOut) {
             pause();
         });
         ASSERT_EQ(report.Next(), "held") << "user " << c.uidRunning;
-        const std::string cszRunning =
-            c.fIdKnown ? "already running, process " + std::to_string(running.Pid()) : "already running";
+        const std::string cszRunning = "already running, process " + std::to_string(running.Pid());
         EXPECT_EQ(CopyOfUser(cszLock, c.uidOther), cszRunning) << "user " << c.uidRunning << " runs";
         EXPECT_EQ(OtherCopy(cszLock), cszRunning) << "user " << c.uidRunning << " runs";
     }

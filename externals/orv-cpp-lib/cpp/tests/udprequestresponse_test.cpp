@@ -4,7 +4,13 @@
 #include "udppeer.h"
 
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +72,25 @@ pid_t AnswerOnce(NTest::CUdpPeer &rServer, const std::function<void(const sockad
 }
 
 std::string AsBytes(const SReply &c) { return std::string(reinterpret_cast<const char *>(&c), sizeof c); }
+
+// In a forked child: a network namespace of its own with loopback up, whose ephemeral ports are
+// iFirst to iLast. False when this process may not make one.
+bool EnterNetworkWithPorts(int iFirst, int iLast) {
+    if (unshare(CLONE_NEWNET) != 0)
+        return false;
+    const CFileDesc fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    ifreq s{};
+    snprintf(s.ifr_name, sizeof s.ifr_name, "lo");
+    if (ioctl(fd.Get(), SIOCGIFFLAGS, &s) != 0)
+        return false;
+    s.ifr_flags = static_cast<short>(s.ifr_flags | IFF_UP);
+    if (ioctl(fd.Get(), SIOCSIFFLAGS, &s) != 0)
+        return false;
+    std::ofstream os("/proc/sys/net/ipv4/ip_local_port_range");
+    os << iFirst << " " << iLast << "\n";
+    os.close();
+    return os.good();
+}
 
 } // namespace
 
@@ -154,4 +179,41 @@ TEST(UDPRequestResponse, ProcessClientIsNotSharedWithForkedChildren) {
     ProcessUDPClient(server.Port()).SendReq(1);
     ASSERT_EQ(server.Receive(&sChild).size(), 8u);
     EXPECT_EQ(sParent.sin_port, sChild.sin_port);
+}
+
+// With every local port taken the client cannot have one: a query fails as an unanswered one does,
+// after the time-out, and the process goes on; once a port is free again, the next query is
+// answered. In a network namespace of its own, whose only ephemeral port the test takes first.
+TEST(UDPRequestResponse, AQueryWithNoFreeLocalPortFailsAndTheNextOneTriesAgain) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a network namespace of its own needs root";
+    const NTest::SChildResult r = NTest::RunInChild(
+        [] {
+            if (!EnterNetworkWithPorts(40000, 40000)) {
+                printf("no network namespace with few ports");
+                return;
+            }
+            auto pTaken = std::make_unique<NTest::CUdpPeer>();
+            NTest::CUdpPeer server(40001);
+            printf("taken %d\n", pTaken->Port());
+            fflush(stdout);
+            CUDPRequestResponse client(server.Port(), "127.0.0.1");
+            const auto t0 = std::chrono::steady_clock::now();
+            const auto [fFirst, sFirst] = client.SendReq<SReply>(3);
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+            printf("first %d %d %s\n", fFirst, sFirst.i,
+                   ms.count() >= 1900 && ms.count() < 4000 ? "in time" : "");
+            pTaken.reset();
+            NTest::CChildGuard guard(AnswerOnce(server, [&](const sockaddr_in &sFrom) {
+                server.SendTo(sFrom, AsBytes(SReply{7, 7.0}));
+            }));
+            const auto [fNext, sNext] = client.SendReq<SReply>(3);
+            printf("next %d %d\n", fNext, sNext.i);
+        },
+        20000);
+    if (r.szStdout == "no network namespace with few ports")
+        GTEST_SKIP() << r.szStdout;
+    EXPECT_TRUE(r.fExited && r.iExitStatus == 0) << r.szStderr;
+    EXPECT_EQ(r.szStdout, "taken 40000\nfirst 0 -1 in time\nnext 1 7\n") << r.szStderr;
 }
