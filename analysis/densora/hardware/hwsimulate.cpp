@@ -56,6 +56,15 @@ void CHWSimulate::Start(TOnCancelFcn fcnOnCancel) {
     m_process.RunProcess("DBG_4720_SIMULATE");
 }
 
+void CHWSimulate::SetConfig(bool fIs100cm3, float flDefaultTemp) {
+    // The board's control restarts at the default temperature and publishes it as its target; an
+    // operation that holds the block at the published target (a leak test) then holds it there.
+    // Published here, as a new target is by its caller, so that the later of the two stands.
+    if (NBlockTemperature::IsReachable(flDefaultTemp))
+        SetTempControlStatus(true, flDefaultTemp);
+    CHWQueueInterface::SetConfig(fIs100cm3, flDefaultTemp);
+}
+
 void CHWSimulate::DownloadPCBSoftware(const CStr &cszFilename) {
     m_process.Send<NHWSimRequest::TDownloadPCBSoftware>(cszFilename);
 }

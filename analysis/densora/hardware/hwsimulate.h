@@ -37,6 +37,9 @@ public:
     CHWSimulate();
 
     void Start(TOnCancelFcn fcnOnCancel) override;
+    // As on the board, control restarts at the default temperature: from the call on, the record
+    // shows control active at it (a default the block cannot reach is refused and shows nothing).
+    void SetConfig(bool fIs100cm3, float flDefaultTemp) override;
     // The reported, fast and smooth pressures are one and the same.
     void UseSmoothPressure() override {}
     void UseFastPressure() override {}

@@ -223,6 +223,48 @@ TEST(HWSimulate, AConfigurationIsAppliedAndA100cm3OneIsWarnedAboutOnce) {
     EXPECT_EQ(body["severity"].GetInt(), NLogQuery::ceDefaultError);
 }
 
+// A configuration restarts the block's control at its default temperature, as the board's does:
+// the record shows control active at that target, whether a target or a manual current was set
+// before. Whether control is allowed stays as it was.
+TEST(HWSimulate, AConfigurationPublishesItsDefaultTemperatureAsTheControlTarget) {
+    CHWSimulate sim;
+    sim.Start(nullptr);
+    const NTest::CChildGuard guard(sim.GetProcess().PID());
+    CHWInterface &rHW = sim;
+    const struct {
+        bool fActiveBefore; // a target of 25 C, else a manual current
+        bool fAllowed;
+        float flDefault;
+    } acCases[] = {{true, true, 30.0f}, {false, false, 31.0f}, {true, true, 4.0f}};
+    uint8_t ubConfigs = 0;
+    for (const auto &c : acCases) {
+        // As the hardware process object sets a target or a manual current.
+        rHW.AllowTempControl(c.fAllowed);
+        if (c.fActiveBefore) {
+            sim.SetSimTargetTemp(25.0f);
+        }
+        rHW.SetTempControlStatus(c.fActiveBefore, 25.0f);
+        rHW.SetConfig(false, c.flDefault);
+        ++ubConfigs;
+        const SHWState s = WaitFor(sim, [&](const SHWState &r) { return r.ubConfigCount == ubConfigs; });
+        ASSERT_EQ(s.ubConfigCount, ubConfigs);
+        EXPECT_TRUE(s.fIsTempControlActive) << c.flDefault;
+        EXPECT_EQ(s.flTempControlTarget, c.flDefault);
+        EXPECT_EQ(s.fAllowTempCtrl, c.fAllowed) << c.flDefault;
+        EXPECT_NEAR(AfterSteps(sim, 1).flBlockTemp, c.flDefault, cflNoise);
+    }
+
+    // A target set right after a configuration stands, in the record and in the block.
+    rHW.SetConfig(false, 20.0f);
+    sim.SetSimTargetTemp(35.0f);
+    rHW.SetTempControlStatus(true, 35.0f);
+    ++ubConfigs;
+    const SHWState s = WaitFor(sim, [&](const SHWState &r) { return r.ubConfigCount == ubConfigs; });
+    EXPECT_TRUE(s.fIsTempControlActive);
+    EXPECT_EQ(s.flTempControlTarget, 35.0f);
+    EXPECT_NEAR(AfterSteps(sim, 2).flBlockTemp, 35.0f, cflNoise);
+}
+
 TEST(HWSimulate, StepsFollowTheRealClockAtMostAHundredASecond) {
     CHWSimulate sim;
     sim.Start(nullptr);
