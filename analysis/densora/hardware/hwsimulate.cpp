@@ -3,6 +3,7 @@
 #include "base/orvsyslog.h"
 #include "base/timetimer.h"
 #include "hardware/blocktemperature.h"
+#include "hardware/densoradataitems.h"
 #include "linux/loguipython.h"
 #include "log-query/logquery.h"
 
@@ -32,6 +33,13 @@ void Refused(const char *cszRequest, float flValue) {
     WriteSyslogWarning((std::string(cszRequest) + ": " + std::to_string(flValue) + " refused").c_str());
 }
 
+// What a temperature calibration's reference forms accept, from the lowest to the highest, C. False
+// for a value that is not a number.
+bool IsCalibrationReference(float flC) {
+    return flC >= DPycTemperatureLowCal::sm_Formatter.GetMinimum() &&
+           flC <= DPycTemperatureHighCal::sm_Formatter.GetMaximum();
+}
+
 // -0.0005 to +0.00049, from the C library's generator as it stands.
 float Noise() { return static_cast<float>(std::rand() % 100 - 50) / 100.0f / 1000.0f; }
 
@@ -48,6 +56,8 @@ CHWSimulate::CHWSimulate() {
         this, &CHWSimulate::DoSetSimInletPressure));
     map.insert(CQueueProcess::Handle<NHWSimRequest::TDownloadPCBSoftware>(
         this, &CHWSimulate::DoDownloadPCBSoftware));
+    map.insert(CQueueProcess::Handle<NHWSimRequest::TSetSimReferenceTemp>(
+        this, &CHWSimulate::DoSetSimReferenceTemp));
     m_process.SetRequestMap(std::move(map));
 }
 
@@ -71,6 +81,10 @@ void CHWSimulate::DownloadPCBSoftware(const CStr &cszFilename) {
 
 bool CHWSimulate::SetSimTargetTemp(float flTemp) {
     return m_process.Send<NHWSimRequest::TSetSimTargetTemp>(flTemp);
+}
+
+bool CHWSimulate::SetSimReferenceTemp(float flTemp) {
+    return m_process.Send<NHWSimRequest::TSetSimReferenceTemp>(flTemp);
 }
 
 bool CHWSimulate::SetSimSampleVolume(float flVolume) {
@@ -132,10 +146,14 @@ void CHWSimulate::WriteRecord() {
 bool CHWSimulate::SetTarget(float flTemp) {
     if (!NBlockTemperature::IsReachable(flTemp))
         return false;
+    TakeTarget(flTemp);
+    return true;
+}
+
+void CHWSimulate::TakeTarget(float flTemp) {
     m_flTargetTemp = flTemp;
     // The gas warms or cools at the next step and may then flow to or from a source.
     PlantChanged();
-    return true;
 }
 
 void CHWSimulate::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {
@@ -157,6 +175,13 @@ void CHWSimulate::DoSetAllValves(const TValveStates &cafStates) {
 void CHWSimulate::DoSetSimTargetTemp(float flTemp) {
     if (!SetTarget(flTemp))
         Refused("SetSimTargetTemp", flTemp);
+}
+
+void CHWSimulate::DoSetSimReferenceTemp(float flTemp) {
+    if (IsCalibrationReference(flTemp))
+        TakeTarget(flTemp);
+    else
+        Refused("SetSimReferenceTemp", flTemp);
 }
 
 void CHWSimulate::DoSetSimSampleVolume(float flVolume) {

@@ -149,6 +149,26 @@ TEST_F(SimulatedTime, TheBlockTemperatureFollowsItsTargetAndWarmsTheGas) {
     }
 }
 
+// A temperature calibration's references may lie anywhere from the lowest its forms accept (3 C)
+// to the highest (61 C); an ordinary target keeps the block's 4 to 60 C.
+TEST_F(SimulatedTime, ACalibrationReferenceMayLieAnywhereItsFormsAccept) {
+    const struct {
+        bool fReference; // else an ordinary target
+        float flRequested;
+        float flTemp; // afterwards
+    } acCases[] = {{true, 3.0f, 3.0f},   {true, 61.0f, 61.0f},  {true, 3.5f, 3.5f},    {true, 60.5f, 60.5f},
+                   {true, 2.99f, 60.5f}, {true, 61.01f, 60.5f}, {true, cflNaN, 60.5f}, {true, 23.0f, 23.0f},
+                   {false, 3.5f, 23.0f}, {false, 60.5f, 23.0f}, {false, 60.0f, 60.0f}};
+    for (const auto &c : acCases) {
+        EXPECT_TRUE(c.fReference ? sim.SetSimReferenceTemp(c.flRequested)
+                                 : sim.SetSimTargetTemp(c.flRequested));
+        const SHWState s = AfterSteps(sim, 3);
+        EXPECT_NEAR(s.flBlockTemp, c.flTemp, cflNoise) << c.fReference << " " << c.flRequested;
+        EXPECT_NEAR(s.flBlockOhms, CHWInterface::NominalTempCal().RawFromCal(c.flTemp), 0.003f)
+            << c.fReference << " " << c.flRequested;
+    }
+}
+
 TEST(HWSimulateModel, TheSupplyPressureAndTheSampleVolumeReachTheModel) {
     // The transducer volume (1 cm3) is filled from the supply, then shares its gas with the sample
     // chamber (10 cm3 less the sample) at rest: (p_fill + V p_rest) / (1 + V).

@@ -9,6 +9,7 @@
 // after a fill by an amount that depends on when the inlet closed.
 #include "children.h"
 #include "fakehwport.h"
+#include "hardware/hwinterface.h"
 #include "hardwarerig.h"
 #include "hwtestsupport.h"
 #include "linux/udpprocess.h"
@@ -287,4 +288,51 @@ TEST(SlowOperProcessOnTheSimulator, ALeakTestHoldsTheTemperatureTheConfiguration
     const std::vector<NTest::SWebPost> vDone = rig.Web().WaitForPosts("/rest/otheroper_done/", 1, 60000);
     ASSERT_EQ(vDone.size(), 1u) << PostsText(rig.Web());
     EXPECT_EQ(vDone[0].szBody, R"({"operID":4,"state":"X"})");
+}
+
+// A temperature calibration on the simulator at references on the edges of its forms: each ends
+// "C" with a slope near nominal and a check that reads back its reference (the inlet channel
+// reads 0.02 C above the block at every point).
+TEST(SlowOperProcessOnTheSimulator, ATemperatureCalibrationAtTheFormsEdgesCompletes) {
+    const struct {
+        ETempChannel eChannel;
+        const char *cszLow, *cszHigh, *cszCheck;
+    } acCases[] = {{ceTempChannelBlock, "3", "59", "22"},
+                   {ceTempChannelBlock, "5", "61", "24"},
+                   {ceTempChannelInlet, "3.5", "60.5", "23"}};
+    std::vector<std::string> vszWebArgs;
+    for (const auto &c : acCases)
+        for (const std::string &csz :
+             {"Insert low temperature reference.={\"Standard SN\":\"T-1\",\"Reference\":" +
+                  std::string(c.cszLow) + "}",
+              "Insert high temperature reference.={\"Reference\":" + std::string(c.cszHigh) + "}",
+              "Insert check temperature reference.={\"Reference\":" + std::string(c.cszCheck) + "}"}) {
+            vszWebArgs.push_back("--form");
+            vszWebArgs.push_back(csz);
+        }
+    SProgramWithAnswers program(vszWebArgs);
+    NTest::CHardwareRig &rig = program.rig;
+    ASSERT_TRUE(program.Start(20.0f));
+    ASSERT_EQ(NTest::WaitForLogEntries(rig.Web(), 1, 90000).size(), 1u);
+
+    uint32_t uiOperID = 0;
+    for (const auto &c : acCases) {
+        ++uiOperID;
+        SCOPED_TRACE(std::string(c.cszLow) + " " + c.cszHigh + " " + c.cszCheck);
+        ASSERT_TRUE(WaitFor([&] { return program.pOper->IsIdle(); }, 10));
+        program.pOper->HWTempCalibration(uiOperID, c.eChannel);
+        const std::vector<NTest::SWebPost> vDone = rig.Web().WaitForPosts("/rest/otheroper_done/", uiOperID);
+        ASSERT_EQ(vDone.size(), uiOperID) << PostsText(rig.Web());
+        EXPECT_EQ(vDone.back().szBody, "{\"operID\":" + std::to_string(uiOperID) + ",\"state\":\"C\"}")
+            << PostsText(rig.Web());
+        const std::vector<NTest::SWebPost> v = rig.Web().Posts("/rest/hwcal_save_rtd/");
+        ASSERT_EQ(v.size(), uiOperID) << PostsText(rig.Web());
+        const rapidjson::Document doc = v.back().Json();
+        EXPECT_NEAR(doc["slope"].GetDouble(), 1.0, 0.001) << v.back().szBody;
+        // The calibration point is the nominal resistance of the low reference.
+        EXPECT_EQ(static_cast<float>(doc["actual_resistance"].GetDouble()),
+                  CHWInterface::NominalTempCal().RawFromCal(std::stof(c.cszLow)))
+            << v.back().szBody;
+        EXPECT_NEAR(doc["check_reading"].GetDouble(), std::stod(c.cszCheck), 0.01) << v.back().szBody;
+    }
 }
