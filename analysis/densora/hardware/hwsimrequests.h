@@ -11,5 +11,6 @@ using TSetSimTargetTemp = TRequestDecl<NHWRequest::ciFirstOwnRequest, float>;   
 using TSetSimSampleVolume = TRequestDecl<NHWRequest::ciFirstOwnRequest + 1, float>;  // cm3
 using TSetSimInletPressure = TRequestDecl<NHWRequest::ciFirstOwnRequest + 2, float>; // gas supply, psia
 using TDownloadPCBSoftware = TRequestDecl<NHWRequest::ciFirstOwnRequest + 3, CStr>;  // firmware file
+using TSetSimReferenceTemp = TRequestDecl<NHWRequest::ciFirstOwnRequest + 4, float>; // calibration, C
 
 } // namespace NHWSimRequest

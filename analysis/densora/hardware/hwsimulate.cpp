@@ -3,6 +3,7 @@
 #include "base/orvsyslog.h"
 #include "base/timetimer.h"
 #include "hardware/blocktemperature.h"
+#include "hardware/densoradataitems.h"
 #include "linux/loguipython.h"
 #include "linux/process.h"
 #include "log-query/logquery.h"
@@ -33,6 +34,13 @@ void Refused(const char *cszRequest, float flValue) {
     WriteSyslogWarning((std::string(cszRequest) + ": " + std::to_string(flValue) + " refused").c_str());
 }
 
+// What a temperature calibration's reference forms accept, from the lowest to the highest, C. False
+// for a value that is not a number.
+bool IsCalibrationReference(float flC) {
+    return flC >= DPycTemperatureLowCal::sm_Formatter.GetMinimum() &&
+           flC <= DPycTemperatureHighCal::sm_Formatter.GetMaximum();
+}
+
 // -0.0005 to +0.00049, from the C library's generator as it stands.
 float Noise() { return static_cast<float>(std::rand() % 100 - 50) / 100.0f / 1000.0f; }
 
@@ -49,6 +57,8 @@ CHWSimulate::CHWSimulate() {
         this, &CHWSimulate::DoSetSimInletPressure));
     map.insert(CQueueProcess::Handle<NHWSimRequest::TDownloadPCBSoftware>(
         this, &CHWSimulate::DoDownloadPCBSoftware));
+    map.insert(CQueueProcess::Handle<NHWSimRequest::TSetSimReferenceTemp>(
+        this, &CHWSimulate::DoSetSimReferenceTemp));
     m_process.SetRequestMap(std::move(map));
 }
 
@@ -57,12 +67,25 @@ void CHWSimulate::Start(TOnCancelFcn fcnOnCancel) {
     m_process.RunProcess("DBG_4720_SIMULATE");
 }
 
+void CHWSimulate::SetConfig(bool fIs100cm3, float flDefaultTemp) {
+    // The board's control restarts at the default temperature and publishes it as its target; an
+    // operation that holds the block at the published target (a leak test) then holds it there.
+    // Published here, as a new target is by its caller, so that the later of the two stands.
+    if (NBlockTemperature::IsReachable(flDefaultTemp))
+        SetTempControlStatus(true, flDefaultTemp);
+    CHWQueueInterface::SetConfig(fIs100cm3, flDefaultTemp);
+}
+
 void CHWSimulate::DownloadPCBSoftware(const CStr &cszFilename) {
     m_process.Send<NHWSimRequest::TDownloadPCBSoftware>(cszFilename);
 }
 
 bool CHWSimulate::SetSimTargetTemp(float flTemp) {
     return m_process.Send<NHWSimRequest::TSetSimTargetTemp>(flTemp);
+}
+
+bool CHWSimulate::SetSimReferenceTemp(float flTemp) {
+    return m_process.Send<NHWSimRequest::TSetSimReferenceTemp>(flTemp);
 }
 
 bool CHWSimulate::SetSimSampleVolume(float flVolume) {
@@ -129,10 +152,14 @@ void CHWSimulate::WriteRecord() {
 bool CHWSimulate::SetTarget(float flTemp) {
     if (!NBlockTemperature::IsReachable(flTemp))
         return false;
+    TakeTarget(flTemp);
+    return true;
+}
+
+void CHWSimulate::TakeTarget(float flTemp) {
     m_flTargetTemp = flTemp;
     // The gas warms or cools at the next step and may then flow to or from a source.
     PlantChanged();
-    return true;
 }
 
 void CHWSimulate::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {
@@ -154,6 +181,13 @@ void CHWSimulate::DoSetAllValves(const TValveStates &cafStates) {
 void CHWSimulate::DoSetSimTargetTemp(float flTemp) {
     if (!SetTarget(flTemp))
         Refused("SetSimTargetTemp", flTemp);
+}
+
+void CHWSimulate::DoSetSimReferenceTemp(float flTemp) {
+    if (IsCalibrationReference(flTemp))
+        TakeTarget(flTemp);
+    else
+        Refused("SetSimReferenceTemp", flTemp);
 }
 
 void CHWSimulate::DoSetSimSampleVolume(float flVolume) {

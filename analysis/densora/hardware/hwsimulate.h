@@ -30,13 +30,17 @@ public:
         ceSetSimTargetTemp = NHWSimRequest::TSetSimTargetTemp::ciID,
         ceSetSimSampleVolume = NHWSimRequest::TSetSimSampleVolume::ciID,
         ceSetSimInletPressure = NHWSimRequest::TSetSimInletPressure::ciID,
-        ceDownloadPCBSoftware = NHWSimRequest::TDownloadPCBSoftware::ciID
+        ceDownloadPCBSoftware = NHWSimRequest::TDownloadPCBSoftware::ciID,
+        ceSetSimReferenceTemp = NHWSimRequest::TSetSimReferenceTemp::ciID
     };
 
     // The plant at rest (all valves closed, 760 mmHg, target 25 C); nothing forked yet.
     CHWSimulate();
 
     void Start(TOnCancelFcn fcnOnCancel) override;
+    // As on the board, control restarts at the default temperature: from the call on, the record
+    // shows control active at it (a default the block cannot reach is refused and shows nothing).
+    void SetConfig(bool fIs100cm3, float flDefaultTemp) override;
     // The reported, fast and smooth pressures are one and the same.
     void UseSmoothPressure() override {}
     void UseFastPressure() override {}
@@ -53,6 +57,9 @@ public:
     // its request and returns true.
     // The block temperature from the next step on, C (no thermal lag); refused outside 4 to 60 C.
     bool SetSimTargetTemp(float flTemp);
+    // The same for a temperature calibration's reference: refused only outside what the
+    // reference forms accept, from the low form's minimum to the high form's maximum (3 to 61 C).
+    bool SetSimReferenceTemp(float flTemp);
     // A sample of this volume in the sample chamber, cm3 (limited to 0..9.5).
     bool SetSimSampleVolume(float flVolume);
     // The gas supply's pressure, psia.
@@ -81,12 +88,15 @@ private:
     // The record from the plant, with this step's noise; the gas takes the new temperature.
     void WriteRecord();
     void DoSetSimTargetTemp(float flTemp);
+    void DoSetSimReferenceTemp(float flTemp);
     void DoSetSimSampleVolume(float flVolume);
     void DoSetSimInletPressure(float flPressure);
     void DoDownloadPCBSoftware(const CStr &cszFilename);
     // Takes flTemp as the target when the block can reach it, as the board's control clamps its
     // targets to the same range (hardware/blocktemperature.h).
     bool SetTarget(float flTemp);
+    // The block follows flTemp from the next step on.
+    void TakeTarget(float flTemp);
 
     float m_flTargetTemp = 25.0f;
     CSimPlant m_plant;

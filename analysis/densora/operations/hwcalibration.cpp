@@ -30,6 +30,11 @@ constexpr float cflMaxTempCheckError = 0.2f;      // C
 constexpr double cdMaxPressureCheckError = 0.5;   // psia
 constexpr float cflCheckFillAboveAmbient = 9.75f; // psi
 constexpr float cflHighFillAboveAmbient = 19.5f;  // psi
+// The simulated block reads its target within its noise (0.0005 C); it is looked at this often
+// and at most this many times.
+constexpr float cflSimReferenceTolerance = 0.001f; // C
+constexpr uint32_t cuiSimReferenceEveryMs = 100u;
+constexpr int ciSimReferenceLooks = 50;
 
 // The slope lies within the allowed fraction of the mean of the two; a slope that is not a number
 // does not.
@@ -68,16 +73,28 @@ void CHWOperation::AskCalibrationForm(CLogUIInput &rForm) {
     throw cancel_exception();
 }
 
+void CHWOperation::SimulateReference(float flReference) {
+    m_rHW.SetSimReferenceTemp(flReference);
+    for (int i = 0; i < ciSimReferenceLooks; ++i) {
+        WaitMs(cuiSimReferenceEveryMs);
+        if (std::fabs(m_rHW.GetTemperature() - flReference) <= cflSimReferenceTolerance)
+            return;
+    }
+    NLogQuery::Post(Fmt(TranslatedText("The simulated block did not reach the reference temperature %.2f °C. "
+                                       "Calibration canceled.")) %
+                        flReference,
+                    NLogQuery::ceDefaultError);
+    throw error_exception(ceTemperatureFailure);
+}
+
 void CHWOperation::Temperature(ETempChannel eChannel) {
     m_rHW.SetTempControl(0.0f, 0);
     NLogQuery::Post(TranslatedText("Temperature control is disabled."), NLogQuery::ceDefaultError);
-    // The channel's resistance with the reference in place; the simulator is given the reference's
-    // temperature first.
+    // The channel's resistance with the reference in place; the simulated block is brought to the
+    // reference's temperature first.
     auto fcnOhms = [&](float flReference) {
-        if (m_rHW.IsSimulated()) {
-            m_rHW.SetSimTargetTemp(flReference);
-            WaitMs(100u);
-        }
+        if (m_rHW.IsSimulated())
+            SimulateReference(flReference);
         const SHWState s = m_rHW.GetState();
         return eChannel == ceTempChannelInlet ? s.flInletOhms : s.flBlockOhms;
     };

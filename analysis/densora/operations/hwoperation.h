@@ -88,6 +88,11 @@ private:
     template <class F> void WaitForNext(F fcnEachSecond);
     // Posted, and thrown as error_exception(ceOverrange).
     [[noreturn]] static void FailCalibration(const CStr &cszText);
+    // On the simulator: brings the block to a temperature calibration's reference and waits until
+    // it reads it. A block that does not within 5 s ends the calibration (posted, and thrown as
+    // error_exception(ceTemperatureFailure)), so that no other temperature's resistance is taken
+    // for the reference's.
+    void SimulateReference(float flReference);
     void WaitMs(uint32_t uiMs);
 
     const uint32_t m_uiOperID;

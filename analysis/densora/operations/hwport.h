@@ -79,7 +79,7 @@ public:
     // Nothing without a switch.
     virtual void SetFlowThresholdToDetect() = 0;
     virtual void SetFlowThresholdToAdjust() = 0;
-    // The simulated block temperature from the simulator's next step on, C; nothing on the
-    // instrument.
-    virtual void SetSimTargetTemp(float flTemp) = 0;
+    // The simulated block at a temperature calibration's reference from the simulator's next step
+    // on, C: any temperature the reference forms accept; nothing on the instrument.
+    virtual void SetSimReferenceTemp(float flTemp) = 0;
 };

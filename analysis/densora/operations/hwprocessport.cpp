@@ -71,7 +71,7 @@ void CHWProcessPort::SetFlowThresholdToDetect() { m_rHWProcess.GetHW().SetFlowTh
 
 void CHWProcessPort::SetFlowThresholdToAdjust() { m_rHWProcess.GetHW().SetFlowThresholdToAdjust(); }
 
-void CHWProcessPort::SetSimTargetTemp(float flTemp) {
+void CHWProcessPort::SetSimReferenceTemp(float flTemp) {
     if (auto *pSimulator = dynamic_cast<CHWSimulate *>(&m_rHWProcess.GetHW()))
-        pSimulator->SetSimTargetTemp(flTemp);
+        pSimulator->SetSimReferenceTemp(flTemp);
 }

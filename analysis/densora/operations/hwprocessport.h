@@ -40,7 +40,7 @@ public:
     void SetSimSampleVolume(float flVolume) override;
     void SetFlowThresholdToDetect() override;
     void SetFlowThresholdToAdjust() override;
-    void SetSimTargetTemp(float flTemp) override;
+    void SetSimReferenceTemp(float flTemp) override;
 
 private:
     CHWProcess &m_rHWProcess;

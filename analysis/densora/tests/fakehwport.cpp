@@ -332,8 +332,8 @@ void CFakeHWPort::SetFlowThresholdToDetect() { Call("SetFlowThresholdToDetect");
 
 void CFakeHWPort::SetFlowThresholdToAdjust() { Call("SetFlowThresholdToAdjust"); }
 
-void CFakeHWPort::SetSimTargetTemp(float flTemp) {
-    Call("SetSimTargetTemp " + Num(flTemp));
+void CFakeHWPort::SetSimReferenceTemp(float flTemp) {
+    Call("SetSimReferenceTemp " + Num(flTemp));
     const CRTDCal cCal = CHWInterface::NominalTempCal();
     m_sState.flBlockTemp = flTemp;
     m_sState.flInletTemp = static_cast<float>(static_cast<double>(flTemp) + 0.02);

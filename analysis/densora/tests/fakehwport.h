@@ -18,7 +18,7 @@
 // - ScriptState: changes to the state that GetState returns (the flow switch, ohms, volts),
 //   made at each GetState after the fake's own;
 // - OnCall: a function called after each recorded call (to watch the status as the calls go);
-// - SetSimTargetTemp sets both temperatures and their ohms as the simulator does (inlet 0.02 C
+// - SetSimReferenceTemp sets both temperatures and their ohms as the simulator does (inlet 0.02 C
 //   above the block, ohms by the nominal calibration); the transducer volts follow the pressure by
 //   the nominal calibration;
 // - WakeAt: one byte into the wake pipe at a chosen time, which a handler on the operation's
@@ -126,7 +126,7 @@ public:
     void SetSimSampleVolume(float flVolume) override;
     void SetFlowThresholdToDetect() override;
     void SetFlowThresholdToAdjust() override;
-    void SetSimTargetTemp(float flTemp) override;
+    void SetSimReferenceTemp(float flTemp) override;
 
 private:
     // The plant to the clock, steps tested on the way, the wake byte when due.

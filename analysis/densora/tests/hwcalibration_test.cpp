@@ -156,13 +156,32 @@ TEST(HWCalibration, TemperatureOnTheSimulatorPostsTheResult) {
         EXPECT_NE(v[0].szBody.find("\"check_reference\":23.0,"), std::string::npos) << v[0].szBody;
         EXPECT_NEAR(doc["check_reading"].GetDouble(), 23.0, 0.01);
         EXPECT_NE(v[0].szBody.find(",\"gauge_sn\":\"T-1\"}"), std::string::npos) << v[0].szBody;
-        EXPECT_EQ(
-            cal.rig.Port().Calls("SetSimTargetTemp"),
-            (std::vector<std::string>{"SetSimTargetTemp 4", "SetSimTargetTemp 60", "SetSimTargetTemp 23"}));
+        EXPECT_EQ(cal.rig.Port().Calls("SetSimReferenceTemp"),
+                  (std::vector<std::string>{"SetSimReferenceTemp 4", "SetSimReferenceTemp 60",
+                                            "SetSimReferenceTemp 23"}));
         EXPECT_EQ(cal.rig.Port().Calls("SetTempControl"), std::vector<std::string>{"SetTempControl 0 0"});
         EXPECT_EQ(NTest::LogEntries(cal.rig.Web()).front(), "Post: Temperature control is disabled.");
         EXPECT_EQ(StatusText(cal.rig.Status().GetStatus()), "");
     }
+}
+
+// On the simulator each resistance is read only once the block reads its reference: a simulator
+// whose block stays where it was ends the calibration with that said, and nothing is stored.
+TEST(HWCalibration, OnTheSimulatorABlockThatMissesItsReferenceEndsTheCalibration) {
+    class CStuckSimulator : public CFakeHWPort {
+    public:
+        void SetSimReferenceTemp(float) override {}
+    };
+    SCalibrationRig cal(cvszTemperatureForms);
+    CStuckSimulator port;
+    port.SetSimulated(true);
+    CHWOperation op(7, port, cal.rig.Status());
+    EXPECT_EQ(EndOf([&] { op.Temperature(ceTempChannelBlock); }),
+              "error " + std::to_string(ceTemperatureFailure));
+    EXPECT_EQ(cal.LastEntry(), "Post: The simulated block did not reach the reference temperature 4.00 °C. "
+                               "Calibration canceled.");
+    EXPECT_EQ(cal.Posts(cszShowInput), 1u);
+    EXPECT_EQ(cal.Posts(cszRTD), 0u);
 }
 
 // Answers that cannot be used end the calibration before any value is: a reference outside its

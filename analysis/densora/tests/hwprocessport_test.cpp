@@ -42,9 +42,9 @@ TEST(SlowHWProcessPort, ForwardsToTheHardwareProcessOnTheSimulator) {
     ASSERT_TRUE(NTest::WaitForState(rig.HW().GetHW(), [](const SHWState &s) { return s.flLastP0 == 14.6f; }));
     EXPECT_EQ(port.GetLastP0(), 14.6f);
     port.SetSimSampleVolume(2.0f);
-    port.SetSimTargetTemp(40.0f);
+    port.SetSimReferenceTemp(3.0f);
     EXPECT_TRUE(NTest::WaitForState(
-        rig.HW().GetHW(), [](const SHWState &s) { return std::fabs(s.flBlockTemp - 40.0f) < 0.1f; }));
+        rig.HW().GetHW(), [](const SHWState &s) { return std::fabs(s.flBlockTemp - 3.0f) < 0.1f; }));
     port.SetFlowThresholdToAdjust(); // no switch on the simulator: nothing happens
     port.SetFlowThresholdToDetect();
 

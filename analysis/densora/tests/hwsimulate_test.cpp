@@ -149,6 +149,26 @@ TEST_F(SimulatedTime, TheBlockTemperatureFollowsItsTargetAndWarmsTheGas) {
     }
 }
 
+// A temperature calibration's references may lie anywhere from the lowest its forms accept (3 C)
+// to the highest (61 C); an ordinary target keeps the block's 4 to 60 C.
+TEST_F(SimulatedTime, ACalibrationReferenceMayLieAnywhereItsFormsAccept) {
+    const struct {
+        bool fReference; // else an ordinary target
+        float flRequested;
+        float flTemp; // afterwards
+    } acCases[] = {{true, 3.0f, 3.0f},   {true, 61.0f, 61.0f},  {true, 3.5f, 3.5f},    {true, 60.5f, 60.5f},
+                   {true, 2.99f, 60.5f}, {true, 61.01f, 60.5f}, {true, cflNaN, 60.5f}, {true, 23.0f, 23.0f},
+                   {false, 3.5f, 23.0f}, {false, 60.5f, 23.0f}, {false, 60.0f, 60.0f}};
+    for (const auto &c : acCases) {
+        EXPECT_TRUE(c.fReference ? sim.SetSimReferenceTemp(c.flRequested)
+                                 : sim.SetSimTargetTemp(c.flRequested));
+        const SHWState s = AfterSteps(sim, 3);
+        EXPECT_NEAR(s.flBlockTemp, c.flTemp, cflNoise) << c.fReference << " " << c.flRequested;
+        EXPECT_NEAR(s.flBlockOhms, CHWInterface::NominalTempCal().RawFromCal(c.flTemp), 0.003f)
+            << c.fReference << " " << c.flRequested;
+    }
+}
+
 TEST(HWSimulateModel, TheSupplyPressureAndTheSampleVolumeReachTheModel) {
     // The transducer volume (1 cm3) is filled from the supply, then shares its gas with the sample
     // chamber (10 cm3 less the sample) at rest: (p_fill + V p_rest) / (1 + V).
@@ -221,6 +241,48 @@ TEST(HWSimulate, AConfigurationIsAppliedAndA100cm3OneIsWarnedAboutOnce) {
                  "The simulator only mimics 10cm3 plumbing. Expect odd behavior.");
     EXPECT_EQ(body["action"].GetInt(), NLogQuery::ceUActPostOnce);
     EXPECT_EQ(body["severity"].GetInt(), NLogQuery::ceDefaultError);
+}
+
+// A configuration restarts the block's control at its default temperature, as the board's does:
+// the record shows control active at that target, whether a target or a manual current was set
+// before. Whether control is allowed stays as it was.
+TEST(HWSimulate, AConfigurationPublishesItsDefaultTemperatureAsTheControlTarget) {
+    CHWSimulate sim;
+    sim.Start(nullptr);
+    const NTest::CChildGuard guard(sim.GetProcess().PID());
+    CHWInterface &rHW = sim;
+    const struct {
+        bool fActiveBefore; // a target of 25 C, else a manual current
+        bool fAllowed;
+        float flDefault;
+    } acCases[] = {{true, true, 30.0f}, {false, false, 31.0f}, {true, true, 4.0f}};
+    uint8_t ubConfigs = 0;
+    for (const auto &c : acCases) {
+        // As the hardware process object sets a target or a manual current.
+        rHW.AllowTempControl(c.fAllowed);
+        if (c.fActiveBefore) {
+            sim.SetSimTargetTemp(25.0f);
+        }
+        rHW.SetTempControlStatus(c.fActiveBefore, 25.0f);
+        rHW.SetConfig(false, c.flDefault);
+        ++ubConfigs;
+        const SHWState s = WaitFor(sim, [&](const SHWState &r) { return r.ubConfigCount == ubConfigs; });
+        ASSERT_EQ(s.ubConfigCount, ubConfigs);
+        EXPECT_TRUE(s.fIsTempControlActive) << c.flDefault;
+        EXPECT_EQ(s.flTempControlTarget, c.flDefault);
+        EXPECT_EQ(s.fAllowTempCtrl, c.fAllowed) << c.flDefault;
+        EXPECT_NEAR(AfterSteps(sim, 1).flBlockTemp, c.flDefault, cflNoise);
+    }
+
+    // A target set right after a configuration stands, in the record and in the block.
+    rHW.SetConfig(false, 20.0f);
+    sim.SetSimTargetTemp(35.0f);
+    rHW.SetTempControlStatus(true, 35.0f);
+    ++ubConfigs;
+    const SHWState s = WaitFor(sim, [&](const SHWState &r) { return r.ubConfigCount == ubConfigs; });
+    EXPECT_TRUE(s.fIsTempControlActive);
+    EXPECT_EQ(s.flTempControlTarget, 35.0f);
+    EXPECT_NEAR(AfterSteps(sim, 2).flBlockTemp, 35.0f, cflNoise);
 }
 
 TEST(HWSimulate, StepsFollowTheRealClockAtMostAHundredASecond) {

@@ -9,16 +9,19 @@
 // after a fill by an amount that depends on when the inlet closed.
 #include "children.h"
 #include "fakehwport.h"
+#include "hardware/hwinterface.h"
 #include "hardwarerig.h"
 #include "hwtestsupport.h"
 #include "linux/udpprocess.h"
 #include "linux/udprequestresponse.h"
 #include "operations/operprocess.h"
+#include "records/operstatus.h"
 #include "stringtables.h"
 #include "udppeer.h"
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -79,6 +82,57 @@ std::string AnswerWithGaugeReading(NTest::CHardwareRig &rRig, int iUdpPort, size
                                     "{" + cszFields + "\"Reference\":" + ach + "}");
     return ach;
 }
+
+// The program's processes on the simulator, the operation process's questions and forms answered
+// by the stand-in (vszWebArgs: its answers) through a UDP request server. Start() starts them all
+// and configures the instrument; the destructor ends them in the program's order.
+struct SProgramWithAnswers {
+    const NTest::SStringTables strings;
+    const int iUdpPort = NTest::FreeUdpPort();
+    NTest::CHardwareRig rig;
+    std::unique_ptr<COperProcess> pOper;
+    std::unique_ptr<NTest::CChildGuard> pOperation, pIdle;
+    std::unique_ptr<CUDPProcess> pUdp;
+    std::unique_ptr<NTest::CChildGuard> pUdpGuard;
+
+    explicit SProgramWithAnswers(std::vector<std::string> vszWebArgs)
+        : rig(NTest::CHardwareRig::Simulator(), "", WithUdpPort(iUdpPort, std::move(vszWebArgs))) {
+        rig.Paths().Change([&](SPlatformPaths &r) { r.szWebAppAddress = rig.Web().Address(); });
+        pOper = std::make_unique<COperProcess>(rig.HW(), &rig.LogCtrl());
+    }
+    ~SProgramWithAnswers() {
+        pUdpGuard.reset();
+        pUdp.reset();
+        pOperation.reset();
+        pIdle.reset();
+        pOper.reset();
+        rig.Stop();
+    }
+    // fcnBeforeConfig runs once every process is there, before the configuration at flDefaultTemp;
+    // false when the UDP request server did not come up.
+    bool Start(float flDefaultTemp, const std::function<void()> &fcnBeforeConfig = {}) {
+        rig.Start();
+        pOper->Start();
+        pOperation = std::make_unique<NTest::CChildGuard>(pOper->GetProcess().PID());
+        pIdle = std::make_unique<NTest::CChildGuard>(pOper->GetIdleProcess().PID());
+        pUdp = std::make_unique<CUDPProcess>(iUdpPort);
+        pUdp->SetRequestMap({}, {});
+        pUdp->RunProcess("udp");
+        pUdpGuard = std::make_unique<NTest::CChildGuard>(pUdp->PID());
+        if (!NTest::WaitBound(iUdpPort))
+            return false;
+        if (fcnBeforeConfig)
+            fcnBeforeConfig();
+        rig.HW().GetHW().SetConfig(false, flDefaultTemp);
+        return true;
+    }
+
+private:
+    static std::vector<std::string> WithUdpPort(int iUdpPort, std::vector<std::string> vszWebArgs) {
+        vszWebArgs.insert(vszWebArgs.begin(), {"--udp-port", std::to_string(iUdpPort)});
+        return vszWebArgs;
+    }
+};
 
 } // namespace
 
@@ -141,27 +195,15 @@ TEST(SlowOperProcessOnTheSimulator, InitialP0AnAnalysisAndACancel) {
 }
 
 TEST(SlowOperProcessOnTheSimulator, CalibrationsPostTheirResults) {
-    const NTest::SStringTables strings;
-    const int iUdpPort = NTest::FreeUdpPort();
-    NTest::CHardwareRig rig(NTest::CHardwareRig::Simulator(), "",
-                            {"--udp-port", std::to_string(iUdpPort), "--form",
-                             "Insert low temperature reference.={\"Standard SN\":\"T-1\",\"Reference\":4}",
-                             "--form", "Insert high temperature reference.={\"Reference\":60}", "--form",
-                             "Insert check temperature reference.={\"Reference\":23}", "--form",
-                             "={\"Atmospheric Pressure\":14.7}", "--form", "=Hold"});
-    rig.Paths().Change([&](SPlatformPaths &r) { r.szWebAppAddress = rig.Web().Address(); });
-    auto pOper = std::make_unique<COperProcess>(rig.HW(), &rig.LogCtrl());
-    rig.Start();
-    pOper->Start();
-    auto pOperation = std::make_unique<NTest::CChildGuard>(pOper->GetProcess().PID());
-    auto pIdle = std::make_unique<NTest::CChildGuard>(pOper->GetIdleProcess().PID());
-    // The UDP request server hands the stand-in's answers to the operation process.
-    auto pUdp = std::make_unique<CUDPProcess>(iUdpPort);
-    pUdp->SetRequestMap({}, {});
-    pUdp->RunProcess("udp");
-    auto pUdpGuard = std::make_unique<NTest::CChildGuard>(pUdp->PID());
-    ASSERT_TRUE(NTest::WaitBound(iUdpPort));
-    rig.HW().GetHW().SetConfig(false, 20.0f);
+    SProgramWithAnswers program(
+        {"--form", "Insert low temperature reference.={\"Standard SN\":\"T-1\",\"Reference\":4}", "--form",
+         "Insert high temperature reference.={\"Reference\":60}", "--form",
+         "Insert check temperature reference.={\"Reference\":23}", "--form",
+         "={\"Atmospheric Pressure\":14.7}", "--form", "=Hold"});
+    NTest::CHardwareRig &rig = program.rig;
+    COperProcess *const pOper = program.pOper.get();
+    const int iUdpPort = program.iUdpPort;
+    ASSERT_TRUE(program.Start(20.0f));
     ASSERT_EQ(NTest::WaitForLogEntries(rig.Web(), 1, 90000).size(), 1u);
 
     const char *const cszRTD = "/rest/hwcal_save_rtd/";
@@ -218,11 +260,79 @@ TEST(SlowOperProcessOnTheSimulator, CalibrationsPostTheirResults) {
     EXPECT_EQ(rig.HW().GetHW().GetState().flLastP0, 14.7f);
     ASSERT_TRUE(WaitFor([&] { return pOper->GetStatus().eIdleOperation == ceIdleRun; }, 10));
     EXPECT_EQ(NTest::ValveNames(rig.HW().GetHW().GetState().afValveOpen), "{}");
+}
 
-    pUdpGuard.reset();
-    pUdp.reset();
-    pOperation.reset();
-    pIdle.reset();
-    pOper.reset();
-    rig.Stop();
+// A configuration restarts the block's control at its default temperature, also after another
+// target was set: a leak test, which holds the block at the published control target, then holds
+// it at the default temperature, as on the board.
+TEST(SlowOperProcessOnTheSimulator, ALeakTestHoldsTheTemperatureTheConfigurationSet) {
+    SProgramWithAnswers program({});
+    NTest::CHardwareRig &rig = program.rig;
+    ASSERT_TRUE(program.Start(30.0f, [&] { rig.HW().SetTempTarget(25.0f); }));
+    ASSERT_EQ(NTest::WaitForLogEntries(rig.Web(), 1, 90000).size(), 1u);
+    SHWState s = rig.HW().GetHW().GetState();
+    EXPECT_TRUE(s.fIsTempControlActive);
+    EXPECT_EQ(s.flTempControlTarget, 30.0f);
+
+    ASSERT_TRUE(WaitFor([&] { return program.pOper->IsIdle(); }, 10));
+    program.pOper->OtherOperation(4, ceOtherOpLeakTest);
+    // The chambers are vented once the temperature is held.
+    ASSERT_TRUE(
+        WaitFor([&] { return StatusText(program.pOper->GetStatus()).rfind("Venting for", 0) == 0; }, 60))
+        << StatusText(program.pOper->GetStatus()) << "\n"
+        << PostsText(rig.Web());
+    s = rig.HW().GetHW().GetState();
+    EXPECT_NEAR(s.flBlockTemp, 30.0f, 0.001f);
+    EXPECT_EQ(s.flTempControlTarget, 30.0f);
+    program.pOper->Cancel(true);
+    const std::vector<NTest::SWebPost> vDone = rig.Web().WaitForPosts("/rest/otheroper_done/", 1, 60000);
+    ASSERT_EQ(vDone.size(), 1u) << PostsText(rig.Web());
+    EXPECT_EQ(vDone[0].szBody, R"({"operID":4,"state":"X"})");
+}
+
+// A temperature calibration on the simulator at references on the edges of its forms: each ends
+// "C" with a slope near nominal and a check that reads back its reference (the inlet channel
+// reads 0.02 C above the block at every point).
+TEST(SlowOperProcessOnTheSimulator, ATemperatureCalibrationAtTheFormsEdgesCompletes) {
+    const struct {
+        ETempChannel eChannel;
+        const char *cszLow, *cszHigh, *cszCheck;
+    } acCases[] = {{ceTempChannelBlock, "3", "59", "22"},
+                   {ceTempChannelBlock, "5", "61", "24"},
+                   {ceTempChannelInlet, "3.5", "60.5", "23"}};
+    std::vector<std::string> vszWebArgs;
+    for (const auto &c : acCases)
+        for (const std::string &csz :
+             {"Insert low temperature reference.={\"Standard SN\":\"T-1\",\"Reference\":" +
+                  std::string(c.cszLow) + "}",
+              "Insert high temperature reference.={\"Reference\":" + std::string(c.cszHigh) + "}",
+              "Insert check temperature reference.={\"Reference\":" + std::string(c.cszCheck) + "}"}) {
+            vszWebArgs.push_back("--form");
+            vszWebArgs.push_back(csz);
+        }
+    SProgramWithAnswers program(vszWebArgs);
+    NTest::CHardwareRig &rig = program.rig;
+    ASSERT_TRUE(program.Start(20.0f));
+    ASSERT_EQ(NTest::WaitForLogEntries(rig.Web(), 1, 90000).size(), 1u);
+
+    uint32_t uiOperID = 0;
+    for (const auto &c : acCases) {
+        ++uiOperID;
+        SCOPED_TRACE(std::string(c.cszLow) + " " + c.cszHigh + " " + c.cszCheck);
+        ASSERT_TRUE(WaitFor([&] { return program.pOper->IsIdle(); }, 10));
+        program.pOper->HWTempCalibration(uiOperID, c.eChannel);
+        const std::vector<NTest::SWebPost> vDone = rig.Web().WaitForPosts("/rest/otheroper_done/", uiOperID);
+        ASSERT_EQ(vDone.size(), uiOperID) << PostsText(rig.Web());
+        EXPECT_EQ(vDone.back().szBody, "{\"operID\":" + std::to_string(uiOperID) + ",\"state\":\"C\"}")
+            << PostsText(rig.Web());
+        const std::vector<NTest::SWebPost> v = rig.Web().Posts("/rest/hwcal_save_rtd/");
+        ASSERT_EQ(v.size(), uiOperID) << PostsText(rig.Web());
+        const rapidjson::Document doc = v.back().Json();
+        EXPECT_NEAR(doc["slope"].GetDouble(), 1.0, 0.001) << v.back().szBody;
+        // The calibration point is the nominal resistance of the low reference.
+        EXPECT_EQ(static_cast<float>(doc["actual_resistance"].GetDouble()),
+                  CHWInterface::NominalTempCal().RawFromCal(std::stof(c.cszLow)))
+            << v.back().szBody;
+        EXPECT_NEAR(doc["check_reading"].GetDouble(), std::stod(c.cszCheck), 0.01) << v.back().szBody;
+    }
 }
