@@ -17,10 +17,11 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 } // namespace
 
-CWebAppStandin::CWebAppStandin(int iPort, const std::vector<std::string> &vszExtraArgs) {
-    std::vector<std::string> vszArgs = {
-        Python3(),  FixturesDir() + "/webapp_standin.py", "--port",  std::to_string(iPort),
-        "--record", m_dir.File("requests.jsonl"),         "--ready", m_dir.File("ready")};
+CWebAppStandin::CWebAppStandin(int iPort, const std::vector<std::string>& vszExtraArgs) {
+    std::vector<std::string> vszArgs = {Python3(),        FixturesDir() + "/webapp_standin.py",
+                                        "--port",         std::to_string(iPort),
+                                        "--record",       m_dir.File("requests.jsonl"),
+                                        "--ready",        m_dir.File("ready")};
     vszArgs.insert(vszArgs.end(), vszExtraArgs.begin(), vszExtraArgs.end());
     fflush(stdout);
     fflush(stderr);
@@ -30,8 +31,8 @@ CWebAppStandin::CWebAppStandin(int iPort, const std::vector<std::string> &vszExt
         throw std::runtime_error("fork failed");
     }
     if (m_pid == 0) {
-        std::vector<char *> vpArgv;
-        for (std::string &rsz : vszArgs)
+        std::vector<char*> vpArgv;
+        for (std::string& rsz : vszArgs)
             vpArgv.push_back(rsz.data());
         vpArgv.push_back(nullptr);
         execv(vpArgv[0], vpArgv.data());
@@ -105,17 +106,17 @@ rapidjson::Document SWebPost::Json() const {
     return doc;
 }
 
-std::vector<SWebPost> CWebAppStandin::Posts(const std::string &cszPath) const {
+std::vector<SWebPost> CWebAppStandin::Posts(const std::string& cszPath) const {
     return PostsOf(cszPath, false);
 }
 
-std::vector<SWebPost> CWebAppStandin::Refused(const std::string &cszPath) const {
+std::vector<SWebPost> CWebAppStandin::Refused(const std::string& cszPath) const {
     return PostsOf(cszPath, true);
 }
 
-std::vector<SWebPost> CWebAppStandin::PostsOf(const std::string &cszPath, bool fRefused) const {
+std::vector<SWebPost> CWebAppStandin::PostsOf(const std::string& cszPath, bool fRefused) const {
     std::vector<SWebPost> v;
-    for (const std::string &csz : Requests()) {
+    for (const std::string& csz : Requests()) {
         rapidjson::Document doc;
         doc.Parse(csz.c_str(), csz.size());
         if (doc.HasParseError() || !doc.IsObject() || doc["method"] != "POST" || doc["refused"] != fRefused)
@@ -133,7 +134,7 @@ std::vector<SWebPost> CWebAppStandin::PostsOf(const std::string &cszPath, bool f
     return v;
 }
 
-std::vector<SWebPost> CWebAppStandin::WaitForPosts(const std::string &cszPath, size_t n,
+std::vector<SWebPost> CWebAppStandin::WaitForPosts(const std::string& cszPath, size_t n,
                                                    int iTimeoutMs) const {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
     std::vector<SWebPost> v = Posts(cszPath);

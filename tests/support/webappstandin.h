@@ -24,10 +24,10 @@ struct SWebPost {
 class CWebAppStandin {
 public:
     // iPort 0 picks a free port; vszExtraArgs go to the script (for example "--udp-port", "4000").
-    explicit CWebAppStandin(int iPort = 0, const std::vector<std::string> &vszExtraArgs = {});
+    explicit CWebAppStandin(int iPort = 0, const std::vector<std::string>& vszExtraArgs = {});
     ~CWebAppStandin();
-    CWebAppStandin(const CWebAppStandin &) = delete;
-    CWebAppStandin &operator=(const CWebAppStandin &) = delete;
+    CWebAppStandin(const CWebAppStandin&) = delete;
+    CWebAppStandin& operator=(const CWebAppStandin&) = delete;
 
     int Port() const { return m_iPort; }
     // "127.0.0.1:PORT", the form in which the system names its URLs.
@@ -38,18 +38,18 @@ public:
     std::vector<std::string> WaitForRequests(size_t n, int iTimeoutMs = 10000) const;
     // The posts to cszPath so far (every post when it is empty), in order; those it refused
     // ("--refuse") are not among them.
-    std::vector<SWebPost> Posts(const std::string &cszPath = "") const;
+    std::vector<SWebPost> Posts(const std::string& cszPath = "") const;
     // The posts to cszPath that it refused, in order.
-    std::vector<SWebPost> Refused(const std::string &cszPath = "") const;
+    std::vector<SWebPost> Refused(const std::string& cszPath = "") const;
     // Waits until at least n posts to cszPath were recorded (at most iTimeoutMs); returns them.
-    std::vector<SWebPost> WaitForPosts(const std::string &cszPath, size_t n, int iTimeoutMs = 10000) const;
+    std::vector<SWebPost> WaitForPosts(const std::string& cszPath, size_t n, int iTimeoutMs = 10000) const;
     // Stops the script (SIGSTOP) and lets it go on (SIGCONT): while it is stopped, connections are
     // still accepted, as the kernel takes them, but nothing is answered.
     void Pause() const;
     void Resume() const;
 
 private:
-    std::vector<SWebPost> PostsOf(const std::string &cszPath, bool fRefused) const;
+    std::vector<SWebPost> PostsOf(const std::string& cszPath, bool fRefused) const;
     // Ends the script.
     void Stop();
 

@@ -1,3 +1,4 @@
+#include "base/timetimer.h"
 #include "linux/restapi.h"
 #include "testsupport.h"
 #include "udppeer.h"
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 #include <sys/wait.h>
+#include <vector>
 
 // A stand-in that never reports ready (its ready file is written elsewhere) makes the test fail,
 // and is ended rather than left running with its port.
@@ -117,4 +120,34 @@ TEST(WebAppStandin, AnswersQuestionsAndFormsByTheirMessage) {
                    "{\"message\":\"\",\"modal_context\":" + std::to_string(50 + i) + ",\"input_params\":{}}"),
             Head(10004, static_cast<int>(aszAnswers[i].size()) + 8, 50 + i, aiResponse[i]) + aszAnswers[i])
             << i;
+}
+
+// Chosen posts of one path are read and left unanswered, the connection closed, and recorded as
+// refused; the posts of a held path are recorded at once and answered later. Other paths, and the
+// other posts of the path, are answered at once.
+TEST(WebAppStandin, LeavesChosenPostsOfAPathUnansweredAndHoldsTheAnswersOfAnother) {
+    NTest::CWebAppStandin web(0, {"--refuse", "/rest/anldata/=2:2", "--hold", "/rest/anldone/=1.5"});
+    const auto Attempt = [&](const std::string &cszPath, const std::string &cszBody) {
+        return NRestAPI::RestAPIAttempt((web.Address() + cszPath).c_str(), cszBody.data(), cszBody.size());
+    };
+    const bool afExpected[] = {true, false, false, true};
+    for (size_t i = 0; i < std::size(afExpected); ++i)
+        EXPECT_EQ(Attempt("/rest/anldata/", std::to_string(i + 1)), afExpected[i]) << i + 1;
+    const auto Bodies = [](const std::vector<NTest::SWebPost> &cv) {
+        std::vector<std::string> v;
+        for (const NTest::SWebPost &c : cv)
+            v.push_back(c.szBody);
+        return v;
+    };
+    EXPECT_EQ(Bodies(web.Posts("/rest/anldata/")), (std::vector<std::string>{"1", "4"}));
+    EXPECT_EQ(Bodies(web.Refused("/rest/anldata/")), (std::vector<std::string>{"2", "3"}));
+
+    const CTimeTimer timer;
+    EXPECT_TRUE(Attempt("/rest/caldata/", "{}"));
+    EXPECT_LT(timer.Elapsed().MilliSeconds(), 1000u);
+    EXPECT_TRUE(Attempt("/rest/anldone/", "{}"));
+    EXPECT_GE(timer.Elapsed().MilliSeconds(), 1500u);
+    const std::vector<NTest::SWebPost> v = web.Posts("/rest/anldone/");
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_LT(v[0].dTime - web.Posts("/rest/caldata/").at(0).dTime, 1.0) << "recorded when received";
 }
