@@ -46,6 +46,14 @@ std::string CopyOfUser(const std::string &cszPath, uid_t uid) {
         .szStdout;
 }
 
+// Whether the user uid may make files in the folder (not when a folder above it is closed to them).
+bool UserReaches(const std::string &cszFolder, uid_t uid) {
+    return NTest::RunInChild([&] {
+               if (BecomeUser(uid) && access(cszFolder.c_str(), W_OK | X_OK) == 0)
+                   printf("reaches");
+           }).szStdout == "reaches";
+}
+
 // A socket file at cszPath, as a program of another user might leave one.
 bool MakeSocketFile(const std::string &cszPath) {
     CFileDesc fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -125,7 +133,7 @@ TEST(InstanceLock, AnythingButARegularFileIsRefusedAtOnce) {
          "open failed for the lock " + cszLock + ": Too many levels of symbolic links (errno 40)"},
     };
     std::vector<uid_t> vuidCopies = {geteuid()};
-    if (geteuid() == 0)
+    if (geteuid() == 0 && UserReaches(dir.Path(), 65534))
         vuidCopies.push_back(65534);
     for (const auto &c : aCases) {
         ASSERT_TRUE(c.fnPlant()) << c.cszWhat;
