@@ -108,7 +108,6 @@ public:
     // no supervisor is left to kill it. Its parent-death signal is SIGTERM: it is asked to stop
     // when the supervising process dies. Set before RunProcess; whole seconds (at least one).
     void SetStopGrace(unsigned uiSeconds) { m_uiStopGraceSec = uiSeconds; }
-    unsigned StopGrace() const { return m_uiStopGraceSec; }
     // In the child of an object with a stop grace: a stop was asked of it.
     static bool StopRequested();
     // Forks the child, which runs the process function and exits; nothing without a function.
