@@ -22,14 +22,14 @@ class TheEnd(unittest.TestCase):
         objects = system_v_objects(pids)
         self.assertEqual({kind for kind, _ in objects}, {"sem", "shm"})
         self.assertTrue(fifos(instrument.root))
-        # Without its supervision the children and the System V objects stay.
+        # Its children end with it; only its System V objects and the children's FIFOs stay.
         os.kill(instrument.program.pid, signal.SIGKILL)
         with self.assertRaises(AssertionError) as caught:
             instrument.stop()
         message = str(caught.exception)
-        for part in ["4720analysis ended with -9", "processes of 4720analysis left", "System V objects left",
-                     "FIFOs left"]:
+        for part in ["4720analysis ended with -9", "System V objects left", "FIFOs left"]:
             self.assertIn(part, message)
+        self.assertNotIn("processes of 4720analysis left", message)
         self.assertEqual(group_pids(instrument.program.pid), [])
         self.assertEqual(system_v_objects(pids), [])
         self.assertFalse(os.path.exists(instrument.folder))
