@@ -140,6 +140,18 @@ private:
     std::thread m_thread;
 };
 
+// A script that starts a shell, deaf to SIGTERM, which waits on "sleep <cszMark>", and then
+// sleeps for an hour; its path.
+std::string SpawnerScript(const CRunningProgram &cProgram, const std::string &cszMark) {
+    const std::string cszScript = cProgram.Root() + "/var/lib/orv-instrument/scripts/spawner.py";
+    std::ofstream(cszScript) << "import subprocess, time\n"
+                                "subprocess.Popen(['/bin/sh', '-c', 'trap \"\" TERM; sleep "
+                             << cszMark
+                             << " & wait'])\n"
+                                "time.sleep(3600)\n";
+    return cszScript;
+}
+
 } // namespace
 
 // A second copy on the same folders says that the first runs and ends with status 1 having
@@ -197,12 +209,7 @@ TEST(FixedPortSlowProgramScripts, NoProcessOfAScriptOutlivesACancelOrTheProgram)
     SInitialisedProgram s;
     ASSERT_TRUE(s.fReady);
     const std::string cszMark = "9718";
-    const std::string cszScript = s.program.Root() + "/var/lib/orv-instrument/scripts/spawner.py";
-    std::ofstream(cszScript) << "import subprocess, time\n"
-                                "subprocess.Popen(['/bin/sh', '-c', 'trap \"\" TERM; sleep "
-                             << cszMark
-                             << " & wait'])\n"
-                                "time.sleep(3600)\n";
+    const std::string cszScript = SpawnerScript(s.program, cszMark);
     const auto Started = [&] { return !NTest::ProcessesWithCommandLine("sleep " + cszMark).empty(); };
     const auto Gone = [&] { return NTest::ProcessesWithCommandLine(cszMark).empty(); };
 
@@ -233,12 +240,7 @@ TEST(FixedPortSlowProgramScripts, NoProcessOutlivesASIGKILLOfTheMainProcessAndAN
     SInitialisedProgram s;
     ASSERT_TRUE(s.fReady);
     const std::string cszMark = "9719";
-    const std::string cszScript = s.program.Root() + "/var/lib/orv-instrument/scripts/spawner.py";
-    std::ofstream(cszScript) << "import subprocess, time\n"
-                                "subprocess.Popen(['/bin/sh', '-c', 'trap \"\" TERM; sleep "
-                             << cszMark
-                             << " & wait'])\n"
-                                "time.sleep(3600)\n";
+    const std::string cszScript = SpawnerScript(s.program, cszMark);
     UDPScriptOperation(43, cszScript);
     ASSERT_TRUE(WaitFor([&] { return !NTest::ProcessesWithCommandLine("sleep " + cszMark).empty(); }, 60000));
     const std::vector<pid_t> vpid = s.program.Process().GroupPids();
