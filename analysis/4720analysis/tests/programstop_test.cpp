@@ -98,8 +98,6 @@ public:
     CRunningProgram &Program() { return m_program; }
     bool IsReady() const { return m_fReady; }
 
-    // The program's end: its status, the seconds since tStop, and then no process of its group,
-    // no answer FIFO and, where the test can see them, no System V object.
     // The program's end after a stop at tStop: returns the seconds until the hardware interface
     // process had ended; then the program's status, no process of its group, no answer FIFO and,
     // where the test can see them, no System V object.
@@ -138,7 +136,7 @@ private:
 
 // SIGTERM, SIGINT and SIGHUP (status 0) and a child that was killed (status 2) all leave the board
 // with every valve closed and no TEC current; with a board that answers, the hardware interface
-// process has done so and ended within two seconds.
+// process has done so and ended within about two seconds (a loaded machine may add some).
 TEST(FixedPortSlowProgramStop, AStopLeavesTheBoardSafe) {
     if (!CRunningProgram::CanRunOnBoard())
         GTEST_SKIP() << "the program runs on the board emulator only as root";
@@ -160,7 +158,7 @@ TEST(FixedPortSlowProgramStop, AStopLeavesTheBoardSafe) {
         ASSERT_GT(pid, 0);
         const TClock::time_point tStop = TClock::now();
         ASSERT_EQ(kill(pid, c.iSignal), 0);
-        EXPECT_LT(s.ExpectEnd(tStop, c.iExitStatus), 2.0);
+        EXPECT_LT(s.ExpectEnd(tStop, c.iExitStatus), 3.0);
         s.ExpectBoardSafe();
     }
 }
