@@ -97,6 +97,16 @@ void RunIsolated(const std::function<void()> &fnBody, int iTimeoutMs) {
     EXPECT_TRUE(r.fExited && r.iExitStatus == 0) << "child failed:\n" << r.szStdout << r.szStderr;
 }
 
+bool WaitFor(const std::function<bool()> &fcn, int iTimeoutMs) {
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
+    while (!fcn()) {
+        if (std::chrono::steady_clock::now() > tEnd)
+            return false;
+        usleep(50000);
+    }
+    return true;
+}
+
 std::string FixturesDir() {
     const char *csz = getenv("ORV_FIXTURES_DIR");
     return csz && *csz ? csz : ORV_TEST_FIXTURES_DIR;

@@ -41,6 +41,9 @@ SChildResult RunInChild(const std::function<void()> &fnBody, int iTimeoutMs = 10
 // failures (printed by it) are reported here.
 void RunIsolated(const std::function<void()> &fnBody, int iTimeoutMs = 20000);
 
+// Asks fcn every 50 ms until it is true (then true) or iTimeoutMs has passed (then false).
+bool WaitFor(const std::function<bool()> &fcn, int iTimeoutMs);
+
 // Folder of the shared test fixtures (stand-in web application, fake executables).
 std::string FixturesDir();
 

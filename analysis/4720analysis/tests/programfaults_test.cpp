@@ -7,6 +7,7 @@
 #include "operations/uirequestprotocol.h"
 #include "runningprogram.h"
 #include "runprogram.h"
+#include "testsupport.h"
 #include "webappstandin.h"
 
 #include <algorithm>
@@ -31,15 +32,7 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-bool WaitFor(const std::function<bool()> &fcn, int iTimeoutMs) {
-    const auto tEnd = TClock::now() + std::chrono::milliseconds(iTimeoutMs);
-    while (!fcn()) {
-        if (TClock::now() > tEnd)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
+using NTest::WaitFor;
 
 // The messages of the log entries the stand-in received.
 std::vector<std::string> LogMessages(const NTest::CWebAppStandin &cWeb) {

@@ -8,6 +8,7 @@
 #include "operations/udpclientfunctions.h"
 #include "operations/uirequestprotocol.h"
 #include "runningprogram.h"
+#include "testsupport.h"
 #include "webappstandin.h"
 
 #include <chrono>
@@ -26,15 +27,7 @@ using TClock = std::chrono::steady_clock;
 
 double Seconds(TClock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-bool WaitFor(const std::function<bool()> &fcn, int iTimeoutMs) {
-    const auto tEnd = TClock::now() + std::chrono::milliseconds(iTimeoutMs);
-    while (!fcn()) {
-        if (TClock::now() > tEnd)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
+using NTest::WaitFor;
 
 // The valves, TEC current and fan setting as the board holds them.
 struct SBoardOutputs {

@@ -58,15 +58,7 @@ size_t Find(const std::vector<SRecordedRequest> &cv, size_t uiFrom, const std::s
     return std::string::npos;
 }
 
-bool WaitFor(const std::function<bool()> &fcn, int iTimeoutMs) {
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(iTimeoutMs);
-    while (!fcn()) {
-        if (std::chrono::steady_clock::now() > tEnd)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return true;
-}
+using NTest::WaitFor;
 
 std::vector<std::string> AnswerFifos(const std::string &cszRoot) {
     std::vector<std::string> v;
