@@ -92,19 +92,11 @@ public:
     bool IsReady() const { return m_fReady; }
 
     // The program's end after a stop at tStop: returns the seconds until the hardware interface
-    // process had ended; then the program's status, no process of its group, no answer FIFO and,
-    // where the test can see them, no System V object.
+    // process had ended, and expects a clean end with iExitStatus.
     double ExpectEnd(TClock::time_point tStop, int iExitStatus) {
         EXPECT_TRUE(WaitFor([this] { return !NTest::ProcessRuns(m_pidInterface); }, 10000));
         const double cdSeconds = Seconds(TClock::now() - tStop);
-        const NLauncher::SEnd sEnd = m_program.Process().Wait(30000);
-        EXPECT_TRUE(sEnd.fExited) << m_program.Output();
-        EXPECT_EQ(sEnd.iExitStatus, iExitStatus) << m_program.Output();
-        EXPECT_TRUE(m_program.Process().WaitGroupGone(5000));
-        EXPECT_EQ(m_program.Fifos(), std::vector<std::string>());
-        if (m_fOwnIpc) {
-            EXPECT_EQ(m_program.Ipc().Objects(), std::vector<std::string>());
-        }
+        ExpectCleanEnd(m_program, m_fOwnIpc, iExitStatus);
         return cdSeconds;
     }
 

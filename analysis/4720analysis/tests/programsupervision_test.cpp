@@ -96,21 +96,6 @@ bool WaitReady(int iTimeoutMs) {
     return false;
 }
 
-// After the program's end: its exit status, no process of its group, no answer FIFO and, where
-// the test can see them, no semaphore set or shared-memory block.
-void ExpectCleanEnd(CRunningProgram &rProgram, bool fOwnIpc, int iExitStatus = 0) {
-    const NLauncher::SEnd sEnd = rProgram.Process().Wait(10000);
-    EXPECT_TRUE(sEnd.fExited) << rProgram.Output();
-    EXPECT_EQ(sEnd.iExitStatus, iExitStatus) << rProgram.Output();
-    EXPECT_TRUE(rProgram.Process().WaitGroupGone(5000));
-    EXPECT_EQ(rProgram.Fifos(), std::vector<std::string>());
-    if (fOwnIpc) {
-        EXPECT_EQ(rProgram.Ipc().Objects(), std::vector<std::string>());
-    } else {
-        printf("Not root: the System V objects left are not checked.\n");
-    }
-}
-
 // The program and the objects it made, once it answers on the UDP port.
 bool HoldAndCheckObjects(CRunningProgram &rProgram) {
     const bool fOwnIpc = rProgram.Ipc().Hold(rProgram.Pid());

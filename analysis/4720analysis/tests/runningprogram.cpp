@@ -1,8 +1,10 @@
 #include "runningprogram.h"
 
+#include <cstdio>
 #include <dirent.h>
 #include <functional>
 #include <glob.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sstream>
 #include <sys/mount.h>
@@ -170,4 +172,17 @@ pid_t CRunningProgram::UdpServerPid(int iPort) const {
             if (HoldsSocket(pid, szInode))
                 return pid;
     return -1;
+}
+
+void ExpectCleanEnd(CRunningProgram &rProgram, bool fOwnIpc, int iExitStatus) {
+    const NLauncher::SEnd sEnd = rProgram.Process().Wait(30000);
+    EXPECT_TRUE(sEnd.fExited) << rProgram.Output();
+    EXPECT_EQ(sEnd.iExitStatus, iExitStatus) << rProgram.Output();
+    EXPECT_TRUE(rProgram.Process().WaitGroupGone(5000));
+    EXPECT_EQ(rProgram.Fifos(), std::vector<std::string>());
+    if (fOwnIpc) {
+        EXPECT_EQ(rProgram.Ipc().Objects(), std::vector<std::string>());
+    } else {
+        printf("Not root: the System V objects left are not checked.\n");
+    }
 }

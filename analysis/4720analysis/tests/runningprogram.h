@@ -54,3 +54,7 @@ private:
     std::unique_ptr<NLauncher::CGroupProcess> m_pProcess;
     NTest::CIpcNamespace m_ipc;
 };
+
+// After the program's end: its exit status, no process of its group, no answer FIFO and, where
+// the test can see them (fOwnIpc), no semaphore set or shared-memory block.
+void ExpectCleanEnd(CRunningProgram &rProgram, bool fOwnIpc, int iExitStatus = 0);

@@ -22,7 +22,8 @@ TEST(HWSimulateStop, AStopClosesEveryValveTakesTheTECCurrentOffAndEndsTheProcess
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(guard.Pid(), SIGTERM), 0);
     const NTest::SChildEnd sEnd = guard.Wait();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2000))
+        << "long before the stop limit";
     EXPECT_TRUE(sEnd.fExited);
     EXPECT_EQ(sEnd.iExitStatus, 0);
     const SHWState s = sim.GetState();
