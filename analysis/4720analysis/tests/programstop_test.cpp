@@ -71,6 +71,11 @@ std::string Syslog(const CRunningProgram &cProgram) {
     return NTest::ReadFile(cProgram.Root() + "/var/log/syslog");
 }
 
+// Whether the program's syslog holds cszText, waiting for it a little.
+bool SyslogHolds(const CRunningProgram &cProgram, const std::string &cszText) {
+    return WaitFor([&] { return Syslog(cProgram).find(cszText) != std::string::npos; }, 5000);
+}
+
 // The program on the board emulator, started with the stand-in on 8000 and answering on the UDP
 // port, configured, with the inlet and sample valves open for a minute (request 13) and a manual
 // TEC current of -1 A with the fan at 500, as the board shows them. vszWebArgs go to the stand-in.
@@ -228,8 +233,7 @@ TEST(FixedPortSlowProgramStop, ABoardDeafForASecondAndAHalfFromTheStopIsStillLef
     ASSERT_TRUE(s.Program().Process().Signal(SIGTERM));
     EXPECT_LT(s.ExpectEnd(tStop, 0), 5.0);
     s.ExpectBoardSafe();
-    const std::string cszSyslog = Syslog(s.Program());
-    EXPECT_NE(cszSyslog.find(cszSafe), std::string::npos) << cszSyslog;
+    EXPECT_TRUE(SyslogHolds(s.Program(), cszSafe)) << Syslog(s.Program());
 }
 
 // The web application holds its answer to a message of the hardware interface process (the
@@ -258,11 +262,10 @@ TEST(FixedPortSlowProgramStop, AStopWhileTheWebApplicationHoldsABoardMessageLeav
         ASSERT_TRUE(s.Program().Process().Signal(SIGTERM));
         EXPECT_LT(s.ExpectEnd(tStop, 0), 3.0);
         s.ExpectBoardSafe();
-        const std::string cszSyslog = Syslog(s.Program());
-        EXPECT_NE(cszSyslog.find(cszSafe), std::string::npos) << cszSyslog;
-        EXPECT_NE(cszSyslog.find(std::string("not delivered: the process stopped; it told: ") + c.cszText),
-                  std::string::npos)
-            << cszSyslog;
+        EXPECT_TRUE(SyslogHolds(s.Program(), cszSafe)) << Syslog(s.Program());
+        EXPECT_TRUE(SyslogHolds(s.Program(),
+                                std::string("not delivered: the process stopped; it told: ") + c.cszText))
+            << Syslog(s.Program());
     }
 }
 
