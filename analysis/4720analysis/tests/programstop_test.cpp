@@ -1,8 +1,9 @@
 // How the program's end leaves the instrument: on the board (without --simulate, on the board
 // emulator) a stop, by a signal or by a child that ended, closes every valve and takes the TEC
 // current off before the processes go, within a bounded time, also when the board has gone
-// silent; a SIGKILL of the main process ends every child within seconds, leaves the board safe as
-// well, and a new copy starts.
+// silent or briefly deaf, or while the web application holds its answer to a message of the
+// hardware interface process; a SIGKILL of the main process ends every child within seconds,
+// leaves the board safe as well, and a new copy starts.
 #include "boardemulator.h"
 #include "children.h"
 #include "operations/udpclientfunctions.h"
@@ -50,12 +51,38 @@ SBoardOutputs Outputs(NTest::CBoardEmulator &rBoard) {
 
 constexpr int ciInletAndSample = 0x80 | 0x08;
 
+const char *const cszLoss = "Cannot communicate with the instrument hardware.";
+const char *const cszFan = "Hardware PCB Error: Fan is not spinning.";
+const char *const cszSafe = "Stopped: every valve closed, no TEC current";
+
+// The web application has received the message cszText (its answer may still be held).
+bool HasMessage(const NTest::CWebAppStandin &cWeb, const std::string &cszText) {
+    for (const NTest::SWebPost &c : cWeb.Posts("/rest/log_query/add_log_entry/")) {
+        const rapidjson::Document doc = c.Json();
+        if (doc.IsObject() && doc.HasMember("message") && doc["message"].IsString() &&
+            doc["message"].GetString() == cszText)
+            return true;
+    }
+    return false;
+}
+
+// The program's syslog lines so far.
+std::string Syslog(const CRunningProgram &cProgram) {
+    return NTest::ReadFile(cProgram.Root() + "/var/log/syslog");
+}
+
+// Whether the program's syslog holds cszText, waiting for it a little.
+bool SyslogHolds(const CRunningProgram &cProgram, const std::string &cszText) {
+    return WaitFor([&] { return Syslog(cProgram).find(cszText) != std::string::npos; }, 5000);
+}
+
 // The program on the board emulator, started with the stand-in on 8000 and answering on the UDP
 // port, configured, with the inlet and sample valves open for a minute (request 13) and a manual
-// TEC current of -1 A with the fan at 500, as the board shows them.
+// TEC current of -1 A with the fan at 500, as the board shows them. vszWebArgs go to the stand-in.
 class CProgramOnBoard {
 public:
-    CProgramOnBoard() : m_web(8000), m_program(m_board.SlavePath()) {
+    explicit CProgramOnBoard(const std::vector<std::string> &vszWebArgs = {})
+        : m_web(8000, vszWebArgs), m_program(m_board.SlavePath()) {
         if (m_web.WaitForPosts("/rest/init_anal/", 1, 30000).size() != 1 || !WaitFor(UDPIsReady, 20000)) {
             ADD_FAILURE() << "the program did not start: " << m_program.Output();
             return;
@@ -191,4 +218,66 @@ TEST(FixedPortSlowProgramStop, AfterASIGKILLOfTheMainProcessNoChildRunsOnAndANew
     const NLauncher::SEnd sEnd = pAgain->Process().Wait(20000);
     EXPECT_TRUE(sEnd.fExited) << pAgain->Output();
     EXPECT_EQ(sEnd.iExitStatus, 0) << pAgain->Output();
+}
+
+// A board that hears nothing for 1.5 s from SIGTERM loses the first try of each command: the safe
+// step tries again, and the board ends with every valve closed and no TEC current within the
+// grace, syslog saying so.
+TEST(FixedPortSlowProgramStop, ABoardDeafForASecondAndAHalfFromTheStopIsStillLeftSafe) {
+    if (!CRunningProgram::CanRunOnBoard())
+        GTEST_SKIP() << "the program runs on the board emulator only as root";
+    CProgramOnBoard s;
+    ASSERT_TRUE(s.IsReady());
+    s.Board().Command("deaf 1.5");
+    const TClock::time_point tStop = TClock::now();
+    ASSERT_TRUE(s.Program().Process().Signal(SIGTERM));
+    EXPECT_LT(s.ExpectEnd(tStop, 0), 5.0);
+    s.ExpectBoardSafe();
+    EXPECT_TRUE(SyslogHolds(s.Program(), cszSafe)) << Syslog(s.Program());
+}
+
+// The web application holds its answer to a message of the hardware interface process (the
+// board's silence, which ends before the stop; a fan error) when SIGTERM comes 1 s later: the stop
+// does not wait for the post. The board is left safe within the bound of a stop, and syslog says
+// so and holds the message that was not delivered.
+TEST(FixedPortSlowProgramStop, AStopWhileTheWebApplicationHoldsABoardMessageLeavesTheBoardSafe) {
+    if (!CRunningProgram::CanRunOnBoard())
+        GTEST_SKIP() << "the program runs on the board emulator only as root";
+    struct SCase {
+        const char *cszText;
+        const char *cszOn;
+        const char *cszOff;
+    };
+    const SCase asCases[] = {{cszLoss, "silent on", "silent off"}, {cszFan, "errors 0x08 0 0", nullptr}};
+    for (const SCase &c : asCases) {
+        SCOPED_TRACE(c.cszText);
+        CProgramOnBoard s({"--hold-message", std::string(c.cszText) + "=60"});
+        ASSERT_TRUE(s.IsReady());
+        s.Board().Command(c.cszOn);
+        ASSERT_TRUE(WaitFor([&] { return HasMessage(s.Web(), c.cszText); }, 20000));
+        if (c.cszOff)
+            s.Board().Command(c.cszOff);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const TClock::time_point tStop = TClock::now();
+        ASSERT_TRUE(s.Program().Process().Signal(SIGTERM));
+        EXPECT_LT(s.ExpectEnd(tStop, 0), 3.0);
+        s.ExpectBoardSafe();
+        EXPECT_TRUE(SyslogHolds(s.Program(), cszSafe)) << Syslog(s.Program());
+        EXPECT_TRUE(SyslogHolds(s.Program(),
+                                std::string("not delivered: the process stopped; it told: ") + c.cszText))
+            << Syslog(s.Program());
+    }
+}
+
+// A fan error while the web application holds its answer to the fan message: the TEC current is
+// cut all the same, within a short bound, since the hardware interface process goes on polling
+// and serving.
+TEST(FixedPortSlowProgramStop, AFanErrorCutsTheTECCurrentWhileTheWebApplicationHoldsItsMessage) {
+    if (!CRunningProgram::CanRunOnBoard())
+        GTEST_SKIP() << "the program runs on the board emulator only as root";
+    CProgramOnBoard s({"--hold-message", std::string(cszFan) + "=60"});
+    ASSERT_TRUE(s.IsReady());
+    s.Board().Command("errors 0x08 0 0");
+    ASSERT_TRUE(WaitFor([&] { return HasMessage(s.Web(), cszFan); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return Outputs(s.Board()).dCurrent == 0.0; }, 5000));
 }

@@ -1,14 +1,20 @@
 #include "runningprogram.h"
 
+#include "children.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <glob.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sstream>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +58,45 @@ bool HoldsSocket(pid_t pid, const std::string &cszInode) {
     });
 }
 
+// Where the program on the board sends its syslog lines: /dev/log in its namespace leads to a
+// socket under its /var, which is the root's.
+const char *const cszSyslogSocket = "/var/log/syslog.sock";
+
+// A child of the test that takes the datagrams sent to the socket at cszSocket and appends each as
+// a line to cszFile, as the simulator root writes its syslog lines.
+std::unique_ptr<NTest::CChild> CollectSyslog(const std::string &cszSocket, const std::string &cszFile) {
+    sockaddr_un sAddr{};
+    sAddr.sun_family = AF_UNIX;
+    if (cszSocket.size() >= sizeof sAddr.sun_path) {
+        ADD_FAILURE() << "syslog socket path too long: " << cszSocket;
+        return nullptr;
+    }
+    cszSocket.copy(sAddr.sun_path, cszSocket.size());
+    unlink(cszSocket.c_str());
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr *>(&sAddr), sizeof sAddr) != 0) {
+        ADD_FAILURE() << "no syslog socket at " << cszSocket;
+        if (fd >= 0)
+            close(fd);
+        return nullptr;
+    }
+    auto pChild = std::make_unique<NTest::CChild>([fd, cszFile] {
+        const int fdFile = open(cszFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        char ach[8192];
+        for (;;) {
+            const ssize_t n = recv(fd, ach, sizeof ach - 1, 0);
+            if (n < 0 && errno != EINTR)
+                return;
+            if (n <= 0)
+                continue;
+            ach[n] = '\n';
+            (void)!write(fdFile, ach, static_cast<size_t>(n) + 1);
+        }
+    });
+    close(fd);
+    return pChild;
+}
+
 // The program's mount namespace on the board, made in its child just before the exec: the
 // paths are made in the starting process, the child only makes system calls.
 class CBoardNamespace {
@@ -63,7 +108,7 @@ public:
             mkdir(csz.c_str(), 0755);
         DIR *pDir = opendir("/dev");
         while (const dirent *pEntry = pDir ? readdir(pDir) : nullptr)
-            if (pEntry->d_name[0] != '.')
+            if (pEntry->d_name[0] != '.' && std::string(pEntry->d_name) != "log")
                 m_vszNames.push_back(pEntry->d_name);
         if (pDir)
             closedir(pDir);
@@ -73,8 +118,9 @@ public:
         }
     }
 
-    // /dev holds links to the machine's devices and /dev/ttyACM0 leads to the board; /var and
-    // /tmp are the root's. A step that fails ends the child before the exec.
+    // /dev holds links to the machine's devices, /dev/ttyACM0 leads to the board and /dev/log to
+    // the test's syslog socket; /var and /tmp are the root's. A step that fails ends the child
+    // before the exec.
     void EnterInChild() const {
         const bool cfMade =
             unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
@@ -82,6 +128,7 @@ public:
             mount("tmpfs", "/dev", "tmpfs", 0, "mode=755") == 0 && mkdir("/dev/.host", 0755) == 0 &&
             mount(m_szHostDev.c_str(), "/dev/.host", nullptr, MS_MOVE, nullptr) == 0 &&
             symlink(m_szSerialDevice.c_str(), "/dev/ttyACM0") == 0 &&
+            symlink(cszSyslogSocket, "/dev/log") == 0 &&
             mount(m_szVar.c_str(), "/var", nullptr, MS_BIND, nullptr) == 0 &&
             mount(m_szTmp.c_str(), "/tmp", nullptr, MS_BIND, nullptr) == 0;
         if (!cfMade)
@@ -129,6 +176,8 @@ void CRunningProgram::Start() {
         return;
     }
     const auto pNamespace = std::make_shared<CBoardNamespace>(Root(), m_szSerialDevice);
+    mkdir((Root() + "/var/log").c_str(), 0755);
+    m_pSyslog = CollectSyslog(Root() + cszSyslogSocket, Root() + "/var/log/syslog");
     m_pProcess = std::make_unique<NLauncher::CGroupProcess>(std::vector<std::string>{ORV_ANALYSIS_PROGRAM},
                                                             m_szOutput, vszEnv, [pNamespace] {
                                                                 NTest::CIpcNamespace::EnterNewInChild();

@@ -7,8 +7,11 @@
 //
 // On the board the program runs without --simulate, as on the instrument, and only as root: in a
 // mount namespace of its own, /dev/ttyACM0 leads to the emulator's pseudo-terminal and /var and
-// /tmp are the root's folders, so that nothing of the machine's is touched.
+// /tmp are the root's folders, so that nothing of the machine's is touched. Its syslog lines go to
+// var/log/syslog under the root, as on the simulator (a child of the test takes them from /dev/log
+// in its namespace).
 
+#include "children.h"
 #include "groupprocess.h"
 #include "ipcnamespace.h"
 #include "testsupport.h"
@@ -52,6 +55,8 @@ private:
     std::string m_szSerialDevice; // "" on the simulator
     std::string m_szOutput;
     std::unique_ptr<NLauncher::CGroupProcess> m_pProcess;
+    // On the board: the child that writes the program's syslog lines into the root.
+    std::unique_ptr<NTest::CChild> m_pSyslog;
     NTest::CIpcNamespace m_ipc;
 };
 

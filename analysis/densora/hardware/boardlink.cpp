@@ -109,16 +109,26 @@ bool CBoardLink::SendCommand(EChannel eChannel, EMessageID eID, const std::strin
     if (!IsOpen())
         return false;
     WaitRemainderIfNotFirst(eChannel);
-    for (int iTry = 0; iTry < iTries; ++iTry) {
-        SendMessage(eID, cszArgs);
-        uint8_t ubStatus = 0;
-        if (ReadResponse(eID, ubStatus) && ubStatus == ceSuccessID)
+    for (int iTry = 0; iTry < iTries; ++iTry)
+        if (TryOnce(eID, cszArgs))
             return true;
-    }
     WriteSyslogWarning(("CBoardLink: command " + std::to_string(eID) + " not carried out after " +
                         std::to_string(iTries) + " tries")
                            .c_str());
     return false;
+}
+
+bool CBoardLink::TryCommand(EChannel eChannel, EMessageID eID, const std::string &cszArgs) {
+    if (!IsOpen())
+        return false;
+    WaitRemainderIfNotFirst(eChannel);
+    return TryOnce(eID, cszArgs);
+}
+
+bool CBoardLink::TryOnce(EMessageID eID, const std::string &cszArgs) {
+    SendMessage(eID, cszArgs);
+    uint8_t ubStatus = 0;
+    return ReadResponse(eID, ubStatus) && ubStatus == ceSuccessID;
 }
 
 template <size_t N> bool CBoardLink::Query(EMessageID eID, unsigned char (&rab)[N]) {

@@ -66,11 +66,15 @@ public:
     // as carried out. False when none was, at once when the line is closed.
     bool SendCommand(EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs,
                      int iTries = ciTries);
+    // One try of a command after the channel's spacing, for a caller that retries on its own
+    // terms: true when it was acknowledged as carried out; nothing is written to syslog.
+    bool TryCommand(EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs);
     // One try of a query: false when no valid reply came.
     bool QueryStatus(NBoardProtocol::SStatusReply &rsReply);
     bool QueryInitStatus(NBoardProtocol::SInitStatusReply &rsReply);
 
 private:
+    bool TryOnce(NBoardProtocol::EMessageID eID, const std::string &cszArgs);
     template <size_t N> bool Query(NBoardProtocol::EMessageID eID, unsigned char (&rab)[N]);
 
     CFileDesc m_fd;

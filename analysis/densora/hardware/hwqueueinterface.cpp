@@ -2,6 +2,7 @@
 
 #include "base/orvsyslog.h"
 #include "hardware/hwrequests.h"
+#include "linux/loguipython.h"
 
 #include <string>
 #include <unistd.h>
@@ -123,6 +124,8 @@ void CHWQueueInterface::EndStopped(bool fValvesClosed, bool fTECOff) {
         r.flHeaterCurrent = 0.0f;
         r.uiFanSpeedSet = 0;
     }
+    // Its messages still on their way are not waited for: their texts go to syslog.
+    CLogUIPython::EndPosts();
     if (fValvesClosed && fTECOff)
         WriteSyslogNotice("Stopped: every valve closed, no TEC current");
     else

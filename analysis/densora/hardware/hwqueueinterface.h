@@ -10,6 +10,11 @@
 // A stop leaves the hardware safe: the process is asked to stop (SIGTERM) once every process that
 // could command it is gone, or when the program's main process dies; it serves no request from
 // then on, closes every valve, takes the TEC current off, and ends within cuiStopGraceSec.
+//
+// The process posts its own messages to the user without waiting for the web application
+// (CLogUIPython::PostWithoutWaiting), so that a slow one holds up neither its requests nor its
+// stop; a stop ends the post under way and writes its text, and those of the waiting ones, to
+// syslog.
 
 #include "hardware/hwinterface.h"
 #include "linux/sharedmemqueueprocess.h"
@@ -53,7 +58,8 @@ protected:
     // The current states with the flags applied (closing wins), set through DoSetAllValves.
     void DoOpenCloseValves(const TOpenCloseFlags &cafFlags);
     // At a stop, once the hardware was told: the record shows every valve closed and no TEC
-    // current (fan setting 0), syslog tells whether the hardware took it, and the process ends at
+    // current (fan setting 0), the posts still on their way are ended (their texts go to
+    // syslog), syslog tells whether the hardware took it, and the process ends at
     // once (nothing of it needs destroying, and the stop must stay short). The record is written
     // without the lock: a process killed while it held the lock would hold the stop up.
     [[noreturn]] void EndStopped(bool fValvesClosed, bool fTECOff);

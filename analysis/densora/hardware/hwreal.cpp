@@ -19,6 +19,8 @@ const CTimeInterval CHWReal::cPollWait = CTimeInterval::MilliSec(50u);
 const CTimeInterval CHWReal::cInitWait = CTimeInterval::MilliSec(5000u);
 const CTimeInterval CHWReal::cFirstReopenPause = CTimeInterval::MilliSec(500u);
 const CTimeInterval CHWReal::cLongestReopenPause = CTimeInterval::MilliSec(4000u);
+const CTimeInterval CHWReal::cStopTriesEnd =
+    CTimeInterval::Sec(CHWQueueInterface::cuiStopGraceSec) - CTimeInterval::MilliSec(500u);
 
 namespace {
 
@@ -85,8 +87,10 @@ void CHWReal::SetFlowThresholdToDetect() { m_process.Send<NHWRealRequest::TSetFl
 void CHWReal::SetFlowThresholdToAdjust() { m_process.Send<NHWRealRequest::TSetFlowThresholdToAdjust>(); }
 
 void CHWReal::DoRunProcess() {
-    // Questions and messages posted from this process are answered in its own event loop.
+    // Questions and messages posted from this process are answered in its own event loop, and
+    // its messages go out while it polls and serves (a stop ends the one under way).
     CLogUIPython::SetEventWait(m_process.Wait());
+    CLogUIPython::PostWithoutWaiting(m_process.Wait());
     m_link.AlsoReadAheadWhileWaiting(m_process);
     try {
         Run();
@@ -109,17 +113,32 @@ void CHWReal::Run() {
 
 void CHWReal::LeaveBoardSafe() {
     m_link.StopCutsWaitsShort(false);
-    const bool cfValvesClosed =
-        m_link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs(TValveStates{}), ciStopTries);
-    const bool cfTECOff = m_link.SendCommand(ceChannelSetTempControl, NBoardProtocol::ceSetTempControl,
-                                             TempControlArgs(0.0f, 0), ciStopTries);
-    EndStopped(cfValvesClosed, cfTECOff);
+    const CTimeTimer timer;
+    bool fValvesClosed = false;
+    bool fTECOff = false;
+    for (bool fFirst = true; !(fValvesClosed && fTECOff); fFirst = false) {
+        // Each command once; then what the board has not taken again, the valves first, while the
+        // board may still take it and a whole try ends before the grace's margin.
+        const auto TryFits = [&] {
+            return fFirst || (m_link.IsOpen() && !m_link.HasGone() &&
+                              timer.Elapsed() + CBoardLink::cReadTimeout <= cStopTriesEnd);
+        };
+        if (!TryFits())
+            break;
+        if (!fValvesClosed)
+            fValvesClosed = m_link.TryCommand(ceChannelValves, ceSetValves, ValvesArgs(TValveStates{}));
+        if (!fTECOff && TryFits())
+            fTECOff = m_link.TryCommand(ceChannelSetTempControl, NBoardProtocol::ceSetTempControl,
+                                        TempControlArgs(0.0f, 0));
+    }
+    EndStopped(fValvesClosed, fTECOff);
 }
 
 void CHWReal::ServeRequests(CTimeInterval waittime) {
     // Checked before each request and after each wait, which a stop signal interrupts.
     if (CProcess::StopRequested())
         throw CBoardLink::CStopped();
+    CLogUIPython::AdvancePosts();
     if (!m_process.ServeReadAhead())
         m_process.Wait().WaitTimeOrEvent(waittime);
     if (CProcess::StopRequested())

@@ -3,7 +3,9 @@
 // process, alone holds the serial line: it sets the line up, waits for the board's start-up
 // status, then polls the board's status about every 50 ms into the shared record and reports
 // board errors and silence to the user and to the cancel callback. Requests are served in the
-// wait between two polls, so a command never overlaps a query on the line.
+// wait between two polls, so a command never overlaps a query on the line. What it tells the
+// user is posted while it goes on (CLogUIPython::PostWithoutWaiting): a web application that is
+// slow to answer holds up neither the polls nor the requests.
 //
 // When the line cannot be set up, the process says so once, marks the record (hardware error
 // and fatal error) and serves requests for the rest of its life without the line: commands then
@@ -55,7 +57,9 @@ public:
     // before, up to the longest.
     static const CTimeInterval cFirstReopenPause;
     static const CTimeInterval cLongestReopenPause;
-    static constexpr int ciStopTries = 2;
+    // At a stop, the tries of the safe step end by this time from its start: the rest of the grace
+    // is kept for what came before it (a request's command under way), its syslog line and the end.
+    static const CTimeInterval cStopTriesEnd;
 
     // In the main process, before any fork: the shared record, the nominal calibrations, and the
     // pressure switch's pins (set up once per process).
@@ -84,9 +88,10 @@ protected:
     [[noreturn]] void DoRunProcess();
     // Serves requests and polls for ever (CBoardLink::CStopped ends it).
     [[noreturn]] void Run();
-    // At a stop: every valve closed and the TEC current off, each command tried ciStopTries
-    // times at most, so that a silent board holds the stop up for about 2 s per command; then
-    // the process ends.
+    // At a stop: every valve closed and the TEC current off. Each command is tried once, then
+    // what the board has not taken is tried again in turn, the valves first, as long as a try
+    // (up to a second's read time-out) ends by cStopTriesEnd; then the process ends. An answering
+    // board is left safe at once; a silent one holds the stop up for about 4 s.
     [[noreturn]] void LeaveBoardSafe();
     // Serves one request read ahead, or else waits for one up to waittime.
     void ServeRequests(CTimeInterval waittime);

@@ -98,11 +98,13 @@ bool CHWSimulate::SetSimInletPressure(float flPressure) {
 
 void CHWSimulate::DoSimulate() {
     CLogUIPython::SetEventWait(m_process.Wait());
+    CLogUIPython::PostWithoutWaiting(m_process.Wait());
     m_stepTimer.Reset();
     m_fMoving = true;
     // A stop signal interrupts the wait; no request is served after it.
     while (!CProcess::StopRequested()) {
         m_process.Wait().WaitTimeOrEvent(StepWait());
+        CLogUIPython::AdvancePosts();
         Step();
     }
     // As the board is left: every valve closed, no TEC current.

@@ -10,7 +10,6 @@
 #include "temppaths.h"
 #include "testsupport.h"
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -445,10 +444,14 @@ TEST_F(HWRealProcess, AStopServesNoWaitingRequestAndLeavesTheBoardSafe) {
     EXPECT_LT(SecondsSince(t0), 3.0);
     EXPECT_TRUE(sEnd.fExited);
     EXPECT_EQ(sEnd.iExitStatus, 0);
-    // The close command may have been tried twice while the board held its answers back.
-    std::vector<std::string> vszCommands = CommandsAfter(n, 3);
-    vszCommands.erase(std::unique(vszCommands.begin(), vszCommands.end()), vszCommands.end());
-    EXPECT_EQ(vszCommands, (std::vector<std::string>{cszInletOpen, cszCloseAll, cszTECOff}));
+    // After the valve command under way only the safe step's commands, each tried again while the
+    // board held its answers back.
+    const std::vector<std::string> cvszCommands = CommandsAfter(n, 3);
+    ASSERT_GE(cvszCommands.size(), 3u);
+    EXPECT_EQ(cvszCommands[0], cszInletOpen);
+    EXPECT_EQ(cvszCommands[1], cszCloseAll);
+    for (size_t i = 2; i < cvszCommands.size(); ++i)
+        EXPECT_TRUE(cvszCommands[i] == cszCloseAll || cvszCommands[i] == cszTECOff) << cvszCommands[i];
     rapidjson::Document doc;
     doc.Parse(board.Command("state").c_str());
     ASSERT_TRUE(doc.IsObject());
@@ -461,9 +464,10 @@ TEST_F(HWRealProcess, AStopServesNoWaitingRequestAndLeavesTheBoardSafe) {
     EXPECT_EQ(s.uiFanSpeedSet, 0u);
 }
 
-// A board gone silent holds a stop up for two tries of each command, a second each, and no more:
-// the stop cuts the tries of the status poll short.
-TEST_F(HWRealProcess, AStopWithASilentBoardEndsAfterTwoTriesOfEachCommand) {
+// A board gone silent holds a stop up for the tries that fit in the grace, a second each, and no
+// more: each command in turn, twice, with the grace's margin left; the stop cuts the tries of the
+// status poll short.
+TEST_F(HWRealProcess, AStopWithASilentBoardTriesEachCommandInTurnWhileTheGraceAllows) {
     Start();
     ASSERT_TRUE(WaitForFirstPoll());
     board.Command("silent on");
@@ -478,5 +482,37 @@ TEST_F(HWRealProcess, AStopWithASilentBoardEndsAfterTwoTriesOfEachCommand) {
     EXPECT_TRUE(sEnd.fExited);
     EXPECT_EQ(sEnd.iExitStatus, 0);
     EXPECT_EQ(CommandsAfter(n, 4),
-              (std::vector<std::string>{cszCloseAll, cszCloseAll, cszTECOff, cszTECOff}));
+              (std::vector<std::string>{cszCloseAll, cszTECOff, cszCloseAll, cszTECOff}));
+}
+
+// A board that hears nothing for 1.5 s from the stop loses the first try of each command; the
+// safe step tries them again, the valves first, and the board ends with every valve closed and no
+// TEC current, long before the grace is over.
+TEST_F(HWRealProcess, AStopGoesOnTryingWhatABrieflyDeafBoardHasNotTaken) {
+    Start();
+    ASSERT_TRUE(WaitForFirstPoll());
+    hw.SetValves({ceInletValve, ceSampleValve}, {});
+    hw.SetTempControl(-1.0f, 500);
+    ASSERT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) {
+        return s.afValveOpen[ceInletValve] && s.afValveOpen[ceSampleValve] && s.flHeaterCurrent == -1.0f;
+    }));
+    const size_t n = board.Frames("rx").size();
+    board.Command("deaf 1.5");
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(hw.GetProcess().PID(), SIGTERM), 0);
+    const NTest::SChildEnd sEnd = pGuard->Wait();
+    EXPECT_LT(SecondsSince(t0), 3.5);
+    EXPECT_TRUE(sEnd.fExited);
+    EXPECT_EQ(sEnd.iExitStatus, 0);
+    EXPECT_EQ(CommandsAfter(n, 4),
+              (std::vector<std::string>{cszCloseAll, cszTECOff, cszCloseAll, cszTECOff}));
+    rapidjson::Document doc;
+    doc.Parse(board.Command("state").c_str());
+    ASSERT_TRUE(doc.IsObject());
+    EXPECT_EQ(doc["valves"].GetInt(), 0);
+    EXPECT_EQ(doc["current"].GetDouble(), 0.0);
+    EXPECT_EQ(doc["fan"].GetInt(), 0);
+    const SHWState s = hw.GetState();
+    EXPECT_EQ(s.afValveOpen, TValveStates{});
+    EXPECT_EQ(s.flHeaterCurrent, 0.0f);
 }

@@ -5,6 +5,7 @@
 #include "base/orvsyslog.h"
 #include "linux/answerfifo.h"
 #include "linux/eventwait.h"
+#include "linux/postqueue.h"
 #include "linux/restapi.h"
 #include "log-query/loguiinput.h"
 
@@ -27,6 +28,9 @@ std::optional<CFileDesc> s_PipeID;
 EUserResponse s_eLastResponse = ceRespNone;
 EUserAction s_eModalAction = ceUActNone;
 std::string s_szDataJson;
+// The queue of the process that posts its entries without waiting (s_pidPosts tells which).
+std::unique_ptr<CPostQueue> s_pPosts;
+pid_t s_pidPosts = 0;
 
 void OnReadUserResponse() {
     if (!s_PipeID)
@@ -40,6 +44,8 @@ void OnReadUserResponse() {
 }
 
 bool HasAnswerChannel() { return s_pEventWait && s_pidChannel == getpid(); }
+
+CPostQueue *OwnPostQueue() { return s_pPosts && s_pidPosts == getpid() ? s_pPosts.get() : nullptr; }
 
 // Starts a question: answers to earlier questions still in the FIFO are not this one's.
 void BeginQuestion(EUserAction eAction) {
@@ -104,6 +110,21 @@ void CLogUIPython::LeaveEventWait() {
     s_PipeID.reset();
 }
 
+void CLogUIPython::PostWithoutWaiting(CEventWait &rEventWait) {
+    s_pPosts = std::make_unique<CPostQueue>(rEventWait);
+    s_pidPosts = getpid();
+}
+
+void CLogUIPython::AdvancePosts() {
+    if (CPostQueue *p = OwnPostQueue())
+        p->Advance();
+}
+
+void CLogUIPython::EndPosts() {
+    if (CPostQueue *p = OwnPostQueue())
+        p->Stop();
+}
+
 void CLogUIPython::UserResponded(CModalContext iPID, EUserResponse eResp) {
     NAnswerFifo::Write(iPID, NAnswerFifo::PlainAnswer(eResp));
 }
@@ -127,8 +148,12 @@ bool CLogUIPython::OpenDB() {
 VLogEntry CLogUIPython::GetData(const CStr &, int64_t, int64_t, std::vector<ESeverity> &) { return {}; }
 
 void CLogUIPython::AddLogEntry(const SLogEntry &cLogEntry) {
-    const std::string cszBody = ToStdString(EntryJson(cLogEntry));
-    NRestAPI::RestAPICall(Url("/add_log_entry/").c_str(), cszBody.data(), cszBody.size());
+    std::string szBody = ToStdString(EntryJson(cLogEntry));
+    std::string szUrl = Url("/add_log_entry/");
+    if (CPostQueue *p = OwnPostQueue())
+        p->Add(std::move(szUrl), std::move(szBody), static_cast<const std::string &>(cLogEntry.szMessage));
+    else
+        NRestAPI::RestAPICall(szUrl.c_str(), szBody.data(), szBody.size());
 }
 
 bool CLogUIPython::PostQuestion(const char *cszPath, const std::string &cszBody) const {

@@ -4,6 +4,9 @@
 // asks waits in its own event loop for the answer, which the UDP request server writes into the
 // process's answer FIFO. A question or form that cannot be delivered is answered Cancel at once:
 // nobody could answer it.
+//
+// Entries are posted as they are made, the caller waiting for each post (NRestAPI::RestAPICall),
+// unless the process has chosen to post them without waiting (PostWithoutWaiting).
 
 #include "base/cstr.h"
 #include "log-query/loguiinterface.h"
@@ -25,6 +28,16 @@ public:
     // The calling process stops waiting for answers (its FIFO is closed): questions are answered
     // at once again. Before the event wait given to SetEventWait goes.
     static void LeaveEventWait();
+    // The calling process's own entries are posted from now on without waiting for the web
+    // application: one at a time and in order, each post's end seen in rEventWait (CPostQueue).
+    // The process calls AdvancePosts on each pass of its loop and EndPosts when it stops. Its
+    // questions and forms are posted as before; so are the entries of every other process, also
+    // of a child forked after the call.
+    static void PostWithoutWaiting(CEventWait &rEventWait);
+    static void AdvancePosts();
+    // Ends the post under way (curl killed) and drops the waiting ones, each with a syslog line
+    // that holds its text.
+    static void EndPosts();
     // Deliver an answer to the waiting process iPID (in the UDP request server's process); an
     // answer for a process that has ended is dropped.
     static void UserResponded(NLogQuery::CModalContext iPID, NLogQuery::EUserResponse eResp);

@@ -32,9 +32,9 @@ void MoveTo(CFileDesc &rfd, int iTarget) {
     }
 }
 
-// Forks a child running curl with the given arguments, with rfdChild as its standard input
-// (fChildReads) or output. Returns the child's pid, or -1.
-template <typename... TArgs> pid_t StartCurl(CFileDesc &rfdChild, bool fChildReads, TArgs... args) {
+// Forks a child running curl with the given arguments, with *pfdIn as its standard input and
+// *pfdOut as its standard output where given. Returns the child's pid, or -1.
+template <typename... TArgs> pid_t StartCurl(CFileDesc *pfdIn, CFileDesc *pfdOut, TArgs... args) {
     fflush(stdout);
     fflush(stderr);
     const pid_t pidParent = getpid();
@@ -47,8 +47,11 @@ template <typename... TArgs> pid_t StartCurl(CFileDesc &rfdChild, bool fChildRea
     prctl(PR_SET_PDEATHSIG, SIGKILL, 0L, 0L, 0L);
     if (getppid() != pidParent)
         _exit(127);
-    // Only the other end is open here besides rfdChild: the pipe's ends close on exec.
-    MoveTo(rfdChild, fChildReads ? STDIN_FILENO : STDOUT_FILENO);
+    // Only the other ends are open here besides these: the pipes' ends close on exec.
+    if (pfdIn)
+        MoveTo(*pfdIn, STDIN_FILENO);
+    if (pfdOut)
+        MoveTo(*pfdOut, STDOUT_FILENO);
     execlp("curl", "curl", args..., static_cast<char *>(nullptr));
     _exit(127);
 }
@@ -67,40 +70,9 @@ std::string Seconds(CTimeInterval c) {
     return ach;
 }
 
-// One run of curl within maxTime: its exit status, -1 when it was killed, -2 when it could not
-// be started or did not take the whole body.
-int Attempt(const char *url, const void *pData, size_t uiLen, CTimeInterval maxTime) {
-    // curl takes a limit of 0 for none at all; the time left may have wrapped below 0.
-    if (maxTime > s_sLimits.total || maxTime == CTimeInterval())
-        maxTime = CTimeInterval(1u);
-    SPipe sBody = MakePipe("the body of a REST post");
-    if (!sBody.IsOpen())
-        return -2;
-    const std::string cszConnect = Seconds(std::min(s_sLimits.connect, maxTime));
-    const std::string cszMax = Seconds(maxTime);
-    const pid_t pid = StartCurl(sBody.fdRead, true, "--connect-timeout", cszConnect.c_str(), "--max-time",
-                                cszMax.c_str(), "--data-binary", "@-", "-H", "Content-Type: application/json",
-                                "-XPOST", "-s", "-o", "/dev/null", url);
-    if (pid < 0)
-        return -2;
-    sBody.fdRead.Reset();
-    // A curl that ends before taking the whole body fails the write (SIGPIPE is ignored by
-    // the program): the post was not delivered.
-    const bool fWritten = WriteAll(sBody.fdWrite.Get(), pData, uiLen);
-    sBody.fdWrite.Reset();
-    const int iStatus = WaitForCurl(pid);
-    return fWritten || iStatus != 0 ? iStatus : -2;
-}
-
 std::string AddressOf(const char *url) {
     const std::string sz(url);
     return sz.substr(0, sz.find('/'));
-}
-
-void LogUndelivered(const char *url, size_t uiLen, const std::string &cszWhy) {
-    WriteSyslogWarning(
-        ("Post to " + std::string(url) + " (" + std::to_string(uiLen) + " bytes) not delivered: " + cszWhy)
-            .c_str());
 }
 
 } // namespace
@@ -109,44 +81,113 @@ const SPostLimits &PostLimits() { return s_sLimits; }
 
 void SetPostLimits(const SPostLimits &cLimits) { s_sLimits = cLimits; }
 
+bool CPostAttempt::Start(const char *url, const void *pData, size_t uiLen, CTimeInterval maxTime) {
+    Kill();
+    // curl takes a limit of 0 for none at all; the time left may have wrapped below 0.
+    if (maxTime > s_sLimits.total || maxTime == CTimeInterval())
+        maxTime = CTimeInterval(1u);
+    // The body's pipe first: with no standard input it takes descriptor 0, where curl wants it.
+    SPipe sBody = MakePipe("the body of a REST post");
+    SPipe sEnd = MakePipe("the end of a REST post");
+    if (!sBody.IsOpen() || !sEnd.IsOpen())
+        return false;
+    const std::string cszConnect = Seconds(std::min(s_sLimits.connect, maxTime));
+    const std::string cszMax = Seconds(maxTime);
+    const pid_t pid = StartCurl(&sBody.fdRead, &sEnd.fdWrite, "--connect-timeout", cszConnect.c_str(),
+                                "--max-time", cszMax.c_str(), "--data-binary", "@-", "-H",
+                                "Content-Type: application/json", "-XPOST", "-s", "-o", "/dev/null", url);
+    if (pid < 0)
+        return false;
+    m_pid = pid;
+    m_pidOwner = getpid();
+    m_fdEnd = std::move(sEnd.fdRead);
+    sBody.fdRead.Reset();
+    sEnd.fdWrite.Reset();
+    // A curl that ends before taking the whole body fails the write (SIGPIPE is ignored by
+    // the program): the post was not delivered.
+    m_fWritten = WriteAll(sBody.fdWrite.Get(), pData, uiLen);
+    return true;
+}
+
+int CPostAttempt::Finish() {
+    if (!IsUnderWay())
+        return -2;
+    const int iStatus = WaitForCurl(m_pid);
+    m_pid = -1;
+    m_fdEnd.Reset();
+    return m_fWritten || iStatus != 0 ? iStatus : -2;
+}
+
+void CPostAttempt::Kill() {
+    // A forked copy of the process that started curl must not end it.
+    if (!IsUnderWay() || m_pidOwner != getpid())
+        return;
+    kill(m_pid, SIGKILL);
+    Finish();
+}
+
+bool SkipWhileUnreachable(const char *url, size_t uiLen) {
+    if (!s_szUnreachable.empty() && s_sinceUnreachable.Elapsed() >= s_sLimits.total)
+        s_szUnreachable.clear();
+    const std::string cszAddress = AddressOf(url);
+    if (s_szUnreachable != cszAddress)
+        return false;
+    LogUndelivered(url, uiLen,
+                   "not tried, " + cszAddress + " did not take a post " +
+                       Seconds(s_sinceUnreachable.Elapsed()) + " s ago");
+    return true;
+}
+
+bool MayTryAgain(int iAttempts, CTimeInterval elapsed) {
+    return iAttempts < s_sLimits.iAttempts && elapsed + s_sLimits.pause < s_sLimits.total;
+}
+
+void PostDelivered(const char *url) {
+    if (s_szUnreachable == AddressOf(url))
+        s_szUnreachable.clear();
+}
+
+void PostNotDelivered(const char *url, size_t uiLen, int iAttempts, CTimeInterval elapsed, int iStatus) {
+    LogUndelivered(url, uiLen,
+                   std::to_string(iAttempts) + (iAttempts == 1 ? " attempt in " : " attempts in ") +
+                       Seconds(elapsed) + " s, " +
+                       (iStatus >= 0    ? "curl status " + std::to_string(iStatus)
+                        : iStatus == -1 ? std::string("curl killed")
+                                        : std::string("curl not run")));
+    s_szUnreachable = AddressOf(url);
+    s_sinceUnreachable.Reset();
+}
+
+void LogUndelivered(const char *url, size_t uiLen, const std::string &cszWhy) {
+    WriteSyslogWarning(
+        ("Post to " + std::string(url) + " (" + std::to_string(uiLen) + " bytes) not delivered: " + cszWhy)
+            .c_str());
+}
+
 bool RestAPIAttempt(const char *url, const void *pData, size_t uiLen) {
-    return Attempt(url, pData, uiLen, s_sLimits.total) == 0;
+    CPostAttempt c;
+    return c.Start(url, pData, uiLen, s_sLimits.total) && c.Finish() == 0;
 }
 
 bool RestAPICall(const char *url, const void *pData, size_t uiLen, EUnreachable e) {
-    const std::string cszAddress = AddressOf(url);
-    if (!s_szUnreachable.empty() && s_sinceUnreachable.Elapsed() >= s_sLimits.total)
-        s_szUnreachable.clear();
-    if (e == EUnreachable::ceSkip && s_szUnreachable == cszAddress) {
-        LogUndelivered(url, uiLen,
-                       "not tried, " + cszAddress + " did not take a post " +
-                           Seconds(s_sinceUnreachable.Elapsed()) + " s ago");
+    if (e == EUnreachable::ceSkip && SkipWhileUnreachable(url, uiLen))
         return false;
-    }
     const CTimeTimer timer;
     int iStatus = -2;
     int iAttempts = 0;
     for (;;) {
         ++iAttempts;
-        iStatus = Attempt(url, pData, uiLen, s_sLimits.total - timer.Elapsed());
+        CPostAttempt c;
+        iStatus = c.Start(url, pData, uiLen, s_sLimits.total - timer.Elapsed()) ? c.Finish() : -2;
         if (iStatus == 0) {
-            if (s_szUnreachable == cszAddress)
-                s_szUnreachable.clear();
+            PostDelivered(url);
             return true;
         }
-        // Another attempt only with time left for it after the pause.
-        if (iAttempts >= s_sLimits.iAttempts || timer.Elapsed() + s_sLimits.pause >= s_sLimits.total)
+        if (!MayTryAgain(iAttempts, timer.Elapsed()))
             break;
         CTimeTimer::Sleep(s_sLimits.pause);
     }
-    LogUndelivered(url, uiLen,
-                   std::to_string(iAttempts) + (iAttempts == 1 ? " attempt in " : " attempts in ") +
-                       Seconds(timer.Elapsed()) + " s, " +
-                       (iStatus >= 0    ? "curl status " + std::to_string(iStatus)
-                        : iStatus == -1 ? std::string("curl killed")
-                                        : std::string("curl not run")));
-    s_szUnreachable = cszAddress;
-    s_sinceUnreachable.Reset();
+    PostNotDelivered(url, uiLen, iAttempts, timer.Elapsed(), iStatus);
     return false;
 }
 
@@ -154,7 +195,7 @@ std::string RestAPIJson(const char *url) {
     SPipe sAnswer = MakePipe("the answer of a REST request");
     if (!sAnswer.IsOpen())
         return std::string();
-    const pid_t pid = StartCurl(sAnswer.fdWrite, false, "--silent", url);
+    const pid_t pid = StartCurl(nullptr, &sAnswer.fdWrite, "--silent", url);
     if (pid < 0)
         return std::string();
     sAnswer.fdWrite.Reset();

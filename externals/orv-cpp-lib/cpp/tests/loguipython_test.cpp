@@ -1,4 +1,6 @@
 #include "base/jsonhelpers.h"
+#include "base/orvsyslog.h"
+#include "children.h"
 #include "linux/answerfifo.h"
 #include "linux/eventwait.h"
 #include "linux/filedesc.h"
@@ -11,9 +13,12 @@
 #include "testsupport.h"
 #include "webappstandin.h"
 
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <sys/stat.h>
 
 using namespace NLogQuery;
@@ -281,4 +286,49 @@ TEST_F(LogUIPython, ChildOfAProcessThatWaitsForAnswersHasNoChannelUntilItMakesIt
     CLogUIPython::UserResponded(pidGrandchild, ceRespCancel);
     EXPECT_EQ(report.Next(), "own 2");
     EXPECT_EQ(child.Wait().iExitStatus, 0);
+}
+
+// A process that posts without waiting: its entry leaves it at once while the web application
+// holds the answer; a child forked afterwards waits for its own post as before; a stop ends the
+// post still on its way, its text in syslog.
+TEST_F(LogUIPython, AProcessThatPostsWithoutWaitingGoesOnWhileItsChildWaitsAndAStopEndsItsPosts) {
+    NTest::CWebAppStandin web(0, {"--hold-message", "held=2", "--hold-message", "kept=30"});
+    const std::string cszRoot = Root(web);
+    const NTest::SChildResult r = NTest::RunInChild(
+        [&] {
+            SetSyslogCalls({[](int) {}, [](const char *, int, int) {},
+                            [](int, const char *, const char *cszText) { printf("syslog %s\n", cszText); }});
+            CLogUIPython::Init(cszRoot, true);
+            CEventWait wait;
+            CLogUIPython::PostWithoutWaiting(wait);
+            const auto Seconds = [](const char *cszText) {
+                const auto t = std::chrono::steady_clock::now();
+                Post(cszText, ceDefaultError);
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+            };
+            printf("own %.2f\n", Seconds("held"));
+            fflush(stdout);
+            NTest::CChild grandchild([&] {
+                printf("child %.1f\n", Seconds("held"));
+                fflush(stdout);
+            });
+            grandchild.Wait();
+            Post("kept", ceDefaultError);
+            while (web.Posts("/rest/log_query/add_log_entry/").size() < 3u)
+                wait.WaitTimeOrEvent(CTimeInterval::MilliSec(50u));
+            CLogUIPython::EndPosts();
+            fflush(stdout);
+        },
+        30000);
+    std::istringstream is(r.szStdout);
+    std::vector<std::string> v;
+    for (std::string sz; std::getline(is, sz);)
+        v.push_back(sz);
+    ASSERT_EQ(v.size(), 3u) << r.szStdout;
+    EXPECT_EQ(v[0].rfind("own ", 0), 0u) << v[0];
+    EXPECT_LT(std::stod(v[0].substr(4)), 1.0) << v[0];
+    EXPECT_GE(std::stod(v[1].substr(6)), 1.9) << v[1];
+    EXPECT_EQ(v[2].rfind("syslog Post to " + cszRoot + "/add_log_entry/ (", 0), 0u) << v[2];
+    EXPECT_EQ(v[2].substr(v[2].find(") not delivered: ")),
+              ") not delivered: the process stopped; it told: kept");
 }
