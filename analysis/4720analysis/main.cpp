@@ -4,8 +4,9 @@
 // whatever they started), the end of an operation that was running is posted, and the objects'
 // destructors remove their semaphore sets and shared-memory blocks. One copy runs at a time.
 //
-// Exit status: 0 after a requested stop (SIGTERM, SIGINT, SIGHUP); 1 after "help", for a bad
-// command line, a bad simulator root, or when another copy runs; 2 when a child ended.
+// Exit status: 0 after a requested stop (SIGTERM, SIGINT, SIGHUP, to this process or to its whole
+// process group, as Ctrl-C at a terminal sends it); 1 after "help", for a bad command line, a bad
+// simulator root, or when another copy runs; 2 when a child ended.
 #include "base/cstr.h"
 #include "base/orvsyslog.h"
 #include "hardware/densorastrings.h"

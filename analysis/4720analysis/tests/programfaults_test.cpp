@@ -390,3 +390,41 @@ TEST(FixedPortSlowProgramValues, ValuesNoInstrumentReachesAreRefusedBeforeAnythi
     for (const SCycleVolume &c : vCycles)
         EXPECT_NEAR(c.dIdealGasVolume, 1.0, 0.005);
 }
+
+// A stop signal to the program's whole process group (Ctrl-C at a terminal, a service manager's
+// stop) is a requested stop, during an analysis and at rest, whichever of its processes ends of it
+// first: status 0, no process reported as ended, and a running analysis ends "E" with the stop's
+// message, never the failure's.
+TEST(FixedPortSlowProgramGroupStop, AStopSignalToTheWholeGroupIsARequestedStop) {
+    struct SCase {
+        const char *cszHow;
+        int iSignal;
+        uint32_t uiAnalysis; // 0: at rest
+    };
+    const SCase asCases[] = {{"SIGINT during an analysis", SIGINT, 4601},
+                             {"SIGTERM during an analysis", SIGTERM, 4602},
+                             {"SIGINT at rest", SIGINT, 0},
+                             {"SIGTERM at rest", SIGTERM, 0}};
+    for (const SCase &c : asCases) {
+        SCOPED_TRACE(c.cszHow);
+        SInitialisedProgram s;
+        ASSERT_TRUE(s.fReady);
+        if (c.uiAnalysis != 0) {
+            UDPStartAnalysis(ShortAnalysis(c.uiAnalysis, 10));
+            ASSERT_TRUE(
+                WaitFor([] { return UDPGetOperationStatus().eOperation != NOperation::ceIdle; }, 30000));
+        }
+        ASSERT_EQ(kill(-s.program.Pid(), c.iSignal), 0);
+        const SEnd sEnd = s.program.Process().Wait(60000);
+        EXPECT_TRUE(sEnd.fExited) << s.program.Output();
+        EXPECT_EQ(sEnd.iExitStatus, 0) << s.program.Output();
+        EXPECT_TRUE(s.program.Process().WaitGroupGone(5000));
+        EXPECT_EQ(SyslogLines(s.program, {"ended by signal"}), std::vector<std::string>());
+        EXPECT_FALSE(
+            HasMessage(*s.pWeb, "A process of the instrument program failed. The operation has ended."));
+        if (c.uiAnalysis != 0) {
+            EXPECT_EQ(Count(*s.pWeb, "/rest/anldone/", DoneBody(c.uiAnalysis, "E")), 1u);
+            EXPECT_TRUE(HasMessage(*s.pWeb, "The instrument program was stopped. The operation has ended."));
+        }
+    }
+}

@@ -73,7 +73,12 @@ bool CBoardLink::ReadSerial(void *pData, size_t uiSize) {
             return false;
         pollfd asPoll[2] = {{m_fd.Get(), POLLIN, 0},
                             {m_pReadAhead != nullptr ? m_pReadAhead->ReadAheadID() : -1, POLLIN, 0}};
-        const int iReady = poll(asPoll, 2, static_cast<int>((cReadTimeout - elapsed).MilliSeconds()));
+        const uint32_t cuiLeftMs = (cReadTimeout - elapsed).MilliSeconds();
+        const timespec csLeft = {static_cast<time_t>(cuiLeftMs / 1000),
+                                 static_cast<long>(cuiLeftMs % 1000) * 1000000};
+        const auto Poll = [&](const sigset_t *pMask) { return ppoll(asPoll, 2, &csLeft, pMask); };
+        // A stop that comes after the look above ends the wait too.
+        const int iReady = m_fStopCutsShort ? CProcess::WaitUnlessStopped(Poll) : Poll(nullptr);
         if (iReady == 0 || (iReady < 0 && errno != EINTR))
             return false;
         if (iReady < 0)

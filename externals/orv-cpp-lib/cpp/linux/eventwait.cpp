@@ -2,6 +2,7 @@
 
 #include "base/orvsyslog.h"
 #include "base/timetimer.h"
+#include "linux/process.h"
 
 #include <poll.h>
 #include <string>
@@ -58,13 +59,15 @@ bool CEventWait::Wait(const CTimeInterval *pWaittime) {
         if (r.iFileID > nMax)
             nMax = r.iFileID;
     }
-    timeval sTimeout = {};
+    timespec sTimeout = {};
     if (pWaittime) {
         const uint32_t uiMs = CTimeTimer::RealWaitTime(*pWaittime).MilliSeconds();
-        sTimeout = {static_cast<time_t>(uiMs / 1000), static_cast<suseconds_t>(uiMs % 1000 * 1000)};
+        sTimeout = {static_cast<time_t>(uiMs / 1000), static_cast<long>(uiMs % 1000) * 1000 * 1000};
     }
-    const int iReady =
-        select(nMax + 1, apSet[ceRead], apSet[ceWrite], apSet[ceError], pWaittime ? &sTimeout : nullptr);
+    const int iReady = CProcess::WaitUnlessStopped([&](const sigset_t *pMask) {
+        return pselect(nMax + 1, apSet[ceRead], apSet[ceWrite], apSet[ceError],
+                       pWaittime ? &sTimeout : nullptr, pMask);
+    });
     if (iReady == 0) {
         CTimeTimer::PassIdleWait(*pWaittime);
         return true;

@@ -2,7 +2,8 @@
 // CEventWait: the event loop of one process. Descriptors are registered with the readiness they
 // wait for and a handler; one wait runs the handlers of the ready ones or times out. Handlers may
 // wait again on the same object (nested waits) and register further handlers, which take part
-// from the next pass on; their exceptions leave the wait at once.
+// from the next pass on; their exceptions leave the wait at once. In a child with a stop grace, a
+// stop ends a wait at once, also one that came just before it (CProcess::WaitUnlessStopped).
 
 #include "base/timeinterval.h"
 

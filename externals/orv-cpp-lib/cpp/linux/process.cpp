@@ -25,14 +25,60 @@
 
 std::vector<CProcess *> CProcess::ms_vpProcess;
 
+namespace {
+
+volatile sig_atomic_t s_iStopSignal = 0;
+// In a child with a stop grace: its seconds; 0 elsewhere.
+volatile sig_atomic_t s_iGraceSec = 0;
+
+// How long a child with a stop grace waits for a lock before it looks for a stop again.
+constexpr long clLockSliceNs = 20L * 1000 * 1000;
+
+constexpr int caiStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+sigset_t StopSignalSet() {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int iSignal : caiStopSignals)
+        sigaddset(&s, iSignal);
+    return s;
+}
+
+void OnStopSignal(int iSignal) {
+    // The first stop starts the grace, after which the child ends by itself (SIGALRM's default).
+    if (s_iStopSignal == 0 && s_iGraceSec > 0)
+        alarm(static_cast<unsigned>(s_iGraceSec));
+    s_iStopSignal = iSignal;
+}
+
+// One try at the lock: in a child with a stop grace in short slices (at once once it stops), so
+// that a stop is never held up by a lock that another process keeps; elsewhere until it is free.
+int AcquireOnce(int iSemID, unsigned short uiSem) {
+    // SEM_UNDO here and on release: the kernel gives the lock back when its holder dies.
+    sembuf sOp = {uiSem, -1, SEM_UNDO};
+    if (s_iGraceSec == 0)
+        return semop(iSemID, &sOp, 1);
+    if (s_iStopSignal != 0)
+        sOp.sem_flg |= IPC_NOWAIT;
+    const timespec sSlice = {0, clLockSliceNs};
+    return semtimedop(iSemID, &sOp, 1, &sSlice);
+}
+
+} // namespace
+
 CProcessLock::CProcessLock(const CProcess *pProcess, unsigned short uiSem)
     : m_pProcess(pProcess), m_cuiSem(uiSem) {
     const int iSemID = pProcess->SemID();
     for (;;) {
-        sembuf sOp = {m_cuiSem, -1, 0};
-        if (semop(iSemID, &sOp, 1) == 0)
+        if (AcquireOnce(iSemID, m_cuiSem) == 0)
             return;
         const int iErr = errno;
+        if (s_iGraceSec > 0 && (iErr == EAGAIN || iErr == EINTR)) {
+            if (s_iStopSignal == 0)
+                continue;
+            m_pProcess = nullptr; // a stopping process goes on without it: nothing to release
+            return;
+        }
         const CStr szText(Fmt("CProcessLock failed to acquire semaphore (pid=%d iSemID=%d, sempid=%d): ") %
                           getpid() % iSemID % semctl(iSemID, 0, GETPID));
         errno = iErr;
@@ -53,7 +99,7 @@ CProcessLock::CProcessLock(CProcessLock &&c) noexcept : m_pProcess(c.m_pProcess)
 CProcessLock::~CProcessLock() {
     if (!m_pProcess)
         return;
-    sembuf sOp = {m_cuiSem, 1, 0};
+    sembuf sOp = {m_cuiSem, 1, SEM_UNDO};
     if (semop(m_pProcess->SemID(), &sOp, 1) != 0)
         NLogQuery::Post("CProcessLock failed to release semaphore: ", NLogQuery::ceDefaultError);
 }
@@ -82,21 +128,6 @@ CProcess::~CProcess() {
 }
 
 void CProcess::AddWaitHandler(CEventWait &) {}
-
-namespace {
-
-volatile sig_atomic_t s_iStopSignal = 0;
-// In a child with a stop grace: its seconds; 0 elsewhere.
-volatile sig_atomic_t s_iGraceSec = 0;
-
-void OnStopSignal(int iSignal) {
-    // The first stop starts the grace, after which the child ends by itself (SIGALRM's default).
-    if (s_iStopSignal == 0 && s_iGraceSec > 0)
-        alarm(static_cast<unsigned>(s_iGraceSec));
-    s_iStopSignal = iSignal;
-}
-
-} // namespace
 
 void CProcess::RunProcess(const CStr &) {
     if (!m_fcnProcess)
@@ -127,9 +158,14 @@ void CProcess::RunChild(pid_t pidParent) {
         CatchStopSignals();
     } else {
         // A kill from outside ends a child, whatever the supervising process catches.
-        for (int iSignal : {SIGTERM, SIGINT, SIGHUP})
+        for (int iSignal : caiStopSignals)
             signal(iSignal, SIG_DFL);
     }
+    // Nor does a child start with the stop signals blocked, whatever its parent was waiting in;
+    // what it runs later inherits its mask.
+    sigset_t sUnblock = StopSignalSet();
+    sigaddset(&sUnblock, SIGCHLD);
+    sigprocmask(SIG_UNBLOCK, &sUnblock, nullptr);
     // No child outlives the process that started it; the check closes the race with a parent that
     // died before the signal was set.
     const int iDeathSignal = m_uiStopGraceSec > 0 ? SIGTERM : SIGKILL;
@@ -156,11 +192,33 @@ void CProcess::EndChildOnException(const char *cszWhat) {
 
 bool CProcess::StopRequested() { return s_iStopSignal != 0; }
 
+int CProcess::WaitUnlessStopped(const std::function<int(const sigset_t *)> &fcnWait) {
+    if (s_iGraceSec == 0)
+        return fcnWait(nullptr);
+    // Blocked from before the check until the wait unblocks them: a stop that comes between the
+    // two is then pending and ends the wait at once.
+    const sigset_t sStop = StopSignalSet();
+    sigset_t sOld;
+    sigprocmask(SIG_BLOCK, &sStop, &sOld);
+    int iResult = -1;
+    int iErr = EINTR;
+    if (s_iStopSignal == 0) {
+        sigset_t sWait = sOld;
+        for (int iSignal : caiStopSignals)
+            sigdelset(&sWait, iSignal);
+        iResult = fcnWait(&sWait);
+        iErr = errno;
+    }
+    sigprocmask(SIG_SETMASK, &sOld, nullptr);
+    errno = iErr;
+    return iResult;
+}
+
 void CProcess::CatchStopSignals() {
     struct sigaction sAction {};
     sAction.sa_handler = OnStopSignal;
     sigemptyset(&sAction.sa_mask);
-    for (int iSignal : {SIGTERM, SIGINT, SIGHUP})
+    for (int iSignal : caiStopSignals)
         sigaction(iSignal, &sAction, nullptr);
 }
 
@@ -235,7 +293,14 @@ void StopGracefully(const std::vector<pid_t> &cvpid, unsigned uiGraceSec) {
     const CTimeTimer timer;
     for (;;) {
         const auto Ended = [](pid_t pid) {
-            const pid_t pidWait = RetryInterrupted([pid] { return waitpid(pid, nullptr, WNOHANG); });
+            int iStatus = 0;
+            const pid_t pidWait = RetryInterrupted([&] { return waitpid(pid, &iStatus, WNOHANG); });
+            // Only an exit with status 0 follows the safe step; its own grace alarm, a crash or a
+            // kill from outside may have come before it.
+            if (pidWait == pid && !(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0))
+                WriteSyslogErr(("Process " + std::to_string(pid) + " ended " + HowItEnded(iStatus) +
+                                " while it stopped: what it drives may not have been left safe")
+                                   .c_str());
             return pidWait == pid || (pidWait < 0 && errno == ECHILD);
         };
         vpidLeft.erase(std::remove_if(vpidLeft.begin(), vpidLeft.end(), Ended), vpidLeft.end());
@@ -252,6 +317,65 @@ void StopGracefully(const std::vector<pid_t> &cvpid, unsigned uiGraceSec) {
     }
 }
 
+void OnChildEnded(int) {}
+
+// A stop signal to this process that its handler noted or that waits, blocked, to be handled.
+bool StopSignalCame() {
+    sigset_t sPending;
+    if (s_iStopSignal != 0 || sigpending(&sPending) != 0)
+        return s_iStopSignal != 0;
+    for (int iSignal : caiStopSignals)
+        if (sigismember(&sPending, iSignal) == 1)
+            return true;
+    return false;
+}
+
+// The end of a child that a stop of the whole program (a signal to its process group) explains:
+// a stop signal's default action, or the normal end of a child that stops on it, while a stop
+// signal came to this process too. A signal to a group reaches every member before any of them
+// can end.
+bool EndedByTheProgramsStop(int iStatus, bool fGraceful) {
+    const bool cfStopSignal =
+        WIFSIGNALED(iStatus) &&
+        (WTERMSIG(iStatus) == SIGTERM || WTERMSIG(iStatus) == SIGINT || WTERMSIG(iStatus) == SIGHUP);
+    const bool cfStoppedWell = fGraceful && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
+    return (cfStopSignal || cfStoppedWell) && StopSignalCame();
+}
+
+// Blocks the stop signals and SIGCHLD (with a handler, so that a child's end ends a wait) for as
+// long as it lives; Wait unblocks them only while it waits.
+class CSupervisionSignals {
+public:
+    CSupervisionSignals() {
+        struct sigaction sAction {};
+        sAction.sa_handler = OnChildEnded;
+        sigemptyset(&sAction.sa_mask);
+        sigaction(SIGCHLD, &sAction, &m_sOldChildAction);
+        sigset_t sBlock = StopSignalSet();
+        sigaddset(&sBlock, SIGCHLD);
+        sigprocmask(SIG_BLOCK, &sBlock, &m_sOldMask);
+        m_sWaitMask = m_sOldMask;
+        for (int iSignal : caiStopSignals)
+            sigdelset(&m_sWaitMask, iSignal);
+        sigdelset(&m_sWaitMask, SIGCHLD);
+    }
+    // Whatever came meanwhile is handled once the mask is back.
+    ~CSupervisionSignals() {
+        sigprocmask(SIG_SETMASK, &m_sOldMask, nullptr);
+        sigaction(SIGCHLD, &m_sOldChildAction, nullptr);
+    }
+    CSupervisionSignals(const CSupervisionSignals &) = delete;
+    CSupervisionSignals &operator=(const CSupervisionSignals &) = delete;
+
+    // Until a signal came: a stop or a child's end, also one that came since the last look.
+    void Wait() const { sigsuspend(&m_sWaitMask); }
+
+private:
+    sigset_t m_sOldMask;
+    sigset_t m_sWaitMask;
+    struct sigaction m_sOldChildAction;
+};
+
 } // namespace
 
 CProcess::EEnd CProcess::Monitor() {
@@ -259,23 +383,34 @@ CProcess::EEnd CProcess::Monitor() {
     // destructors still remove the System V objects. The children keep the default actions: a
     // kill from outside still ends one.
     CatchStopSignals();
-    const auto IsStarted = [](pid_t pid) {
-        return std::any_of(ms_vpProcess.begin(), ms_vpProcess.end(),
-                           [pid](const CProcess *p) { return p->PID() == pid; });
+    const CSupervisionSignals signals;
+    const auto Started = [](pid_t pid) -> const CProcess * {
+        const auto it = std::find_if(ms_vpProcess.begin(), ms_vpProcess.end(),
+                                     [pid](const CProcess *p) { return p->PID() == pid; });
+        return it == ms_vpProcess.end() ? nullptr : *it;
     };
     EEnd eEnd = EEnd::ceStopRequested;
     pid_t pidEnded = -1;
     while (s_iStopSignal == 0) {
         int iStatus = 0;
-        const pid_t pid = waitpid(-1, &iStatus, 0);
+        const pid_t pid = waitpid(-1, &iStatus, WNOHANG);
+        if (pid == 0) {
+            signals.Wait();
+            continue;
+        }
         if (pid < 0 && errno == EINTR)
             continue;
-        if (pid >= 0 && !IsStarted(pid))
+        const CProcess *pEnded = pid > 0 ? Started(pid) : nullptr;
+        if (pid > 0 && pEnded == nullptr)
             continue; // a descendant adopted after KeepDescendants, or the caller's own child
+        if (pid > 0) {
+            pidEnded = pid;
+            if (EndedByTheProgramsStop(iStatus, pEnded->m_uiStopGraceSec > 0))
+                break;
+        }
         eEnd = EEnd::ceChildEnded;
         if (pid < 0)
             break; // no child left to wait for
-        pidEnded = pid;
         WriteSyslogErr(("Process " + std::to_string(pid) + " ended " + HowItEnded(iStatus) +
                         ": the program's processes are ended")
                            .c_str());

@@ -53,6 +53,8 @@
 //   itself once asked to stop);
 // - the parent-death signal (the kernel's, set in every child right after its fork: SIGTERM for
 //   a child with a stop grace, SIGKILL for the others), which children of a child do not inherit;
+// - the signal mask: a child starts with the stop signals and SIGCHLD unblocked, whatever its
+//   parent's mask, and the framework blocks them only inside Monitor and WaitUnlessStopped;
 // - the report style defaults (report/rsdefaults.h): the record, its loaded flag and the two file
 //   names; a child forked after the first use keeps its parent's record and never reads the file;
 //   the observers of the defaults (report/rsdefaultsnotify.h);
@@ -68,13 +70,17 @@
 #include "base/cstr.h"
 #include "linux/eventwait.h"
 
+#include <csignal>
 #include <functional>
 #include <sys/types.h>
 #include <vector>
 
 class CProcess;
 
-// Holds one semaphore of a process object from construction to destruction; move-only.
+// Holds one semaphore of a process object from construction to destruction; move-only. A holder
+// that dies gives it back (the kernel undoes its hold). In a child with a stop grace, a stop ends
+// the wait for a semaphore that another process keeps: the lock is then not held, and the child
+// goes on to leave what it drives safe.
 class CProcessLock {
 public:
     CProcessLock(CProcessLock &&c) noexcept;
@@ -87,7 +93,8 @@ private:
     friend class CProcess;
     CProcessLock(const CProcess *pProcess, unsigned short uiSem);
 
-    // Null after a move, and after a failed acquisition: such a lock releases nothing.
+    // Null after a move, after a failed acquisition and after one that a stop ended: such a lock
+    // releases nothing.
     const CProcess *m_pProcess;
     const unsigned short m_cuiSem;
 };
@@ -105,13 +112,22 @@ public:
     // The child of this object is asked to stop before it is killed, so that it can leave what it
     // drives in a safe state: Monitor sends it SIGTERM once every other child is killed and
     // reaped, and SIGKILL when it has not ended within the grace. In the child, SIGTERM, SIGINT
-    // and SIGHUP are noted (StopRequested) and interrupt its waits (they are not restarted), and
-    // from the first of them the child ends by itself (SIGALRM) once the grace is over, also when
-    // no supervisor is left to kill it. Its parent-death signal is SIGTERM: it is asked to stop
-    // when the supervising process dies. Set before RunProcess; whole seconds (at least one).
+    // and SIGHUP are noted (StopRequested) and interrupt its waits (they are not restarted); from
+    // then on its event waits, the waits through WaitUnlessStopped and its lock waits end at once,
+    // and the child ends by itself (SIGALRM) once the grace is over, also when no supervisor is
+    // left to kill it. Its end is expected as exit status 0 after it left what it drives safe; any
+    // other end while it stops gets a syslog line. Its parent-death signal is SIGTERM: it is asked
+    // to stop when the supervising process dies. Set before RunProcess; whole seconds (at least
+    // one).
     void SetStopGrace(unsigned uiSeconds) { m_uiStopGraceSec = uiSeconds; }
     // In the child of an object with a stop grace: a stop was asked of it.
     static bool StopRequested();
+    // For a wait that a stop must end (pselect, ppoll): fcnWait is called with the signal mask to
+    // wait under and returns the call's result. In a child with a stop grace the stop signals are
+    // blocked from before the look at StopRequested until the wait unblocks them, so that a stop
+    // that comes between the two ends the wait at once; once a stop was asked, it returns -1 with
+    // errno EINTR without waiting. Elsewhere fcnWait gets a null mask (the mask as it is).
+    static int WaitUnlessStopped(const std::function<int(const sigset_t *)> &fcnWait);
     // Forks the child, which runs the process function and exits; nothing without a function.
     // An exception that escapes the function ends the child with abort; the child never
     // returns from here. The child ends when the process that started it dies (its parent-death
@@ -145,9 +161,14 @@ public:
     // Waits for the first started object's child to end (syslog says how), or for SIGTERM, SIGINT
     // or SIGHUP to this process, then kills every other started object's child; those with a stop
     // grace are asked to stop once the others are killed and reaped, and killed when their grace
-    // is over (syslog says so). Then it removes the children's answer FIFOs, and, after
-    // KeepDescendants, kills every descendant left (with its process group when that is not this
-    // process's) and reaps it.
+    // is over (syslog says so, and how one ended otherwise than by its normal end). Then it
+    // removes the children's answer FIFOs, and, after KeepDescendants, kills every descendant left
+    // (with its process group when that is not this process's) and reaps it. A child that ended
+    // of a stop signal (or, with a stop grace, normally) while a stop signal came to this process
+    // too is a stop of the whole process group (Ctrl-C, a service manager): ceStopRequested. The
+    // stop signals and SIGCHLD are blocked outside its wait and unblocked by it atomically, so that
+    // none is missed, also one already pending; the mask and SIGCHLD's action are as they were
+    // when it returns.
     static EEnd Monitor();
     // Sends SIGKILL to the child of every started object.
     static void KillProcesses();

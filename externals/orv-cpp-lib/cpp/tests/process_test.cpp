@@ -11,6 +11,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -472,4 +473,244 @@ TEST(Process, ChildrenEndWhenTheirParentDies) {
     // What the killed parent made, it could not remove.
     for (int iSemID : {iSemPlain, iSemGraceful})
         semctl(iSemID, 0, IPC_RMID);
+}
+
+namespace {
+
+// Semaphore iSem of rProcess, taken by a forked child that tells the report and then waits until
+// it is killed.
+pid_t TakeAndKeep(const CQueueLike &rProcess, int iSem, NTest::CReportPipe &rReport) {
+    return NTest::ForkChild([&rProcess, iSem, &rReport] {
+        const CProcessLock lock = iSem == 0 ? rProcess.Lock() : rProcess.QueueLock();
+        rReport.Send("taken");
+        SleepForever();
+    });
+}
+
+// Waits until a process waits on semaphore iSem of rProcess.
+bool SomeoneWaitsOn(const CProcess &rProcess, int iSem) {
+    return NTest::WaitFor([&] { return semctl(rProcess.SemID(), iSem, GETNCNT) > 0; }, 10000);
+}
+
+} // namespace
+
+// A holder of either lock that is killed gives it back: the next process gets it at once.
+TEST(Process, AKilledHoldersLockIsGivenBack) {
+    for (const int iSem : {0, 1}) {
+        CQueueLike p;
+        NTest::CReportPipe report;
+        NTest::CChildGuard holder(TakeAndKeep(p, iSem, report));
+        ASSERT_EQ(report.Next(), "taken");
+        EXPECT_EQ(SemValue(p, iSem), 0) << iSem;
+        kill(holder.Pid(), SIGKILL);
+        EXPECT_EQ(holder.Wait().iSignal, SIGKILL);
+        ASSERT_EQ(SemValue(p, iSem), 1) << iSem; // else the next lock would wait for ever
+        {
+            const CProcessLock lock = iSem == 0 ? p.Lock() : p.QueueLock();
+            EXPECT_EQ(SemValue(p, iSem), 0) << iSem;
+        }
+        EXPECT_EQ(SemValue(p, iSem), 1) << iSem;
+    }
+}
+
+// A child with a stop grace that waits for a lock that another process keeps for ever ends that
+// wait at a stop (one asked during the wait, or before it), goes on without the lock and releases
+// nothing; the keeper's hold stays as it was.
+TEST(Process, AStopEndsAGracefulChildsWaitForALockThatAnotherKeeps) {
+    for (const bool fStopFirst : {false, true}) {
+        SCOPED_TRACE(fStopFirst ? "a stop before the wait" : "a stop during the wait");
+        CQueueLike shared;
+        NTest::CReportPipe report;
+        NTest::CChildGuard keeper(TakeAndKeep(shared, 0, report));
+        ASSERT_EQ(report.Next(), "taken");
+        CProcess waiter([&shared, &report, fStopFirst] {
+            if (fStopFirst)
+                raise(SIGTERM);
+            { const CProcessLock lock = shared.Lock(); }
+            report.Send("past the lock");
+        });
+        waiter.SetStopGrace(60);
+        waiter.RunProcess("waiter");
+        NTest::CChildGuard guard(waiter.PID());
+        if (!fStopFirst) {
+            ASSERT_TRUE(SomeoneWaitsOn(shared, 0));
+            kill(waiter.PID(), SIGTERM);
+        }
+        EXPECT_EQ(report.Next(10000), "past the lock");
+        const NTest::SChildEnd sEnd = guard.Wait();
+        EXPECT_TRUE(sEnd.fExited);
+        EXPECT_EQ(sEnd.iExitStatus, 0);
+        EXPECT_EQ(SemValue(shared, 0), 0) << "still the keeper's";
+    }
+}
+
+// Once a child with a stop grace was asked to stop, its event waits end at once: a stop noted
+// just before a wait is not waited past.
+TEST(Process, AStopNotedJustBeforeAnEventWaitEndsItAtOnce) {
+    NTest::CReportPipe report;
+    SPipe sNever = MakePipe("never ready");
+    CProcess graceful([&report, &sNever] {
+        CEventWait wait;
+        wait.AddReadEventHandler(sNever.fdRead.Get(), [] {});
+        raise(SIGTERM);
+        wait.WaitForEvent();
+        report.Send("without a limit");
+        wait.WaitTimeOrEvent(CTimeInterval::Hour(1u));
+        report.Send("an hour");
+    });
+    graceful.SetStopGrace(60);
+    graceful.RunProcess("graceful");
+    NTest::CChildGuard guard(graceful.PID());
+    EXPECT_EQ(report.Next(10000), "without a limit");
+    EXPECT_EQ(report.Next(10000), "an hour");
+}
+
+// Every end of a child with a stop grace while it stops, other than its exit with status 0, is
+// in syslog; the normal end is not.
+TEST(Process, AGracefulChildsOtherEndWhileItStopsIsInSyslog) {
+    struct SCase {
+        std::function<void()> fcnOnStop;
+        std::string szHow; // "" for none
+    } asCases[] = {{[] { exit(0); }, ""},
+                   {[] { exit(3); }, "with status 3"},
+                   {[] { abort(); }, "by signal 6"},
+                   {[] { raise(SIGALRM); }, "by signal 14"}};
+    for (const SCase &c : asCases) {
+        SCOPED_TRACE(c.szHow);
+        NTest::CReportPipe report;
+        RunIsolated([&report, &c] {
+            NTest::CSyslogToReport syslog(report);
+            CProcess graceful([&c] {
+                while (!CProcess::StopRequested())
+                    usleep(10000);
+                c.fcnOnStop();
+            });
+            graceful.SetStopGrace(60);
+            graceful.RunProcess("graceful");
+            report.Send("pid " + std::to_string(graceful.PID()));
+            const pid_t pidSelf = getpid();
+            NTest::CChild sender([pidSelf] {
+                usleep(100000);
+                kill(pidSelf, SIGTERM);
+                SleepForever();
+            });
+            EXPECT_EQ(CProcess::Monitor(), CProcess::EEnd::ceStopRequested);
+            report.Send("monitor returned");
+            kill(sender.Pid(), SIGKILL);
+        });
+        const std::string szPid = report.Next();
+        ASSERT_EQ(szPid.rfind("pid ", 0), 0u) << szPid;
+        std::vector<std::string> vszLines;
+        for (std::string sz = report.Next(); sz != "monitor returned" && sz.rfind("<", 0) != 0;
+             sz = report.Next())
+            vszLines.push_back(sz);
+        std::vector<std::string> vszExpected;
+        if (!c.szHow.empty())
+            vszExpected.push_back("syslog Process " + szPid.substr(4) + " ended " + c.szHow +
+                                  " while it stopped: what it drives may not have been left safe");
+        EXPECT_EQ(vszLines, vszExpected);
+    }
+}
+
+// A stop signal to the whole process group (Ctrl-C at a terminal, a service manager's stop)
+// reaches the children with the default action too, and one of them may end of it before this
+// process has handled its own (held here by a blocked mask until the child has ended): a requested
+// stop all the same, also when the child that ended first is one with a stop grace that stopped
+// normally. A child killed alone by the same signal still ends the supervision.
+TEST(Process, AStopSignalToTheWholeGroupIsARequestedStop) {
+    for (const int iSignal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const bool fGraceful : {false, true}) {
+            RunIsolated([iSignal, fGraceful] {
+                setpgid(0, 0);
+                const auto StopsAtOnce = [] {
+                    while (!CProcess::StopRequested())
+                        usleep(1000);
+                };
+                CProcess first(fGraceful ? CProcess::FnProcess(StopsAtOnce)
+                                         : CProcess::FnProcess(SleepForever));
+                if (fGraceful)
+                    first.SetStopGrace(60);
+                CProcess other(SleepForever);
+                first.RunProcess("first");
+                other.RunProcess("other");
+                CProcess::CatchStopSignals();
+                sigset_t sStop;
+                sigemptyset(&sStop);
+                sigaddset(&sStop, iSignal);
+                sigprocmask(SIG_BLOCK, &sStop, nullptr);
+                kill(-getpgrp(), iSignal);
+                siginfo_t sInfo = {};
+                ASSERT_EQ(waitid(P_PID, first.PID(), &sInfo, WEXITED | WNOWAIT), 0);
+                EXPECT_EQ(CProcess::Monitor(), CProcess::EEnd::ceStopRequested)
+                    << "signal " << iSignal << (fGraceful ? ", graceful" : "");
+            });
+        }
+    }
+    RunIsolated([] {
+        CProcess a(SleepForever), b(SleepForever);
+        a.RunProcess("a");
+        b.RunProcess("b");
+        kill(a.PID(), SIGTERM);
+        EXPECT_EQ(CProcess::Monitor(), CProcess::EEnd::ceChildEnded);
+    });
+}
+
+// A stop signal that is pending, blocked, when Monitor is entered ends it at once; the children
+// started meanwhile do not inherit the blocked signal, and the mask is as it was afterwards.
+TEST(Process, AStopPendingBeforeMonitorEndsItAtOnce) {
+    NTest::CReportPipe report;
+    RunIsolated(
+        [&report] {
+            sigset_t sTerm;
+            sigemptyset(&sTerm);
+            sigaddset(&sTerm, SIGTERM);
+            sigprocmask(SIG_BLOCK, &sTerm, nullptr);
+            CProcess a([&report] {
+                sigset_t sMask;
+                sigprocmask(SIG_SETMASK, nullptr, &sMask);
+                report.Send(sigismember(&sMask, SIGTERM) == 1 ? "blocked" : "unblocked");
+                SleepForever();
+            });
+            a.RunProcess("a");
+            EXPECT_EQ(report.Next(), "unblocked");
+            CProcess::CatchStopSignals();
+            raise(SIGTERM);
+            EXPECT_EQ(CProcess::Monitor(), CProcess::EEnd::ceStopRequested);
+            EXPECT_EQ(TermSignalOf(a.PID()), SIGKILL);
+            sigset_t sMask;
+            sigprocmask(SIG_SETMASK, nullptr, &sMask);
+            EXPECT_EQ(sigismember(&sMask, SIGTERM), 1);
+            EXPECT_EQ(sigismember(&sMask, SIGCHLD), 0);
+        },
+        10000);
+}
+
+// A stop that lands after a child with a stop grace looked at StopRequested and before its wait
+// began (forced here from inside the wait's call) ends that wait at once; once the stop is noted
+// no further wait is begun.
+TEST(Process, AStopBetweenTheLookAndTheWaitEndsTheWaitAtOnce) {
+    NTest::CReportPipe report;
+    CProcess graceful([&report] {
+        const int iResult = CProcess::WaitUnlessStopped([&report](const sigset_t *pMask) {
+            kill(getpid(), SIGTERM);
+            report.Send(std::string("noted before the wait: ") + (CProcess::StopRequested() ? "yes" : "no"));
+            const timespec sHour = {3600, 0};
+            return ppoll(nullptr, 0, &sHour, pMask);
+        });
+        report.Send("ended " + std::to_string(iResult) + (errno == EINTR ? " EINTR" : ""));
+        report.Send(std::string("noted: ") + (CProcess::StopRequested() ? "yes" : "no"));
+        bool fCalled = false;
+        const int iAgain = CProcess::WaitUnlessStopped([&fCalled](const sigset_t *) {
+            fCalled = true;
+            return 0;
+        });
+        report.Send("again " + std::to_string(iAgain) + (fCalled ? " waited" : " not waited"));
+    });
+    graceful.SetStopGrace(60);
+    graceful.RunProcess("graceful");
+    NTest::CChildGuard guard(graceful.PID());
+    EXPECT_EQ(report.Next(), "noted before the wait: no");
+    EXPECT_EQ(report.Next(), "ended -1 EINTR");
+    EXPECT_EQ(report.Next(), "noted: yes");
+    EXPECT_EQ(report.Next(), "again -1 not waited");
 }
