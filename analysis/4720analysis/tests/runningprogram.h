@@ -6,8 +6,9 @@
 // listed. Whatever of the group is left at the end is killed.
 //
 // On the board the program runs without --simulate, as on the instrument, and only as root: in a
-// mount namespace of its own, /dev/ttyACM0 leads to the emulator's pseudo-terminal and /var and
-// /tmp are the root's folders, so that nothing of the machine's is touched.
+// mount namespace of its own (CBoardNamespace), /dev/ttyACM0 leads to the emulator's
+// pseudo-terminal and /var and /tmp are the root's folders, so that nothing of the machine's is
+// touched; the checkout stays reachable wherever it lies.
 
 #include "groupprocess.h"
 #include "ipcnamespace.h"
