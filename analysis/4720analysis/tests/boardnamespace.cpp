@@ -39,6 +39,8 @@ CBoardNamespace::CBoardNamespace(const std::string &cszRoot, const std::string &
             vszReal.push_back(ach);
     }
     const std::pair<std::string, std::string> aMounted[] = {{"/var", m_szVar}, {"/tmp", m_szTmp}};
+    // A kept folder under /var or /tmp is bound at the same place in the root's folder, which is
+    // then mounted there; one inside another kept folder comes along with that one.
     for (const std::string &c : vszReal) {
         if (std::any_of(vszReal.begin(), vszReal.end(),
                         [&c](const std::string &cOther) { return LiesUnder(c, cOther); }))
