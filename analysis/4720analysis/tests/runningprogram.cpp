@@ -1,5 +1,6 @@
 #include "runningprogram.h"
 
+#include "boardnamespace.h"
 #include "children.h"
 
 #include <cerrno>
@@ -9,9 +10,7 @@
 #include <functional>
 #include <glob.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sstream>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -58,10 +57,6 @@ bool HoldsSocket(pid_t pid, const std::string &cszInode) {
     });
 }
 
-// Where the program on the board sends its syslog lines: /dev/log in its namespace leads to a
-// socket under its /var, which is the root's.
-const char *const cszSyslogSocket = "/var/log/syslog.sock";
-
 // A child of the test that takes the datagrams sent to the socket at cszSocket and appends each as
 // a line to cszFile, as the simulator root writes its syslog lines.
 std::unique_ptr<NTest::CChild> CollectSyslog(const std::string &cszSocket, const std::string &cszFile) {
@@ -97,52 +92,6 @@ std::unique_ptr<NTest::CChild> CollectSyslog(const std::string &cszSocket, const
     return pChild;
 }
 
-// The program's mount namespace on the board, made in its child just before the exec: the
-// paths are made in the starting process, the child only makes system calls.
-class CBoardNamespace {
-public:
-    CBoardNamespace(const std::string &cszRoot, const std::string &cszSerialDevice)
-        : m_szHostDev(cszRoot + "/hostdev"), m_szVar(cszRoot + "/var"), m_szTmp(cszRoot + "/tmp"),
-          m_szSerialDevice(cszSerialDevice) {
-        for (const std::string &csz : {m_szHostDev, m_szVar, m_szTmp})
-            mkdir(csz.c_str(), 0755);
-        DIR *pDir = opendir("/dev");
-        while (const dirent *pEntry = pDir ? readdir(pDir) : nullptr)
-            if (pEntry->d_name[0] != '.' && std::string(pEntry->d_name) != "log")
-                m_vszNames.push_back(pEntry->d_name);
-        if (pDir)
-            closedir(pDir);
-        for (const std::string &c : m_vszNames) {
-            m_vszLinks.push_back("/dev/" + c);
-            m_vszTargets.push_back("/dev/.host/" + c);
-        }
-    }
-
-    // /dev holds links to the machine's devices, /dev/ttyACM0 leads to the board and /dev/log to
-    // the test's syslog socket; /var and /tmp are the root's. A step that fails ends the child
-    // before the exec.
-    void EnterInChild() const {
-        const bool cfMade =
-            unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-            mount("/dev", m_szHostDev.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
-            mount("tmpfs", "/dev", "tmpfs", 0, "mode=755") == 0 && mkdir("/dev/.host", 0755) == 0 &&
-            mount(m_szHostDev.c_str(), "/dev/.host", nullptr, MS_MOVE, nullptr) == 0 &&
-            symlink(m_szSerialDevice.c_str(), "/dev/ttyACM0") == 0 &&
-            symlink(cszSyslogSocket, "/dev/log") == 0 &&
-            mount(m_szVar.c_str(), "/var", nullptr, MS_BIND, nullptr) == 0 &&
-            mount(m_szTmp.c_str(), "/tmp", nullptr, MS_BIND, nullptr) == 0;
-        if (!cfMade)
-            _exit(126);
-        for (size_t i = 0; i < m_vszLinks.size(); ++i)
-            if (symlink(m_vszTargets[i].c_str(), m_vszLinks[i].c_str()) != 0)
-                _exit(126);
-    }
-
-private:
-    std::string m_szHostDev, m_szVar, m_szTmp, m_szSerialDevice;
-    std::vector<std::string> m_vszNames, m_vszLinks, m_vszTargets;
-};
-
 } // namespace
 
 CRunningProgram::CRunningProgram() : CRunningProgram(std::make_shared<NTest::CTempDir>("orvsimroot"), "") {}
@@ -175,9 +124,11 @@ void CRunningProgram::Start() {
             NTest::CIpcNamespace::EnterNewInChild);
         return;
     }
-    const auto pNamespace = std::make_shared<CBoardNamespace>(Root(), m_szSerialDevice);
+    // The program, its libraries and locales lie in the build tree, the suppressions in the sources.
+    const auto pNamespace = std::make_shared<CBoardNamespace>(
+        Root(), m_szSerialDevice, std::vector<std::string>{ORV_TEST_SOURCE_DIR, ORV_TEST_BINARY_DIR});
     mkdir((Root() + "/var/log").c_str(), 0755);
-    m_pSyslog = CollectSyslog(Root() + cszSyslogSocket, Root() + "/var/log/syslog");
+    m_pSyslog = CollectSyslog(Root() + CBoardNamespace::cszSyslogSocket, Root() + "/var/log/syslog");
     m_pProcess = std::make_unique<NLauncher::CGroupProcess>(std::vector<std::string>{ORV_ANALYSIS_PROGRAM},
                                                             m_szOutput, vszEnv, [pNamespace] {
                                                                 NTest::CIpcNamespace::EnterNewInChild();

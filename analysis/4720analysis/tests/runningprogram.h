@@ -6,10 +6,11 @@
 // listed. Whatever of the group is left at the end is killed.
 //
 // On the board the program runs without --simulate, as on the instrument, and only as root: in a
-// mount namespace of its own, /dev/ttyACM0 leads to the emulator's pseudo-terminal and /var and
-// /tmp are the root's folders, so that nothing of the machine's is touched. Its syslog lines go to
-// var/log/syslog under the root, as on the simulator (a child of the test takes them from /dev/log
-// in its namespace).
+// mount namespace of its own (CBoardNamespace), /dev/ttyACM0 leads to the emulator's
+// pseudo-terminal and /var and /tmp are the root's folders, so that nothing of the machine's is
+// touched; the checkout stays reachable wherever it lies. Its syslog lines go to var/log/syslog
+// under the root, as on the simulator (a child of the test takes them from /dev/log in its
+// namespace).
 
 #include "children.h"
 #include "groupprocess.h"

@@ -137,19 +137,70 @@ peer.close()
 """
 
 
+# In a network namespace of its own whose only ephemeral port the client holds: the server answers
+# the first query (cycle 1) after the client has given up, or as soon as the next query comes, and
+# every later one at once (cycle 2). The late reply must not answer the next query; once it has
+# come, the port serves queries again.
+LATE_REPLY = r"""
+import socket
+import sys
+import threading
+import i4720
+try:
+    with open("/proc/sys/net/ipv4/ip_local_port_range", "w") as f:
+        f.write("40000 40000\n")
+except OSError as e:
+    sys.exit("cannot narrow the ephemeral ports: %s" % e)
+FIRST, LATER = sys.argv[1:3]
+server = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+server.bind(("127.0.0.1", 1337))
+late_reply_sent = threading.Event()
+
+
+def serve():
+    query, first = server.recvfrom(4096)
+    server.settimeout(3)
+    try:
+        pending = [server.recvfrom(4096)]
+    except socket.timeout:
+        pending = []
+    server.sendto(bytes.fromhex(FIRST), first)
+    late_reply_sent.set()
+    server.settimeout(None)
+    while True:
+        query, sender = pending.pop() if pending else server.recvfrom(4096)
+        server.sendto(bytes.fromhex(LATER), sender)
+
+
+threading.Thread(target=serve, daemon=True).start()
+print(i4720.UDPGetOperationStatus().iCycle, flush=True)
+print(i4720.UDPGetOperationStatus().iCycle, flush=True)
+late_reply_sent.wait(20)
+print(i4720.UDPGetOperationStatus().iCycle, flush=True)
+"""
+
+
 class NoFreeLocalPort(unittest.TestCase):
-    def test_queries_fail_and_the_interpreter_lives_until_a_port_is_free(self):
+    def run_in_own_network(self, script, *args):
         own_network = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../scripts/own-network.sh")
         if os.geteuid() != 0 or subprocess.run([own_network, "true"], capture_output=True).returncode != 0:
             self.skipTest("a network namespace of its own needs root")
-        start = time.monotonic()
-        r = subprocess.run([own_network, sys.executable, "-c", NO_FREE_PORT], capture_output=True, text=True,
+        r = subprocess.run([own_network, sys.executable, "-c", script, *args], capture_output=True, text=True,
                            timeout=30)
         if r.stderr.startswith("cannot narrow the ephemeral ports"):
             self.skipTest(r.stderr)
+        return r
+
+    def test_queries_fail_and_the_interpreter_lives_until_a_port_is_free(self):
+        start = time.monotonic()
+        r = self.run_in_own_network(NO_FREE_PORT)
         self.assertEqual((r.returncode, r.stdout), (0, "False CHIP ID\nTrue\n"), r.stderr)
         # Each failed query waited as one that got no answer does.
         self.assertGreater(time.monotonic() - start, 3.5)
+
+    def test_a_late_reply_to_the_only_port_does_not_answer_the_next_query(self):
+        r = self.run_in_own_network(LATE_REPLY, status(1).hex(), status(2).hex())
+        self.assertEqual((r.returncode, r.stdout), (0, "-1\n-1\n2\n"), r.stderr)
 
 
 if __name__ == "__main__":

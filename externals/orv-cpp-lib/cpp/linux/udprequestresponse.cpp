@@ -12,6 +12,7 @@
 #include <memory>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -45,11 +46,11 @@ CFileDesc CUDPRequestResponse::OpenSocket() {
     return fd;
 }
 
-void CUDPRequestResponse::RenewSocket() {
+bool CUDPRequestResponse::RenewSocket() {
     CFileDesc fdFresh = OpenSocket();
     if (!fdFresh.IsOpen()) {
         ReportOsError("socket", "a fresh UDP client socket");
-        return;
+        return false;
     }
     // The port is taken now, while the socket in use still holds its own, so the two differ.
     sockaddr_in sAny{};
@@ -57,50 +58,74 @@ void CUDPRequestResponse::RenewSocket() {
     sAny.sin_addr.s_addr = htonl(INADDR_ANY);
     if (bind(fdFresh.Get(), reinterpret_cast<const sockaddr *>(&sAny), sizeof sAny) != 0) {
         ReportOsError("bind", "a fresh UDP client socket");
-        return;
+        return false;
     }
     // One step that closes the old socket and its queue: a thread sending on this client
     // meanwhile uses either socket, never a closed or reused descriptor number.
-    if (RetryInterrupted([&] { return dup3(fdFresh.Get(), m_iSockfd.Get(), O_CLOEXEC); }) < 0)
+    if (RetryInterrupted([&] { return dup3(fdFresh.Get(), m_iSockfd.Get(), O_CLOEXEC); }) < 0) {
         ReportOsError("dup3", "a fresh UDP client socket");
+        return false;
+    }
+    return true;
 }
 
-void CUDPRequestResponse::Send(int iID, const std::string &cszPayload) {
+bool CUDPRequestResponse::Send(int iID, const std::string &cszPayload) {
     std::string szDatagram;
     PutLittleEndian32(szDatagram, static_cast<uint32_t>(iID));
     PutLittleEndian32(szDatagram, static_cast<uint32_t>(cszPayload.size()));
     szDatagram += cszPayload;
-    Send(szDatagram.data(), szDatagram.size());
+    return Send(szDatagram.data(), szDatagram.size());
 }
 
-void CUDPRequestResponse::Send(const void *pData, size_t uiLen) {
-    sendto(m_iSockfd.Get(), pData, uiLen, MSG_CONFIRM, reinterpret_cast<const sockaddr *>(&m_servaddr),
-           sizeof m_servaddr);
+bool CUDPRequestResponse::Send(const void *pData, size_t uiLen) {
+    return sendto(m_iSockfd.Get(), pData, uiLen, MSG_CONFIRM, reinterpret_cast<const sockaddr *>(&m_servaddr),
+                  sizeof m_servaddr) >= 0;
 }
 
 bool CUDPRequestResponse::Query(int iID, void *pData, size_t uiLen) {
-    DiscardStaleReplies();
-    SendReq(iID);
-    if (Response(pData, uiLen))
+    // The owed reply has come (discarded with any other stale one), or a fresh port was had.
+    if (DiscardStaleReplies() || (m_fReplyOwed && RenewSocket()))
+        m_fReplyOwed = false;
+    if (m_fReplyOwed) {
+        // The late reply would be taken for this query's answer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(ciTimeoutMs));
+        return false;
+    }
+    const bool cfSent = Send(iID, std::string());
+    const EResponse ceResponse = Response(pData, uiLen);
+    if (ceResponse == EResponse::ceAnswered)
         return true;
-    RenewSocket();
+    m_fReplyOwed = !RenewSocket() && cfSent && ceResponse == EResponse::ceNone;
     return false;
 }
 
-void CUDPRequestResponse::DiscardStaleReplies() {
-    char ch;
-    while (RetryInterrupted([&] { return recv(m_iSockfd.Get(), &ch, 1, MSG_DONTWAIT | MSG_TRUNC); }) >= 0) {
+bool CUDPRequestResponse::DiscardStaleReplies() {
+    bool fFromServer = false;
+    for (;;) {
+        char ch;
+        sockaddr_in sFrom{};
+        socklen_t uiFromLen = sizeof sFrom;
+        if (RetryInterrupted([&] {
+                return recvfrom(m_iSockfd.Get(), &ch, 1, MSG_DONTWAIT | MSG_TRUNC,
+                                reinterpret_cast<sockaddr *>(&sFrom), &uiFromLen);
+            }) < 0)
+            return fFromServer;
+        fFromServer = fFromServer || FromServer(sFrom);
     }
 }
 
-bool CUDPRequestResponse::Response(void *pData, size_t uiLen) {
+bool CUDPRequestResponse::FromServer(const sockaddr_in &csFrom) const {
+    return csFrom.sin_addr.s_addr == m_servaddr.sin_addr.s_addr && csFrom.sin_port == m_servaddr.sin_port;
+}
+
+CUDPRequestResponse::EResponse CUDPRequestResponse::Response(void *pData, size_t uiLen) {
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + milliseconds(ciTimeoutMs);
     char achBuffer[4096];
     for (;;) {
         const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
         if (left <= 0)
-            return false;
+            return EResponse::ceNone;
         pollfd pfd = {m_iSockfd.Get(), POLLIN, 0};
         if (poll(&pfd, 1, static_cast<int>(left)) <= 0)
             continue;
@@ -108,15 +133,13 @@ bool CUDPRequestResponse::Response(void *pData, size_t uiLen) {
         socklen_t uiFromLen = sizeof sFrom;
         ssize_t n = recvfrom(m_iSockfd.Get(), achBuffer, sizeof achBuffer, MSG_DONTWAIT | MSG_TRUNC,
                              reinterpret_cast<sockaddr *>(&sFrom), &uiFromLen);
-        if (n < 0)
-            continue;
         // Only the server answers.
-        if (sFrom.sin_addr.s_addr != m_servaddr.sin_addr.s_addr || sFrom.sin_port != m_servaddr.sin_port)
+        if (n < 0 || !FromServer(sFrom))
             continue;
         if (static_cast<size_t>(n) != uiLen || uiLen > sizeof achBuffer)
-            return false;
+            return EResponse::ceOtherReply;
         memcpy(pData, achBuffer, uiLen);
-        return true;
+        return EResponse::ceAnswered;
     }
 }
 

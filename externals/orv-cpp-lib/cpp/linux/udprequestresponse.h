@@ -3,9 +3,11 @@
 // of id (int32), payload length (uint32) and payload; a query waits at most two seconds for a
 // reply of exactly the expected size from the server's address. Replies carry no header, so a
 // query that got no answer of its own leaves its local port for a fresh one: a reply that comes
-// late finds no listener and never answers a later query. While every local port is taken, the
-// socket has none: what it sends is lost and its queries get no answer, and it takes a port again
-// at a send once one is free.
+// late finds no listener and never answers a later query. While no fresh port can be had, a port
+// still owed a reply sends no query: a query fails as an unanswered one does, and the next one tries
+// again for a fresh port, or uses the port again once the late reply has come. While every local
+// port is taken, the socket has none: what it sends is lost and its queries get no answer, and it
+// takes a port again at a send once one is free.
 
 #include "base/filedesc.h"
 #include "linux/commonrequests.h"
@@ -64,24 +66,31 @@ public:
     }
 
 private:
+    enum class EResponse { ceAnswered, ceOtherReply, ceNone };
+
     // A socket with the reply time-out, not yet on a local port (closed when none could be had).
     static CFileDesc OpenSocket();
-    void Send(int iID, const std::string &cszPayload);
-    void Send(const void *pData, size_t uiLen);
+    // True when the datagram went out.
+    bool Send(int iID, const std::string &cszPayload);
+    bool Send(const void *pData, size_t uiLen);
     // Sends the query and takes its reply of uiLen bytes; false, and the socket renewed, when
-    // none came.
+    // none came. A port that no fresh one could replace is owed the reply: it sends no query until
+    // the reply has come.
     bool Query(int iID, void *pData, size_t uiLen);
-    // Replies that nobody waits for (to a query sent as a plain request, or that came while no
-    // fresh socket could be had) must not answer the next query.
-    void DiscardStaleReplies();
-    bool Response(void *pData, size_t uiLen);
+    // Replies that nobody waits for (to a query sent as a plain request, or late ones) must not
+    // answer the next query; true when one of them came from the server.
+    bool DiscardStaleReplies();
+    bool FromServer(const sockaddr_in &csFrom) const;
+    EResponse Response(void *pData, size_t uiLen);
     // Puts a socket on a new port in place of the one in use, under the same descriptor number;
-    // keeps the one in use when no port is free.
-    void RenewSocket();
+    // keeps the one in use, and returns false, when no port is free.
+    bool RenewSocket();
 
     const int m_ciPort;
     CFileDesc m_iSockfd;
     sockaddr_in m_servaddr{};
+    // A query from the socket's port got no answer, and the late one may still come.
+    bool m_fReplyOwed = false;
 };
 
 // The process-wide client for the server at iPort on 127.0.0.1. A process forked after the

@@ -1,5 +1,6 @@
 #include "bytes.h"
 #include "linux/udprequestresponse.h"
+#include "reportpipe.h"
 #include "testsupport.h"
 #include "udppeer.h"
 
@@ -216,4 +217,95 @@ TEST(UDPRequestResponse, AQueryWithNoFreeLocalPortFailsAndTheNextOneTriesAgain) 
         GTEST_SKIP() << r.szStdout;
     EXPECT_TRUE(r.fExited && r.iExitStatus == 0) << r.szStderr;
     EXPECT_EQ(r.szStdout, "taken 40000\nfirst 0 -1 in time\nnext 1 7\n") << r.szStderr;
+}
+
+namespace {
+
+// Forks a server that holds its answer to the first query (the number 1) until iLateMs have passed
+// or the next query has come, then sends it and reports "late reply sent"; every later query it
+// answers at once with its number (2, 3, ...).
+pid_t AnswerTheFirstLate(NTest::CUdpPeer &rServer, int iLateMs, NTest::CReportPipe &rReport) {
+    return NTest::ForkChild([&] {
+        const std::string cszQuery = Bytes({3, 0, 0, 0, 0, 0, 0, 0});
+        sockaddr_in sFirst, sFrom;
+        if (rServer.Receive(&sFirst) != cszQuery)
+            _exit(1);
+        bool fNext = rServer.Receive(&sFrom, iLateMs) == cszQuery;
+        rServer.SendTo(sFirst, AsBytes(SReply{1, 1.0}));
+        rReport.Send("late reply sent");
+        for (int i = 2; fNext || rServer.Receive(&sFrom, 20000) == cszQuery; ++i, fNext = false)
+            rServer.SendTo(sFrom, AsBytes(SReply{i, 1.0 * i}));
+    });
+}
+
+// Prints the query's result; a failed one that did not wait for the time-out says so.
+void PrintQuery(const char *cszName, CUDPRequestResponse &rClient) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto [fOK, sReply] = rClient.SendReq<SReply>(3);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    printf("%s %d %d%s\n", cszName, fOK, sReply.i, !fOK && (ms < 1900 || ms >= 4000) ? " not in time" : "");
+    fflush(stdout);
+}
+
+// Runs fnBody in a child in a network namespace whose ephemeral ports are iFirst to iLast, and
+// returns what it printed.
+std::string RunWithPorts(int iFirst, int iLast, const std::function<void()> &fnBody) {
+    const NTest::SChildResult r = NTest::RunInChild(
+        [&] {
+            if (!EnterNetworkWithPorts(iFirst, iLast)) {
+                printf("no network namespace with few ports");
+                return;
+            }
+            fnBody();
+        },
+        30000);
+    EXPECT_TRUE(r.fExited && r.iExitStatus == 0) << r.szStderr;
+    return r.szStdout;
+}
+
+} // namespace
+
+// While no fresh port can be had, the port of a query that got no answer is not used for the next
+// one: that fails as an unanswered query does. Once the late reply has come, nothing more is owed
+// to the port and it serves queries again.
+TEST(UDPRequestResponse, ALateReplyToTheOnlyLocalPortDoesNotAnswerTheNextQuery) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a network namespace of its own needs root";
+    const std::string csz = RunWithPorts(40000, 40000, [] {
+        NTest::CUdpPeer server(40001);
+        NTest::CReportPipe report;
+        NTest::CChildGuard guard(AnswerTheFirstLate(server, 3000, report));
+        CUDPRequestResponse client(server.Port(), "127.0.0.1");
+        PrintQuery("first", client);
+        PrintQuery("second", client);
+        printf("%s\n", report.Next(20000).c_str());
+        PrintQuery("third", client);
+    });
+    if (csz == "no network namespace with few ports")
+        GTEST_SKIP() << csz;
+    EXPECT_EQ(csz, "first 0 -1\nsecond 0 -1\nlate reply sent\nthird 1 2\n");
+}
+
+// With every other local port taken, the client waits for a fresh one before it asks again; the
+// late reply then goes to the port it left.
+TEST(UDPRequestResponse, ALateReplyWhileEveryPortIsTakenDoesNotAnswerAQueryFromAPortFreedSince) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a network namespace of its own needs root";
+    const std::string csz = RunWithPorts(40000, 40001, [] {
+        NTest::CUdpPeer server(40002);
+        NTest::CReportPipe report;
+        NTest::CChildGuard guard(AnswerTheFirstLate(server, 30000, report));
+        // Made after the fork: the server holds no copy of either.
+        auto pTaken = std::make_unique<NTest::CUdpPeer>();
+        CUDPRequestResponse client(server.Port(), "127.0.0.1");
+        PrintQuery("first", client);
+        PrintQuery("second", client);
+        pTaken.reset();
+        PrintQuery("third", client);
+        printf("%s\n", report.Next(20000).c_str());
+    });
+    if (csz == "no network namespace with few ports")
+        GTEST_SKIP() << csz;
+    EXPECT_EQ(csz, "first 0 -1\nsecond 0 -1\nthird 1 2\nlate reply sent\n");
 }

@@ -1,0 +1,57 @@
+// The program on the board runs in a mount namespace whose /var and /tmp are a test root's; a
+// program and the files it reads that lie under them in the machine's tree (a checkout under /tmp)
+// stay reachable at their own paths.
+#include "boardnamespace.h"
+#include "groupprocess.h"
+#include "testsupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A fresh folder under the machine's /tmp, whatever $TMPDIR says, removed with its content.
+class CFolderUnderTmp {
+public:
+    CFolderUnderTmp() {
+        char ach[] = "/tmp/orvkept-XXXXXX";
+        if (mkdtemp(ach))
+            m_szPath = ach;
+    }
+    ~CFolderUnderTmp() {
+        std::error_code ec;
+        if (!m_szPath.empty())
+            std::filesystem::remove_all(m_szPath, ec);
+    }
+    CFolderUnderTmp(const CFolderUnderTmp &) = delete;
+    CFolderUnderTmp &operator=(const CFolderUnderTmp &) = delete;
+    std::string File(const std::string &cszName) const { return m_szPath + "/" + cszName; }
+    const std::string &Path() const { return m_szPath; }
+
+private:
+    std::string m_szPath;
+};
+
+} // namespace
+
+TEST(BoardNamespace, AProgramUnderAFolderMountedOverStartsAndReadsItsFilesAndTheRootsTmp) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a mount namespace needs root";
+    NTest::CTempDir root("orvboardroot");
+    CFolderUnderTmp kept;
+    ASSERT_FALSE(kept.Path().empty());
+    std::filesystem::copy_file("/bin/cat", kept.File("cat"));
+    std::filesystem::permissions(kept.File("cat"), std::filesystem::perms(0755));
+    NTest::WriteFile(kept.File("data.txt"), "reached\n");
+    const CBoardNamespace cNamespace(root.Path(), "/dev/null", {kept.Path()});
+    NTest::WriteFile(root.File("tmp/seen.txt"), "the root's tmp\n");
+    const std::string cszLog = root.File("output.txt");
+    NLauncher::CGroupProcess program({kept.File("cat"), kept.File("data.txt"), "/tmp/seen.txt"}, cszLog, {},
+                                     [&cNamespace] { cNamespace.EnterInChild(); });
+    const NLauncher::SEnd sEnd = program.Wait(30000);
+    EXPECT_TRUE(sEnd.fExited && sEnd.iExitStatus == 0) << NTest::ReadFile(cszLog);
+    EXPECT_EQ(NTest::ReadFile(cszLog), "reached\nthe root's tmp\n");
+}
