@@ -67,10 +67,11 @@ void CEndOfOperationPosts::PostEnd(const char *cszState) {
         RetryDue();
         return;
     }
-    while (!m_deKept.empty() && DeliverOldest(false, [](const SPost &c) {
-        return NRestAPI::RestAPICall(c.szUrl.c_str(), c.szBody.data(), c.szBody.size());
-    })) {
-    }
+    bool fDelivered = true;
+    while (fDelivered && !m_deKept.empty())
+        fDelivered = DeliverOldest(false, [](const SPost &c) {
+            return NRestAPI::RestAPICall(c.szUrl.c_str(), c.szBody.data(), c.szBody.size());
+        });
 }
 
 void CEndOfOperationPosts::RetryDue() {
