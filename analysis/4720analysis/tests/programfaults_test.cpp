@@ -313,6 +313,37 @@ TEST(FixedPortSlowProgramLostPosts, LostPostsAreInSyslogAndTheRunGoesBeforeTheEn
     EXPECT_EQ(v[1].szBody, DoneBody(4301, "C"));
 }
 
+// The web application refuses the end of a script operation and its attempts, so that the end is
+// kept; it takes posts again at once, and an analysis starts at once. The kept end reaches it one
+// post limit (30 s) after its last try, while the analysis still runs, and once.
+TEST(FixedPortSlowProgramKeptEnd, AKeptEndIsDeliveredWhileTheNextAnalysisRuns) {
+    SInitialisedProgram s({"--refuse", "/rest/otheroper_done/=1:3"});
+    ASSERT_TRUE(s.fReady);
+    const std::string cszScript = s.program.Root() + "/var/lib/orv-instrument/scripts/done.py";
+    std::ofstream(cszScript) << "pass\n";
+    UDPScriptOperation(778, cszScript);
+    ASSERT_TRUE(WaitFor([&] { return s.pWeb->Refused("/rest/otheroper_done/").size() == 3; }, 60000))
+        << s.program.Output();
+    ASSERT_TRUE(WaitFor([] { return UDPGetOperationStatus().eOperation == NOperation::ceIdle; }, 30000));
+    UDPStartAnalysis(ShortAnalysis(4501, 100));
+    ASSERT_TRUE(WaitFor([] { return UDPGetOperationStatus().eOperation == NOperation::ceAnalyze; }, 30000));
+
+    ASSERT_TRUE(WaitFor([&] { return !s.pWeb->Posts("/rest/otheroper_done/").empty(); }, 120000))
+        << s.program.Output();
+    EXPECT_EQ(UDPGetOperationStatus().eOperation, NOperation::ceAnalyze);
+    EXPECT_TRUE(s.pWeb->Posts("/rest/anldone/").empty());
+    const std::vector<NTest::SWebPost> v = s.pWeb->Posts("/rest/otheroper_done/");
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].szBody, R"({"operID":778,"state":"C"})");
+    const std::string cszLate = "Post to 127.0.0.1:8000/rest/otheroper_done/ delivered late: " + v[0].szBody;
+    EXPECT_EQ(SyslogLines(s.program, {cszLate}).size(), 1u);
+
+    UDPCancelOperation();
+    EXPECT_TRUE(WaitFor([&] { return Count(*s.pWeb, "/rest/anldone/", DoneBody(4501, "X")) == 1; }, 120000))
+        << s.program.Output();
+    EXPECT_EQ(s.pWeb->Posts("/rest/otheroper_done/").size(), 1u);
+}
+
 // A web application that accepts connections but does not answer (stopped) holds no post longer
 // than its limit of 30 s: a cancel sent meanwhile is taken within that (the analysis then vents its
 // chambers and ends canceled), and the end reaches the web application once it answers again.

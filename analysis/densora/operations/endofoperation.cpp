@@ -1,8 +1,10 @@
 #include "operations/endofoperation.h"
 
 #include "base/orvsyslog.h"
+#include "linux/eventwait.h"
 #include "linux/restapi.h"
 #include "operations/collecteddata.h"
+#include "operations/endsteps.h"
 #include "operations/webappendpoints.h"
 
 #include <algorithm>
@@ -65,18 +67,26 @@ void CEndOfOperationPosts::PostEnd(const char *cszState) {
         RetryDue();
         return;
     }
-    Deliver(false, [](const SPost &c) {
-        return NRestAPI::RestAPICall(c.szUrl.c_str(), c.szBody.data(), c.szBody.size());
-    });
+    bool fDelivered = true;
+    while (fDelivered && !m_deKept.empty())
+        fDelivered = DeliverOldest(false, [](const SPost &c) {
+            return NRestAPI::RestAPICall(c.szUrl.c_str(), c.szBody.data(), c.szBody.size());
+        });
 }
 
 void CEndOfOperationPosts::RetryDue() {
     if (!m_deKept.empty() && m_sinceTry.Elapsed() >= NRestAPI::PostLimits().total)
         // A try may last the whole post limit (a web application that takes the connection and
         // never answers): the next is due a whole limit after this one ended.
-        Deliver(true, [](const SPost &c) {
+        DeliverOldest(true, [](const SPost &c) {
             return NRestAPI::RestAPIAttempt(c.szUrl.c_str(), c.szBody.data(), c.szBody.size());
         });
+}
+
+void CEndOfOperationPosts::RetryInWaits(CEventWait &rWait) {
+    // Run inside an operation's waits, a try must not end the operation.
+    rWait.SetDueTask([this](CTimeInterval &rUntil) { return UntilRetry(rUntil); },
+                     [this] { EndStep("the retry of the kept posts", [this] { RetryDue(); }); });
 }
 
 bool CEndOfOperationPosts::UntilRetry(CTimeInterval &rWait) const {
@@ -86,30 +96,35 @@ bool CEndOfOperationPosts::UntilRetry(CTimeInterval &rWait) const {
     return true;
 }
 
-template <class F> void CEndOfOperationPosts::Deliver(bool fRetry, F fcnPost) {
-    while (!m_deKept.empty()) {
-        const SPost &c = m_deKept.front();
-        if (!fcnPost(c)) {
-            m_sinceTry.Reset();
-            return;
-        }
-        // Run data is always late here; its whole run is not written to syslog.
-        if (!c.fEnd)
-            WriteSyslogNotice(
-                ("Post to " + c.szUrl + " (" + std::to_string(c.szBody.size()) + " bytes) delivered late")
-                    .c_str());
-        else if (fRetry)
-            WriteSyslogNotice(("Post to " + c.szUrl + " delivered late: " + c.szBody).c_str());
-        const bool cfRecorded = c.uiOperation == m_uiOperation;
-        const bool cfEnd = c.fEnd;
-        m_deKept.pop_front();
-        if (!cfRecorded)
-            continue;
-        if (cfEnd)
+template <class F> bool CEndOfOperationPosts::DeliverOldest(bool fRetry, F fcnPost) {
+    bool fDelivered = false;
+    try {
+        fDelivered = fcnPost(m_deKept.front());
+    } catch (...) {
+        // Else the waits would make the failed try again at once.
+        m_sinceTry.Reset();
+        throw;
+    }
+    if (!fDelivered) {
+        m_sinceTry.Reset();
+        return false;
+    }
+    const SPost c = std::move(m_deKept.front());
+    m_deKept.pop_front();
+    if (c.uiOperation == m_uiOperation) {
+        if (c.fEnd)
             m_pRecord->eOperation = ceIdle;
         else if (!m_deKept.empty() && m_deKept.front().fEnd) // an operation's posts are kept together
             m_pRecord->fBehindRunData = false;
     }
+    // Run data is always late here; its whole run is not written to syslog.
+    if (!c.fEnd)
+        WriteSyslogNotice(
+            ("Post to " + c.szUrl + " (" + std::to_string(c.szBody.size()) + " bytes) delivered late")
+                .c_str());
+    else if (fRetry)
+        WriteSyslogNotice(("Post to " + c.szUrl + " delivered late: " + c.szBody).c_str());
+    return true;
 }
 
 bool CEndOfOperationPosts::TakeOutstanding(SOutstanding &r) {

@@ -10,7 +10,9 @@
 // run replaces it. At the end the kept run data goes first, unchanged, then the end: an end never
 // reaches the web application ahead of the run data that it closes. Posts that are not delivered
 // are kept, in order, and tried again until they are, or until the process ends; those of earlier
-// operations go first. Equilibration curves are not kept.
+// operations go first. The tries come on their cadence also while a later operation runs: the
+// waits of the operation process make them (RetryInWaits), one post a try, and never touch the run
+// data that the running operation keeps for its own end. Equilibration curves are not kept.
 //
 // The last operation started is also recorded in a small shared block, from its start until its
 // end is delivered: its kind, its id, and its end state once decided. The supervising process,
@@ -26,6 +28,8 @@
 #include <deque>
 #include <string>
 #include <vector>
+
+class CEventWait;
 
 namespace NOperation {
 
@@ -44,12 +48,15 @@ public:
     // The operation started last ended with cszState ("C", "X" or "E"): the record shows it, and
     // its kept run data and then its end are posted, behind the posts kept from earlier operations.
     void PostEnd(const char *cszState);
-    // Tries the kept posts again, oldest first, once a post's time limit has passed since the last
-    // try ended; stops at the first that is still not delivered.
+    // Tries the oldest kept post again once a post's time limit has passed since the last try
+    // ended. One post a call, so that a try holds up a waiting operation for one post limit at
+    // most; a delivered post leaves the next due at once.
     void RetryDue();
-    // The time until RetryDue has a post to try; false when nothing is kept. A process at rest
-    // sleeps no longer than this.
+    // The time until RetryDue has a post to try; false when nothing is kept.
     bool UntilRetry(CTimeInterval &rWait) const;
+    // From now on every wait of rWait, at rest or nested in a running operation, wakes when a try
+    // is due and makes it (RetryDue); rWait must not outlive this object.
+    void RetryInWaits(CEventWait &rWait);
     // The posts kept for a retry.
     size_t Kept() const { return m_deKept.size(); }
 
@@ -90,8 +97,9 @@ private:
     };
 
     static SPost EndPost(EOperation eOperation, uint32_t uiOperID, const char *cszState);
-    // Posts the kept ones in order with fcnPost, until one is not delivered.
-    template <class F> void Deliver(bool fRetry, F fcnPost);
+    // Posts the oldest kept one with fcnPost: true when it was delivered. A post that was not
+    // delivered, or whose try failed by an exception, makes the next try due one limit later.
+    template <class F> bool DeliverOldest(bool fRetry, F fcnPost);
 
     CSharedMemBlock m_block{sizeof(SRecord)};
     volatile SRecord *m_pRecord;

@@ -46,18 +46,19 @@ CStr CancelTextOf(EOperation eOperation) {
 
 void COperProcess::DoRunProcess() {
     CLogUIPython::SetEventWait(m_process.Wait());
+    m_endPosts.RetryInWaits(m_process.Wait());
     CAnalysis::ms_startupTimer.Reset();
     for (;;) {
         bool fOtherException = false;
         try {
             // Every operation runs inside this wait, in the handler of its start request. At rest
-            // the process sleeps until a request comes, the start-up time ends or the kept posts
-            // are to be tried again; with none of these due it waits for requests alone.
-            CTimeInterval wait;
-            if (RestWait(wait))
-                m_process.Wait().WaitTimeOrEvent(wait);
-            else
+            // the process sleeps until a request comes or the start-up time ends; the waits wake
+            // by themselves for the kept posts' tries, at rest as inside an operation.
+            if (CAnalysis::ms_startupTimer.IsSuspended())
                 m_process.Wait().WaitForEvent();
+            else
+                m_process.Wait().WaitTimeOrEvent(
+                    CAnalysis::ms_startupTimer.Remaining(CAnalysis::cStartupWait));
         } catch (const cancel_exception &) {
             m_process.Lock(), m_process.GetData().eError = ceCanceled;
         } catch (const error_exception &e) {
@@ -76,26 +77,12 @@ void COperProcess::DoRunProcess() {
         if (!CAnalysis::ms_startupTimer.IsSuspended() &&
             CAnalysis::ms_startupTimer.Elapsed() >= CAnalysis::cStartupWait)
             CAnalysis::ms_startupTimer.Suspend();
-        EndStep("the kept posts", [&] { m_endPosts.RetryDue(); });
         if (m_eLastOperation == ceIdle)
             continue;
         if (fOtherException && m_eLastOperation == ceScriptOperation)
             m_process.Lock(), m_process.GetData().eError = ceScriptError;
         EndOperation(fOtherException);
     }
-}
-
-bool COperProcess::RestWait(CTimeInterval &rWait) const {
-    CTimeInterval retry;
-    const bool fRetry = m_endPosts.UntilRetry(retry);
-    if (CAnalysis::ms_startupTimer.IsSuspended()) {
-        rWait = retry;
-        return fRetry;
-    }
-    rWait = CAnalysis::ms_startupTimer.Remaining(CAnalysis::cStartupWait);
-    if (fRetry && retry < rWait)
-        rWait = retry;
-    return true;
 }
 
 void COperProcess::EndOperation(bool fOtherException) {

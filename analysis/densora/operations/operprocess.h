@@ -117,9 +117,6 @@ private:
     // Tells the user and syslog why the start was refused, leaves the status idle and throws
     // error_exception(ceParameterError).
     [[noreturn]] void RefuseStart(const char *cszRequest, const std::string &cszFault);
-    // How long the process may sleep at rest before something is due: the end of the start-up
-    // time or the retry of the kept posts; false when only requests are.
-    bool RestWait(CTimeInterval &rWait) const;
     // The end of an operation: the report, the status reset, idle work back on.
     void EndOperation(bool fOtherException);
 

@@ -2,6 +2,7 @@
 
 #include "base/timetimer.h"
 #include "hwtestsupport.h"
+#include "linux/eventwait.h"
 #include "linux/platformpaths.h"
 #include "linux/restapi.h"
 #include "operations/webappendpoints.h"
@@ -155,6 +156,45 @@ TEST(EndOfOperationPosts, KeptRunDataGoesBeforeItsEndBehindEarlierOperations) {
         EXPECT_EQ(posts.Kept(), 0u);
         EXPECT_EQ(Received(web), c.vszReceived);
     }
+}
+
+// While a later operation runs, its waits try the kept posts: here one wait of five seconds, as an
+// operation's timed step makes, with no call of RetryDue. The kept end of the earlier operation is
+// tried one limit after each try ended, one post a try, until it is delivered once; the run data
+// that the running operation keeps (not taken while the address counts as unreachable) stays for
+// its own end, and goes there before that end.
+TEST(EndOfOperationPosts, TheWaitsOfALaterOperationTryTheKeptPostsOnTheirCadence) {
+    const SPostLimitsInForce limits(CTimeInterval::Sec(1u));
+    NTest::CTempPlatformPaths paths;
+    NTest::CWebAppStandin web(0, {"--refuse", "/rest/anldone/=1:5"});
+    paths.Change([&](SPlatformPaths &s) { s.szWebAppAddress = web.Address(); });
+    CEndOfOperationPosts posts;
+    CEventWait wait;
+    posts.RetryInWaits(wait);
+    posts.Started(ceAnalyze, 6);
+    posts.PostEnd("C");
+    ASSERT_EQ(posts.Kept(), 1u);
+    posts.Started(ceAnalyze, 7);
+    posts.PostRunData(0, NWebApp::Url(NWebApp::cszAnlData), RunBody(0, 1));
+
+    wait.WaitTime(CTimeInterval::Sec(5u));
+    EXPECT_EQ(posts.Kept(), 0u);
+    const std::vector<NTest::SWebPost> vRefused = web.Refused("/rest/anldone/");
+    const std::vector<NTest::SWebPost> vDone = web.Posts("/rest/anldone/");
+    ASSERT_EQ(vRefused.size(), 5u);
+    ASSERT_EQ(vDone.size(), 1u);
+    EXPECT_EQ(vDone[0].szBody, R"({"anl_id":6,"state":"C"})");
+    EXPECT_TRUE(web.Posts("/rest/anldata/").empty()) << "the running operation's run data went ahead";
+    // The three attempts of the end's own post, then the tries inside the wait.
+    const std::vector<double> vdTries = {vRefused[3].dTime, vRefused[4].dTime, vDone[0].dTime};
+    EXPECT_GE(vdTries[0] - vRefused[2].dTime, 0.9);
+    for (size_t i = 1; i < vdTries.size(); ++i)
+        EXPECT_GE(vdTries[i] - vdTries[i - 1], 0.9) << "try " << i;
+
+    posts.PostEnd("E");
+    const std::string cszEnd = R"(/rest/anldone/ {"anl_id":7,"state":"E"})";
+    EXPECT_EQ(Received(web), (std::vector<std::string>{"/rest/anldone/ " + vDone[0].szBody,
+                                                       "/rest/anldata/ " + RunBody(0, 1), cszEnd}));
 }
 
 // Once the operation process has ended, the supervising process learns from the shared record what

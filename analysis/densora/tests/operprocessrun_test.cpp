@@ -492,6 +492,63 @@ TEST(OperProcessRun, AnEndThatIsNotDeliveredIsPostedAgainOnceTheWebApplicationIs
               "syslog Post to " + szAddress + "/rest/anldone/ delivered late: " + v[1].szBody);
 }
 
+// Ends that the web application did not take are tried again also while a later operation runs,
+// here while a leak test waits at its question, where no pass of the loop at rest comes: a kept
+// end goes once its post limit has passed since its last try, the ends in the order their
+// operations ended, each delivered once. The clock of the operation process moves only through its
+// waits: those of an analysis pass at once; at rest only those shorter than the limit, so that no
+// retry falls due there; at the question those up to the limit, so that each retry falls due.
+TEST(OperProcessRun, KeptEndsAreDeliveredWhileALaterOperationWaits) {
+    const CTimeInterval cLimit = CTimeInterval::Sec(10u);
+    // The first end's three attempts at its end and its first two retries.
+    SRunningOperProcess r({"--no-answer", "--refuse", "/rest/anldone/=1:5"});
+    r.port.OnLEDState([&r, cLimit](CHWProcess::ELEDState eState) {
+        if (eState == CHWProcess::ceLEDAnalysis)
+            r.rig.Clock().SetPassWaits(true);
+        else if (eState == CHWProcess::ceLEDWaitingForUser)
+            r.rig.Clock().SetPassWaitsUpTo(cLimit);
+        else
+            r.rig.Clock().SetPassWaitsUpTo(CTimeInterval::MilliSec(cLimit.MilliSeconds() / 2));
+    });
+    {
+        const NTest::SPostLimitsInForce limits(cLimit);
+        r.Start();
+    }
+    const auto EndPathsRun = [&](size_t n) {
+        for (int i = 0; i < 6000 && r.port.Calls("SetLEDState 3").size() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return r.port.Calls("SetLEDState 3").size() == n &&
+               r.WaitForStatus([](const SStatus &c) { return c.eIdleOperation == ceIdleRun; }) &&
+               r.StopIdleProcess();
+    };
+    ASSERT_TRUE(r.StopIdleProcess());
+    r.oper.StartAnalysis(OneCycle(5));
+    ASSERT_TRUE(EndPathsRun(1));
+    ASSERT_EQ(r.rig.Web().Refused("/rest/anldone/").size(), 3u);
+    // Its parameters fail it at once; its end waits behind the first.
+    SAnalysisParameters sFailing = OneCycle(6);
+    sFailing.iNumberOfCycles = -1;
+    r.oper.StartAnalysis(sFailing);
+    ASSERT_TRUE(EndPathsRun(2));
+    EXPECT_EQ(r.rig.Web().Refused("/rest/anldone/").size(), 3u);
+    EXPECT_TRUE(r.rig.Web().Posts("/rest/anldone/").empty());
+
+    r.oper.OtherOperation(9, ceOtherOpLeakTest);
+    ASSERT_TRUE(r.WaitForQuestion());
+    const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts("/rest/anldone/", 2, 30000);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].szBody, R"({"anl_id":5,"state":"C"})");
+    EXPECT_EQ(v[1].szBody, R"({"anl_id":6,"state":"E"})");
+    const std::vector<NTest::SWebPost> vRefused = r.rig.Web().Refused("/rest/anldone/");
+    ASSERT_EQ(vRefused.size(), 5u);
+    for (const NTest::SWebPost &c : vRefused)
+        EXPECT_EQ(c.szBody, v[0].szBody);
+    // The leak test still waits at its question.
+    EXPECT_EQ(r.oper.GetStatus().eOperation, ceOtherOperation);
+    EXPECT_TRUE(r.rig.Web().Posts("/rest/otheroper_done/").empty());
+    EXPECT_EQ(r.rig.Web().WaitForPosts("/rest/anldone/", 3, 1000).size(), 2u) << "an end posted twice";
+}
+
 // When the supervising process had to end the operation process during an operation, it posts the
 // end of that operation as failed, with a message saying why; when none runs, nothing.
 TEST(OperProcessRun, TheSupervisorPostsTheEndOfTheOperationItsProcessLeft) {

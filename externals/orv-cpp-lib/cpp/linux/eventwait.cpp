@@ -41,9 +41,47 @@ void CEventWait::AddEventHandler(int iFileID, EEventType eType, std::function<vo
     m_vsEventHandler.push_back({iFileID, eType, std::move(fcnHandler)});
 }
 
-bool CEventWait::WaitTimeOrEvent(CTimeInterval waittime) { return Wait(&waittime); }
+void CEventWait::SetDueTask(std::function<bool(CTimeInterval &)> fcnUntilDue, std::function<void()> fcnRun) {
+    m_fcnUntilDue = std::move(fcnUntilDue);
+    m_fcnRunDue = std::move(fcnRun);
+}
 
-void CEventWait::WaitForEvent() { Wait(nullptr); }
+bool CEventWait::WaitTimeOrEvent(CTimeInterval waittime) {
+    const CTimeTimer timer;
+    CTimeInterval left = waittime;
+    CTimeInterval until;
+    while (DueWithin(&left, until)) {
+        if (!Wait(&until))
+            return false;
+        RunDueTask();
+        left = timer.Remaining(waittime);
+    }
+    return Wait(&left);
+}
+
+void CEventWait::WaitForEvent() {
+    CTimeInterval until;
+    while (DueWithin(nullptr, until)) {
+        if (!Wait(&until))
+            return;
+        RunDueTask();
+    }
+    Wait(nullptr);
+}
+
+bool CEventWait::DueWithin(const CTimeInterval *pWaittime, CTimeInterval &rUntil) const {
+    return !m_fInDueTask && m_fcnUntilDue && m_fcnUntilDue(rUntil) && (!pWaittime || rUntil <= *pWaittime);
+}
+
+void CEventWait::RunDueTask() {
+    m_fInDueTask = true;
+    // Cleared also when the task throws: its exception leaves the wait as a handler's does.
+    struct SRunning {
+        bool &rf;
+        ~SRunning() { rf = false; }
+    } const running{m_fInDueTask};
+    m_fcnRunDue();
+}
 
 bool CEventWait::Wait(const CTimeInterval *pWaittime) {
     fd_set asSet[ceEventTypeNum];

@@ -250,6 +250,92 @@ TEST_F(EventWaitOnATestClock, AWaitWithoutLimitBlocksUntilTheNextEvent) {
     EXPECT_EQ(clock.Now(), 1000u);
 }
 
+namespace {
+// A task that falls due every iPeriodMs on the clock: the clock's reading at each run.
+struct SPeriodicTask {
+    explicit SPeriodicTask(CEventWait &rWait, uint32_t uiPeriodMs, int iRuns) : m_uiPeriodMs(uiPeriodMs) {
+        rWait.SetDueTask(
+            [this, iRuns](CTimeInterval &rUntil) {
+                if (static_cast<int>(vuiRuns.size()) >= iRuns)
+                    return false;
+                rUntil = m_since.Remaining(CTimeInterval(m_uiPeriodMs));
+                return true;
+            },
+            [this] {
+                vuiRuns.push_back(CTimeTimer::Unsafe_Now().MilliSeconds());
+                m_since.Reset();
+            });
+    }
+    std::vector<uint32_t> vuiRuns;
+
+private:
+    uint32_t m_uiPeriodMs;
+    CTimeTimer m_since;
+};
+
+} // namespace
+
+// Every kind of wait wakes for the due task and runs it when it falls due, then waits on for the
+// rest of its time; events end a wait as before. Under a test clock that passes waits, the runs
+// fall exactly on the task's period.
+TEST_F(EventWaitOnATestClock, ADueTaskRunsInsideEveryWaitWhenItFallsDue) {
+    SPeriodicTask task(wait, 300, 7);
+    wait.WaitTime(1000);
+    EXPECT_EQ(task.vuiRuns, (std::vector<uint32_t>{1300, 1600, 1900}));
+    EXPECT_EQ(clock.Now(), 2000u);
+    EXPECT_TRUE(wait.WaitTimeOrEvent(CTimeInterval::MilliSec(700)));
+    EXPECT_EQ(task.vuiRuns, (std::vector<uint32_t>{1300, 1600, 1900, 2200, 2500}));
+    EXPECT_EQ(clock.Now(), 2700u);
+    // A wait without limit runs the task's last two runs, then blocks until the event.
+    {
+        const CLater later(300, [this] { p.Put(); });
+        wait.WaitForEvent();
+    }
+    EXPECT_EQ(task.vuiRuns, (std::vector<uint32_t>{1300, 1600, 1900, 2200, 2500, 2800, 3100}));
+    EXPECT_EQ(clock.Now(), 3100u);
+    EXPECT_EQ(iCalls, 1);
+    // An event ends the wait before the task falls due.
+    SPeriodicTask another(wait, 500, 1);
+    p.Put();
+    EXPECT_FALSE(wait.WaitTimeOrEvent(CTimeInterval::Hour(1)));
+    EXPECT_TRUE(another.vuiRuns.empty());
+    EXPECT_EQ(iCalls, 2);
+}
+
+// The task's own waits (a task may wait on the same loop) leave it out, also while it is due; after
+// a run that threw, the next wait runs it again.
+TEST_F(EventWaitOnATestClock, ADueTaskNeverRunsInsideItself) {
+    int iRuns = 0;
+    bool fThrow = true;
+    wait.SetDueTask(
+        [](CTimeInterval &rUntil) {
+            rUntil = CTimeInterval();
+            return true;
+        },
+        [&] {
+            ++iRuns;
+            wait.WaitTime(100);
+            if (fThrow)
+                throw std::runtime_error("failed");
+        });
+    EXPECT_THROW(wait.WaitTimeOrEvent(0), std::runtime_error);
+    EXPECT_EQ(iRuns, 1);
+    EXPECT_EQ(clock.Now(), 1100u);
+    fThrow = false;
+    wait.SetDueTask(
+        [&](CTimeInterval &rUntil) {
+            rUntil = CTimeInterval();
+            return iRuns < 3;
+        },
+        [&] {
+            ++iRuns;
+            wait.WaitTime(100);
+        });
+    EXPECT_TRUE(wait.WaitTimeOrEvent(0));
+    EXPECT_EQ(iRuns, 3);
+    EXPECT_EQ(clock.Now(), 1300u);
+}
+
 TEST(EventWait, HandlersAddedDuringAPassRunFromTheNextPassOn) {
     struct SContext {
         CPipe p;
