@@ -364,8 +364,13 @@ TEST(FixedPortSlowProgramStalledPosts, ACancelIsTakenWithinThePostLimit) {
         120000));
     const double dSeconds = std::chrono::duration<double>(TClock::now() - t).count();
     EXPECT_LE(dSeconds, 30.0 + 5.0) << "the post limit of 30 s, and the time to serve the cancel";
-    ASSERT_TRUE(WaitFor([] { return UDPGetOperationStatus().eOperation == NOperation::ceIdle; }, 120000));
-    EXPECT_EQ(UDPGetOperationStatus().eError, NOperation::ceCanceled);
+    // The state goes idle as the operation unwinds, a moment before its error is recorded.
+    EXPECT_TRUE(WaitFor(
+        [] {
+            const NOperation::SStatus c = UDPGetOperationStatus();
+            return c.eOperation == NOperation::ceIdle && c.eError == NOperation::ceCanceled;
+        },
+        120000));
     s.pWeb->Resume();
     EXPECT_TRUE(WaitFor([&] { return Count(*s.pWeb, "/rest/anldone/", DoneBody(4302, "X")) == 1; }, 90000));
 }

@@ -64,6 +64,19 @@ protected:
         }
         return v;
     }
+    // The board and the record: every valve closed, no TEC current, the fan off.
+    void ExpectLeftSafe() {
+        rapidjson::Document doc;
+        doc.Parse(board.Command("state").c_str());
+        ASSERT_TRUE(doc.IsObject());
+        EXPECT_EQ(doc["valves"].GetInt(), 0);
+        EXPECT_EQ(doc["current"].GetDouble(), 0.0);
+        EXPECT_EQ(doc["fan"].GetInt(), 0);
+        const SHWState s = hw.GetState();
+        EXPECT_EQ(s.afValveOpen, TValveStates{});
+        EXPECT_EQ(s.flHeaterCurrent, 0.0f);
+        EXPECT_EQ(s.uiFanSpeedSet, 0u);
+    }
     // The callbacks reported until none comes for iQuietMs (at most 100 of them: a callback that
     // never stops must not hold the test up).
     std::vector<std::string> CancelsUntilQuiet(int iQuietMs) {
@@ -452,16 +465,7 @@ TEST_F(HWRealProcess, AStopServesNoWaitingRequestAndLeavesTheBoardSafe) {
     EXPECT_EQ(cvszCommands[1], cszCloseAll);
     for (size_t i = 2; i < cvszCommands.size(); ++i)
         EXPECT_TRUE(cvszCommands[i] == cszCloseAll || cvszCommands[i] == cszTECOff) << cvszCommands[i];
-    rapidjson::Document doc;
-    doc.Parse(board.Command("state").c_str());
-    ASSERT_TRUE(doc.IsObject());
-    EXPECT_EQ(doc["valves"].GetInt(), 0);
-    EXPECT_EQ(doc["current"].GetDouble(), 0.0);
-    EXPECT_EQ(doc["fan"].GetInt(), 0);
-    const SHWState s = hw.GetState();
-    EXPECT_EQ(s.afValveOpen, TValveStates{});
-    EXPECT_EQ(s.flHeaterCurrent, 0.0f);
-    EXPECT_EQ(s.uiFanSpeedSet, 0u);
+    ExpectLeftSafe();
 }
 
 // A board gone silent holds a stop up for the tries that fit in the grace, a second each, and no
@@ -506,13 +510,5 @@ TEST_F(HWRealProcess, AStopGoesOnTryingWhatABrieflyDeafBoardHasNotTaken) {
     EXPECT_EQ(sEnd.iExitStatus, 0);
     EXPECT_EQ(CommandsAfter(n, 4),
               (std::vector<std::string>{cszCloseAll, cszTECOff, cszCloseAll, cszTECOff}));
-    rapidjson::Document doc;
-    doc.Parse(board.Command("state").c_str());
-    ASSERT_TRUE(doc.IsObject());
-    EXPECT_EQ(doc["valves"].GetInt(), 0);
-    EXPECT_EQ(doc["current"].GetDouble(), 0.0);
-    EXPECT_EQ(doc["fan"].GetInt(), 0);
-    const SHWState s = hw.GetState();
-    EXPECT_EQ(s.afValveOpen, TValveStates{});
-    EXPECT_EQ(s.flHeaterCurrent, 0.0f);
+    ExpectLeftSafe();
 }

@@ -12,6 +12,26 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
+namespace {
+
+// SIGTERM to the simulator's process: it ends with status 0 long before the stop limit, and the
+// record shows every valve closed and no TEC current.
+void StopAndExpectSafe(CHWSimulate &rSim, NTest::CChildGuard &rGuard) {
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(rGuard.Pid(), SIGTERM), 0);
+    const NTest::SChildEnd sEnd = rGuard.Wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2000))
+        << "long before the stop limit";
+    EXPECT_TRUE(sEnd.fExited);
+    EXPECT_EQ(sEnd.iExitStatus, 0);
+    const SHWState s = rSim.GetState();
+    EXPECT_EQ(s.afValveOpen, TValveStates{});
+    EXPECT_EQ(s.flHeaterCurrent, 0.0f);
+    EXPECT_EQ(s.uiFanSpeedSet, 0u);
+}
+
+} // namespace
+
 TEST(HWSimulateStop, AStopClosesEveryValveTakesTheTECCurrentOffAndEndsTheProcess) {
     CHWSimulate sim;
     sim.Start(nullptr);
@@ -23,17 +43,7 @@ TEST(HWSimulateStop, AStopClosesEveryValveTakesTheTECCurrentOffAndEndsTheProcess
                s.uiFanSpeedSet == 500;
     }));
 
-    const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_EQ(kill(guard.Pid(), SIGTERM), 0);
-    const NTest::SChildEnd sEnd = guard.Wait();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2000))
-        << "long before the stop limit";
-    EXPECT_TRUE(sEnd.fExited);
-    EXPECT_EQ(sEnd.iExitStatus, 0);
-    const SHWState s = sim.GetState();
-    EXPECT_EQ(s.afValveOpen, TValveStates{});
-    EXPECT_EQ(s.flHeaterCurrent, 0.0f);
-    EXPECT_EQ(s.uiFanSpeedSet, 0u);
+    StopAndExpectSafe(sim, guard);
 }
 
 // The web application holds its answer to the simulator's warning about a 100 cm3 configuration:
@@ -51,14 +61,7 @@ TEST(HWSimulateStop, AStopWhileTheWebApplicationHoldsItsPostEndsTheProcessAtOnce
         ASSERT_TRUE(NTest::WaitForState(sim, [](const SHWState &s) { return s.afValveOpen[ceInletValve]; }))
             << "requests are served while the post is held";
 
-        const auto t0 = std::chrono::steady_clock::now();
-        ASSERT_EQ(kill(guard.Pid(), SIGTERM), 0);
-        const NTest::SChildEnd sEnd = guard.Wait();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2000))
-            << "long before the stop limit";
-        EXPECT_TRUE(sEnd.fExited);
-        EXPECT_EQ(sEnd.iExitStatus, 0);
-        EXPECT_EQ(sim.GetState().afValveOpen, TValveStates{});
+        StopAndExpectSafe(sim, guard);
         NLogQuery::ResetForTests();
     });
 }

@@ -115,6 +115,16 @@ class Replies(unittest.TestCase):
         self.assertEqual(results, {"state": [77] * 15, "status": [5] * 15})
 
 
+# The start of a script for a network namespace of its own: its only ephemeral port is 40000.
+ONE_EPHEMERAL_PORT = r"""
+try:
+    with open("/proc/sys/net/ipv4/ip_local_port_range", "w") as f:
+        f.write("40000 40000\n")
+except OSError as e:
+    sys.exit("cannot narrow the ephemeral ports: %s" % e)
+"""
+
+
 # In a network namespace of its own whose only ephemeral port is taken: the queries fail and the
 # interpreter goes on; once the port is free again, the next query is answered.
 NO_FREE_PORT = r"""
@@ -122,11 +132,7 @@ import socket
 import sys
 import i4720
 from fakepeer import FakePeer
-try:
-    with open("/proc/sys/net/ipv4/ip_local_port_range", "w") as f:
-        f.write("40000 40000\n")
-except OSError as e:
-    sys.exit("cannot narrow the ephemeral ports: %s" % e)
+""" + ONE_EPHEMERAL_PORT + r"""
 taken = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 taken.bind(("127.0.0.1", 0))
 peer = FakePeer(lambda request, payload: bytes(236) if request == 0 else None)
@@ -146,11 +152,7 @@ import socket
 import sys
 import threading
 import i4720
-try:
-    with open("/proc/sys/net/ipv4/ip_local_port_range", "w") as f:
-        f.write("40000 40000\n")
-except OSError as e:
-    sys.exit("cannot narrow the ephemeral ports: %s" % e)
+""" + ONE_EPHEMERAL_PORT + r"""
 FIRST, LATER = sys.argv[1:3]
 server = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 server.bind(("127.0.0.1", 1337))
