@@ -5,6 +5,7 @@
 #include "analysisrun.h"
 #include "operations/udpclientfunctions.h"
 #include "operations/uirequestprotocol.h"
+#include "programrigs.h"
 #include "runningprogram.h"
 #include "runprogram.h"
 #include "testsupport.h"
@@ -34,29 +35,6 @@ using TClock = std::chrono::steady_clock;
 
 using NTest::WaitFor;
 
-// The messages of the log entries the stand-in received.
-std::vector<std::string> LogMessages(const NTest::CWebAppStandin &cWeb) {
-    std::vector<std::string> v;
-    for (const NTest::SWebPost &c : cWeb.Posts("/rest/log_query/add_log_entry/")) {
-        const rapidjson::Document doc = c.Json();
-        if (doc.IsObject() && doc.HasMember("message") && doc["message"].IsString())
-            v.push_back(doc["message"].GetString());
-    }
-    return v;
-}
-
-bool HasMessage(const NTest::CWebAppStandin &cWeb, const std::string &csz) {
-    const std::vector<std::string> v = LogMessages(cWeb);
-    return std::find(v.begin(), v.end(), csz) != v.end();
-}
-
-// The posts to cszPath whose body is cszBody.
-size_t Count(const NTest::CWebAppStandin &cWeb, const char *cszPath, const std::string &cszBody) {
-    const std::vector<NTest::SWebPost> v = cWeb.Posts(cszPath);
-    return static_cast<size_t>(
-        std::count_if(v.begin(), v.end(), [&](const NTest::SWebPost &c) { return c.szBody == cszBody; }));
-}
-
 bool HasRunData(const NTest::CWebAppStandin &cWeb, uint32_t uiAnlID) {
     for (const NTest::SWebPost &c : cWeb.Posts("/rest/anldata/")) {
         const rapidjson::Document doc = c.Json();
@@ -69,43 +47,6 @@ bool HasRunData(const NTest::CWebAppStandin &cWeb, uint32_t uiAnlID) {
 std::string DoneBody(uint32_t uiAnlID, const char *cszState) {
     return "{\"anl_id\":" + std::to_string(uiAnlID) + ",\"state\":\"" + cszState + "\"}";
 }
-
-// The lines of the program's syslog that hold every one of the texts.
-std::vector<std::string> SyslogLines(const CRunningProgram &cProgram, const std::vector<std::string> &cvsz) {
-    std::istringstream is(NTest::ReadFile(cProgram.Root() + "/var/log/syslog"));
-    std::vector<std::string> v;
-    for (std::string sz; std::getline(is, sz);)
-        if (std::all_of(cvsz.begin(), cvsz.end(),
-                        [&](const std::string &c) { return sz.find(c) != std::string::npos; }))
-            v.push_back(sz);
-    return v;
-}
-
-// The program started with the stand-in on 8000, answering on the UDP port, up and initialised:
-// the settings sent and the first atmospheric pressure measured.
-struct SInitialisedProgram {
-    explicit SInitialisedProgram(const std::vector<std::string> &vszWebArgs = {})
-        : pWeb(std::make_unique<NTest::CWebAppStandin>(8000, vszWebArgs)) {
-        if (pWeb->WaitForPosts("/rest/init_anal/", 1, 30000).size() != 1 || !WaitFor(UDPIsReady, 20000)) {
-            ADD_FAILURE() << "the program did not start: " << program.Output();
-            return;
-        }
-        SendSettings();
-        fReady = WaitFor(
-            [&] {
-                for (const std::string &csz : LogMessages(*pWeb))
-                    if (csz.rfind("Instrument initialized.", 0) == 0)
-                        return true;
-                return false;
-            },
-            120000);
-        EXPECT_TRUE(fReady) << program.Output();
-    }
-
-    std::unique_ptr<NTest::CWebAppStandin> pWeb;
-    CRunningProgram program;
-    bool fReady = false;
-};
 
 // Polls the hardware state until told to stop; notes any open valve.
 class CValveWatch {

@@ -10,6 +10,7 @@
 #include "children.h"
 #include "operations/udpclientfunctions.h"
 #include "operations/uirequestprotocol.h"
+#include "programrigs.h"
 #include "reportpipe.h"
 #include "runningprogram.h"
 #include "testsupport.h"
@@ -22,7 +23,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <rapidjson/document.h>
 #include <sched.h>
 #include <sstream>
 #include <string>
@@ -39,74 +39,20 @@ double Seconds(TClock::duration d) { return std::chrono::duration<double>(d).cou
 
 using NTest::WaitFor;
 
-// The valves, TEC current and fan setting as the board holds them.
-struct SBoardOutputs {
-    int iValveMask = -1;
-    double dCurrent = 0.0;
-    int iFan = -1;
-};
-
-SBoardOutputs Outputs(NTest::CBoardEmulator &rBoard) {
-    rapidjson::Document doc;
-    doc.Parse(rBoard.Command("state").c_str());
-    SBoardOutputs s;
-    if (doc.IsObject()) {
-        s.iValveMask = doc["valves"].GetInt();
-        s.dCurrent = doc["current"].GetDouble();
-        s.iFan = doc["fan"].GetInt();
-    }
-    return s;
-}
-
 constexpr int ciInletAndSample = 0x80 | 0x08;
 
 const char *const cszLoss = "Cannot communicate with the instrument hardware.";
 const char *const cszFan = "Hardware PCB Error: Fan is not spinning.";
 const char *const cszSafe = "Stopped: every valve closed, no TEC current";
 
-// The web application has received the message cszText (its answer may still be held).
-bool HasMessage(const NTest::CWebAppStandin &cWeb, const std::string &cszText) {
-    for (const NTest::SWebPost &c : cWeb.Posts("/rest/log_query/add_log_entry/")) {
-        const rapidjson::Document doc = c.Json();
-        if (doc.IsObject() && doc.HasMember("message") && doc["message"].IsString() &&
-            doc["message"].GetString() == cszText)
-            return true;
-    }
-    return false;
-}
-
-// The program's syslog lines so far.
-std::string Syslog(const CRunningProgram &cProgram) {
-    return NTest::ReadFile(cProgram.Root() + "/var/log/syslog");
-}
-
-// Whether the program's syslog holds cszText, waiting for it a little.
-bool SyslogHolds(const CRunningProgram &cProgram, const std::string &cszText) {
-    return WaitFor([&] { return Syslog(cProgram).find(cszText) != std::string::npos; }, 5000);
-}
-
-// The program on the board emulator, started with the stand-in on 8000 and answering on the UDP
-// port, configured, with the inlet and sample valves open for a minute (request 13) and a manual
-// TEC current of -1 A with the fan at 500, as the board shows them. vszWebArgs go to the stand-in.
+// The program on the board emulator, configured, with the inlet and sample valves open for a
+// minute (request 13) and a manual TEC current of -1 A with the fan at 500, as the board shows
+// them. vszWebArgs go to the stand-in.
 class CProgramOnBoard {
 public:
-    explicit CProgramOnBoard(const std::vector<std::string> &vszWebArgs = {})
-        : m_web(8000, vszWebArgs), m_program(m_board.SlavePath()) {
-        if (m_web.WaitForPosts("/rest/init_anal/", 1, 30000).size() != 1 || !WaitFor(UDPIsReady, 20000)) {
-            ADD_FAILURE() << "the program did not start: " << m_program.Output();
+    explicit CProgramOnBoard(const std::vector<std::string> &vszWebArgs = {}) : m_rig(vszWebArgs) {
+        if (!m_rig.IsUp())
             return;
-        }
-        m_fOwnIpc = m_program.Ipc().Hold(m_program.Pid());
-        m_pidInterface = m_program.PidWithOpen(m_board.SlavePath());
-        if (m_pidInterface <= 0) {
-            ADD_FAILURE() << "no process holds the serial line: " << m_program.Output();
-            return;
-        }
-        UDPSetConfig(false, 25.0f);
-        if (!WaitFor([] { return UDPGetHWState().fIsInit; }, 10000)) {
-            ADD_FAILURE() << "not configured: " << m_program.Output();
-            return;
-        }
         UDPSetTempControl(-1.0f, 500);
         CHWProcess::SWaitTime sWait;
         sWait.uiWaitTimeMS = 60000;
@@ -115,23 +61,23 @@ public:
         UDPSetValvesAndWaitTime(sWait);
         m_fReady = WaitFor(
             [this] {
-                const SBoardOutputs s = Outputs(m_board);
+                const SBoardOutputs s = Outputs(Board());
                 return s.iValveMask == ciInletAndSample && s.dCurrent == -1.0 && s.iFan == 500;
             },
             10000);
-        EXPECT_TRUE(m_fReady) << m_program.Output();
+        EXPECT_TRUE(m_fReady) << Program().Output();
     }
 
-    NTest::CBoardEmulator &Board() { return m_board; }
-    NTest::CWebAppStandin &Web() { return m_web; }
-    CRunningProgram &Program() { return m_program; }
+    NTest::CBoardEmulator &Board() { return m_rig.Board(); }
+    NTest::CWebAppStandin &Web() { return m_rig.Web(); }
+    CRunningProgram &Program() { return m_rig.Program(); }
     bool IsReady() const { return m_fReady; }
 
-    pid_t InterfacePid() const { return m_pidInterface; }
+    pid_t InterfacePid() const { return m_rig.InterfacePid(); }
 
     // The seconds from tStop until the hardware interface process had ended.
     double InterfaceEnd(TClock::time_point tStop) const {
-        EXPECT_TRUE(WaitFor([this] { return !NTest::ProcessRuns(m_pidInterface); }, 10000));
+        EXPECT_TRUE(WaitFor([this] { return !NTest::ProcessRuns(InterfacePid()); }, 10000));
         return Seconds(TClock::now() - tStop);
     }
 
@@ -139,24 +85,20 @@ public:
     // process had ended, and expects a clean end with iExitStatus.
     double ExpectEnd(TClock::time_point tStop, int iExitStatus) {
         const double cdSeconds = InterfaceEnd(tStop);
-        ExpectCleanEnd(m_program, m_fOwnIpc, iExitStatus);
+        ExpectCleanEnd(Program(), m_rig.OwnsIpc(), iExitStatus);
         return cdSeconds;
     }
 
     // Every valve closed, no TEC current, the fan off.
     void ExpectBoardSafe() {
-        const SBoardOutputs s = Outputs(m_board);
+        const SBoardOutputs s = Outputs(Board());
         EXPECT_EQ(s.iValveMask, 0);
         EXPECT_EQ(s.dCurrent, 0.0);
         EXPECT_EQ(s.iFan, 0);
     }
 
 private:
-    NTest::CBoardEmulator m_board;
-    NTest::CWebAppStandin m_web;
-    CRunningProgram m_program;
-    pid_t m_pidInterface = -1;
-    bool m_fOwnIpc = false;
+    CBoardProgram m_rig;
     bool m_fReady = false;
 };
 

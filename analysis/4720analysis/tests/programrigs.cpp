@@ -1,0 +1,99 @@
+#include "programrigs.h"
+
+#include "analysisrun.h"
+#include "operations/udpclientfunctions.h"
+#include "testsupport.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <sstream>
+
+using NTest::WaitFor;
+
+std::vector<std::string> LogMessages(const NTest::CWebAppStandin &cWeb) {
+    std::vector<std::string> v;
+    for (const NTest::SWebPost &c : cWeb.Posts("/rest/log_query/add_log_entry/")) {
+        const rapidjson::Document doc = c.Json();
+        if (doc.IsObject() && doc.HasMember("message") && doc["message"].IsString())
+            v.push_back(doc["message"].GetString());
+    }
+    return v;
+}
+
+bool HasMessage(const NTest::CWebAppStandin &cWeb, const std::string &cszText) {
+    const std::vector<std::string> v = LogMessages(cWeb);
+    return std::find(v.begin(), v.end(), cszText) != v.end();
+}
+
+size_t Count(const NTest::CWebAppStandin &cWeb, const char *cszPath, const std::string &cszBody) {
+    const std::vector<NTest::SWebPost> v = cWeb.Posts(cszPath);
+    return static_cast<size_t>(
+        std::count_if(v.begin(), v.end(), [&](const NTest::SWebPost &c) { return c.szBody == cszBody; }));
+}
+
+std::string Syslog(const CRunningProgram &cProgram) {
+    return NTest::ReadFile(cProgram.Root() + "/var/log/syslog");
+}
+
+std::vector<std::string> SyslogLines(const CRunningProgram &cProgram, const std::vector<std::string> &cvsz) {
+    std::istringstream is(Syslog(cProgram));
+    std::vector<std::string> v;
+    for (std::string sz; std::getline(is, sz);)
+        if (std::all_of(cvsz.begin(), cvsz.end(),
+                        [&](const std::string &c) { return sz.find(c) != std::string::npos; }))
+            v.push_back(sz);
+    return v;
+}
+
+bool SyslogHolds(const CRunningProgram &cProgram, const std::string &cszText) {
+    return WaitFor([&] { return Syslog(cProgram).find(cszText) != std::string::npos; }, 5000);
+}
+
+SBoardOutputs Outputs(NTest::CBoardEmulator &rBoard) {
+    rapidjson::Document doc;
+    doc.Parse(rBoard.Command("state").c_str());
+    SBoardOutputs s;
+    if (doc.IsObject()) {
+        s.iValveMask = doc["valves"].GetInt();
+        s.dCurrent = doc["current"].GetDouble();
+        s.iFan = doc["fan"].GetInt();
+    }
+    return s;
+}
+
+SInitialisedProgram::SInitialisedProgram(const std::vector<std::string> &vszWebArgs)
+    : pWeb(std::make_unique<NTest::CWebAppStandin>(8000, vszWebArgs)) {
+    if (pWeb->WaitForPosts("/rest/init_anal/", 1, 30000).size() != 1 || !WaitFor(UDPIsReady, 20000)) {
+        ADD_FAILURE() << "the program did not start: " << program.Output();
+        return;
+    }
+    NLauncher::SendSettings();
+    fReady = WaitFor(
+        [&] {
+            for (const std::string &csz : LogMessages(*pWeb))
+                if (csz.rfind("Instrument initialized.", 0) == 0)
+                    return true;
+            return false;
+        },
+        120000);
+    EXPECT_TRUE(fReady) << program.Output();
+}
+
+CBoardProgram::CBoardProgram(const std::vector<std::string> &vszWebArgs,
+                             const std::vector<std::string> &vszBoardArgs)
+    : m_board(vszBoardArgs), m_web(8000, vszWebArgs), m_program(m_board.SlavePath()) {
+    if (m_web.WaitForPosts("/rest/init_anal/", 1, 30000).size() != 1 || !WaitFor(UDPIsReady, 20000)) {
+        ADD_FAILURE() << "the program did not start: " << m_program.Output();
+        return;
+    }
+    m_fOwnIpc = m_program.Ipc().Hold(m_program.Pid());
+    m_pidInterface = m_program.PidWithOpen(m_board.SlavePath());
+    if (m_pidInterface <= 0) {
+        ADD_FAILURE() << "no process holds the serial line: " << m_program.Output();
+        return;
+    }
+    UDPSetConfig(false, 25.0f);
+    m_fUp = WaitFor([] { return UDPGetHWState().fIsInit; }, 10000);
+    EXPECT_TRUE(m_fUp) << "not configured: " << m_program.Output();
+}
