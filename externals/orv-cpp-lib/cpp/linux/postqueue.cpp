@@ -1,21 +1,12 @@
 #include "linux/postqueue.h"
 
-#include "base/oserror.h"
-#include "linux/eventwait.h"
+#include "linux/restapi.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
+#include <string>
+#include <utility>
 
-CPostQueue::CPostQueue(CEventWait &rEventWait) : m_idle(MakePipe("the idle end of a post queue")) {
-    if (m_idle.IsOpen())
-        m_fdWatched = CFileDesc(fcntl(m_idle.fdRead.Get(), F_DUPFD_CLOEXEC, 0));
-    if (!m_fdWatched.IsOpen()) {
-        ReportOsError("fcntl", "the watched end of a post queue");
-        return;
-    }
-    rEventWait.AddReadEventHandler(m_fdWatched.Get(), [this] { OnEndReadable(); });
-}
+CPostQueue::CPostQueue(CEventWait &rEventWait)
+    : m_attempt(rEventWait, [this](int iStatus) { AttemptEnded(iStatus); }) {}
 
 void CPostQueue::Add(std::string szUrl, std::string szBody, std::string szText) {
     if (m_dqPosts.size() >= cuiMaxWaiting) {
@@ -30,9 +21,7 @@ void CPostQueue::Add(std::string szUrl, std::string szBody, std::string szText) 
 
 void CPostQueue::Advance() {
     // Also seen here when the process has not waited in its event wait since curl ended.
-    pollfd sPoll = {m_attempt.EndID(), POLLIN, 0};
-    if (m_attempt.IsUnderWay() && poll(&sPoll, 1, 0) == 1)
-        OnEndReadable();
+    m_attempt.Poll();
     if (m_fPausing && m_sinceAttemptEnded.Elapsed() >= NRestAPI::PostLimits().pause) {
         m_fPausing = false;
         Attempt();
@@ -41,7 +30,6 @@ void CPostQueue::Advance() {
 
 void CPostQueue::Stop() {
     m_attempt.Kill();
-    Watch(m_idle.fdRead.Get());
     m_fPausing = false;
     for (const SPost &c : m_dqPosts)
         NRestAPI::LogUndelivered(c.szUrl.c_str(), c.szBody.size(),
@@ -66,22 +54,8 @@ void CPostQueue::Attempt() {
     const SPost &c = m_dqPosts.front();
     ++m_iAttempts;
     const CTimeInterval cLeft = NRestAPI::PostLimits().total - m_sinceFirstAttempt.Elapsed();
-    if (!m_attempt.Start(c.szUrl.c_str(), c.szBody.data(), c.szBody.size(), cLeft)) {
+    if (!m_attempt.Start(c.szUrl.c_str(), c.szBody.data(), c.szBody.size(), cLeft))
         AttemptEnded(-2);
-        return;
-    }
-    Watch(m_attempt.EndID());
-}
-
-void CPostQueue::OnEndReadable() {
-    if (!m_attempt.IsUnderWay())
-        return;
-    // curl writes nothing there (its body goes to /dev/null); whatever comes is dropped.
-    char ach[256];
-    if (RetryInterrupted([&] { return read(m_attempt.EndID(), ach, sizeof ach); }) > 0)
-        return;
-    Watch(m_idle.fdRead.Get());
-    AttemptEnded(m_attempt.Finish());
 }
 
 void CPostQueue::AttemptEnded(int iStatus) {
@@ -104,10 +78,4 @@ void CPostQueue::AttemptEnded(int iStatus) {
 void CPostQueue::Done() {
     m_dqPosts.pop_front();
     StartNext();
-}
-
-void CPostQueue::Watch(int iFileID) {
-    if (iFileID >= 0 && m_fdWatched.IsOpen() &&
-        RetryInterrupted([&] { return dup3(iFileID, m_fdWatched.Get(), O_CLOEXEC); }) < 0)
-        ReportOsError("dup3", "the watched end of a post queue");
 }

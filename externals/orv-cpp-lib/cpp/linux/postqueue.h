@@ -12,10 +12,8 @@
 // The queue registers a handler with the event wait it is given: it must live as long as that
 // wait is waited on, and stay where it is.
 
-#include "base/filedesc.h"
 #include "base/timetimer.h"
-#include "linux/filedesc.h"
-#include "linux/restapi.h"
+#include "linux/postattemptwatch.h"
 
 #include <cstddef>
 #include <deque>
@@ -53,20 +51,14 @@ private:
     void StartNext();
     // One attempt of the first post.
     void Attempt();
-    void OnEndReadable();
     void AttemptEnded(int iStatus);
     // The first post is done with: the next one starts.
     void Done();
-    // The event wait watches one descriptor for good: the end of the attempt under way is moved
-    // onto it, and between attempts the read end of a pipe that never becomes readable.
-    void Watch(int iFileID);
 
     std::deque<SPost> m_dqPosts; // the first is under way or in its pause
-    NRestAPI::CPostAttempt m_attempt;
+    CPostAttemptWatch m_attempt;
     int m_iAttempts = 0;
     bool m_fPausing = false;
     CTimeTimer m_sinceFirstAttempt;
     CTimeTimer m_sinceAttemptEnded;
-    SPipe m_idle;
-    CFileDesc m_fdWatched;
 };
