@@ -55,6 +55,9 @@ bool CEventWait::WaitTimeOrEvent(CTimeInterval waittime) {
             return false;
         RunDueTask();
         left = timer.Remaining(waittime);
+        // Its time is spent: a task due again waits for the next wait, which never outlasts its own.
+        if (left == CTimeInterval())
+            return true;
     }
     return Wait(&left);
 }

@@ -34,8 +34,10 @@ public:
     void AddErrorEventHandler(int iFileID, std::function<void()> fcnHandler);
 
     // fcnUntilDue tells whether the task is pending, and then the time until it is due (0 once it
-    // is); fcnRun runs it. A run that leaves the task due at once has made progress: the waits run
-    // it again straight after a pass that finds nothing ready.
+    // is); fcnRun runs it. A run that leaves the task due at once has made progress: a wait with
+    // time left runs it again straight after a pass that finds nothing ready; a wait whose time is
+    // spent leaves it to the next. A task must not wait long: each wait lasts its own time and the
+    // task's runs.
     void SetDueTask(std::function<bool(CTimeInterval &)> fcnUntilDue, std::function<void()> fcnRun);
 
     // One wait of at most waittime: true when it timed out with nothing ready, false when

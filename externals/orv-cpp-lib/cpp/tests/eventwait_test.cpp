@@ -303,7 +303,8 @@ TEST_F(EventWaitOnATestClock, ADueTaskRunsInsideEveryWaitWhenItFallsDue) {
 }
 
 // The task's own waits (a task may wait on the same loop) leave it out, also while it is due; after
-// a run that threw, the next wait runs it again.
+// a run that threw, the next wait runs it again. A wait whose time is spent runs a task that stays
+// due no more: the next wait does.
 TEST_F(EventWaitOnATestClock, ADueTaskNeverRunsInsideItself) {
     int iRuns = 0;
     bool fThrow = true;
@@ -332,8 +333,29 @@ TEST_F(EventWaitOnATestClock, ADueTaskNeverRunsInsideItself) {
             wait.WaitTime(100);
         });
     EXPECT_TRUE(wait.WaitTimeOrEvent(0));
+    EXPECT_EQ(iRuns, 2);
+    EXPECT_EQ(clock.Now(), 1200u);
+    EXPECT_TRUE(wait.WaitTimeOrEvent(0));
     EXPECT_EQ(iRuns, 3);
     EXPECT_EQ(clock.Now(), 1300u);
+}
+
+// A task that stays due at once and takes 200 ms a run: a wait of 300 ms runs it while it has time
+// left, twice, and then ends; it never runs the task on for as long as the task stays due.
+TEST_F(EventWaitOnATestClock, AWaitEndsOnceItsTimeIsSpentThoughTheTaskStaysDue) {
+    int iRuns = 0;
+    wait.SetDueTask(
+        [&](CTimeInterval &rUntil) {
+            rUntil = CTimeInterval();
+            return iRuns < 10;
+        },
+        [&] {
+            ++iRuns;
+            CTimeTimer::Sleep(CTimeInterval::MilliSec(200u));
+        });
+    EXPECT_TRUE(wait.WaitTimeOrEvent(CTimeInterval::MilliSec(300u)));
+    EXPECT_EQ(iRuns, 2);
+    EXPECT_EQ(clock.Now(), 1400u);
 }
 
 TEST(EventWait, HandlersAddedDuringAPassRunFromTheNextPassOn) {
