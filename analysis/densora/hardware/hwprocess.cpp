@@ -232,12 +232,17 @@ void CHWProcess::SetValvesAndWaitEvac(const TValveVector &cvePreOpen, float flPr
 void CHWProcess::CancelSetValvesAndWait() { m_process.Send<TCancelSetAndWait>(); }
 
 void CHWProcess::DoRunProcess() {
-    // Questions and messages posted from this process are answered in its own event loop.
+    // Questions are answered in this process's own event loop, and its messages go out while it
+    // tests steps, cuts currents and serves requests: a web application that holds its answer
+    // delays none of them. The loop wakes at least every cLEDEvery, which gives a post's next
+    // attempt its pause.
     CLogUIPython::SetEventWait(m_process.Wait());
+    CLogUIPython::PostWithoutWaiting(m_process.Wait());
     m_TempTimer.Reset();
     CTimeTimer ledTimer;
     for (;;) {
         m_process.Wait().WaitTimeOrEvent(LoopWait(m_eState != ceIdle, ledTimer, m_TempTimer));
+        CLogUIPython::AdvancePosts();
         if (ledTimer.Remaining(cLEDEvery) == CTimeInterval()) {
             ledTimer.Reset();
             CheckLED();
