@@ -410,9 +410,9 @@ void CHWProcess::CheckManualCurrent() {
     const CStr cszError = CHWTempCtrl::LimitError(CHWTempCtrl::Readings(m_pHW->GetState()));
     if (cszError.IsEmpty())
         return;
-    Tell(cszError);
     m_pHW->SetTempControl(0.0f, m_uiManualFanSpeed);
     m_flManualCurrent = 0.0f;
+    Tell(cszError);
 }
 
 NLEDPattern::SPattern CHWProcess::LEDPattern() const {

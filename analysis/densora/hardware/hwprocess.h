@@ -185,7 +185,8 @@ protected:
     void CheckTempControl();
     // Raises a target below the purge-required temperature while the purge does not flow.
     void CheckPurgeFlowAtLowTemperature();
-    // Stops a manual heater current once a reading is over its safe limit (or not a number).
+    // Stops a manual heater current once a reading is over its safe limit (or not a number), then
+    // tells the user.
     void CheckManualCurrent();
     // The LED's colour from its state, the overlay and the pattern clock.
     void CheckLED();
