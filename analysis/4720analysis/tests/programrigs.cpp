@@ -58,8 +58,20 @@ SBoardOutputs Outputs(NTest::CBoardEmulator &rBoard) {
         s.iValveMask = doc["valves"].GetInt();
         s.dCurrent = doc["current"].GetDouble();
         s.iFan = doc["fan"].GetInt();
+        s.dPressure = doc["pressure"]["xducer"].GetDouble();
     }
     return s;
+}
+
+bool WaitForInitialP0(const NTest::CWebAppStandin &cWeb, int iTimeoutMs) {
+    return WaitFor(
+        [&] {
+            for (const std::string &csz : LogMessages(cWeb))
+                if (csz.rfind("Instrument initialized.", 0) == 0)
+                    return true;
+            return false;
+        },
+        iTimeoutMs);
 }
 
 SInitialisedProgram::SInitialisedProgram(const std::vector<std::string> &vszWebArgs)
@@ -69,14 +81,7 @@ SInitialisedProgram::SInitialisedProgram(const std::vector<std::string> &vszWebA
         return;
     }
     NLauncher::SendSettings();
-    fReady = WaitFor(
-        [&] {
-            for (const std::string &csz : LogMessages(*pWeb))
-                if (csz.rfind("Instrument initialized.", 0) == 0)
-                    return true;
-            return false;
-        },
-        120000);
+    fReady = WaitForInitialP0(*pWeb, 120000);
     EXPECT_TRUE(fReady) << program.Output();
 }
 

@@ -232,12 +232,17 @@ void CHWProcess::SetValvesAndWaitEvac(const TValveVector &cvePreOpen, float flPr
 void CHWProcess::CancelSetValvesAndWait() { m_process.Send<TCancelSetAndWait>(); }
 
 void CHWProcess::DoRunProcess() {
-    // Questions and messages posted from this process are answered in its own event loop.
+    // Questions are answered in this process's own event loop, and its messages go out while it
+    // tests steps, cuts currents and serves requests: a web application that holds its answer
+    // delays none of them. The loop wakes at least every cLEDEvery, which gives a post's next
+    // attempt its pause.
     CLogUIPython::SetEventWait(m_process.Wait());
+    CLogUIPython::PostWithoutWaiting(m_process.Wait());
     m_TempTimer.Reset();
     CTimeTimer ledTimer;
     for (;;) {
         m_process.Wait().WaitTimeOrEvent(LoopWait(m_eState != ceIdle, ledTimer, m_TempTimer));
+        CLogUIPython::AdvancePosts();
         if (ledTimer.Remaining(cLEDEvery) == CTimeInterval()) {
             ledTimer.Reset();
             CheckLED();
@@ -405,9 +410,9 @@ void CHWProcess::CheckManualCurrent() {
     const CStr cszError = CHWTempCtrl::LimitError(CHWTempCtrl::Readings(m_pHW->GetState()));
     if (cszError.IsEmpty())
         return;
-    Tell(cszError);
     m_pHW->SetTempControl(0.0f, m_uiManualFanSpeed);
     m_flManualCurrent = 0.0f;
+    Tell(cszError);
 }
 
 NLEDPattern::SPattern CHWProcess::LEDPattern() const {

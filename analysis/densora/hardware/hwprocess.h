@@ -10,6 +10,10 @@
 // hardware process serves the requests, tests the end of a valve-and-wait step every 10 ms while
 // one runs, refreshes the LED every 100 ms and once a second runs temperature control, the
 // purge-flow check and the diagnostic log line; between these it sleeps until a request comes.
+// It posts its messages to the user without waiting for the web application
+// (CLogUIPython::PostWithoutWaiting), one at a time and in order, so that no post holds up a step's
+// end, a current cut or a request; each safety action (a step ended, a current cut) is made before
+// its message. It is killed at a stop: messages still on their way are lost then.
 //
 // Valve-and-wait records may come from outside (they are also UDP payloads): their valve states
 // are bytes, any byte other than 0 meaning open, so that no byte from outside is read as a bool.
@@ -181,7 +185,8 @@ protected:
     void CheckTempControl();
     // Raises a target below the purge-required temperature while the purge does not flow.
     void CheckPurgeFlowAtLowTemperature();
-    // Stops a manual heater current once a reading is over its safe limit (or not a number).
+    // Stops a manual heater current once a reading is over its safe limit (or not a number), then
+    // tells the user.
     void CheckManualCurrent();
     // The LED's colour from its state, the overlay and the pattern clock.
     void CheckLED();

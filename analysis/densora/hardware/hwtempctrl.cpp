@@ -43,11 +43,9 @@ bool CHWTempCtrl::DoTempControl(const SHWState &csHWState, CHWInterface &rHW) {
         DisableTempControl();
         SetTargetTemp(csHWState.flDefaultTemp);
     }
-    if (HasNewError()) {
-        NLogQuery::Post(m_szError, NLogQuery::ceDefaultError);
-        NLogQuery::SampleLog(m_szError, NLogQuery::ceDefaultError);
+    const bool fNewError = HasNewError();
+    if (fNewError)
         m_pCtrlMode = std::make_unique<CErrorMode>();
-    }
     if (std::unique_ptr<CTempCtrlMode> pNext = m_pCtrlMode->NextMode())
         m_pCtrlMode = std::move(pNext);
     m_dCurrentAmps = m_pCtrlMode->GetCurrent();
@@ -55,6 +53,11 @@ bool CHWTempCtrl::DoTempControl(const SHWState &csHWState, CHWInterface &rHW) {
     // Idle sends nothing, so that a current set by hand stays.
     if (!m_pCtrlMode->IsIdle())
         rHW.SetTempControl(static_cast<float>(m_dCurrentAmps), caiFanSpeed[m_eFanMode]);
+    // The error mode's 0 A is on its way to the board before the user is told.
+    if (fNewError) {
+        NLogQuery::Post(m_szError, NLogQuery::ceDefaultError);
+        NLogQuery::SampleLog(m_szError, NLogQuery::ceDefaultError);
+    }
     return !m_pCtrlMode->IsError();
 }
 

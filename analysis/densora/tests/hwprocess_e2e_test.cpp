@@ -1,7 +1,9 @@
 // The hardware side of the instrument program end to end: the test's process plays the operation
 // process; the diagnostic log controller and the hardware process object are built and started
 // as the program does, on the simulator or on the board emulator; a short sequence of
-// valve-and-wait steps runs; at the end no process and no System V object is left.
+// valve-and-wait steps runs; at the end no process and no System V object is left. And while the
+// web application holds its answer to a message of the hardware process, steps still end and
+// currents are still cut on time.
 #include "boardemulator.h"
 #include "hardware/boardprotocol.h"
 #include "hardwarerig.h"
@@ -9,6 +11,7 @@
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -56,6 +59,13 @@ void RunSteps(NTest::CHardwareRig &rig) {
         NTest::WaitForState(hw.GetHW(), [](const SHWState &s) { return s.afValveOpen == TValveStates{}; }));
 
     hw.SetLEDState(CHWProcess::ceLEDAnalysisComplete);
+}
+
+// The TEC current the board holds, A.
+double BoardCurrent(NTest::CBoardEmulator &rBoard) {
+    rapidjson::Document doc;
+    doc.Parse(rBoard.Command("state").c_str());
+    return doc.IsObject() ? doc["current"].GetDouble() : -1.0;
 }
 
 // Stops the rig and checks that nothing of it is left.
@@ -210,5 +220,53 @@ TEST(SlowHardwareEndToEnd, ASilentBoardDelaysNoValveStepOnceItAnswersAgain) {
     ASSERT_NE(dSent, 0.0);
     EXPECT_LT(dSent - dAsked, 1000.0) << "the valve command waited behind a backlog";
     ASSERT_TRUE(rig.WaitForStep());
+    StopAndCheckNothingIsLeft(rig);
+}
+
+// The web application holds its answer to the refusal of a diagnostic log's name for 30 s, made
+// while a fill runs: the fill still ends at its pressure, within seconds, every valve closed.
+TEST(SlowHardwareEndToEnd, AFillEndsAtItsPressureWhileAMessageIsHeld) {
+    NTest::CHardwareRig rig(NTest::CHardwareRig::Simulator(), "",
+                            {"--hold-message", std::string(CDiagLogController::cszRefusedName) + "=30"});
+    rig.Start();
+    CHWProcess &hw = rig.HW();
+    hw.GetHW().SetConfig(false, 25.0f);
+    ASSERT_TRUE(NTest::WaitForState(hw.GetHW(), [](const SHWState &s) { return s.fIsInit; }));
+    ASSERT_LT(hw.GetHW().GetPressure(), 20.0f);
+
+    hw.SetValvesAndWaitPressure({ceInletValve, ceSampleValve}, 25.0f, {});
+    usleep(300 * 1000);
+    hw.SetDiagnosticLog(CDiagLogController::ceManualOn, "bad/name.txt");
+    EXPECT_EQ(NTest::WaitForLogEntries(rig.Web(), 1),
+              std::vector<std::string>{std::string("Post: ") + CDiagLogController::cszRefusedName});
+    EXPECT_TRUE(rig.WaitForStep(10000)) << "the step waited for the message";
+    const float flPressure = hw.GetHW().GetPressure();
+    EXPECT_GE(flPressure, 25.0f - 0.001f);
+    EXPECT_LT(flPressure, 26.0f) << "the fill ran on past its pressure";
+    EXPECT_TRUE(
+        NTest::WaitForState(hw.GetHW(), [](const SHWState &s) { return s.afValveOpen == TValveStates{}; }));
+    StopAndCheckNothingIsLeft(rig);
+}
+
+// A manual current of 5 A while the board's air reading goes over 70 °C, and the web application
+// holds its answer to the message for 30 s: the board's current is 0 A within a few seconds.
+TEST(SlowHardwareEndToEnd, AManualCurrentOverItsLimitIsCutWhileItsMessageIsHeld) {
+    const char *const cszTooHot = "Board temperature too high, above 70.00 °C.";
+    NTest::CBoardEmulator board;
+    NTest::CHardwareRig rig(NTest::CHardwareRig::Board(), board.SlavePath(),
+                            {"--hold-message", std::string(cszTooHot) + "=30"});
+    rig.Start();
+    CHWProcess &hw = rig.HW();
+    hw.GetHW().SetConfig(false, 25.0f);
+    ASSERT_TRUE(NTest::WaitForState(
+        hw.GetHW(), [](const SHWState &s) { return s.fIsTempControlActive; }, 10000));
+    hw.SetTempControl(5.0f, 500);
+    ASSERT_TRUE(NTest::WaitFor([&] { return BoardCurrent(board) == 5.0; }, 5000));
+
+    board.Command("set air_rise 50"); // the air reading 72 °C
+    ASSERT_EQ(NTest::WaitForLogEntries(rig.Web(), 1),
+              std::vector<std::string>{std::string("Post: ") + cszTooHot});
+    EXPECT_TRUE(NTest::WaitFor([&] { return BoardCurrent(board) == 0.0; }, 5000))
+        << "the current waited for its message";
     StopAndCheckNothingIsLeft(rig);
 }

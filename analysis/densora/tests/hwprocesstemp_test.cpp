@@ -1,6 +1,7 @@
 // Block temperature control as the hardware process runs it, against the board emulator: the
 // board link and the hardware process's one-second cycle run in the test's process, one cycle a
-// second of a test clock, with the emulator's plant moving one second per cycle.
+// second of a test clock, with the emulator's plant moving one second per cycle. And, on recorded
+// commands, that a current is cut before the user is told why.
 #include "boardemulator.h"
 #include "hardware/boardprotocol.h"
 #include "hwprocessfixture.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,38 @@ const char *const cszZeroAmpsFan750 = "01 28 00 00 00 00 EE 02 86 5E";
 const char *const csz2AmpsFan750 = "01 28 00 00 00 40 EE 02 85 DB";
 
 const char *const cszBlockTooHot = "Sample block temperature too high, above 70.00 °C.";
+const char *const cszBoardTooHot = "Board temperature too high, above 70.00 °C.";
+
+// The messages of this process, each with the TEC command that the recording interface pHW had
+// been given last when the message was made.
+struct SCommandAtMessage {
+    class CRecorder : public NTest::CLogRecorder {
+    public:
+        explicit CRecorder(SCommandAtMessage &r) : CLogRecorder(r.record), m_r(r) {}
+        void AddLogEntry(const NLogQuery::SLogEntry &c) override {
+            std::ostringstream os;
+            os << c.szMessage.GetStringPtr() << ": ";
+            if (m_r.pHW && !m_r.pHW->vTempCommands.empty())
+                os << m_r.pHW->vTempCommands.back().flCurrent << " A, fan "
+                   << m_r.pHW->vTempCommands.back().uiFanSpeed;
+            m_r.vsz.push_back(os.str());
+            CLogRecorder::AddLogEntry(c);
+        }
+
+    private:
+        SCommandAtMessage &m_r;
+    };
+
+    SCommandAtMessage() {
+        NLogQuery::ResetForTests();
+        NLogQuery::InitializeLog(std::make_unique<CRecorder>(*this));
+    }
+    ~SCommandAtMessage() { NLogQuery::ResetForTests(); }
+
+    NTest::SLogRecord record;
+    const NTest::CRecordingHW *pHW = nullptr;
+    std::vector<std::string> vsz;
+};
 
 // The hardware process object on the board link, both stepped by the test.
 struct SLoop {
@@ -302,5 +336,46 @@ TEST_F(HWProcessTemp, AManualCurrentIsStoppedWhenAReadingGoesOverTheLimit) {
             EXPECT_EQ(msgs.Texts(NLogQuery::ceUActSampleLog), c.vszTold) << c.szName;
             EXPECT_EQ(loop.iCancels, 0) << c.szName;
         });
+    }
+}
+
+// A message may wait for the web application: the current it reports is cut before it is made,
+// by the controller's error mode as by the stop of a manual current.
+TEST(HWProcessCuts, TheCurrentIsCutBeforeTheUserIsTold) {
+    struct SCase {
+        const char *szName;
+        std::function<void(SCommandAtMessage &)> fcnRun;
+        const char *szCommand; // the TEC command given last when each message was made
+    };
+    const SCase acCases[] = {
+        {"control over the limit",
+         [](SCommandAtMessage &r) {
+             NTest::STempCtrlLoop loop;
+             r.pHW = &loop.hw;
+             loop.ctrl.SetTargetTemp(25.0);
+             loop.Drive(25.0);
+             loop.hw.sState.flAirTemp = 72.0f;
+             EXPECT_FALSE(loop.Cycle());
+             r.pHW = nullptr;
+         },
+         "0 A, fan 1000"},
+        {"a manual current over the limit",
+         [](SCommandAtMessage &r) {
+             auto *pHW = new NTest::CRecordingHW;
+             NTest::CTestHWProcess hw{std::unique_ptr<CHWInterface>(pHW)};
+             r.pHW = pHW;
+             hw.DoSetTempControl(5.0f, 500);
+             pHW->sState.flAirTemp = 72.0f;
+             hw.CheckTempControl();
+             r.pHW = nullptr;
+         },
+         "0 A, fan 500"},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        SCommandAtMessage log;
+        c.fcnRun(log);
+        const std::string sz = std::string(cszBoardTooHot) + ": " + c.szCommand;
+        EXPECT_EQ(log.vsz, (std::vector<std::string>{sz, sz})) << "posted and sample-logged";
     }
 }
