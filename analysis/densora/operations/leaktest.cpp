@@ -2,12 +2,14 @@
 #include "operations/hwoperation.h"
 
 #include "base/fmt.h"
+#include "base/timetimer.h"
 #include "hardware/hwprocess.h"
 #include "hardware/translatedtext.h"
 #include "log-query/logquery.h"
 #include "operations/analysis.h"
 #include "operations/operexceptions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace NOperation {
@@ -23,14 +25,21 @@ constexpr float cflMaxPressureRateKPa = cflMaxPressureRate * cflKPaPerPsi;
 constexpr int ciLeakVentSec = 5;
 constexpr int ciPreSettleSec = 5;
 constexpr int ciSettleSec = 30;
-constexpr int ciHoldSec = 60; // one minute: the change over it is the rate per minute
+constexpr int ciHoldSec = 60;
 
 struct SLeakTestInfo {
     CStr szTestName;
     EFillType eFillType;
     const TValveVector &vEquilOpen;
-    float flPressureRate = 0.0f;
+    float flPressureRate = 0.0f; // psi/min
 };
+
+// A change between two readings per minute of the time that really passed between them: the
+// operation may notice the end of the hold late (a loaded machine, a slow post), and the change
+// goes on meanwhile. Readings within the same millisecond count as 1 ms apart.
+float PerMinute(float flChange, CTimeInterval between) {
+    return static_cast<float>(flChange / std::max(between, CTimeInterval(1u)).FullPrecMinutes());
+}
 
 void Log(const char *cszEnglish) {
     NLogQuery::LogToFileOnly(TranslatedText(cszEnglish), NLogQuery::ceDefaultError);
@@ -63,6 +72,7 @@ void CHWOperation::LeakTest() {
             TimedStep(rTest.vEquilOpen, ciPreSettleSec, rTest.vEquilOpen, "Equilibrating for %d of %d s.");
             analysis.Fill(flTarget, rTest.eFillType, [] { return CStr(); });
             TimedStep(rTest.vEquilOpen, ciSettleSec, rTest.vEquilOpen, "Equilibrating for %d of %d s.");
+            const CTimeTimer sinceStart;
             const float flStartP = m_rHW.GetPressure();
             const float flStartT = m_rHW.GetTemperature();
             if (flStartP < flMinStart) {
@@ -74,21 +84,23 @@ void CHWOperation::LeakTest() {
                 break;
             }
             TimedStep(rTest.vEquilOpen, ciHoldSec, rTest.vEquilOpen, "Waiting for %d of %d s.");
-            const float flDeltaT = m_rHW.GetTemperature() - flStartT;
-            const float flDeltaP = m_rHW.GetPressure() - flStartP;
-            rTest.flPressureRate = flDeltaP;
-            if (std::fabs(flDeltaT) > cflMaxTempRate) {
+            const float flEndT = m_rHW.GetTemperature();
+            const float flEndP = m_rHW.GetPressure();
+            const CTimeInterval between = sinceStart.Elapsed();
+            const float flTempRate = PerMinute(flEndT - flStartT, between);
+            rTest.flPressureRate = PerMinute(flEndP - flStartP, between);
+            if (std::fabs(flTempRate) > cflMaxTempRate) {
                 szResult = Fmt(TranslatedText("Leak Test failed during %s sub-test. Temperature rate: %0.3f "
                                               "°C/min, max allowed rate: +/-%0.3f °C/min.")) %
-                           rTest.szTestName % flDeltaT % cflMaxTempRate;
+                           rTest.szTestName % flTempRate % cflMaxTempRate;
                 break;
             }
-            if (std::fabs(flDeltaP) > cflMaxPressureRate) {
+            if (std::fabs(rTest.flPressureRate) > cflMaxPressureRate) {
                 szResult = Fmt(TranslatedText("Leak Test failed during %s sub-test. Leak rate: %0.4f psi/min "
                                               "(%0.4f kPa/min), max allowed rate: +/-%0.4f psi/min (%0.4f "
                                               "kPa/min).")) %
-                           rTest.szTestName % flDeltaP % (flDeltaP * cflKPaPerPsi) % cflMaxPressureRate %
-                           cflMaxPressureRateKPa;
+                           rTest.szTestName % rTest.flPressureRate % (rTest.flPressureRate * cflKPaPerPsi) %
+                           cflMaxPressureRate % cflMaxPressureRateKPa;
                 break;
             }
         }

@@ -390,3 +390,46 @@ TEST(BoardEmulatorPlant, PressuresAndTemperaturesFollowTheCommands) {
     ASSERT_TRUE(link.QueryStatus(s));
     EXPECT_NEAR(cal.CalFromRaw(s.flFastVolts), 14.7f, 0.05f);
 }
+
+// A leak of 0.01 psi/min lowers the transducer's reading of a closed volume by 0.01 psi each minute,
+// whatever valves join the transducer volume to the chambers; a volume at the vent's pressure
+// stays there.
+TEST(BoardEmulatorPlant, ALeakLowersAClosedVolumeAtItsRateWhateverValvesJoinIt) {
+    NTest::CBoardEmulator board;
+    CBoardLink link;
+    ASSERT_EQ(link.Open(board.SlavePath()), CBoardLink::ceOpened);
+    board.Command("set speed 0"); // the plant moves only by steps
+    board.Command("set leak 0.01");
+    const CPointSlopeCal cal(20.0f, 0.725f, 14.5f);
+    const auto Reading = [&] {
+        SStatusReply s;
+        EXPECT_TRUE(link.QueryStatus(s));
+        return cal.CalFromRaw(s.flFastVolts);
+    };
+    const auto Valves = [&](const TValveStates &caf) {
+        ASSERT_TRUE(link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs(caf)));
+    };
+    // inlet, sample, reference, expansion, vent, vacuum
+    const TValveStates aafJoined[] = {{false, false, false, false, false, false},
+                                      {false, false, true, false, false, false},
+                                      {false, true, true, false, false, false},
+                                      {false, true, false, false, false, false},
+                                      {false, true, true, true, false, false}};
+    for (const TValveStates &caf : aafJoined) {
+        Valves({false, true, true, true, true, false});
+        board.Command("step 30");
+        Valves({});
+        board.Command("step 60");
+        EXPECT_NEAR(Reading(), 14.7f, 1e-4f);
+        TValveStates afFill = caf;
+        afFill[ceInletValve] = true;
+        Valves(afFill);
+        board.Command("step 30");
+        Valves(caf);
+        board.Command("step 5");
+        const float flStart = Reading();
+        EXPECT_GT(flStart, 30.0f);
+        board.Command("step 60");
+        EXPECT_NEAR(flStart - Reading(), 0.01f, 1e-4f) << ::testing::PrintToString(caf);
+    }
+}

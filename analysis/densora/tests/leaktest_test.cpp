@@ -1,14 +1,17 @@
 // The leak test on the scripted instrument: the question answered by the stand-in web application
 // through the UDP request server, the 30 s settles and one-minute holds on the test clock. The
-// plant never leaks: settled pressures, changes over the hold and temperature drifts are scripted.
+// plant never leaks: settled pressures, changes over the hold and temperature drifts are scripted,
+// and so may be the time between the readings around a hold.
 #include "operations/hwoperation.h"
 
+#include "base/timetimer.h"
 #include "hwtestsupport.h"
 #include "operationrig.h"
 #include "operations/analysis.h"
 #include "operations/operexceptions.h"
 #include "udppeer.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -37,16 +40,24 @@ public:
         SetLastP0(14.7f);
         ScriptPressure([this](const CFakeHWPort &c) { return Reading(c); });
     }
+    // The readings after each hold come exactly uiMs after those before it on rClock, however long
+    // the operation took to notice the hold's end (otherwise 60 s and the valves' wait).
+    void SetHeld(CTimeTestClock &rClock, uint32_t uiMs) {
+        m_pClock = &rClock;
+        m_uiHeldMs = uiMs;
+    }
     void SetValvesAndWaitTime(const TValveVector &cvPreOpen, CTimeInterval waitTime,
                               const TValveVector &cvPostOpen) override {
         m_fInSettle = waitTime == CTimeInterval::Sec(30u);
         if (m_fInSettle) {
             m_flP = Test().flStartP;
             State().flBlockTemp = Test().flStartT;
+            m_eReadings = ceSettling;
         } else if (waitTime == CTimeInterval::Sec(60u)) {
             m_flP = Test().flEndP;
             State().flBlockTemp = Test().flEndT;
             ++m_uiHolds;
+            m_eReadings = ceHolding;
         }
         CFakeHWPort::SetValvesAndWaitTime(cvPreOpen, waitTime, cvPostOpen);
     }
@@ -54,9 +65,28 @@ public:
         m_fInSettle = false;
         CFakeHWPort::CancelSetValvesAndWait();
     }
+    float GetPressure() override {
+        AtReading();
+        return CFakeHWPort::GetPressure();
+    }
+    float GetTemperature() override {
+        AtReading();
+        return CFakeHWPort::GetTemperature();
+    }
     size_t Holds() const { return m_uiHolds; }
 
 private:
+    // The first reading once a settle or a hold has ended (the guard's readings come while it runs).
+    void AtReading() {
+        if (!m_pClock || Step() != ceNoStep)
+            return;
+        if (m_eReadings == ceSettling)
+            m_uiStartMs = m_pClock->Now();
+        else if (m_eReadings == ceHolding)
+            m_pClock->Set(m_uiStartMs + m_uiHeldMs);
+        m_eReadings = ceNone;
+    }
+
     const SSubTest &Test() const { return m_vTests[std::min(m_uiHolds, m_vTests.size() - 1)]; }
     float Reading(const CFakeHWPort &c) const {
         if (c.Step() == cePressureStep)
@@ -71,6 +101,10 @@ private:
     bool m_fInSettle = false;
     float m_flP = 14.7f;
     size_t m_uiHolds = 0;
+    CTimeTestClock *m_pClock = nullptr;
+    uint32_t m_uiHeldMs = 0;
+    enum { ceNone, ceSettling, ceHolding } m_eReadings = ceNone;
+    uint64_t m_uiStartMs = 0;
 };
 
 // A rig whose question the stand-in answers (OK unless an answer is given), the start-up wait over.
@@ -160,51 +194,89 @@ TEST(LeakTest, PassesOnThePlantAndVentsTheSampleChamber) {
 // Outcomes by the scripted readings: the first failing sub-test ends the test with its text and
 // the others do not run; the tolerances are strict, the rates signed, the temperature tested first;
 // the pass text gives each sub-test's own rate, sample chamber first. Every outcome is a normal end.
+// The rates are the changes per minute of the time between the readings before and after the hold,
+// also when the operation notices the hold's end 30 s late; readings in the same millisecond give
+// no division by 0.
 TEST(LeakTest, OutcomeTable) {
     struct SCase {
         const char *cszName;
+        uint32_t uiHeldMs; // from the readings before each hold to those after it
         std::vector<SSubTest> vTests;
         size_t uiHolds;
         const char *cszPost;
     };
     // Single-precision figures, from numpy.float32: 34.204 - 34.2 = 0.0039978, 34.2041 - 34.2 =
     // 0.0041008, 34.1959 - 34.2 = -0.0041008, 20.026 - 20.0 = 0.025999; 33.19 * 6.89476 = 228.83708,
-    // 33.2 * 6.89476 = 228.90604.
+    // 33.2 * 6.89476 = 228.90604. Over 90 s (struct.pack('f') rounding in python3): 34.1955 - 34.2 =
+    // -0.0045013, per minute -0.0030009 (-0.0206904 kPa); 34.209 - 34.2 = 0.0089989, per minute
+    // 0.0059992 (0.0413636 kPa); 20.03 - 20.0 = 0.0300007, per minute 0.0200005; 20.045 - 20.0 =
+    // 0.0450001, per minute 0.0300001.
     const SCase acCases[] = {
         {"low start",
+         60000,
          {{33.19f, 33.19f}},
          0,
          "Post: Leak Test failed during Reference Chamber sub-test. Pressure: 33.1900 psia (228.8371 kPa), "
          "min allowed pressure: 33.2000 psia (228.9060 kPa)."},
         {"0.004 passes",
+         60000,
          {{34.2f, 34.204f}, {34.2f, 34.2f}, {34.2f, 34.2f}},
          3,
          "Post: Leak Test passed. Leak rate for Sample Chamber: 0.0000 psi/min (0.0000 kPa/min), Reference "
          "Chamber: 0.0040 psi/min (0.0276 kPa/min), Both Chambers: 0.0000 psi/min (0.0000 kPa/min)."},
         {"0.0041 fails",
+         60000,
          {{34.2f, 34.2041f}},
          1,
          "Post: Leak Test failed during Reference Chamber sub-test. Leak rate: 0.0041 psi/min (0.0283 "
          "kPa/min), max allowed rate: +/-0.0040 psi/min (0.0276 kPa/min)."},
         {"falling fails",
+         60000,
          {{34.2f, 34.2f}, {34.2f, 34.1959f}},
          2,
          "Post: Leak Test failed during Both Chambers sub-test. Leak rate: -0.0041 psi/min (-0.0283 "
          "kPa/min), max allowed rate: +/-0.0040 psi/min (0.0276 kPa/min)."},
         {"temperature first",
+         60000,
          {{34.2f, 34.2f}, {34.2f, 34.2f}, {34.2f, 34.3f, 20.0f, 20.026f}},
          3,
          "Post: Leak Test failed during Sample Chamber sub-test. Temperature rate: 0.026 °C/min, max "
          "allowed rate: +/-0.025 °C/min."},
         {"own rates",
+         60000,
          {{34.2f, 34.201f}, {34.2f, 34.198f}, {34.2f, 34.203f}},
          3,
          "Post: Leak Test passed. Leak rate for Sample Chamber: 0.0030 psi/min (0.0207 kPa/min), Reference "
          "Chamber: 0.0010 psi/min (0.0069 kPa/min), Both Chambers: -0.0020 psi/min (-0.0138 kPa/min)."},
+        {"late: 0.003 psi/min and 0.02 C/min pass",
+         90000,
+         {{34.2f, 34.1955f, 20.0f, 20.03f}, {34.2f, 34.2f}, {34.2f, 34.2f}},
+         3,
+         "Post: Leak Test passed. Leak rate for Sample Chamber: 0.0000 psi/min (0.0000 kPa/min), Reference "
+         "Chamber: -0.0030 psi/min (-0.0207 kPa/min), Both Chambers: 0.0000 psi/min (0.0000 kPa/min)."},
+        {"late: 0.006 psi/min fails",
+         90000,
+         {{34.2f, 34.209f}},
+         1,
+         "Post: Leak Test failed during Reference Chamber sub-test. Leak rate: 0.0060 psi/min (0.0414 "
+         "kPa/min), max allowed rate: +/-0.0040 psi/min (0.0276 kPa/min)."},
+        {"late: 0.03 C/min fails",
+         90000,
+         {{34.2f, 34.2f, 20.0f, 20.045f}},
+         1,
+         "Post: Leak Test failed during Reference Chamber sub-test. Temperature rate: 0.030 °C/min, max "
+         "allowed rate: +/-0.025 °C/min."},
+        {"readings 0 ms apart",
+         0,
+         {{34.2f, 34.2f}},
+         3,
+         "Post: Leak Test passed. Leak rate for Sample Chamber: 0.0000 psi/min (0.0000 kPa/min), Reference "
+         "Chamber: 0.0000 psi/min (0.0000 kPa/min), Both Chambers: 0.0000 psi/min (0.0000 kPa/min)."},
     };
     for (const SCase &rc : acCases) {
         SLeakRig r;
         CLeakPort port(rc.vTests);
+        port.SetHeld(r.rig.Clock(), rc.uiHeldMs);
         EXPECT_EQ(r.Run(port), "") << rc.cszName;
         EXPECT_EQ(port.Holds(), rc.uiHolds) << rc.cszName;
         EXPECT_EQ(r.Entries(), (std::vector<std::string>{"action 0: Leak Test started.", rc.cszPost,
