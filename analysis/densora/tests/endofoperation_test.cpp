@@ -40,6 +40,20 @@ void WaitUntil(CEventWait &rWait, const std::function<bool()> &fcnDone) {
         rWait.WaitTimeOrEvent(CTimeInterval::MilliSec(100u));
 }
 
+// The stand-in, started with vszWebArgs, as the web application, and end posts whose kept posts
+// the waits of wait try, as in the operation process.
+struct SRetryRig {
+    explicit SRetryRig(const std::vector<std::string> &vszWebArgs) : web(0, vszWebArgs) {
+        paths.Change([&](SPlatformPaths &s) { s.szWebAppAddress = web.Address(); });
+        posts.RetryInWaits(wait);
+    }
+
+    NTest::CTempPlatformPaths paths;
+    NTest::CWebAppStandin web;
+    CEndOfOperationPosts posts;
+    CEventWait wait;
+};
+
 // Until the address that did not take a post is tried again.
 void PastUnreachable() { CTimeTimer::Sleep(NRestAPI::PostLimits().total); }
 
@@ -65,27 +79,22 @@ TEST(EndOfOperationPosts, AKeptEndIsTriedAgainOneLimitAfterTheLastTryEndedAndHol
     const SPostLimitsInForce limits(CTimeInterval::Sec(1u));
     NTest::CReportPipe report;
     const NTest::CSyslogToReport syslog(report);
-    NTest::CTempPlatformPaths paths;
-    NTest::CWebAppStandin web(0, {"--hold", "/rest/anldone/=1.5"});
-    paths.Change([&](SPlatformPaths &s) { s.szWebAppAddress = web.Address(); });
-    CEndOfOperationPosts posts;
-    CEventWait wait;
-    posts.RetryInWaits(wait);
-    posts.Started(ceAnalyze, 7);
-    posts.PostEnd("C");
-    ASSERT_EQ(posts.Kept(), 1u);
+    SRetryRig rig({"--hold", "/rest/anldone/=1.5"});
+    rig.posts.Started(ceAnalyze, 7);
+    rig.posts.PostEnd("C");
+    ASSERT_EQ(rig.posts.Kept(), 1u);
 
     CTimeInterval longest;
     const CTimeTimer timer;
     while (timer.Elapsed() < CTimeInterval::Sec(6u)) {
         const CTimeTimer one;
-        wait.WaitTime(CTimeInterval::MilliSec(200u));
+        rig.wait.WaitTime(CTimeInterval::MilliSec(200u));
         longest = std::max(longest, one.Elapsed());
     }
     EXPECT_LE(longest.MilliSeconds(), 200u + 400u) << "a try held up a wait";
-    EXPECT_EQ(posts.Kept(), 1u);
+    EXPECT_EQ(rig.posts.Kept(), 1u);
     // The end's own post, then a try every two seconds: one limit inside it, one limit after it.
-    const std::vector<NTest::SWebPost> v = web.Posts("/rest/anldone/");
+    const std::vector<NTest::SWebPost> v = rig.web.Posts("/rest/anldone/");
     ASSERT_GE(v.size(), 3u);
     ASSERT_LE(v.size(), 4u);
     for (size_t i = 1; i < v.size(); ++i) {
@@ -95,9 +104,9 @@ TEST(EndOfOperationPosts, AKeptEndIsTriedAgainOneLimitAfterTheLastTryEndedAndHol
     }
     const std::vector<std::string> vszLines = SyslogLines(report);
     ASSERT_EQ(vszLines.size(), 1u) << ::testing::PrintToString(vszLines);
-    EXPECT_NE(
-        vszLines[0].find("Post to " + web.Address() + "/rest/anldone/ (24 bytes) not delivered: 1 attempt"),
-        std::string::npos)
+    EXPECT_NE(vszLines[0].find("Post to " + rig.web.Address() +
+                               "/rest/anldone/ (24 bytes) not delivered: 1 attempt"),
+              std::string::npos)
         << vszLines[0];
 }
 
@@ -151,16 +160,11 @@ TEST(EndOfOperationPosts, KeptRunDataGoesBeforeItsEndBehindEarlierOperations) {
     };
     for (const auto &c : ac) {
         SCOPED_TRACE(c.cszCase);
-        NTest::CTempPlatformPaths paths;
-        NTest::CWebAppStandin web(0, c.vszWebArgs);
-        paths.Change([&](SPlatformPaths &s) { s.szWebAppAddress = web.Address(); });
-        CEndOfOperationPosts posts;
-        CEventWait wait;
-        posts.RetryInWaits(wait);
-        c.fcnPosts(posts, NWebApp::Url(NWebApp::cszAnlData));
-        WaitUntil(wait, [&] { return posts.Kept() == 0; });
-        EXPECT_EQ(posts.Kept(), 0u);
-        EXPECT_EQ(Received(web), c.vszReceived);
+        SRetryRig rig(c.vszWebArgs);
+        c.fcnPosts(rig.posts, NWebApp::Url(NWebApp::cszAnlData));
+        WaitUntil(rig.wait, [&] { return rig.posts.Kept() == 0; });
+        EXPECT_EQ(rig.posts.Kept(), 0u);
+        EXPECT_EQ(Received(rig.web), c.vszReceived);
     }
 }
 
@@ -171,36 +175,31 @@ TEST(EndOfOperationPosts, KeptRunDataGoesBeforeItsEndBehindEarlierOperations) {
 // goes there before that end.
 TEST(EndOfOperationPosts, TheWaitsOfALaterOperationTryTheKeptPostsOnTheirCadence) {
     const SPostLimitsInForce limits(CTimeInterval::Sec(1u));
-    NTest::CTempPlatformPaths paths;
-    NTest::CWebAppStandin web(0, {"--refuse", "/rest/anldone/=1:5"});
-    paths.Change([&](SPlatformPaths &s) { s.szWebAppAddress = web.Address(); });
-    CEndOfOperationPosts posts;
-    CEventWait wait;
-    posts.RetryInWaits(wait);
-    posts.Started(ceAnalyze, 6);
-    posts.PostEnd("C");
-    ASSERT_EQ(posts.Kept(), 1u);
-    posts.Started(ceAnalyze, 7);
-    posts.PostRunData(0, NWebApp::Url(NWebApp::cszAnlData), RunBody(0, 1));
+    SRetryRig rig({"--refuse", "/rest/anldone/=1:5"});
+    rig.posts.Started(ceAnalyze, 6);
+    rig.posts.PostEnd("C");
+    ASSERT_EQ(rig.posts.Kept(), 1u);
+    rig.posts.Started(ceAnalyze, 7);
+    rig.posts.PostRunData(0, NWebApp::Url(NWebApp::cszAnlData), RunBody(0, 1));
 
-    wait.WaitTime(CTimeInterval::Sec(5u));
-    EXPECT_EQ(posts.Kept(), 0u);
-    const std::vector<NTest::SWebPost> vRefused = web.Refused("/rest/anldone/");
-    const std::vector<NTest::SWebPost> vDone = web.Posts("/rest/anldone/");
+    rig.wait.WaitTime(CTimeInterval::Sec(5u));
+    EXPECT_EQ(rig.posts.Kept(), 0u);
+    const std::vector<NTest::SWebPost> vRefused = rig.web.Refused("/rest/anldone/");
+    const std::vector<NTest::SWebPost> vDone = rig.web.Posts("/rest/anldone/");
     ASSERT_EQ(vRefused.size(), 5u);
     ASSERT_EQ(vDone.size(), 1u);
     EXPECT_EQ(vDone[0].szBody, R"({"anl_id":6,"state":"C"})");
-    EXPECT_TRUE(web.Posts("/rest/anldata/").empty()) << "the running operation's run data went ahead";
+    EXPECT_TRUE(rig.web.Posts("/rest/anldata/").empty()) << "the running operation's run data went ahead";
     // The three attempts of the end's own post, then the tries inside the wait.
     const std::vector<double> vdTries = {vRefused[3].dTime, vRefused[4].dTime, vDone[0].dTime};
     EXPECT_GE(vdTries[0] - vRefused[2].dTime, 0.9);
     for (size_t i = 1; i < vdTries.size(); ++i)
         EXPECT_GE(vdTries[i] - vdTries[i - 1], 0.9) << "try " << i;
 
-    posts.PostEnd("E");
+    rig.posts.PostEnd("E");
     const std::string cszEnd = R"(/rest/anldone/ {"anl_id":7,"state":"E"})";
-    EXPECT_EQ(Received(web), (std::vector<std::string>{"/rest/anldone/ " + vDone[0].szBody,
-                                                       "/rest/anldata/ " + RunBody(0, 1), cszEnd}));
+    EXPECT_EQ(Received(rig.web), (std::vector<std::string>{"/rest/anldone/ " + vDone[0].szBody,
+                                                           "/rest/anldata/ " + RunBody(0, 1), cszEnd}));
 }
 
 // Several kept posts of several operations, and a web application that holds its answer to each
@@ -214,55 +213,51 @@ TEST(EndOfOperationPosts, TriesOfSeveralKeptPostsHoldUpNoWaitOfTheRunningOperati
     sLimits.connect = CTimeInterval::Sec(1u);
     sLimits.pause = CTimeInterval::MilliSec(200u);
     const SPostLimitsInForce limits(sLimits);
-    NTest::CTempPlatformPaths paths;
-    NTest::CWebAppStandin web(0, {"--refuse", "/rest/anldata/=1:3", "--hold", "/rest/anldata/=2.4", "--hold",
-                                  "/rest/anldone/=2.4"});
-    paths.Change([&](SPlatformPaths &s) { s.szWebAppAddress = web.Address(); });
+    SRetryRig rig(
+        {"--refuse", "/rest/anldata/=1:3", "--hold", "/rest/anldata/=2.4", "--hold", "/rest/anldone/=2.4"});
     const std::string cszUrl = NWebApp::Url(NWebApp::cszAnlData);
-    CEndOfOperationPosts posts;
-    CEventWait wait;
-    posts.RetryInWaits(wait);
     // The first run post is refused: the address counts as unreachable, and what follows is kept.
-    posts.Started(ceAnalyze, 7);
-    posts.PostRunData(0, cszUrl, RunBody(0, 1));
-    posts.PostEnd("C");
-    posts.Started(ceAnalyze, 8);
-    posts.PostRunData(0, cszUrl, R"({"anl_id":8,"run":0,"cycles":1})");
-    posts.PostEnd("X");
-    posts.Started(ceOtherOperation, 9);
-    posts.PostEnd("E");
-    posts.Started(ceAnalyze, 10);
-    posts.PostEnd("C");
-    ASSERT_EQ(posts.Kept(), 6u);
-    ASSERT_EQ(web.Refused().size(), 3u);
-    ASSERT_EQ(web.Posts().size(), 0u);
+    rig.posts.Started(ceAnalyze, 7);
+    rig.posts.PostRunData(0, cszUrl, RunBody(0, 1));
+    rig.posts.PostEnd("C");
+    rig.posts.Started(ceAnalyze, 8);
+    rig.posts.PostRunData(0, cszUrl, R"({"anl_id":8,"run":0,"cycles":1})");
+    rig.posts.PostEnd("X");
+    rig.posts.Started(ceOtherOperation, 9);
+    rig.posts.PostEnd("E");
+    rig.posts.Started(ceAnalyze, 10);
+    rig.posts.PostEnd("C");
+    ASSERT_EQ(rig.posts.Kept(), 6u);
+    ASSERT_EQ(rig.web.Refused().size(), 3u);
+    ASSERT_EQ(rig.web.Posts().size(), 0u);
 
-    posts.Started(ceCalibrateVolume, 11); // runs
+    rig.posts.Started(ceCalibrateVolume, 11); // runs
     CTimeInterval longest;
     const CTimeTimer timer;
-    for (int i = 0; posts.Kept() > 0 && timer.Elapsed() < CTimeInterval::Sec(60u); ++i) {
+    for (int i = 0; rig.posts.Kept() > 0 && timer.Elapsed() < CTimeInterval::Sec(60u); ++i) {
         const CTimeTimer one;
         if (i % 2 == 0)
-            wait.WaitTime(CTimeInterval::Sec(1u));
+            rig.wait.WaitTime(CTimeInterval::Sec(1u));
         else
-            wait.WaitTimeOrEvent(CTimeInterval::Sec(1u));
+            rig.wait.WaitTimeOrEvent(CTimeInterval::Sec(1u));
         longest = std::max(longest, one.Elapsed());
     }
-    EXPECT_EQ(posts.Kept(), 0u);
+    EXPECT_EQ(rig.posts.Kept(), 0u);
     EXPECT_LE(longest.MilliSeconds(), 1000u + 400u) << "a try held up a wait";
-    EXPECT_EQ(Received(web), (std::vector<std::string>{"/rest/anldata/ " + RunBody(0, 1),
-                                                       R"(/rest/anldone/ {"anl_id":7,"state":"C"})",
-                                                       R"(/rest/anldata/ {"anl_id":8,"run":0,"cycles":1})",
-                                                       R"(/rest/anldone/ {"anl_id":8,"state":"X"})",
-                                                       R"(/rest/otheroper_done/ {"operID":9,"state":"E"})",
-                                                       R"(/rest/anldone/ {"anl_id":10,"state":"C"})"}));
+    EXPECT_EQ(Received(rig.web),
+              (std::vector<std::string>{"/rest/anldata/ " + RunBody(0, 1),
+                                        R"(/rest/anldone/ {"anl_id":7,"state":"C"})",
+                                        R"(/rest/anldata/ {"anl_id":8,"run":0,"cycles":1})",
+                                        R"(/rest/anldone/ {"anl_id":8,"state":"X"})",
+                                        R"(/rest/otheroper_done/ {"operID":9,"state":"E"})",
+                                        R"(/rest/anldone/ {"anl_id":10,"state":"C"})"}));
 }
 
 // The operation process ends (killed, as at a program stop) while a try is under way: its curl
 // ends with it, and the supervising process learns from the shared record which post went with
 // it: its URL, its size, and for an end the text it told. The note is read once.
 TEST(EndOfOperationPosts, TheRecordTellsTheTryThatWentWithTheProcess) {
-    const SPostLimitsInForce limits(CTimeInterval::Sec(2u));
+    const SPostLimitsInForce limits(CTimeInterval::Sec(3u));
     const struct {
         const char *cszCase;
         const char *cszPath;
@@ -385,20 +380,15 @@ TEST(EndOfOperationPosts, TheRecordTellsWhatTheWebApplicationMayLackOfTheLastOpe
     };
     for (const auto &c : ac) {
         SCOPED_TRACE(c.cszCase);
-        NTest::CTempPlatformPaths paths;
-        NTest::CWebAppStandin web(0, c.vszWebArgs);
-        paths.Change([&](SPlatformPaths &s) { s.szWebAppAddress = web.Address(); });
-        CEndOfOperationPosts posts;
-        CEventWait wait;
-        posts.RetryInWaits(wait);
-        c.fcnPosts(posts, wait);
+        SRetryRig rig(c.vszWebArgs);
+        c.fcnPosts(rig.posts, rig.wait);
         CEndOfOperationPosts::SOutstanding s;
-        ASSERT_EQ(posts.TakeOutstanding(s), c.fOutstanding);
+        ASSERT_EQ(rig.posts.TakeOutstanding(s), c.fOutstanding);
         if (c.fOutstanding) {
             EXPECT_EQ(s.eOperation, c.eOperation);
             EXPECT_EQ(s.uiOperID, 7u);
             EXPECT_EQ(s.szState, c.cszState);
         }
-        EXPECT_FALSE(posts.TakeOutstanding(s)) << "read twice";
+        EXPECT_FALSE(rig.posts.TakeOutstanding(s)) << "read twice";
     }
 }
