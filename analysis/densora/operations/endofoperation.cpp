@@ -27,10 +27,26 @@ EAnalysisContext ContextOf(EOperation eOperation) {
     }
 }
 
+// Into a field of the shared record, cut to uiMax bytes and ended by 0.
+void CopyCut(volatile char *p, size_t uiMax, const std::string &cszFrom) {
+    const size_t cuiLen = std::min(uiMax, cszFrom.size());
+    for (size_t i = 0; i < cuiLen; ++i)
+        p[i] = cszFrom[i];
+    p[cuiLen] = 0;
+}
+
+// Out of such a field.
+std::string CopyOut(const volatile char *p, size_t uiMax) {
+    std::string sz;
+    for (size_t i = 0; i < uiMax && p[i] != 0; ++i)
+        sz += p[i];
+    return sz;
+}
+
 } // namespace
 
 CEndOfOperationPosts::CEndOfOperationPosts()
-    : m_pRecord(new (m_block.Address()) SRecord{ceIdle, 0, 0, false}) {}
+    : m_pRecord(new (m_block.Address()) SRecord{ceIdle, 0, 0, false, false, 0, {}, {}}) {}
 
 void CEndOfOperationPosts::Started(EOperation eOperation, uint32_t uiOperID) {
     m_eOperation = eOperation;
@@ -63,52 +79,65 @@ void CEndOfOperationPosts::PostEnd(const char *cszState) {
     sEnd.uiOperation = m_uiOperation;
     m_deKept.push_back(std::move(sEnd));
     m_pRecord->cState = *cszState;
-    if (cfQueued) {
-        RetryDue();
+    // Behind kept posts the waits' tries take these in turn: a post is never tried twice at once.
+    if (cfQueued)
         return;
+    while (!m_deKept.empty()) {
+        const SPost &c = m_deKept.front();
+        bool fDelivered = false;
+        try {
+            fDelivered = NRestAPI::RestAPICall(c.szUrl.c_str(), c.szBody.data(), c.szBody.size());
+        } catch (...) {
+            // Else the waits would try the failed post again at once.
+            m_sinceTry.Reset();
+            throw;
+        }
+        if (!fDelivered) {
+            m_sinceTry.Reset();
+            return;
+        }
+        Delivered(false);
     }
-    bool fDelivered = true;
-    while (fDelivered && !m_deKept.empty())
-        fDelivered = DeliverOldest(false, [](const SPost &c) {
-            return NRestAPI::RestAPICall(c.szUrl.c_str(), c.szBody.data(), c.szBody.size());
-        });
 }
 
 void CEndOfOperationPosts::RetryDue() {
-    if (!m_deKept.empty() && m_sinceTry.Elapsed() >= NRestAPI::PostLimits().total)
-        // A try may last the whole post limit (a web application that takes the connection and
-        // never answers): the next is due a whole limit after this one ended.
-        DeliverOldest(true, [](const SPost &c) {
-            return NRestAPI::RestAPIAttempt(c.szUrl.c_str(), c.szBody.data(), c.szBody.size());
-        });
+    CTimeInterval until;
+    if (!UntilRetry(until) || until != CTimeInterval())
+        return;
+    const SPost &c = m_deKept.front();
+    NoteTry(c);
+    // A try may last the whole post limit (a web application that takes the connection and never
+    // answers): the next is due a whole limit after this one ended, so that a process at rest is
+    // free at least half of the time.
+    if (!m_pTry->Start(c.szUrl.c_str(), c.szBody.data(), c.szBody.size(), NRestAPI::PostLimits().total))
+        TryEnded(-2);
 }
 
 void CEndOfOperationPosts::RetryInWaits(CEventWait &rWait) {
+    m_pTry = std::make_unique<CPostAttemptWatch>(rWait, [this](int iStatus) { TryEnded(iStatus); });
     // Run inside an operation's waits, a try must not end the operation.
     rWait.SetDueTask([this](CTimeInterval &rUntil) { return UntilRetry(rUntil); },
                      [this] { EndStep("the retry of the kept posts", [this] { RetryDue(); }); });
 }
 
 bool CEndOfOperationPosts::UntilRetry(CTimeInterval &rWait) const {
-    if (m_deKept.empty())
+    if (!m_pTry || m_pTry->IsUnderWay() || m_deKept.empty())
         return false;
     rWait = m_sinceTry.Remaining(NRestAPI::PostLimits().total);
     return true;
 }
 
-template <class F> bool CEndOfOperationPosts::DeliverOldest(bool fRetry, F fcnPost) {
-    bool fDelivered = false;
-    try {
-        fDelivered = fcnPost(m_deKept.front());
-    } catch (...) {
-        // Else the waits would make the failed try again at once.
+void CEndOfOperationPosts::TryEnded(int iStatus) noexcept {
+    m_pRecord->fTryUnderWay = false;
+    if (iStatus != 0) {
+        // Nothing to syslog: the post stays kept, and a later try may deliver it.
         m_sinceTry.Reset();
-        throw;
+        return;
     }
-    if (!fDelivered) {
-        m_sinceTry.Reset();
-        return false;
-    }
+    EndStep("the end of a kept post's try", [this] { Delivered(true); });
+}
+
+void CEndOfOperationPosts::Delivered(bool fRetry) {
     const SPost c = std::move(m_deKept.front());
     m_deKept.pop_front();
     if (c.uiOperation == m_uiOperation) {
@@ -124,6 +153,22 @@ template <class F> bool CEndOfOperationPosts::DeliverOldest(bool fRetry, F fcnPo
                 .c_str());
     else if (fRetry)
         WriteSyslogNotice(("Post to " + c.szUrl + " delivered late: " + c.szBody).c_str());
+}
+
+void CEndOfOperationPosts::NoteTry(const SPost &c) {
+    m_pRecord->uiTryLen = c.szBody.size();
+    CopyCut(m_pRecord->achTryUrl, cuiUrlMax, c.szUrl);
+    CopyCut(m_pRecord->achTryTold, cuiToldMax, c.fEnd ? c.szBody : std::string());
+    m_pRecord->fTryUnderWay = true;
+}
+
+bool CEndOfOperationPosts::TakeTryCut(STryCut &r) {
+    if (!m_pRecord->fTryUnderWay)
+        return false;
+    m_pRecord->fTryUnderWay = false;
+    r.szUrl = CopyOut(m_pRecord->achTryUrl, cuiUrlMax);
+    r.uiLen = m_pRecord->uiTryLen;
+    r.szTold = CopyOut(m_pRecord->achTryTold, cuiToldMax);
     return true;
 }
 

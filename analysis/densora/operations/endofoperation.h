@@ -11,21 +11,26 @@
 // reaches the web application ahead of the run data that it closes. Posts that are not delivered
 // are kept, in order, and tried again until they are, or until the process ends; those of earlier
 // operations go first. The tries come on their cadence also while a later operation runs: the
-// waits of the operation process make them (RetryInWaits), one post a try, and never touch the run
-// data that the running operation keeps for its own end. Equilibration curves are not kept.
+// waits of the operation process start them (RetryInWaits), one post a try, and never touch the run
+// data that the running operation keeps for its own end. A try is never waited for: curl runs
+// while the process goes on, and its end is seen in whichever wait the process is, so that a web
+// application that holds its answer holds up no operation. Equilibration curves are not kept.
 //
 // The last operation started is also recorded in a small shared block, from its start until its
-// end is delivered: its kind, its id, and its end state once decided. The supervising process,
-// once it has ended the operation process, reads it (TakeOutstanding) to report an operation that
-// still ran, or an end that the web application may lack.
+// end is delivered: its kind, its id, and its end state once decided; and so is the try under way.
+// The supervising process, once it has ended the operation process, reads them (TakeOutstanding,
+// TakeTryCut) to report an operation that still ran, an end that the web application may lack,
+// and the try that went with the process.
 
 #include "base/timetimer.h"
+#include "linux/postattemptwatch.h"
 #include "linux/sharedmemblock.h"
 #include "records/operenums.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,16 +53,19 @@ public:
     // The operation started last ended with cszState ("C", "X" or "E"): the record shows it, and
     // its kept run data and then its end are posted, behind the posts kept from earlier operations.
     void PostEnd(const char *cszState);
-    // Tries the oldest kept post again once a post's time limit has passed since the last try
-    // ended. One post a call, so that a try holds up a waiting operation for one post limit at
-    // most; a delivered post leaves the next due at once.
+    // Starts a try of the oldest kept post once a post's time limit has passed since the last try
+    // ended, and returns at once: a try never holds up the process. One attempt a try, within the
+    // total limit; its end, seen in the waits, delivers the post (the next is then due at once)
+    // or makes the next try due one limit later. Nothing before RetryInWaits.
     void RetryDue();
-    // The time until RetryDue has a post to try; false when nothing is kept.
+    // The time until RetryDue has a post to try; false when nothing is kept, while a try is under
+    // way (its end wakes the waits), and before RetryInWaits.
     bool UntilRetry(CTimeInterval &rWait) const;
-    // From now on every wait of rWait, at rest or nested in a running operation, wakes when a try
-    // is due and makes it (RetryDue); rWait must not outlive this object.
+    // Once, in the process that retries: from now on every wait of rWait, at rest or nested in a
+    // running operation, wakes when a try is due and starts it (RetryDue), and sees its end.
+    // rWait must not outlive this object.
     void RetryInWaits(CEventWait &rWait);
-    // The posts kept for a retry.
+    // The posts kept for a retry, the one under way included.
     size_t Kept() const { return m_deKept.size(); }
 
     // What the web application may lack of the last operation when the operation process has
@@ -72,8 +80,21 @@ public:
     // when there is none, or when its end waits behind run data that went with the process (the
     // end must not close a run the web application holds only in part). Clears the record.
     bool TakeOutstanding(SOutstanding &r);
+    // The try that was under way when the operation process ended: its post went with curl.
+    struct STryCut {
+        std::string szUrl;
+        size_t uiLen = 0;
+        std::string szTold; // an end's body (its first cuiToldMax bytes); empty for run data
+    };
+    // In the supervising process, once the operation process has ended: true with the try that was
+    // under way then. Clears the note.
+    bool TakeTryCut(STryCut &r);
     // One post of an end, not kept: true when it was delivered.
     static bool PostOnce(EOperation eOperation, uint32_t uiOperID, const char *cszState);
+
+    // The longest URL and end body that the note of a try holds; longer ones are cut.
+    static constexpr size_t cuiUrlMax = 255;
+    static constexpr size_t cuiToldMax = 255;
 
 private:
     struct SPost {
@@ -94,12 +115,21 @@ private:
         uint32_t uiOperID;
         char cState;         // its end-state letter; 0 while it runs
         bool fBehindRunData; // its end waits behind kept run data
+        // The try under way: set last when it starts, cleared first when it ends.
+        bool fTryUnderWay;
+        uint64_t uiTryLen;
+        char achTryUrl[cuiUrlMax + 1];
+        char achTryTold[cuiToldMax + 1]; // empty for run data
     };
 
     static SPost EndPost(EOperation eOperation, uint32_t uiOperID, const char *cszState);
-    // Posts the oldest kept one with fcnPost: true when it was delivered. A post that was not
-    // delivered, or whose try failed by an exception, makes the next try due one limit later.
-    template <class F> bool DeliverOldest(bool fRetry, F fcnPost);
+    // The oldest kept post was delivered: it leaves the queue, with its syslog line (fRetry: it
+    // was delivered by a try), and the record learns what the web application now has.
+    void Delivered(bool fRetry);
+    // The try's end as the attempt watch gives it (curl's status); never throws.
+    void TryEnded(int iStatus) noexcept;
+    // Notes in the record that a try of c is under way, for the supervising process.
+    void NoteTry(const SPost &c);
 
     CSharedMemBlock m_block{sizeof(SRecord)};
     volatile SRecord *m_pRecord;
@@ -107,8 +137,9 @@ private:
     uint32_t m_uiOperID = 0;
     uint64_t m_uiOperation = 0;
     std::vector<SRunPost> m_vRunsKept;
-    std::deque<SPost> m_deKept;
-    CTimeTimer m_sinceTry;
+    std::deque<SPost> m_deKept;                // the first is the one under way while a try runs
+    CTimeTimer m_sinceTry;                     // since the last try ended
+    std::unique_ptr<CPostAttemptWatch> m_pTry; // from RetryInWaits on
 };
 
 } // namespace NOperation

@@ -1,6 +1,7 @@
 #include "operations/operprocess.h"
 
 #include "hardware/translatedtext.h"
+#include "linux/restapi.h"
 #include "log-query/logquery.h"
 #include "operations/analysis.h"
 #include "operations/hwprocessport.h"
@@ -114,6 +115,12 @@ void COperProcess::SkipScriptTermination() { m_process.GetData().fNeedsTerminati
 void COperProcess::SetScriptStatus(const std::string &cszText) { CAnalysis::SetStatus(m_process, cszText); }
 
 void COperProcess::EndRunningOperation(bool fChildFailed) {
+    // The operation process could not write this: its curl ended with it.
+    CEndOfOperationPosts::STryCut sTry;
+    if (m_endPosts.TakeTryCut(sTry))
+        NRestAPI::LogUndelivered(sTry.szUrl.c_str(), sTry.uiLen,
+                                 "the process stopped" +
+                                     (sTry.szTold.empty() ? "" : "; it told: " + sTry.szTold));
     CEndOfOperationPosts::SOutstanding s;
     if (!m_endPosts.TakeOutstanding(s))
         return;

@@ -83,7 +83,8 @@ public:
     // running is posted as "E", after a message to the user saying why (fChildFailed: a process
     // of the program failed; otherwise the program was stopped). An operation whose end was
     // decided keeps that state: its end is posted again when the web application may lack it,
-    // and nothing is posted when the end waited behind run data lost with the process.
+    // and nothing is posted when the end waited behind run data lost with the process. A retry of
+    // a kept post that was under way gets the syslog line of a post that is not delivered.
     void EndRunningOperation(bool fChildFailed);
 
 private:

@@ -41,18 +41,22 @@ std::vector<std::string> LogEntries(const CWebAppStandin &cWeb);
 // Waits until n log entries have come (at most iTimeoutMs), then returns them all.
 std::vector<std::string> WaitForLogEntries(const CWebAppStandin &cWeb, size_t n, int iTimeoutMs = 10000);
 
-// Post limits of this process, and of the children it forks meanwhile, while it lives: the total
-// given, 100 ms between attempts.
+// Post limits of this process, and of the children it forks meanwhile, while it lives: those
+// given, or the total given with 100 ms between attempts.
 struct SPostLimitsInForce {
-    explicit SPostLimitsInForce(CTimeInterval total) {
-        NRestAPI::SPostLimits s;
-        s.total = total;
-        s.pause = CTimeInterval::MilliSec(100u);
-        NRestAPI::SetPostLimits(s);
-    }
+    explicit SPostLimitsInForce(const NRestAPI::SPostLimits &c) { NRestAPI::SetPostLimits(c); }
+    explicit SPostLimitsInForce(CTimeInterval total) : SPostLimitsInForce(WithTotal(total)) {}
     ~SPostLimitsInForce() { NRestAPI::SetPostLimits(NRestAPI::SPostLimits()); }
     SPostLimitsInForce(const SPostLimitsInForce &) = delete;
     SPostLimitsInForce &operator=(const SPostLimitsInForce &) = delete;
+
+private:
+    static NRestAPI::SPostLimits WithTotal(CTimeInterval total) {
+        NRestAPI::SPostLimits s;
+        s.total = total;
+        s.pause = CTimeInterval::MilliSec(100u);
+        return s;
+    }
 };
 
 // CHWReal with the steps of its process callable from a test, one at a time, in the test's own
