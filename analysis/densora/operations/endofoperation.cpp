@@ -134,7 +134,11 @@ void CEndOfOperationPosts::TryEnded(int iStatus) noexcept {
         m_sinceTry.Reset();
         return;
     }
-    EndStep("the end of a kept post's try", [this] { Delivered(true); });
+    EndStep("the end of a kept post's try", [this] {
+        // The address took it: the process's next posts to it are tried again.
+        NRestAPI::PostDelivered(m_deKept.front().szUrl.c_str());
+        Delivered(true);
+    });
 }
 
 void CEndOfOperationPosts::Delivered(bool fRetry) {

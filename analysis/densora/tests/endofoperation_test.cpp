@@ -202,6 +202,29 @@ TEST(EndOfOperationPosts, TheWaitsOfALaterOperationTryTheKeptPostsOnTheirCadence
                                                            "/rest/anldata/ " + RunBody(0, 1), cszEnd}));
 }
 
+// A try that delivers a kept post shows the web application's address to be reachable again, as
+// any delivered post does: a post of the operation that came just before and was not delivered
+// made it count as unreachable, and the next post of the process is tried all the same.
+TEST(EndOfOperationPosts, ADeliveredTryMakesTheAddressReachableAgain) {
+    const SPostLimitsInForce limits(CTimeInterval::Sec(3u));
+    SRetryRig rig({"--refuse", "/rest/otheroper_done/=1:3", "--refuse", "/rest/anldata/=1:3"});
+    rig.posts.Started(ceOtherOperation, 5);
+    rig.posts.PostEnd("C");
+    ASSERT_EQ(rig.posts.Kept(), 1u);
+    rig.posts.Started(ceAnalyze, 7);
+    // The end's own post marked the address; once that has passed, a run post is refused and marks
+    // it again, just before the kept end's try is due.
+    PastUnreachable();
+    rig.posts.PostRunData(0, NWebApp::Url(NWebApp::cszAnlData), RunBody(0, 1));
+    ASSERT_EQ(rig.web.Refused("/rest/anldata/").size(), 3u);
+    WaitUntil(rig.wait, [&] { return rig.posts.Kept() == 0; });
+    ASSERT_EQ(rig.posts.Kept(), 0u);
+
+    const std::string cszEquil = NWebApp::Url(NWebApp::cszEquilData);
+    EXPECT_TRUE(NRestAPI::RestAPICall(cszEquil.c_str(), "{}", 2)) << "not tried after the delivered try";
+    EXPECT_EQ(rig.web.Posts("/rest/equildata/").size(), 1u);
+}
+
 // Several kept posts of several operations, and a web application that holds its answer to each
 // run-data and end post of an analysis just inside the limit (the end of a service operation it
 // answers at once): while an operation runs and waits a second at a time, in timed waits and in
