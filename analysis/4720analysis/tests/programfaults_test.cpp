@@ -227,6 +227,9 @@ TEST(FixedPortSlowProgramLostPosts, LostPostsAreInSyslogAndTheRunGoesBeforeTheEn
     ASSERT_TRUE(s.fReady);
     UDPStartAnalysis(ShortAnalysis(4301, 3));
     ASSERT_TRUE(WaitFor([&] { return HasRunData(*s.pWeb, 4301); }, 240000)) << s.program.Output();
+    // The stand-in records a post before it answers it: the first cycle's post is delivered once
+    // its answer has gone out, long before the next cycle's.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     s.pWeb.reset();
     ASSERT_TRUE(FollowOperation(8 * 60 * 1000, {}, {}));
     EXPECT_EQ(UDPGetOperationStatus().eError, NOperation::ceNoError);
@@ -276,7 +279,10 @@ TEST(FixedPortSlowProgramKeptEnd, AKeptEndIsDeliveredWhileTheNextAnalysisRuns) {
     const std::vector<NTest::SWebPost> v = s.pWeb->Posts("/rest/otheroper_done/");
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].szBody, R"({"operID":778,"state":"C"})");
+    // Written once the operation process has seen the try's end, a moment after the stand-in
+    // recorded the post.
     const std::string cszLate = "Post to 127.0.0.1:8000/rest/otheroper_done/ delivered late: " + v[0].szBody;
+    EXPECT_TRUE(WaitFor([&] { return !SyslogLines(s.program, {cszLate}).empty(); }, 5000));
     EXPECT_EQ(SyslogLines(s.program, {cszLate}).size(), 1u);
 
     UDPCancelOperation();
