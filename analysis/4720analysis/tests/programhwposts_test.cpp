@@ -83,7 +83,7 @@ TEST(FixedPortSlowProgramHWPosts, AFillEndsAtItsPressureOnTheBoard) {
     CBoardProgram rig(HoldFor40s(CDiagLogController::cszRefusedName));
     ASSERT_TRUE(rig.IsUp());
     // The valves are the test's once the program has measured it.
-    ASSERT_TRUE(WaitForInitialP0(rig.Web(), 60000)) << rig.Program().Output();
+    ASSERT_TRUE(WaitForInitialisedMessage(rig.Web(), 60000)) << rig.Program().Output();
     ExpectTheFillToEndAtItsPressure(rig.Web(), [&rig] {
         const SBoardOutputs c = Outputs(rig.Board());
         return SFillState{c.iValveMask == 0, c.dPressure};

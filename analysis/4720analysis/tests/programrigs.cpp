@@ -63,7 +63,7 @@ SBoardOutputs Outputs(NTest::CBoardEmulator &rBoard) {
     return s;
 }
 
-bool WaitForInitialP0(const NTest::CWebAppStandin &cWeb, int iTimeoutMs) {
+bool WaitForInitialisedMessage(const NTest::CWebAppStandin &cWeb, int iTimeoutMs) {
     return WaitFor(
         [&] {
             for (const std::string &csz : LogMessages(cWeb))
@@ -81,7 +81,7 @@ SInitialisedProgram::SInitialisedProgram(const std::vector<std::string> &vszWebA
         return;
     }
     NLauncher::SendSettings();
-    fReady = WaitForInitialP0(*pWeb, 120000);
+    fReady = WaitForInitialisedMessage(*pWeb, 120000);
     EXPECT_TRUE(fReady) << program.Output();
 }
 

@@ -35,9 +35,9 @@ struct SBoardOutputs {
 };
 SBoardOutputs Outputs(NTest::CBoardEmulator &rBoard);
 
-// Waits until the program has measured the first atmospheric pressure (its message has come), at
-// most iTimeoutMs.
-bool WaitForInitialP0(const NTest::CWebAppStandin &cWeb, int iTimeoutMs);
+// Waits until the program has measured the first atmospheric pressure ("Instrument initialized."
+// has come), at most iTimeoutMs.
+bool WaitForInitialisedMessage(const NTest::CWebAppStandin &cWeb, int iTimeoutMs);
 
 // The program on the simulator, up and initialised: the settings sent and the first atmospheric
 // pressure measured. vszWebArgs go to the stand-in.
