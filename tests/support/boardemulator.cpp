@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <rapidjson/document.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -107,6 +108,19 @@ std::string CBoardEmulator::Command(const std::string &cszLine) {
     if (szAnswer.rfind("ok ", 0) == 0)
         return szAnswer.substr(3);
     throw std::runtime_error("board emulator: '" + cszLine + "' answered '" + szAnswer + "'");
+}
+
+SBoardOutputs CBoardEmulator::Outputs() {
+    rapidjson::Document doc;
+    doc.Parse(Command("state").c_str());
+    SBoardOutputs s;
+    if (doc.IsObject()) {
+        s.iValveMask = doc["valves"].GetInt();
+        s.dCurrent = doc["current"].GetDouble();
+        s.iFan = doc["fan"].GetInt();
+        s.dPressure = doc["pressure"]["xducer"].GetDouble();
+    }
+    return s;
 }
 
 std::vector<SBoardFrame> CBoardEmulator::Frames(const std::string &cszKind) const {

@@ -19,6 +19,14 @@ struct SBoardFrame {
     std::string szBytes;
 };
 
+// The valves, TEC current, fan setting and transducer pressure as the board holds them.
+struct SBoardOutputs {
+    int iValveMask = -1;
+    double dCurrent = 0.0;
+    int iFan = -1;
+    double dPressure = 0.0; // psia
+};
+
 class CBoardEmulator {
 public:
     // vszExtraArgs go to the script (for example "--speed", "10").
@@ -35,6 +43,9 @@ public:
     // Sends one control command (see the script) and returns what follows "ok" in its answer.
     // Throws when the emulator answers with an error or not at all.
     std::string Command(const std::string &cszLine);
+
+    // The board's outputs now (the "state" command); the defaults when the answer cannot be read.
+    SBoardOutputs Outputs();
 
     // The log so far, only whole lines; only frames of one kind when cszKind is given.
     std::vector<SBoardFrame> Frames(const std::string &cszKind = "") const;

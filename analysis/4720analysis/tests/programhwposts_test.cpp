@@ -85,7 +85,7 @@ TEST(FixedPortSlowProgramHWPosts, AFillEndsAtItsPressureOnTheBoard) {
     // The valves are the test's once the program has measured it.
     ASSERT_TRUE(WaitForInitialisedMessage(rig.Web(), 60000)) << rig.Program().Output();
     ExpectTheFillToEndAtItsPressure(rig.Web(), [&rig] {
-        const SBoardOutputs c = Outputs(rig.Board());
+        const NTest::SBoardOutputs c = rig.Board().Outputs();
         return SFillState{c.iValveMask == 0, c.dPressure};
     });
 }
@@ -98,11 +98,11 @@ TEST(FixedPortSlowProgramHWPosts, AManualCurrentIsCutAtOnceOverTheLimit) {
     CBoardProgram rig(HoldFor40s(cszBoardTooHot));
     ASSERT_TRUE(rig.IsUp());
     UDPSetTempControl(5.0f, 500);
-    ASSERT_TRUE(WaitFor([&] { return Outputs(rig.Board()).dCurrent == 5.0; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return rig.Board().Outputs().dCurrent == 5.0; }, 10000));
 
     const TClock::time_point tHot = TClock::now();
     rig.Board().Command("set air_rise 50");
-    EXPECT_TRUE(WaitFor([&] { return Outputs(rig.Board()).dCurrent == 0.0; }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return rig.Board().Outputs().dCurrent == 0.0; }, 10000))
         << "the cut waited for the message";
     EXPECT_LT(SecondsSince(tHot), 3.0);
     EXPECT_TRUE(WaitFor([&] { return HasMessage(rig.Web(), cszBoardTooHot); }, 10000));

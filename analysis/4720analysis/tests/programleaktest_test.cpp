@@ -66,9 +66,9 @@ TEST(FixedPortSlowProgramLeakTest, ALateEndOfTheHoldLeavesTheLeakRateTheBoards) 
     // switched off, and the block, at the ambient temperature with no current, stays there.
     ASSERT_TRUE(WaitFor([] { return UDPGetHWState().fIsTempControlActive; }, 10000));
     UDPSetTempControl(0.0f, 0);
-    ASSERT_TRUE(
-        WaitFor([&] { return !UDPGetHWState().fIsTempControlActive && Outputs(rig.Board()).dCurrent == 0.0; },
-                10000));
+    ASSERT_TRUE(WaitFor(
+        [&] { return !UDPGetHWState().fIsTempControlActive && rig.Board().Outputs().dCurrent == 0.0; },
+        10000));
     rig.Board().Command("set block_temp 22");
     rig.Board().Command("set leak " + std::to_string(cdBoardLeak));
 

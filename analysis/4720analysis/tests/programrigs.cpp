@@ -50,19 +50,6 @@ bool SyslogHolds(const CRunningProgram &cProgram, const std::string &cszText) {
     return WaitFor([&] { return Syslog(cProgram).find(cszText) != std::string::npos; }, 5000);
 }
 
-SBoardOutputs Outputs(NTest::CBoardEmulator &rBoard) {
-    rapidjson::Document doc;
-    doc.Parse(rBoard.Command("state").c_str());
-    SBoardOutputs s;
-    if (doc.IsObject()) {
-        s.iValveMask = doc["valves"].GetInt();
-        s.dCurrent = doc["current"].GetDouble();
-        s.iFan = doc["fan"].GetInt();
-        s.dPressure = doc["pressure"]["xducer"].GetDouble();
-    }
-    return s;
-}
-
 bool WaitForInitialisedMessage(const NTest::CWebAppStandin &cWeb, int iTimeoutMs) {
     return WaitFor(
         [&] {

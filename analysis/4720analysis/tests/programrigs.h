@@ -26,15 +26,6 @@ std::vector<std::string> SyslogLines(const CRunningProgram &cProgram, const std:
 // Whether the program's syslog holds cszText, waiting for it a little.
 bool SyslogHolds(const CRunningProgram &cProgram, const std::string &cszText);
 
-// The valves, TEC current and fan setting as the board holds them, and its transducer's pressure.
-struct SBoardOutputs {
-    int iValveMask = -1;
-    double dCurrent = 0.0;
-    int iFan = -1;
-    double dPressure = 0.0; // psia
-};
-SBoardOutputs Outputs(NTest::CBoardEmulator &rBoard);
-
 // Waits until the program has measured the first atmospheric pressure ("Instrument initialized."
 // has come), at most iTimeoutMs.
 bool WaitForInitialisedMessage(const NTest::CWebAppStandin &cWeb, int iTimeoutMs);

@@ -61,7 +61,7 @@ public:
         UDPSetValvesAndWaitTime(sWait);
         m_fReady = WaitFor(
             [this] {
-                const SBoardOutputs s = Outputs(Board());
+                const NTest::SBoardOutputs s = Board().Outputs();
                 return s.iValveMask == ciInletAndSample && s.dCurrent == -1.0 && s.iFan == 500;
             },
             10000);
@@ -91,7 +91,7 @@ public:
 
     // Every valve closed, no TEC current, the fan off.
     void ExpectBoardSafe() {
-        const SBoardOutputs s = Outputs(Board());
+        const NTest::SBoardOutputs s = Board().Outputs();
         EXPECT_EQ(s.iValveMask, 0);
         EXPECT_EQ(s.dCurrent, 0.0);
         EXPECT_EQ(s.iFan, 0);
@@ -322,7 +322,7 @@ TEST(FixedPortSlowProgramStop, AFanErrorCutsTheTECCurrentWhileTheWebApplicationH
     ASSERT_TRUE(s.IsReady());
     s.Board().Command("errors 0x08 0 0");
     ASSERT_TRUE(WaitFor([&] { return HasMessage(s.Web(), cszFan); }, 10000));
-    EXPECT_TRUE(WaitFor([&] { return Outputs(s.Board()).dCurrent == 0.0; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return s.Board().Outputs().dCurrent == 0.0; }, 5000));
 }
 
 // Another process holds the lock of the hardware record, or left it taken, while the hardware

@@ -1,6 +1,7 @@
 #include "operations/endofoperation.h"
 
 #include "base/orvsyslog.h"
+#include "base/utf8convert.h"
 #include "linux/eventwait.h"
 #include "linux/restapi.h"
 #include "operations/collecteddata.h"
@@ -27,9 +28,9 @@ EAnalysisContext ContextOf(EOperation eOperation) {
     }
 }
 
-// Into a field of the shared record, cut to uiMax bytes and ended by 0.
+// Into a field of the shared record, cut to uiMax bytes at a character's boundary and ended by 0.
 void CopyCut(volatile char *p, size_t uiMax, const std::string &cszFrom) {
-    const size_t cuiLen = std::min(uiMax, cszFrom.size());
+    const size_t cuiLen = NUtf8::BoundaryAtOrBefore(cszFrom, uiMax);
     for (size_t i = 0; i < cuiLen; ++i)
         p[i] = cszFrom[i];
     p[cuiLen] = 0;

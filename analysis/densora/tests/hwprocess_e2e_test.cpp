@@ -11,7 +11,6 @@
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -59,13 +58,6 @@ void RunSteps(NTest::CHardwareRig &rig) {
         NTest::WaitForState(hw.GetHW(), [](const SHWState &s) { return s.afValveOpen == TValveStates{}; }));
 
     hw.SetLEDState(CHWProcess::ceLEDAnalysisComplete);
-}
-
-// The TEC current the board holds, A.
-double BoardCurrent(NTest::CBoardEmulator &rBoard) {
-    rapidjson::Document doc;
-    doc.Parse(rBoard.Command("state").c_str());
-    return doc.IsObject() ? doc["current"].GetDouble() : -1.0;
 }
 
 // Stops the rig and checks that nothing of it is left.
@@ -261,12 +253,12 @@ TEST(SlowHardwareEndToEnd, AManualCurrentOverItsLimitIsCutWhileItsMessageIsHeld)
     ASSERT_TRUE(NTest::WaitForState(
         hw.GetHW(), [](const SHWState &s) { return s.fIsTempControlActive; }, 10000));
     hw.SetTempControl(5.0f, 500);
-    ASSERT_TRUE(NTest::WaitFor([&] { return BoardCurrent(board) == 5.0; }, 5000));
+    ASSERT_TRUE(NTest::WaitFor([&] { return board.Outputs().dCurrent == 5.0; }, 5000));
 
     board.Command("set air_rise 50"); // the air reading 72 °C
     ASSERT_EQ(NTest::WaitForLogEntries(rig.Web(), 1),
               std::vector<std::string>{std::string("Post: ") + cszTooHot});
-    EXPECT_TRUE(NTest::WaitFor([&] { return BoardCurrent(board) == 0.0; }, 5000))
+    EXPECT_TRUE(NTest::WaitFor([&] { return board.Outputs().dCurrent == 0.0; }, 5000))
         << "the current waited for its message";
     StopAndCheckNothingIsLeft(rig);
 }

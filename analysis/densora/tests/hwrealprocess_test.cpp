@@ -15,7 +15,6 @@
 #include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
-#include <rapidjson/document.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <thread>
@@ -66,12 +65,10 @@ protected:
     }
     // The board and the record: every valve closed, no TEC current, the fan off.
     void ExpectLeftSafe() {
-        rapidjson::Document doc;
-        doc.Parse(board.Command("state").c_str());
-        ASSERT_TRUE(doc.IsObject());
-        EXPECT_EQ(doc["valves"].GetInt(), 0);
-        EXPECT_EQ(doc["current"].GetDouble(), 0.0);
-        EXPECT_EQ(doc["fan"].GetInt(), 0);
+        const NTest::SBoardOutputs c = board.Outputs();
+        EXPECT_EQ(c.iValveMask, 0);
+        EXPECT_EQ(c.dCurrent, 0.0);
+        EXPECT_EQ(c.iFan, 0);
         const SHWState s = hw.GetState();
         EXPECT_EQ(s.afValveOpen, TValveStates{});
         EXPECT_EQ(s.flHeaterCurrent, 0.0f);
