@@ -137,9 +137,13 @@ TEST_F(HWRealProcess, ABoardErrorIsToldOnceAndCancelsFromTheInterfaceProcessAtEv
     // Those of the polls before the bit went off have all been written by now.
     CancelsUntilQuiet(0);
     EXPECT_EQ(cancels.Next(300), "<timeout>");
-    EXPECT_EQ(NTest::LogEntries(web),
-              (std::vector<std::string>{std::string("Post: ") + cszFan, std::string("SampleLog: ") + cszFan}))
-        << "told once over all the polls that saw the bit";
+    // The process posts without waiting: the entries follow the flag, on a loaded machine a while
+    // later, and none may follow them.
+    const std::vector<std::string> cvszTold = {std::string("Post: ") + cszFan,
+                                               std::string("SampleLog: ") + cszFan};
+    EXPECT_EQ(NTest::WaitForLogEntries(web, 2), cvszTold);
+    usleep(300 * 1000);
+    EXPECT_EQ(NTest::LogEntries(web), cvszTold) << "told once over all the polls that saw the bit";
 
     // Any process reads what the interface process wrote.
     const NTest::SChildResult r = NTest::RunInChild([&] {
