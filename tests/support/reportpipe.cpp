@@ -57,4 +57,15 @@ CSyslogToReport::~CSyslogToReport() {
     s_pSyslogReport = nullptr;
 }
 
+std::vector<std::string> SyslogLinesUntilQuiet(CReportPipe &rReport, int iQuietMs,
+                                               const std::string &cszPrefix) {
+    const std::string cszTag = "syslog ";
+    std::vector<std::string> v;
+    for (std::string sz = rReport.Next(iQuietMs); sz != "<timeout>" && sz != "<closed>";
+         sz = rReport.Next(iQuietMs))
+        if (sz.rfind(cszTag + cszPrefix, 0) == 0)
+            v.push_back(sz.substr(cszTag.size()));
+    return v;
+}
+
 } // namespace NTest

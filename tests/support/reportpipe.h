@@ -5,6 +5,7 @@
 #include "linux/filedesc.h"
 
 #include <string>
+#include <vector>
 
 namespace NTest {
 
@@ -30,5 +31,10 @@ public:
     CSyslogToReport(const CSyslogToReport &) = delete;
     CSyslogToReport &operator=(const CSyslogToReport &) = delete;
 };
+
+// The texts of the syslog lines that reach rReport until no line comes for iQuietMs, those that
+// begin with cszPrefix.
+std::vector<std::string> SyslogLinesUntilQuiet(CReportPipe &rReport, int iQuietMs,
+                                               const std::string &cszPrefix = "");
 
 } // namespace NTest

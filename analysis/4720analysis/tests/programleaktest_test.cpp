@@ -3,6 +3,7 @@
 #include "children.h"
 #include "operations/udpclientfunctions.h"
 #include "programrigs.h"
+#include "records/operstatus.h"
 #include "runningprogram.h"
 #include "testsupport.h"
 #include "webappstandin.h"
@@ -11,7 +12,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <string>
@@ -43,8 +43,7 @@ private:
 
 // The seconds of the first sub-test's hold so far, as its status shows them; -1 before it.
 int HoldSeconds() {
-    const NOperation::SStatus s = UDPGetOperationStatus();
-    const std::string csz(s.szStatus.data(), strnlen(s.szStatus.data(), s.szStatus.size()));
+    const std::string csz = NOperation::StatusText(UDPGetOperationStatus());
     int iSec = -1;
     char ch = 0;
     return std::sscanf(csz.c_str(), "Waiting for %d of 60 s%c", &iSec, &ch) == 2 && ch == '.' ? iSec : -1;

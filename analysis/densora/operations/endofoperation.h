@@ -53,11 +53,6 @@ public:
     // The operation started last ended with cszState ("C", "X" or "E"): the record shows it, and
     // its kept run data and then its end are posted, behind the posts kept from earlier operations.
     void PostEnd(const char *cszState);
-    // Starts a try of the oldest kept post once a post's time limit has passed since the last try
-    // ended, and returns at once: a try never holds up the process. One attempt a try, within the
-    // total limit; its end, seen in the waits, delivers the post (the next is then due at once)
-    // or makes the next try due one limit later. Nothing before RetryInWaits.
-    void RetryDue();
     // The time until RetryDue has a post to try; false when nothing is kept, while a try is under
     // way (its end wakes the waits), and before RetryInWaits.
     bool UntilRetry(CTimeInterval &rWait) const;
@@ -123,6 +118,11 @@ private:
     };
 
     static SPost EndPost(EOperation eOperation, uint32_t uiOperID, const char *cszState);
+    // Starts a try of the oldest kept post once a post's time limit has passed since the last try
+    // ended, and returns at once: a try never holds up the process. One attempt a try, within the
+    // total limit; its end, seen in the waits, delivers the post (the next is then due at once)
+    // or makes the next try due one limit later. Nothing before RetryInWaits.
+    void RetryDue();
     // The oldest kept post was delivered: it leaves the queue, with its syslog line (fRetry: it
     // was delivered by a try), and the record learns what the web application now has.
     void Delivered(bool fRetry);

@@ -41,10 +41,7 @@ double Since(double dStartMs) { return NTest::BoardClockMs() - dStartMs; }
 
 // The syslog lines that reached rReport, until none comes for 200 ms.
 std::vector<std::string> SyslogLines(NTest::CReportPipe &rReport) {
-    std::vector<std::string> v;
-    for (std::string sz = rReport.Next(200); sz.rfind("syslog ", 0) == 0; sz = rReport.Next(200))
-        v.push_back(sz.substr(7));
-    return v;
+    return NTest::SyslogLinesUntilQuiet(rReport, 200);
 }
 
 } // namespace

@@ -61,14 +61,6 @@ std::string RunBody(int iRun, int iCycles) {
     return "{\"anl_id\":7,\"run\":" + std::to_string(iRun) + ",\"cycles\":" + std::to_string(iCycles) + "}";
 }
 
-// The syslog lines that came through rReport until none came for a moment.
-std::vector<std::string> SyslogLines(NTest::CReportPipe &rReport) {
-    std::vector<std::string> v;
-    for (std::string sz = rReport.Next(300); sz != "<timeout>" && sz != "<closed>"; sz = rReport.Next(300))
-        v.push_back(sz);
-    return v;
-}
-
 } // namespace
 
 // A web application that takes each post and holds its answer past the limit: each try of a kept
@@ -102,7 +94,7 @@ TEST(EndOfOperationPosts, AKeptEndIsTriedAgainOneLimitAfterTheLastTryEndedAndHol
         EXPECT_LE(v[i].dTime - v[i - 1].dTime, 3.5) << "try " << i;
         EXPECT_EQ(v[i].szBody, R"({"anl_id":7,"state":"C"})");
     }
-    const std::vector<std::string> vszLines = SyslogLines(report);
+    const std::vector<std::string> vszLines = NTest::SyslogLinesUntilQuiet(report, 300);
     ASSERT_EQ(vszLines.size(), 1u) << ::testing::PrintToString(vszLines);
     EXPECT_NE(vszLines[0].find("Post to " + rig.web.Address() +
                                "/rest/anldone/ (24 bytes) not delivered: 1 attempt"),

@@ -31,14 +31,9 @@ const char *const cszCannotProgram = "Post: Cannot program PCB.";
 // The waits that pass on the tests' clock: the pauses, not the programs' time limits.
 const CTimeInterval cPauses = CTimeInterval::Sec(10u);
 
-// The syslog lines reported so far (until none comes for iQuietMs) that begin with cszPrefix.
-std::vector<std::string> SyslogLines(NTest::CReportPipe &rReport, const std::string &cszPrefix,
-                                     int iQuietMs = 500) {
-    std::vector<std::string> v;
-    for (std::string sz = rReport.Next(iQuietMs); sz != "<timeout>"; sz = rReport.Next(iQuietMs))
-        if (sz.rfind("syslog " + cszPrefix, 0) == 0)
-            v.push_back(sz.substr(7));
-    return v;
+// The syslog lines reported so far (until none comes for 500 ms) that begin with cszPrefix.
+std::vector<std::string> SyslogLines(NTest::CReportPipe &rReport, const std::string &cszPrefix) {
+    return NTest::SyslogLinesUntilQuiet(rReport, 500, cszPrefix);
 }
 
 // Whether a process still runs a program of the folder.
