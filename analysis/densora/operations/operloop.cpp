@@ -260,9 +260,13 @@ void COperProcess::WaitForIdleOpsDone(EOperation eOperation) {
     }
 }
 
-void COperProcess::DoCancel(bool fUser) {
+void COperProcess::DoCancel(bool fUser, CStr cszCause) {
     if (fUser && m_process.GetStatus().fIsTerminating)
         return;
+    if (!cszCause.IsEmpty()) {
+        NLogQuery::Post(cszCause, NLogQuery::ceDefaultError);
+        NLogQuery::SampleLog(cszCause, NLogQuery::ceDefaultError);
+    }
     if (m_eLastOperation != ceIdle) {
         const CStr cszCanceled = TranslatedText("Operation canceled.");
         NLogQuery::Post(cszCanceled, NLogQuery::ceDefaultError);

@@ -87,7 +87,7 @@ void COperProcess::ScriptOperation(uint32_t uiOperID, CStr szPath) {
         m_process.Send<TScriptOperation>(uiOperID, szPath);
 }
 
-void COperProcess::Cancel(bool fUser) { m_process.Send<TCancel>(fUser); }
+void COperProcess::Cancel(bool fUser, const CStr &cszCause) { m_process.Send<TCancel>(fUser, cszCause); }
 
 void COperProcess::Resume() { m_process.Send<TResume>(); }
 

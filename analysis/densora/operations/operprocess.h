@@ -62,7 +62,8 @@ public:
     void HWPressCalibration(uint32_t uiOperID);
     void OtherOperation(uint32_t uiOperID, EOtherOperation eOper);
     void ScriptOperation(uint32_t uiOperID, CStr szPath);
-    void Cancel(bool fUser);
+    // cszCause: why the hardware cancels, told before "Operation canceled." ("" for none).
+    void Cancel(bool fUser, const CStr &cszCause = CStr());
     void Resume();
     void SkipWait();
     void SetIdlePurge(const SIdlePurgeParameters &cParam);
@@ -102,7 +103,7 @@ private:
     void DoHWPressCalibration(uint32_t uiOperID);
     void DoOtherOperation(uint32_t uiOperID, EOtherOperation eOper);
     void DoScriptOperation(uint32_t uiOperID, CStr szPath);
-    void DoCancel(bool fUser);
+    void DoCancel(bool fUser, CStr cszCause);
     void DoResume();
     void DoSkipWait();
     bool ProcessOK();

@@ -28,7 +28,8 @@ enum EReqID : int32_t {
     ceEnableIdleOps = 12
 };
 
-using TCancel = TRequestDecl<ceCancel, bool>; // from the user (true) or the hardware (false)
+// From the user (true) or the hardware (false), with the hardware's reason ("" for none).
+using TCancel = TRequestDecl<ceCancel, bool, CStr>;
 using TResume = TRequestDecl<ceResume>;
 using TSkipWait = TRequestDecl<ceSkipWait>;
 using TStartAnalysis = TRequestDecl<ceStartAnalysis, NOperation::SAnalysisParameters>;

@@ -10,7 +10,7 @@ class COperProcessInReach {
 public:
     explicit COperProcessInReach(COperProcess &r) : m_r(r) {}
 
-    void DoCancel(bool fUser) { m_r.DoCancel(fUser); }
+    void DoCancel(bool fUser, const CStr &cszCause = CStr()) { m_r.DoCancel(fUser, cszCause); }
     void DoResume() { m_r.DoResume(); }
     void ResetValves() { m_r.ResetValves(); }
     void RunIdlePurge() { m_r.RunIdlePurge(); }
