@@ -5,8 +5,12 @@
 // operations borrow. A start handler makes it on the stack with the hardware (the hardware process
 // object, or any hardware port) and the status process of its own process, runs one sequence and
 // destroys it. Every step runs in the calling process; its waits serve that process's event loop,
-// so a cancel request throws cancel_exception out of whatever wait runs, and a failure throws
-// error_exception after its message was posted. The destructor posts nothing and moves no valve.
+// so a cancel request throws cancel_exception out of whatever wait runs. A failure while gas may
+// flow (a reading that is not a number, an overrange, a fill's or an evacuation's time limit)
+// closes the valves, holds its message in the status process (heldmessages.h) and throws
+// error_exception; Terminate tells the held messages once its vent is open. A failure at rest (the
+// temperature, an equilibration) posts its message and throws. The destructor posts nothing and
+// moves no valve.
 //
 // Pressures are absolute (psia) unless named gauge (psig, from the last P0); temperatures in
 // degrees C. Status counters and texts go to the status process's block under its data lock.
@@ -148,7 +152,7 @@ public:
     float MeasureInitialP0();
     // The overrange guard, with every pressure reading of the steps: the third consecutive reading
     // above 36.7 psia fails the operation, so does a reading that is not a number (a hardware
-    // fault) at once.
+    // fault) at once; the valves are closed before the failure is told (StopAndFail).
     void CheckPressureOutOfRange(float flPressure);
 
     // The equilibration rate of a full window of 1 s samples: max(|d1|, 2 |d2|) per minute; 0
@@ -177,7 +181,8 @@ public:
     // Ten purges with the idle settings; the caller terminates.
     void IdlePurge();
     // Ends every sequence: counters to their totals, no more user cancels, the chambers vented
-    // and closed (nothing moves when the hardware reports an error).
+    // and closed (nothing moves when the hardware reports an error). The held messages are told
+    // once the vent is open.
     void Terminate();
     // The preparation and the counted cycles of one run.
     void RunAnalysis();
@@ -225,9 +230,10 @@ private:
               CHWPort *pPort, CSharedStatusProcess &rStatus);
 
     // Watches a try to flFillP of the fill to flPressure (the status shows the fill's pressure): true
-    // when it ended by a tolerated time limit, false when the hardware's step ended.
+    // when it ended by a tolerated time limit, false when the hardware's step ended. A time limit
+    // reached near the pressure leaves its warning in rszWarning, to be told once the inlet is shut.
     bool WatchFill(float flFillP, float flPressure, EFillType eType, float flLastP0,
-                   const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix);
+                   const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix, CStr &rszWarning);
     // Lets the filled chamber settle for 1 s with the post-fill valves.
     void SettleFill(const TValveVector &cvPost, float flPressure, float flLastP0, const CTimeTimer &fillTimer,
                     const fcnStatusPrefix &fcnPrefix);
@@ -235,6 +241,10 @@ private:
                         const fcnStatusPrefix &fcnPrefix);
     // Posts and sample-logs the text.
     static void PostAndSampleLog(const CStr &cszText);
+    // Ends the operation on a failure of its own: the instrument at rest first (the hardware's
+    // step ended, every valve closed), the texts held to be posted and sample-logged once the end
+    // vents, then error_exception(eError).
+    [[noreturn]] void StopAndFail(EError eError, const CStr &cszText, const CStr &cszMore = CStr());
     // Watches an evacuation step: with fTimeOut, fails once the stopwatch passes 600 s.
     void WatchEvacuation(const CTimeTimer &cEvacTimer, bool fTimeOut);
     // Waits up to waitTime unless skipped (then posts the skip text) or simulated.

@@ -6,6 +6,7 @@
 #include "hardware/translatedtext.h"
 #include "log-query/logquery.h"
 #include "operations/operexceptions.h"
+#include "operations/stopandclosevalves.h"
 #include "pycnometry/pycdataitems.h"
 
 #include <algorithm>
@@ -175,9 +176,14 @@ void CAnalysis::Fill(float flPressure, EFillType eType, const fcnStatusPrefix &f
     float flTarget = flPressure;
     for (int i = 1;; ++i) {
         m_rHW.SetValvesAndWaitPressure(*pvPre, flTarget, *pvPost);
-        if (WatchFill(flTarget, flPressure, eType, flLastP0, fillTimer, fcnPrefix)) {
+        CStr szWarning;
+        if (WatchFill(flTarget, flPressure, eType, flLastP0, fillTimer, fcnPrefix, szWarning)) {
             CancelSetValvesAndWait();
             SettleFill(*pvPost, flPressure, flLastP0, fillTimer, fcnPrefix);
+            if (!szWarning.IsEmpty()) {
+                NLogQuery::PostOnce(szWarning, m_iPressureWarningPostID, NLogQuery::ceDefaultError);
+                NLogQuery::SampleLog(szWarning, NLogQuery::ceDefaultError);
+            }
             return;
         }
         if (i == iTries)
@@ -191,15 +197,17 @@ void CAnalysis::Fill(float flPressure, EFillType eType, const fcnStatusPrefix &f
 }
 
 bool CAnalysis::WatchFill(float flFillP, float flPressure, EFillType eType, float flLastP0,
-                          const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix) {
+                          const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix, CStr &rszWarning) {
     const CTimeTimer watchTimer;
     for (;;) {
+        // Read before the step's end is looked at: a step the hardware ended on a reading that is
+        // not a number ends the fill here, not in the next step.
+        const float p = m_rHW.GetPressure();
+        CheckPressureOutOfRange(p);
         if (!m_rHW.IsOperationActive()) {
             WaitForValves(m_rStatusProcess);
             return false;
         }
-        const float p = m_rHW.GetPressure();
-        CheckPressureOutOfRange(p);
         ShowFillStatus(flPressure, flLastP0, fillTimer, fcnPrefix);
         m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(100u));
         const CTimeInterval watched = watchTimer.Elapsed();
@@ -209,20 +217,19 @@ bool CAnalysis::WatchFill(float flFillP, float flPressure, EFillType eType, floa
             continue;
         const float flFillErrorP = flLastP0 + cflFillSuccessFraction * (flFillP - flLastP0);
         if (p >= flFillErrorP) {
-            const CStr szWarning =
+            rszWarning =
                 Fmt(TranslatedText("Warning: Could only achieve pressure of %s when trying to reach %s.")) %
                 AbsText(p) % AbsText(flFillP);
-            NLogQuery::PostOnce(szWarning, m_iPressureWarningPostID, NLogQuery::ceDefaultError);
-            NLogQuery::SampleLog(szWarning, NLogQuery::ceDefaultError);
             return true;
         }
-        PostAndSampleLog(Fmt(TranslatedText("Maximum fill time (%d s) exceeded. %s")) %
-                         cMaximumFillTime.Seconds() % GetCancelString());
-        if (flLastP0 > cflVentFailureP0)
-            PostAndSampleLog(Fmt(TranslatedText("Last measured atmospheric pressure is %s. Possible vent "
-                                                "valve failure or vent blockage.")) %
-                             AbsText(flLastP0));
-        throw error_exception(ceFillFailure);
+        const CStr cszTimeOut = Fmt(TranslatedText("Maximum fill time (%d s) exceeded. %s")) %
+                                cMaximumFillTime.Seconds() % GetCancelString();
+        StopAndFail(ceFillFailure, cszTimeOut,
+                    flLastP0 > cflVentFailureP0
+                        ? CStr(Fmt(TranslatedText("Last measured atmospheric pressure is %s. Possible vent "
+                                                  "valve failure or vent blockage.")) %
+                               AbsText(flLastP0))
+                        : CStr());
     }
 }
 
@@ -324,6 +331,7 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
             CStr szFailure = Fmt(TranslatedText(cTexts.cszFailure)) % ciMaxEquilSec;
             szFailure += " ";
             szFailure += GetCancelString();
+            // The chambers are closed, or venting: nothing to stop first.
             PostAndSampleLog(szFailure);
             throw error_exception(ceEquilibrationFailure);
         }
@@ -347,10 +355,9 @@ float CAnalysis::MeasureInitialP0() {
 }
 
 void CAnalysis::CheckPressureOutOfRange(float flPressure) {
-    if (std::isnan(flPressure)) {
-        PostAndSampleLog(Fmt(TranslatedText("Pressure reading is not a number. %s")) % GetCancelString());
-        throw error_exception(ceOverrange);
-    }
+    if (std::isnan(flPressure))
+        StopAndFail(ceOverrange,
+                    Fmt(TranslatedText("Pressure reading is not a number. %s")) % GetCancelString());
     if (!(flPressure > cflOverrangeLimit)) {
         m_uiNumOverpressure = 0;
         return;
@@ -358,9 +365,17 @@ void CAnalysis::CheckPressureOutOfRange(float flPressure) {
     if (++m_uiNumOverpressure < cuiOverrangeReadings)
         return;
     m_uiNumOverpressure = 0;
-    PostAndSampleLog(Fmt(TranslatedText("Pressure overrange (%s) detected. %s")) % AbsText(flPressure) %
-                     GetCancelString());
-    throw error_exception(ceOverrange);
+    StopAndFail(ceOverrange, Fmt(TranslatedText("Pressure overrange (%s) detected. %s")) %
+                                 AbsText(flPressure) % GetCancelString());
+}
+
+void CAnalysis::StopAndFail(EError eError, const CStr &cszText, const CStr &cszMore) {
+    StopAndCloseValves(m_rHW);
+    CHeldMessages &rHeld = m_rStatusProcess.Held();
+    rHeld.HoldPostAndSampleLog(cszText);
+    if (!cszMore.IsEmpty())
+        rHeld.HoldPostAndSampleLog(cszMore);
+    throw error_exception(eError);
 }
 
 void CAnalysis::PostAndSampleLog(const CStr &cszText) {

@@ -103,15 +103,16 @@ void CAnalysis::VacPrep(bool fDoInitialWait) {
 }
 
 void CAnalysis::WatchEvacuation(const CTimeTimer &cEvacTimer, bool fTimeOut) {
-    while (m_rHW.IsOperationActive()) {
+    // Also the reading after the step: the hardware ends a step on a reading that is not a number.
+    for (;;) {
         CheckPressureOutOfRange(m_rHW.GetPressure());
+        if (!m_rHW.IsOperationActive())
+            return;
         SetStatus(Fmt(TranslatedText("Evacuating for %d s.")) % cEvacTimer.Elapsed().Seconds());
         m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(1000u));
-        if (fTimeOut && cEvacTimer.Elapsed() > cMaximumEvacTime) {
-            PostAndSampleLog(Fmt(TranslatedText("Maximum evacuation time (%d s) exceeded. %s")) %
-                             cMaximumEvacTime.Seconds() % GetCancelString());
-            throw error_exception(ceVacPrepFailure);
-        }
+        if (fTimeOut && cEvacTimer.Elapsed() > cMaximumEvacTime)
+            StopAndFail(ceVacPrepFailure, Fmt(TranslatedText("Maximum evacuation time (%d s) exceeded. %s")) %
+                                              cMaximumEvacTime.Seconds() % GetCancelString());
     }
 }
 

@@ -113,11 +113,16 @@ void CAnalysis::Terminate() {
     r.fIsTerminating = true;
     r.fIsWaitingSkip = false;
     CancelSetValvesAndWait();
-    if (m_rHW.HasHWError())
+    CHeldMessages &rHeld = m_rStatusProcess.Held();
+    if (m_rHW.HasHWError()) {
+        rHeld.TellHeld();
         return;
+    }
     m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
     CloseAllValves();
     m_rHW.SetValves(m_vVentOpen, m_vMeasureP0Close);
+    // The chambers vent while the user is told why the operation ends.
+    rHeld.TellHeld();
     Equilibrate(ceEquilibrateVent, true, nullptr);
     CloseAllValves();
 }
@@ -129,7 +134,7 @@ void CAnalysis::RunSequence(const std::function<void()> &fcnSequence, const char
     const auto End = [this](const char *cszText) {
         Terminate();
         SetStatus("");
-        LogText(cszText);
+        m_rStatusProcess.Held().Tell(CHeldMessages::ceLogOnly, TranslatedText(cszText));
     };
     try {
         fcnSequence();

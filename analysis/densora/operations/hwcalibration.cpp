@@ -156,8 +156,9 @@ void CHWOperation::Pressure() {
     atmForm.Add("Atmospheric Pressure", DPycPressureAbsLowCal());
     AskCalibrationForm(atmForm);
     const double dAtm = atmForm.GetDouble("Atmospheric Pressure");
-    const float flAmbient = m_rHW.GetState().flPressure;
-    const float flVLow = m_rHW.GetState().flPressureVolts;
+    // No calibration from a reading that is not a number, and no dose towards one.
+    const float flAmbient = CheckedState().flPressure;
+    const float flVLow = CheckedState().flPressureVolts;
 
     Dose(flAmbient + cflCheckFillAboveAmbient);
     SetStatus(cszWaiting);
@@ -167,7 +168,7 @@ void CHWOperation::Pressure() {
     AskCalibrationForm(checkForm);
     const CStr cszSerial = checkForm.GetString("Gauge SN");
     const double dCheckRef = dAtm + checkForm.GetDouble("Reference");
-    const float flVCheck = m_rHW.GetState().flPressureVolts;
+    const float flVCheck = CheckedState().flPressureVolts;
 
     Dose(flAmbient + cflHighFillAboveAmbient);
     SetStatus(cszWaiting);
@@ -175,7 +176,7 @@ void CHWOperation::Pressure() {
     highForm.Add("Reference", DPycPressureGaugeHighCal());
     AskCalibrationForm(highForm);
     const double dHighGauge = highForm.GetDouble("Reference");
-    const float flVHigh = m_rHW.GetState().flPressureVolts;
+    const float flVHigh = CheckedState().flPressureVolts;
 
     Vent();
     CloseAllValves();

@@ -9,6 +9,7 @@
 #include "operations/analysis.h"
 #include "operations/hwprocessport.h"
 #include "operations/operexceptions.h"
+#include "operations/stopandclosevalves.h"
 #include "pycnometry/pycdataitems.h"
 
 #include <cmath>
@@ -30,7 +31,6 @@ const TValveVector cvDoseOpen = {ceReferenceValve, ceSampleValve, ceExpansionVal
 const TValveVector cvDoseAfter = {ceReferenceValve, ceSampleValve, ceExpansionValve};
 
 void Post(const char *cszEnglish) { NLogQuery::Post(TranslatedText(cszEnglish), NLogQuery::ceDefaultError); }
-void Post(const CStr &cszText) { NLogQuery::Post(cszText, NLogQuery::ceDefaultError); }
 void Log(const char *cszEnglish) {
     NLogQuery::LogToFileOnly(TranslatedText(cszEnglish), NLogQuery::ceDefaultError);
 }
@@ -60,9 +60,11 @@ void CHWOperation::CloseAllValves() {
 }
 
 template <class F> void CHWOperation::WhileStepRuns(bool fGuard, F fcnStatus) {
-    for (int i = 0; m_rHW.IsOperationActive(); ++i) {
+    for (int i = 0;; ++i) {
         if (fGuard)
             CheckPressureOutOfRange();
+        if (!m_rHW.IsOperationActive())
+            return;
         SetStatus(fcnStatus(i));
         WaitMs(1000u);
     }
@@ -78,25 +80,44 @@ void CHWOperation::Dose(float flPressure) {
     m_rHW.SetValvesAndWaitPressure(cvDoseOpen, flPressure, cvDoseAfter);
     const CStr cszTarget = DPycPressureAbs(flPressure).ValueAndUnits(0);
     WhileStepRuns(
-        false, [&](int i) { return CStr(Fmt(TranslatedText("Filling to %s for %d s.")) % cszTarget % i); });
+        true, [&](int i) { return CStr(Fmt(TranslatedText("Filling to %s for %d s.")) % cszTarget % i); });
 }
 
-void CHWOperation::CheckPressureOutOfRange() {
+void CHWOperation::StopAndHold(const CStr &cszText) {
+    StopAndCloseValves(m_rHW);
+    m_rStatusProcess.Held().Hold(CHeldMessages::cePost, cszText);
+}
+
+void CHWOperation::FailNotANumber() {
+    StopAndHold(TranslatedText("Pressure reading is not a number. Operation canceled."));
+    throw error_exception(ceOverrange);
+}
+
+float CHWOperation::CheckPressureOutOfRange() {
     const float flPressure = m_rHW.GetPressure();
-    if (std::isnan(flPressure)) {
-        Post("Pressure reading is not a number. Operation canceled.");
-        throw error_exception(ceOverrange);
-    }
+    if (std::isnan(flPressure))
+        FailNotANumber();
     if (!(flPressure > cflOverrangeLimit)) {
         m_uiNumOverpressure = 0;
-        return;
+        return flPressure;
     }
     if (++m_uiNumOverpressure < cuiOverrangeReadings)
-        return;
+        return flPressure;
     m_uiNumOverpressure = 0;
-    Post(Fmt(TranslatedText("Pressure overrange (%s) detected. Operation canceled.")) %
-         DPycPressureAbs(flPressure).ValueAndUnits(0));
+    StopAndHold(Fmt(TranslatedText("Pressure overrange (%s) detected. Operation canceled.")) %
+                DPycPressureAbs(flPressure).ValueAndUnits(0));
     throw error_exception(ceOverrange);
+}
+
+SHWState CHWOperation::CheckedState() {
+    const SHWState s = m_rHW.GetState();
+    if (std::isnan(s.flPressure) || std::isnan(s.flPressureVolts))
+        FailNotANumber();
+    return s;
+}
+
+void CHWOperation::LogEnd(const char *cszEnglish) {
+    m_rStatusProcess.Held().Tell(CHeldMessages::ceLogOnly, TranslatedText(cszEnglish));
 }
 
 void CHWOperation::Terminate(bool fVentSampleChamber) {
@@ -105,13 +126,19 @@ void CHWOperation::Terminate(bool fVentSampleChamber) {
     m_rHW.CancelSetValvesAndWait();
     for (int i = 0; i < 10 && m_rHW.IsOperationActive(); ++i)
         WaitMs(100u);
-    if (m_rHW.HasHWError())
+    CHeldMessages &rHeld = m_rStatusProcess.Held();
+    if (m_rHW.HasHWError()) {
+        rHeld.TellHeld();
         return;
+    }
     m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
     CloseAllValves();
     m_rHW.SetValvesAndWaitTime(fVentSampleChamber ? m_vVentAll : m_vVentRef,
                                CTimeInterval::Sec(ciTerminateVentSec), {});
-    WhileStepRuns(true, [](int i) {
+    // The chambers vent while the user is told why the operation ends. The vent only lowers the
+    // pressure: no guard, so that a transducer that has failed does not cut it short.
+    rHeld.TellHeld();
+    WhileStepRuns(false, [](int i) {
         return CStr(Fmt(TranslatedText("Venting for %d of %d s.")) % i % ciTerminateVentSec);
     });
     WaitForValves(m_rStatusProcess);
@@ -143,27 +170,24 @@ void CHWOperation::OtherOperation(EOtherOperation eOper) {
     }
 }
 
-// Runs fcnSteps; a cancel or an error vents through the reference path, empties the status, logs
-// the operation's text and goes on.
-template <class F>
-static void RunVented(CHWOperation &rOper, const char *cszCanceled, const char *cszError, F fcnSteps) {
+template <class F> void CHWOperation::RunVented(const char *cszCanceled, const char *cszError, F fcnSteps) {
     try {
         fcnSteps();
     } catch (const cancel_exception &) {
-        rOper.Terminate(false);
-        rOper.SetStatus("");
-        Log(cszCanceled);
+        Terminate(false);
+        SetStatus("");
+        LogEnd(cszCanceled);
         throw;
     } catch (const error_exception &) {
-        rOper.Terminate(false);
-        rOper.SetStatus("");
-        Log(cszError);
+        Terminate(false);
+        SetStatus("");
+        LogEnd(cszError);
         throw;
     }
 }
 
 void CHWOperation::PurgeGasLine() {
-    RunVented(*this, "Purge Gas Line canceled.", "Purge Gas Line error.", [this] {
+    RunVented("Purge Gas Line canceled.", "Purge Gas Line error.", [this] {
         CloseAllValves();
         Log("Purge Gas Line started.");
         m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
@@ -188,7 +212,7 @@ template <class F> void CHWOperation::WaitForNext(F fcnEachSecond) {
 }
 
 void CHWOperation::SetRegulatorPressure() {
-    RunVented(*this, "Set Regulator Pressure canceled.", "Set Regulator Pressure error.", [this] {
+    RunVented("Set Regulator Pressure canceled.", "Set Regulator Pressure error.", [this] {
         CloseAllValves();
         Log("Set Regulator Pressure started.");
         Post("Warning: Gas will flow and vent outside the unit throughout this operation.");
@@ -202,8 +226,8 @@ void CHWOperation::SetRegulatorPressure() {
             if (flowTimer.Elapsed().MilliSeconds() <= ciMaxRegulatorFlowSec * 1000u)
                 return;
             Block(m_rStatusProcess).fIsSuspended = false;
-            Post(Fmt(TranslatedText("Maximum flow time (%d s) exceeded. Operation canceled.")) %
-                 ciMaxRegulatorFlowSec);
+            StopAndHold(Fmt(TranslatedText("Maximum flow time (%d s) exceeded. Operation canceled.")) %
+                        ciMaxRegulatorFlowSec);
             throw cancel_exception();
         });
         m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
@@ -250,12 +274,12 @@ void CHWOperation::SetPurgeFlow() {
     } catch (const cancel_exception &) {
         m_rHW.SetFlowThresholdToDetect();
         SetStatus("");
-        Log("Set Dry Air Flow canceled.");
+        LogEnd("Set Dry Air Flow canceled.");
         throw;
     } catch (const error_exception &) {
         m_rHW.SetFlowThresholdToDetect();
         SetStatus("");
-        Log("Set Dry Air Flow error.");
+        LogEnd("Set Dry Air Flow error.");
         throw;
     }
 }

@@ -4,8 +4,9 @@
 // leak test, set regulator pressure, set dry-air flow) and the script operation. A start handler
 // of the operation process makes one object per request, calls one operation and destroys it. The
 // operation runs in the calling process; its waits serve that process's event loop, so a cancel
-// request throws cancel_exception out of whatever wait runs, and a failure throws
-// error_exception after its message was posted.
+// request throws cancel_exception out of whatever wait runs. A failure during a step closes the
+// valves, holds its message in the status process (heldmessages.h) and throws error_exception;
+// Terminate tells the held messages once its vent is open, the operation loop whatever is left.
 //
 // Pressures are absolute (psia) unless named gauge; temperatures in degrees C. Every post and log
 // has the default error severity; every text is translated.
@@ -52,13 +53,15 @@ public:
     void CloseAllValves();
     // Vents the chambers for 10 s and leaves the vent path open.
     void Vent();
-    // Fills through the inlet with all chambers connected up to flPressure; no time limit.
+    // Fills through the inlet with all chambers connected up to flPressure, with the overrange
+    // guard on every reading and on the one after the step; no time limit.
     void Dose(float flPressure);
     // The overrange guard: the third consecutive reading above 36.7 psia fails the operation, so
-    // does a reading that is not a number (a hardware fault) at once.
-    void CheckPressureOutOfRange();
+    // does a reading that is not a number (a hardware fault) at once. Returns the reading.
+    float CheckPressureOutOfRange();
     // The end of a service operation: stops the hardware's step, then, unless the hardware has an
-    // error, closes all valves and vents for 5 s (the sample chamber too when asked).
+    // error, closes all valves and vents for 5 s (the sample chamber too when asked), without the
+    // overrange guard. The held messages are told once the vent is open.
     void Terminate(bool fVentSampleChamber);
 
     // The service operations.
@@ -78,9 +81,21 @@ private:
     // breaks a field's limits ends the calibration: its message is posted and cancel_exception
     // thrown, before any value is used.
     void AskCalibrationForm(CLogUIInput &rForm);
-    // While the hardware's step runs: the status of fcnStatus(seconds so far) each second,
-    // with the overrange guard when fGuard.
+    // While the hardware's step runs: the status of fcnStatus(seconds so far) each second, with
+    // the overrange guard when fGuard (also on the reading after the step: the hardware ends a
+    // step on a reading that is not a number).
     template <class F> void WhileStepRuns(bool fGuard, F fcnStatus);
+    // Runs fcnSteps; a cancel or an error vents through the reference path, empties the status,
+    // logs the operation's text and goes on.
+    template <class F> void RunVented(const char *cszCanceled, const char *cszError, F fcnSteps);
+    // The instrument at rest first (the hardware's step ended, every valve closed), then the text
+    // held to be posted once the end vents. The caller throws.
+    void StopAndHold(const CStr &cszText);
+    // A copy of the hardware state whose pressure and transducer volts are numbers; a reading that
+    // is not fails the operation as the overrange guard does.
+    SHWState CheckedState();
+    // Logs the text after the held messages, when some are held.
+    void LogEnd(const char *cszEnglish);
     // Opens cvOpen for iSec seconds, cvAfter left open; the status counts the seconds in
     // cszStatus ("%d of %d s."), with the overrange guard.
     void TimedStep(const TValveVector &cvOpen, int iSec, const TValveVector &cvAfter, const char *cszStatus);
@@ -88,6 +103,7 @@ private:
     template <class F> void WaitForNext(F fcnEachSecond);
     // Posted, and thrown as error_exception(ceOverrange).
     [[noreturn]] static void FailCalibration(const CStr &cszText);
+    [[noreturn]] void FailNotANumber();
     // On the simulator: brings the block to a temperature calibration's reference and waits until
     // it reads it. A block that does not within 5 s ends the calibration (posted, and thrown as
     // error_exception(ceTemperatureFailure)), so that no other temperature's resistance is taken

@@ -84,8 +84,11 @@ void COperProcess::MeasureInitialP0() {
                  DPycPressureAbs(cflP0).ValueAndUnits()),
             NLogQuery::ceDefaultError);
     } catch (...) {
-        // Without the initial P0 the idle loop still runs; the first operation measures it.
+        // Without the initial P0 the idle loop still runs; the first operation measures it. A
+        // failure held its message until the valves were closed.
+        m_IdleProcess.Held().TellHeld();
     }
+    m_IdleProcess.Held().Forget();
 }
 
 void COperProcess::RunIdlePurge() {
@@ -100,17 +103,24 @@ void COperProcess::RunIdlePurge() {
         oAnalysis->IdlePurge();
         oAnalysis->Terminate();
     } catch (...) {
+        // The chambers vent first: the termination tells what is held once its vent is open.
         SetIdleOperation(ceIdlePurgeTerminate);
-        EndStep("the purge's log", [] { LogOnly("Background purges canceled."); });
+        CHeldMessages &rHeld = m_IdleProcess.Held();
+        rHeld.Hold(CHeldMessages::ceLogOnly, TranslatedText("Background purges canceled."));
         if (oAnalysis) {
             try {
                 oAnalysis->Terminate();
             } catch (...) {
-                EndStep("the purge's log", [] { LogOnly("Background purge termination canceled."); });
+                EndStep("the purge's log", [&] {
+                    rHeld.Tell(CHeldMessages::ceLogOnly,
+                               TranslatedText("Background purge termination canceled."));
+                });
             }
         }
         EndStep("the valve reset", [this] { ResetValves(); });
+        rHeld.TellHeld();
     }
+    m_IdleProcess.Held().Forget();
     SetIdleOperation(ceIdleRun);
     EndStep("the purge's log", [] { LogOnly("Background purges finished."); });
     EndStep("the LED", [this] { m_rHW.SetLEDState(CHWProcess::ceLEDIdle); });
@@ -123,14 +133,14 @@ void COperProcess::DoSetIdlePurge(const SIdlePurgeParameters &cParam) {
     const SIdlePurgeParameters csOld = m_sIdlePurge;
     m_sIdlePurge = sNew;
     if (csOld != sNew && IdleOperation() == ceIdlePurgeRun)
-        throw cancel_exception();
+        EndPurgeAtOnce();
 }
 
 void COperProcess::DoCancelIdlePurges() {
     m_sIdlePurge.lastActivityTime = NowTime();
     const EIdleOperation ce = IdleOperation();
     if (ce == ceIdlePurgeRun || ce == ceIdlePurgeTerminate)
-        throw cancel_exception();
+        EndPurgeAtOnce();
 }
 
 void COperProcess::DoEnableIdleOps(bool fEnable) {
@@ -138,7 +148,12 @@ void COperProcess::DoEnableIdleOps(bool fEnable) {
     if (fEnable)
         m_sIdlePurge.lastActivityTime = NowTime();
     else if (IdleOperation() == ceIdlePurgeRun)
-        throw cancel_exception();
+        EndPurgeAtOnce();
+}
+
+void COperProcess::EndPurgeAtOnce() {
+    ResetValves();
+    throw cancel_exception();
 }
 
 } // namespace NOperation

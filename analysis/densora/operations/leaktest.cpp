@@ -73,7 +73,7 @@ void CHWOperation::LeakTest() {
             analysis.Fill(flTarget, rTest.eFillType, [] { return CStr(); });
             TimedStep(rTest.vEquilOpen, ciSettleSec, rTest.vEquilOpen, "Equilibrating for %d of %d s.");
             const CTimeTimer sinceStart;
-            const float flStartP = m_rHW.GetPressure();
+            const float flStartP = CheckPressureOutOfRange();
             const float flStartT = m_rHW.GetTemperature();
             if (flStartP < flMinStart) {
                 szResult =
@@ -85,17 +85,18 @@ void CHWOperation::LeakTest() {
             }
             TimedStep(rTest.vEquilOpen, ciHoldSec, rTest.vEquilOpen, "Waiting for %d of %d s.");
             const float flEndT = m_rHW.GetTemperature();
-            const float flEndP = m_rHW.GetPressure();
+            const float flEndP = CheckPressureOutOfRange();
             const CTimeInterval between = sinceStart.Elapsed();
             const float flTempRate = PerMinute(flEndT - flStartT, between);
             rTest.flPressureRate = PerMinute(flEndP - flStartP, between);
-            if (std::fabs(flTempRate) > cflMaxTempRate) {
+            // A rate that is not a number (a temperature reading that is not) is no pass.
+            if (!(std::fabs(flTempRate) <= cflMaxTempRate)) {
                 szResult = Fmt(TranslatedText("Leak Test failed during %s sub-test. Temperature rate: %0.3f "
                                               "°C/min, max allowed rate: +/-%0.3f °C/min.")) %
                            rTest.szTestName % flTempRate % cflMaxTempRate;
                 break;
             }
-            if (std::fabs(rTest.flPressureRate) > cflMaxPressureRate) {
+            if (!(std::fabs(rTest.flPressureRate) <= cflMaxPressureRate)) {
                 szResult = Fmt(TranslatedText("Leak Test failed during %s sub-test. Leak rate: %0.4f psi/min "
                                               "(%0.4f kPa/min), max allowed rate: +/-%0.4f psi/min (%0.4f "
                                               "kPa/min).")) %
@@ -119,12 +120,12 @@ void CHWOperation::LeakTest() {
     } catch (const cancel_exception &) {
         Terminate(true);
         SetStatus("");
-        Log("Leak Test canceled.");
+        LogEnd("Leak Test canceled.");
         throw;
     } catch (const error_exception &) {
         Terminate(true);
         SetStatus("");
-        Log("Leak Test error.");
+        LogEnd("Leak Test error.");
         throw;
     }
 }

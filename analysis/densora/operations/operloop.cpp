@@ -3,7 +3,6 @@
 
 #include "base/fmt.h"
 #include "base/orvsyslog.h"
-#include "base/timetimer.h"
 #include "hardware/translatedtext.h"
 #include "linux/loguipython.h"
 #include "log-query/logquery.h"
@@ -14,6 +13,7 @@
 #include "operations/operexceptions.h"
 #include "operations/operstatuslogger.h"
 #include "operations/parametercheck.h"
+#include "operations/stopandclosevalves.h"
 
 #include <string>
 
@@ -21,8 +21,7 @@ namespace NOperation {
 
 namespace {
 
-constexpr int ciIdleWaitPasses = 1800;  // one second each
-constexpr int ciResetValvesSleeps = 10; // 100 ms each
+constexpr int ciIdleWaitPasses = 1800; // one second each
 
 CStr CancelTextOf(EOperation eOperation) {
     switch (eOperation) {
@@ -89,6 +88,9 @@ void COperProcess::EndOperation(bool fOtherException) {
     const EError ceError = m_process.GetStatus().eError;
     // An exception that is no operation's own is an error even when no error was recorded.
     const char *cszState = fOtherException ? "E" : CCollectedData::EndStateLetter(ceError);
+    // What the operation held back until the instrument was at rest goes before its end.
+    m_process.Held().TellHeld();
+    m_process.Held().Forget();
     EndStep("the end report", [&] { m_endPosts.PostEnd(cszState); });
     EndStep("the status reset", [&] { CAnalysis::SetStatus(m_process, ""); });
     m_eLastOperation = ceIdle;
@@ -263,28 +265,27 @@ void COperProcess::WaitForIdleOpsDone(EOperation eOperation) {
 void COperProcess::DoCancel(bool fUser, CStr cszCause) {
     if (fUser && m_process.GetStatus().fIsTerminating)
         return;
-    if (!cszCause.IsEmpty()) {
-        NLogQuery::Post(cszCause, NLogQuery::ceDefaultError);
-        NLogQuery::SampleLog(cszCause, NLogQuery::ceDefaultError);
+    if (m_eLastOperation == ceIdle) {
+        // Nothing to stop: the hardware's reason is told at once.
+        if (!cszCause.IsEmpty()) {
+            NLogQuery::Post(cszCause, NLogQuery::ceDefaultError);
+            NLogQuery::SampleLog(cszCause, NLogQuery::ceDefaultError);
+        }
+        throw cancel_exception();
     }
-    if (m_eLastOperation != ceIdle) {
-        const CStr cszCanceled = TranslatedText("Operation canceled.");
-        NLogQuery::Post(cszCanceled, NLogQuery::ceDefaultError);
-        if (m_eLastOperation == ceAnalyze)
-            NLogQuery::SampleLog(fUser ? TranslatedText("User canceled operation.") : cszCanceled,
-                                 NLogQuery::ceDefaultError);
-    }
+    // The instrument first: the user is told once the operation's end has put it at rest.
+    ResetValves();
+    CHeldMessages &rHeld = m_process.Held();
+    if (!cszCause.IsEmpty())
+        rHeld.HoldPostAndSampleLog(cszCause);
+    const CStr cszCanceled = TranslatedText("Operation canceled.");
+    rHeld.Hold(CHeldMessages::cePost, cszCanceled);
+    if (m_eLastOperation == ceAnalyze)
+        rHeld.Hold(CHeldMessages::ceSampleLog,
+                   fUser ? TranslatedText("User canceled operation.") : cszCanceled);
     throw cancel_exception();
 }
 
-void COperProcess::ResetValves() {
-    m_rHW.CancelSetValvesAndWait();
-    for (int i = 0; i < ciResetValvesSleeps && m_rHW.IsOperationActive(); ++i)
-        CTimeTimer::Sleep(CTimeInterval(100u));
-    TValveVector vClose;
-    for (int i = 0; i < ceValveNum; ++i)
-        vClose.push_back(static_cast<EValve>(i));
-    m_rHW.SetValves({}, vClose);
-}
+void COperProcess::ResetValves() { StopAndCloseValves(m_rHW); }
 
 } // namespace NOperation

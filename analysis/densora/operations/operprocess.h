@@ -129,6 +129,8 @@ private:
     void DoSetIdlePurge(const SIdlePurgeParameters &cParam);
     void DoCancelIdlePurges();
     void DoEnableIdleOps(bool fEnable);
+    // Ends the running purge or its termination: the valves reset first, then cancel_exception.
+    [[noreturn]] void EndPurgeAtOnce();
     EIdleOperation IdleOperation() const;
 
     std::unique_ptr<CHWPort> m_pOwnPort;

@@ -12,9 +12,11 @@ CPrePurge::CPrePurge(bool fDoPrePurges, CTimeTimer &rTimer, CAnalysis &rAnl)
 CPrePurge::~CPrePurge() {
     if (!m_fPrePurgesStarted)
         return;
-    // Also while a cancel or a failure unwinds: the log must not throw over it.
+    // Also while a cancel or a failure unwinds: the log must not throw over it, and goes after the
+    // messages the end holds.
     try {
-        NLogQuery::LogToFileOnly(TranslatedText("Pre-purges finished."), NLogQuery::ceDefaultError);
+        m_rAnl.GetStatusProcess().Held().Tell(CHeldMessages::ceLogOnly,
+                                              TranslatedText("Pre-purges finished."));
     } catch (...) {
         WriteSyslogErr("Pre-purges: the end could not be logged");
     }

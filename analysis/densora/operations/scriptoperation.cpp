@@ -11,6 +11,7 @@
 #include "log-query/logquery.h"
 #include "operations/operexceptions.h"
 #include "operations/scriptfiles.h"
+#include "operations/stopandclosevalves.h"
 #include "operations/webappendpoints.h"
 
 #include <csignal>
@@ -183,10 +184,6 @@ void PostErrorText(const std::string &cszText) {
     NRestAPI::RestAPICall(NWebApp::Url(NWebApp::cszScriptSetError).c_str(), szBody.data(), szBody.size());
 }
 
-void Log(const char *cszEnglish) {
-    NLogQuery::LogToFileOnly(TranslatedText(cszEnglish), NLogQuery::ceDefaultError);
-}
-
 } // namespace
 
 void CHWOperation::ScriptOperation(const CStr &cszScriptPath) {
@@ -195,7 +192,7 @@ void CHWOperation::ScriptOperation(const CStr &cszScriptPath) {
         if (rBlock.fNeedsTermination)
             Terminate(true);
         SetStatus("");
-        Log(cszLog);
+        LogEnd(cszLog);
     };
     try {
         RunPython(cszScriptPath);
@@ -244,6 +241,8 @@ void CHWOperation::RunPython(const CStr &cszScriptPath) {
     }
     if (!child.Failed())
         return;
+    // The script may have left valves open: they close before its error goes out.
+    StopAndCloseValves(m_rHW);
     PostErrorText(ReadScriptErrorText(fdError.Get()));
     throw error_exception(ceScriptError);
 }

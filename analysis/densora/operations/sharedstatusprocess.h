@@ -6,9 +6,11 @@
 //
 // Readers that need a consistent record copy it under the data lock (GetStatus). The status text
 // is written only by SetStatusText, under the same lock; the other fields are written in place
-// through GetData by their owners as each one's rules say.
+// through GetData by their owners as each one's rules say. The messages an operation holds until the
+// instrument is at rest (heldmessages.h) are this process's own, outside the block.
 
 #include "linux/sharedmemqueueprocess.h"
+#include "operations/heldmessages.h"
 #include "records/operstatus.h"
 
 #include <string>
@@ -25,6 +27,10 @@ public:
     // Stores at most the first 191 bytes of the text, cut between two UTF-8 characters, and
     // zeroes the rest of the field, under the data lock. "" empties it.
     void SetStatusText(const std::string &cszText);
+    CHeldMessages &Held() { return m_held; }
+
+private:
+    CHeldMessages m_held;
 };
 
 } // namespace NOperation

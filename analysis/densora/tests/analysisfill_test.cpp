@@ -192,8 +192,12 @@ TEST(AnalysisFill, FillTimeOuts) {
         } catch (const error_exception &e) {
             EXPECT_EQ(e.GetError(), ceFillFailure);
         }
-        EXPECT_EQ(Entries(rig, c.vszEntries.size()), c.vszEntries);
-        EXPECT_EQ(rig.Port().Calls("CancelSetValvesAndWait").size(), 0u) << "the step is left to the caller";
+        // The fill is stopped and every valve closed before its end tells why.
+        const std::vector<std::string> v = rig.Port().ValveTrace();
+        EXPECT_EQ(std::vector<std::string>(v.end() - 2, v.end()),
+                  (std::vector<std::string>{"CancelSetValvesAndWait", NTest::cszAllValvesClosed}));
+        EXPECT_TRUE(NTest::LogEntries(rig.Web()).empty());
+        EXPECT_EQ(rig.ToldEntries(c.vszEntries.size()), c.vszEntries);
     }
 }
 
@@ -235,7 +239,7 @@ TEST(AnalysisFill, OverrangeNeedsThreeReadingsInARow) {
         } catch (const error_exception &e) {
             EXPECT_TRUE(c.fOverrange);
             EXPECT_EQ(e.GetError(), ceOverrange);
-            EXPECT_EQ(Entries(rig, 2),
+            EXPECT_EQ(rig.ToldEntries(2),
                       (std::vector<std::string>{
                           "Post: Pressure overrange (37.500 psia) detected. Analysis canceled.",
                           "SampleLog: Pressure overrange (37.500 psia) detected. Analysis "
@@ -259,7 +263,7 @@ TEST(AnalysisFill, APressureThatIsNotANumberFailsAtOnce) {
         EXPECT_EQ(e.GetError(), ceOverrange);
     }
     EXPECT_EQ(rig.Port().Readings(), 3u);
-    EXPECT_EQ(Entries(rig, 2),
+    EXPECT_EQ(rig.ToldEntries(2),
               (std::vector<std::string>{"Post: Pressure reading is not a number. Analysis canceled.",
                                         "SampleLog: Pressure reading is not a number. Analysis canceled."}));
     EXPECT_FALSE(rig.Port().IsSmoothChannel());

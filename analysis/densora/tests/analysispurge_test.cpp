@@ -124,7 +124,9 @@ TEST(AnalysisVacPrep, AReadingThatIsNotANumberFailsIt) {
         EXPECT_EQ(e.GetError(), ceOverrange);
     }
     EXPECT_TRUE(rig.Port().Calls("SetValvesAndWaitTime {reference, expansion, vacuum}").empty());
-    EXPECT_EQ(NTest::WaitForLogEntries(rig.Web(), 2),
+    EXPECT_EQ(rig.Port().ValveTrace().back(), NTest::cszAllValvesClosed)
+        << "the vacuum closed before it is told";
+    EXPECT_EQ(rig.ToldEntries(2),
               (std::vector<std::string>{"Post: Pressure reading is not a number. Analysis canceled.",
                                         "SampleLog: Pressure reading is not a number. Analysis canceled."}));
 }
@@ -176,8 +178,9 @@ TEST(AnalysisVacPrep, MaximumEvacuationTime) {
             EXPECT_EQ(e.GetError(), ceVacPrepFailure);
         }
         const std::string sz = "Maximum evacuation time (600 s) exceeded. Analysis canceled.";
-        EXPECT_EQ(NTest::WaitForLogEntries(rig.Web(), 2),
-                  (std::vector<std::string>{"Post: " + sz, "SampleLog: " + sz}));
+        EXPECT_EQ(rig.Port().ValveTrace().back(), NTest::cszAllValvesClosed)
+            << "the vacuum closed before it is told";
+        EXPECT_EQ(rig.ToldEntries(2), (std::vector<std::string>{"Post: " + sz, "SampleLog: " + sz}));
         EXPECT_EQ(rig.Port().Calls("SetValvesAndWaitEvac").size(), 1u);
     }
     {
@@ -197,7 +200,7 @@ TEST(AnalysisVacPrep, MaximumEvacuationTime) {
         CAnalysis a(ceCalibration, SAnalysisParameters(), rig.Port(), rig.Status());
         EXPECT_THROW(a.VacPrep(false), error_exception);
         EXPECT_EQ(rig.Port().Calls("SetValvesAndWaitEvac").size(), 3u);
-        EXPECT_EQ(NTest::WaitForLogEntries(rig.Web(), 1).at(0),
+        EXPECT_EQ(rig.ToldEntries(1).at(0),
                   "Post: Maximum evacuation time (600 s) exceeded. Calibration canceled.");
     }
     {

@@ -395,7 +395,8 @@ TEST(AnalysisSequences, TerminateFailureReplacesTheFailure) {
     } catch (const error_exception &e) {
         EXPECT_EQ(e.GetError(), ceOverrange);
     }
-    const std::vector<std::string> vLog = NTest::WaitForLogEntries(rig.Web(), 5);
+    // The second failure's message waits for the operation loop, which tells what is held.
+    const std::vector<std::string> vLog = rig.ToldEntries(5);
     ASSERT_FALSE(vLog.empty());
     EXPECT_EQ(vLog.back(), "SampleLog: Pressure overrange (40.000 psia) detected. Analysis canceled.");
 }

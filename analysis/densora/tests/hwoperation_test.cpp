@@ -96,7 +96,9 @@ TEST(HWOperation, OverrangeGuardNeedsThreeReadingsInARowAbove367) {
                 iRaisedAt = static_cast<int>(i) + 1;
             }
         EXPECT_EQ(iRaisedAt, rc.iRaisedAt) << rc.vflReadings.size();
-        EXPECT_EQ(NTest::LogEntries(rig.Web()),
+        EXPECT_EQ(rig.Port().ValveTrace().empty(), rc.iRaisedAt == 0)
+            << "every valve closed before it is told";
+        EXPECT_EQ(rig.ToldEntries(rc.iRaisedAt ? 1 : 0),
                   rc.iRaisedAt ? std::vector<std::string>{rc.cszText} : std::vector<std::string>{});
     }
 }

@@ -11,6 +11,7 @@
 #include "operations/operexceptions.h"
 #include "udppeer.h"
 
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -265,6 +266,12 @@ TEST(LeakTest, OutcomeTable) {
          {{34.2f, 34.2f, 20.0f, 20.045f}},
          1,
          "Post: Leak Test failed during Reference Chamber sub-test. Temperature rate: 0.030 °C/min, max "
+         "allowed rate: +/-0.025 °C/min."},
+        {"a temperature that is not a number fails",
+         60000,
+         {{34.2f, 34.2f, 20.0f, NAN}},
+         1,
+         "Post: Leak Test failed during Reference Chamber sub-test. Temperature rate: nan °C/min, max "
          "allowed rate: +/-0.025 °C/min."},
         {"readings 0 ms apart",
          0,

@@ -53,6 +53,14 @@ COperationRig::~COperationRig() {
         CLogUIPython::LeaveEventWait();
 }
 
+const char *const cszAllValvesClosed =
+    "SetValves open {} close {inlet, sample, reference, expansion, vent, vacuum}";
+
+std::vector<std::string> COperationRig::ToldEntries(size_t n) {
+    m_status.Held().TellHeld();
+    return WaitForLogEntries(m_web, n);
+}
+
 void COperationRig::CancelAt(uint32_t uiMs) {
     const int fd = m_port.WakeDescriptor();
     m_status.Wait().AddReadEventHandler(fd, [fd] {

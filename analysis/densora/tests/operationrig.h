@@ -26,6 +26,9 @@ namespace NTest {
 // The stand-in's arguments for a rig that serves answers: its UDP port, then each answer in turn.
 std::vector<std::string> AnswerArgs(int iUdpPort, const std::vector<std::string> &vszAnswers);
 
+// The valve trace's line of a reset of all six valves.
+extern const char *const cszAllValvesClosed;
+
 class COperationRig {
 public:
     explicit COperationRig(const std::vector<std::string> &vszWebArgs = {"--no-answer"});
@@ -38,6 +41,9 @@ public:
     CWebAppStandin &Web() { return m_web; }
     CTimeTestClock &Clock() { return m_clock; }
     CTempPlatformPaths &Paths() { return m_paths; }
+    // What the operation holds told, as its end tells it; then the stand-in's log entries once n
+    // have come.
+    std::vector<std::string> ToldEntries(size_t n);
 
     // Cancels the operation as a cancel request does: at the port's first call at or after uiMs
     // the port writes into its wake pipe, and a read handler on the status process's event loop

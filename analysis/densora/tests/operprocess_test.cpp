@@ -42,6 +42,14 @@ template <class T> std::string BytesOf(const T &c) {
     return std::string(reinterpret_cast<const char *>(&c), sizeof c);
 }
 
+// A text as the archive writes it.
+std::string ArchiveOf(CStr sz) {
+    std::ostringstream os;
+    CDataArchive ar(os);
+    Serialize(ar, sz);
+    return os.str();
+}
+
 // The requests that reach the operation process: its child takes the place of the operation
 // loop and writes each request's id and payload bytes to a file, one line each.
 struct SReceivingOperProcess {
@@ -117,10 +125,11 @@ TEST(OperProcessSenders, StartsAreSentOnlyWhileIdleAndCarryTheirArgumentsInOrder
     r.oper.StartAnalysis(sAnalysis);
     r.oper.HWTempCalibration(0x01020304u, ceTempChannelInlet);
     r.oper.OtherOperation(9, ceOtherOpLeakTest);
-    r.oper.Cancel(false);
+    r.oper.Cancel(false, "Why");
     const std::vector<std::string> v = r.WaitForLines(7);
     ASSERT_EQ(v.size(), 7u);
-    EXPECT_EQ(v[0], "0: 01 00");
+    // A cancel carries the hardware's reason after its flag, as an archived text.
+    EXPECT_EQ(v[0], "0: 01 00 " + Hex(ArchiveOf(CStr())));
     EXPECT_EQ(v[1], "1: ");
     EXPECT_EQ(v[2], "2: ");
     // The record travels as its 264 raw bytes.
@@ -128,7 +137,7 @@ TEST(OperProcessSenders, StartsAreSentOnlyWhileIdleAndCarryTheirArgumentsInOrder
     EXPECT_EQ((v[3].size() - 3 + 1) / 3, 264u); // "3: ", then 264 bytes of "xx "
     EXPECT_EQ(v[4], "6: 04 03 02 01 01 00");
     EXPECT_EQ(v[5], "8: 09 00 00 00 02 00");
-    EXPECT_EQ(v[6], "0: 00 00");
+    EXPECT_EQ(v[6], "0: 00 00 " + Hex(ArchiveOf(CStr("Why"))));
 }
 
 TEST(OperProcessSenders, AScriptPathTravelsInItsArchiveForm) {
@@ -137,11 +146,7 @@ TEST(OperProcessSenders, AScriptPathTravelsInItsArchiveForm) {
     r.oper.ScriptOperation(5, "/a");
     const std::vector<std::string> v = r.WaitForLines(1);
     ASSERT_EQ(v.size(), 1u);
-    std::ostringstream os;
-    CDataArchive ar(os);
-    CStr sz("/a");
-    Serialize(ar, sz);
-    EXPECT_EQ(v[0], "9: 05 00 00 00 " + Hex(os.str()));
+    EXPECT_EQ(v[0], "9: 05 00 00 00 " + Hex(ArchiveOf(CStr("/a"))));
 }
 
 TEST(OperProcessStatus, BothBlocksShowTheIdleLoopReadyAfterConstruction) {
@@ -254,14 +259,30 @@ TEST(OperProcessCancel, AUserCancelWhileTerminatingIsIgnoredAHardwareCancelNever
     reach.LastOperation() = ceAnalyze;
     oper.GetProcess().GetData().fIsTerminating = true;
     EXPECT_NO_THROW(reach.DoCancel(true));
-    EXPECT_TRUE(NTest::LogEntries(rig.Web()).empty());
+    EXPECT_TRUE(oper.GetProcess().Held().IsEmpty());
+    EXPECT_TRUE(rig.Port().ValveTrace().empty()) << "an ignored cancel stops nothing";
     EXPECT_THROW(reach.DoCancel(false), cancel_exception);
     oper.GetProcess().GetData().fIsTerminating = false;
     EXPECT_THROW(reach.DoCancel(true), cancel_exception);
-    // With no operation there is nothing to tell, but the cancel still travels.
+    // The valves were reset before anything was told: the messages wait for the operation's end.
+    EXPECT_EQ(rig.Port().ValveTrace(),
+              (std::vector<std::string>{"CancelSetValvesAndWait", NTest::cszAllValvesClosed,
+                                        "CancelSetValvesAndWait", NTest::cszAllValvesClosed}));
+    EXPECT_TRUE(NTest::LogEntries(rig.Web()).empty());
+    // With no operation nothing is stopped or told, but the cancel still travels; the hardware's
+    // reason is told at once.
     reach.LastOperation() = ceIdle;
     EXPECT_THROW(reach.DoCancel(true), cancel_exception);
-    EXPECT_EQ(NTest::WaitForLogEntries(rig.Web(), 4).size(), 4u);
+    EXPECT_THROW(reach.DoCancel(false, "Too hot."), cancel_exception);
+    EXPECT_EQ(rig.Port().ValveTrace().size(), 4u);
+    EXPECT_EQ(NTest::WaitForLogEntries(rig.Web(), 2),
+              (std::vector<std::string>{"Post: Too hot.", "SampleLog: Too hot."}));
+    // The two cancels' messages, once each, the hardware's sample-log line as its own.
+    oper.GetProcess().Held().TellHeld();
+    EXPECT_EQ(
+        NTest::WaitForLogEntries(rig.Web(), 5),
+        (std::vector<std::string>{"Post: Too hot.", "SampleLog: Too hot.", "Post: Operation canceled.",
+                                  "SampleLog: Operation canceled.", "SampleLog: User canceled operation."}));
 }
 
 // A wait whose step never ends and stays active after its cancel.

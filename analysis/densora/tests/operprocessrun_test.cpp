@@ -27,8 +27,7 @@ using namespace NOperation;
 
 namespace {
 
-const std::string cszAllClosed =
-    "SetValves open {} close {inlet, sample, reference, expansion, vent, vacuum}";
+const std::string cszAllClosed = NTest::cszAllValvesClosed;
 
 // The operation process object on a scripted instrument, its children guarded.
 template <class TPort> struct TRunningOperProcess {

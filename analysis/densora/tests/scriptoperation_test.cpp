@@ -379,14 +379,17 @@ TEST(ScriptOperation, NoProcessOfTheScriptOutlivesTheOperation) {
 }
 
 // A script that asked to skip the terminating sequence (fNeedsTermination cleared, as request 29
-// does) leaves the valves as they are, whatever its end.
+// does) leaves the valves as they are when it ends well. One that fails has every valve closed
+// before its error goes out, as the end of a failed operation closes them anyway.
 TEST(ScriptOperation, NoTerminationWhenTheScriptSkipsIt) {
     for (const char *csz : {"", "sys.exit(1)\n"}) {
         SScriptRig r;
         r.rig.Status().GetData().fNeedsTermination = false;
         r.Run(r.Script("s.py", csz));
         EXPECT_TRUE(r.rig.Port().Calls("SetValvesAndWaitTime").empty()) << csz;
-        EXPECT_TRUE(r.rig.Port().Calls("SetValves ").empty()) << csz;
+        EXPECT_EQ(r.rig.Port().Calls("SetValves "),
+                  *csz ? std::vector<std::string>{NTest::cszAllValvesClosed} : std::vector<std::string>{})
+            << csz;
     }
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+// CHeldMessages: what an operation tells the user about its own end, held until the instrument is
+// at rest. A cancel, a reading that is not a number, an overrange, a time-out or a flow limit ends
+// the hardware's step and closes every valve first, then holds its message and throws; the end
+// path tells the held messages once its vent is open (or the valves are reset), before the
+// operation's end notice. So a web application that takes long to answer a post delays no valve.
+//
+// Each process that runs operations (the operation and the idle process) has its own, in its status
+// process; the copy a child inherits at its fork is empty and stays its own.
+
+#include "base/cstr.h"
+
+#include <utility>
+#include <vector>
+
+namespace NOperation {
+
+class CHeldMessages {
+public:
+    enum EKind { cePost, ceSampleLog, ceLogOnly };
+
+    // A message already held, or told since Forget, is not held again: a transducer that stays
+    // failed fails the end's vent too, and its message is told once.
+    void Hold(EKind eKind, const CStr &cszText);
+    // Posted and sample-logged, as the failures of the analysis steps are.
+    void HoldPostAndSampleLog(const CStr &cszText);
+    // Told now, or after the held ones when some are held, so that the order stays.
+    void Tell(EKind eKind, const CStr &cszText);
+    // Tells the held messages in order, each post waited for, and forgets them. A message that
+    // fails is written to syslog; the others still go.
+    void TellHeld() noexcept;
+    bool IsEmpty() const { return m_vHeld.empty(); }
+    // The operation has ended: the next one's messages are its own.
+    void Forget() { m_vTold.clear(); }
+
+private:
+    using TMessage = std::pair<EKind, CStr>;
+    std::vector<TMessage> m_vHeld;
+    std::vector<TMessage> m_vTold;
+};
+
+} // namespace NOperation

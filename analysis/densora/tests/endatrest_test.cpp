@@ -1,0 +1,350 @@
+// An operation that ends on a condition of its own (a cancel, the hardware's cancel with its reason,
+// a reading that is not a number, an overrange, a time-out, a flow limit) puts the instrument at
+// rest before it tells the user anything, however long the web application takes to answer: every
+// message of the operation is made with the inlet and the vacuum valve closed and no fill or
+// evacuation running, the end's first one with the end's vent already open; each comes once, in
+// order. On the scripted instrument and the test clock, in the test's own process, with a log
+// channel that notes the instrument's state at each message.
+#include "linux/filedesc.h"
+#include "log-query/logquery.h"
+#include "log-query/loguiinterface.h"
+#include "operationrig.h"
+#include "operations/analysis.h"
+#include "operations/hwoperation.h"
+#include "operations/operexceptions.h"
+#include "operations/operprocess.h"
+#include "operprocessinreach.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace NOperation;
+using NTest::CFakeHWPort;
+
+namespace {
+
+const float cflNaN = std::numeric_limits<float>::quiet_NaN();
+const char *const cszTooHot = "Board temperature too high, above 70.00 °C.";
+
+// One message as the log channel received it ("Post: ", "PostOnce: ", "SampleLog: ", "Log: " or
+// "Question: " and its text), with the instrument's state at that moment.
+struct SToldAt {
+    std::string szEntry;
+    bool fAtRest = false; // inlet and vacuum valve closed, no fill or evacuation running
+    bool fVentOpen = false;
+};
+
+class CStateAtEachMessage : public CLogUIInterface {
+public:
+    CStateAtEachMessage(const CFakeHWPort &cPort, std::vector<SToldAt> &rvTold)
+        : m_cPort(cPort), m_rvTold(rvTold) {}
+    bool CreateDB() override { return true; }
+    bool OpenDB() override { return true; }
+    NLogQuery::VLogEntry GetData(const CStr &, int64_t, int64_t,
+                                 std::vector<NLogQuery::ESeverity> &) override {
+        return {};
+    }
+    bool DidAppCrash() override { return false; }
+    void AddLogEntry(const NLogQuery::SLogEntry &c) override {
+        const char *cszKind = c.eUserAction == NLogQuery::ceUActPost        ? "Post: "
+                              : c.eUserAction == NLogQuery::ceUActPostOnce  ? "PostOnce: "
+                              : c.eUserAction == NLogQuery::ceUActSampleLog ? "SampleLog: "
+                                                                            : "Log: ";
+        Note(cszKind, c.szMessage);
+    }
+    NLogQuery::EUserResponse ShowModal(const NLogQuery::SLogEntry &c, NLogQuery::CModalContext) override {
+        Note("Question: ", c.szMessage);
+        return NLogQuery::ceRespOK;
+    }
+    NLogQuery::EUserResponse GetUserData(CLogUIInput &, int) override { return NLogQuery::ceRespCancel; }
+
+private:
+    void Note(const char *cszKind, const CStr &cszText) {
+        const TValveStates &v = m_cPort.Valves();
+        const CFakeHWPort::EStep e = m_cPort.Step();
+        m_rvTold.push_back({cszKind + std::string(cszText.GetStringPtr()),
+                            !v[ceInletValve] && !v[ceVacuumValve] && e != CFakeHWPort::cePressureStep &&
+                                e != CFakeHWPort::ceEvacStep,
+                            v[ceVentValve]});
+    }
+
+    const CFakeHWPort &m_cPort;
+    std::vector<SToldAt> &m_rvTold;
+};
+
+// An operation process object on the scripted instrument, its operations run by the test in its
+// own process, the log channel noting the state at each message. A trigger sends the operation
+// process its own request once the port's state first fits it: the handler runs inside the
+// operation's wait, as the request would.
+struct SEndRig {
+    SEndRig() : oper(rig.Port(), nullptr), reach(oper), trigger(MakePipe("the test's trigger")) {
+        rig.Port().SetLastP0(14.7f);
+        rig.Port().SetSimulated(true); // stable at once, no start-up wait
+        NLogQuery::InitializeLog(std::make_unique<CStateAtEachMessage>(rig.Port(), vTold));
+    }
+    CFakeHWPort &Port() { return rig.Port(); }
+    // fcnRequest runs in the next wait of rStatus once Trigger was called.
+    void OnTrigger(CSharedStatusProcess &rStatus, std::function<void()> fcnRequest) {
+        const int fdRead = trigger.fdRead.Get();
+        rStatus.Wait().AddReadEventHandler(fdRead, [fdRead, fcnRequest] {
+            char ch;
+            if (read(fdRead, &ch, 1) == 1)
+                fcnRequest();
+        });
+    }
+    void Trigger() { (void)!write(trigger.fdWrite.Get(), "x", 1); }
+    // Once fcnWhen is true after a call to the port (the call's own change not yet made), as above.
+    void When(CSharedStatusProcess &rStatus, std::function<bool(const CFakeHWPort &)> fcnWhen,
+              std::function<void()> fcnRequest) {
+        OnTrigger(rStatus, std::move(fcnRequest));
+        Port().OnCall([this, fcnWhen, fFired = false]() mutable {
+            if (fFired || !fcnWhen(Port()))
+                return;
+            fFired = true;
+            Trigger();
+        });
+    }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> v;
+        for (const SToldAt &c : vTold)
+            v.push_back(c.szEntry);
+        return v;
+    }
+
+    NTest::COperationRig rig;
+    std::vector<SToldAt> vTold;
+    COperProcess oper;
+    COperProcessInReach reach;
+    SPipe trigger;
+};
+
+bool Filling(const CFakeHWPort &c) { return c.Step() == CFakeHWPort::cePressureStep; }
+
+// Fills never reach their target; every other reading is the plant's.
+void FillsStayAt(CFakeHWPort &rPort, float flReading) {
+    rPort.ScriptPressure(
+        [flReading](const CFakeHWPort &c) { return Filling(c) ? flReading : c.PlantPressure(); });
+}
+
+SAnalysisParameters OneCycle() {
+    SAnalysisParameters s;
+    s.uiAnlID = 9;
+    s.iNumberOfPurges = 0;
+    s.iNumberOfCycles = 1;
+    return s;
+}
+
+void Analyze(SEndRig &r, const SAnalysisParameters &cParam = OneCycle()) {
+    r.reach.LastOperation() = ceAnalyze;
+    CAnalysis(cParam, r.Port(), r.oper.GetProcess()).Analyze();
+}
+
+CHWOperation ServiceOperation(SEndRig &r) {
+    r.reach.LastOperation() = ceOtherOperation;
+    return CHWOperation(5, r.Port(), r.oper.GetProcess());
+}
+
+// How a case ends: the exception that leaves it (the error's code), and the messages of the end.
+struct SEndCase {
+    const char *cszName;
+    std::function<void(SEndRig &)> fcnRun;
+    bool fCanceled;
+    EError eError; // when not canceled
+    std::vector<std::string> vszEnd;
+    bool fVents; // the end vents before it tells
+};
+
+} // namespace
+
+TEST(EndAtRest, EachEndTellsOnceTheInstrumentIsAtRest) {
+    const std::string cszNaN = "Pressure reading is not a number. Analysis canceled.";
+    const std::string cszServiceNaN = "Pressure reading is not a number. Operation canceled.";
+    const SEndCase acCases[] = {
+        {"a user's cancel during a fill",
+         [](SEndRig &r) {
+             FillsStayAt(r.Port(), 20.0f);
+             r.When(r.oper.GetProcess(), Filling, [&r] { r.reach.DoCancel(true); });
+             Analyze(r);
+         },
+         true,
+         ceNoError,
+         {"Post: Operation canceled.", "SampleLog: User canceled operation.", "Log: Analysis canceled."},
+         true},
+        {"the hardware's cancel with its reason while gas flows",
+         [](SEndRig &r) {
+             // The LED asks the user to adjust the regulator just before the gas flows: the
+             // cancel comes in the first wait of the flow.
+             r.OnTrigger(r.oper.GetProcess(), [&r] { r.reach.DoCancel(false, cszTooHot); });
+             r.Port().OnLEDState([&r](CHWProcess::ELEDState e) {
+                 if (e == CHWProcess::ceLEDWaitingForUser)
+                     r.Trigger();
+             });
+             ServiceOperation(r).SetRegulatorPressure();
+         },
+         true,
+         ceNoError,
+         {std::string("Post: ") + cszTooHot, std::string("SampleLog: ") + cszTooHot,
+          "Post: Operation canceled.", "Log: Set Regulator Pressure canceled."},
+         true},
+        {"a reading that is not a number during a fill",
+         [](SEndRig &r) {
+             FillsStayAt(r.Port(), cflNaN);
+             Analyze(r);
+         },
+         false,
+         ceOverrange,
+         {"Post: " + cszNaN, "SampleLog: " + cszNaN, "Log: Analysis error."},
+         true},
+        {"an overrange during a fill",
+         [](SEndRig &r) {
+             // A fill to 37.7 psia that reads 37.5.
+             FillsStayAt(r.Port(), 37.5f);
+             SAnalysisParameters s = OneCycle();
+             s.flCycleFillPressureGauge = 23.0f;
+             Analyze(r, s);
+         },
+         false,
+         ceOverrange,
+         {"Post: Pressure overrange (37.500 psia) detected. Analysis canceled.",
+          "SampleLog: Pressure overrange (37.500 psia) detected. Analysis canceled.", "Log: Analysis error."},
+         true},
+        {"the fill's time limit",
+         [](SEndRig &r) {
+             FillsStayAt(r.Port(), 20.0f);
+             Analyze(r);
+         },
+         false,
+         ceFillFailure,
+         {"Post: Maximum fill time (300 s) exceeded. Analysis canceled.",
+          "SampleLog: Maximum fill time (300 s) exceeded. Analysis canceled.", "Log: Analysis error."},
+         true},
+        {"the evacuation's time limit",
+         [](SEndRig &r) {
+             r.Port().ScriptPressure([](const CFakeHWPort &c) {
+                 return c.Step() == CFakeHWPort::ceEvacStep ? 20.0f : c.PlantPressure();
+             });
+             SAnalysisParameters s = OneCycle();
+             s.fUseVacuumPrep = true;
+             s.iVacuumWaitTime = 1;
+             Analyze(r, s);
+         },
+         false,
+         ceVacPrepFailure,
+         {"Post: Maximum evacuation time (600 s) exceeded. Analysis canceled.",
+          "SampleLog: Maximum evacuation time (600 s) exceeded. Analysis canceled.", "Log: Analysis error."},
+         true},
+        {"the regulator's maximum flow time",
+         [](SEndRig &r) { ServiceOperation(r).SetRegulatorPressure(); },
+         true,
+         ceNoError,
+         {"Post: Maximum flow time (300 s) exceeded. Operation canceled.",
+          "Log: Set Regulator Pressure canceled."},
+         true},
+        {"a reading that is not a number while the gas line is purged",
+         [](SEndRig &r) {
+             r.Port().ScriptPressure(
+                 [](const CFakeHWPort &c) { return c.Valves()[ceInletValve] ? cflNaN : c.PlantPressure(); });
+             ServiceOperation(r).PurgeGasLine();
+         },
+         false,
+         ceOverrange,
+         {"Post: " + cszServiceNaN, "Log: Purge Gas Line error."},
+         true},
+        {"a transducer that stays failed in an analysis",
+         [](SEndRig &r) {
+             r.Port().ScriptPressure([](const CFakeHWPort &c) {
+                 return Filling(c) || c.PressureSteps() > 0 ? cflNaN : c.PlantPressure();
+             });
+             Analyze(r);
+         },
+         false,
+         ceOverrange,
+         {"Post: " + cszNaN, "SampleLog: " + cszNaN}, // the end's vent fails too, and ends the end
+         true},
+        {"a transducer that stays failed while the gas line is purged",
+         [](SEndRig &r) {
+             r.Port().ScriptPressure([](const CFakeHWPort &) { return cflNaN; });
+             ServiceOperation(r).PurgeGasLine();
+         },
+         false,
+         ceOverrange,
+         {"Post: " + cszServiceNaN, "Log: Purge Gas Line error."},
+         true},
+        {"a reading that is not a number in a dose",
+         [](SEndRig &r) {
+             // The transducer fails from 1.5 s to 5 s; without the guard the dose would end at its
+             // target after it.
+             r.Port().ScriptPressure([](const CFakeHWPort &c) {
+                 return !Filling(c)       ? c.PlantPressure()
+                        : c.Now() < 1500u ? 20.0f
+                        : c.Now() < 5000u ? cflNaN
+                                          : 31.0f;
+             });
+             ServiceOperation(r).Dose(30.0f);
+         },
+         false,
+         ceOverrange,
+         {"Post: " + cszServiceNaN},
+         false},
+        {"the idle purge canceled during its fill",
+         [](SEndRig &r) {
+             FillsStayAt(r.Port(), 15.0f);
+             r.When(r.oper.GetIdleProcess(), Filling, [&r] { r.reach.DoCancelIdlePurges(); });
+             r.reach.RunIdlePurge();
+             throw cancel_exception(); // it ends quietly
+         },
+         true,
+         ceNoError,
+         {"Log: Background purges canceled.", "Log: Background purges finished."},
+         true},
+    };
+    for (const SEndCase &c : acCases) {
+        SCOPED_TRACE(c.cszName);
+        SEndRig r;
+        try {
+            c.fcnRun(r);
+            ADD_FAILURE() << "the operation did not end early";
+        } catch (const cancel_exception &) {
+            EXPECT_TRUE(c.fCanceled);
+        } catch (const error_exception &e) {
+            EXPECT_FALSE(c.fCanceled);
+            EXPECT_EQ(e.GetError(), c.eError);
+        }
+        // Whatever is still held goes out once the operation loop has reset the valves.
+        r.oper.GetProcess().Held().TellHeld();
+        for (const SToldAt &t : r.vTold) {
+            EXPECT_TRUE(t.fAtRest) << t.szEntry << ": told while gas could flow";
+        }
+        const std::vector<std::string> v = r.Entries();
+        const auto it = std::find(v.begin(), v.end(), c.vszEnd.front());
+        if (it == v.end()) {
+            ADD_FAILURE() << "not told: " << c.vszEnd.front();
+            continue;
+        }
+        EXPECT_EQ(std::vector<std::string>(it, v.end()), c.vszEnd);
+        EXPECT_TRUE(!c.fVents || r.vTold[static_cast<size_t>(it - v.begin())].fVentOpen)
+            << "told before the vent";
+        EXPECT_EQ(std::count(v.begin(), v.end(), c.vszEnd.front()), 1);
+    }
+}
+
+// A fill that comes near its pressure only when its time is up ends with a warning, told once its
+// inlet is shut.
+TEST(EndAtRest, AFillsWarningIsToldOnceItsInletIsShut) {
+    SEndRig r;
+    r.Port().ScriptPressures({33.42f}); // 96 % of the rise to 34.2
+    CAnalysis(ceAnalysis, SAnalysisParameters(), r.Port(), r.oper.GetProcess())
+        .Fill(34.2f, ceFillAndTopUp, nullptr);
+    const std::string csz =
+        "Warning: Could only achieve pressure of 33.420 psia when trying to reach 34.200 psia.";
+    EXPECT_EQ(r.Entries(), (std::vector<std::string>{"PostOnce: " + csz, "SampleLog: " + csz}));
+    for (const SToldAt &t : r.vTold) {
+        EXPECT_TRUE(t.fAtRest) << t.szEntry << ": told while gas could flow";
+    }
+}
