@@ -28,6 +28,10 @@ std::optional<CFileDesc> s_PipeID;
 EUserResponse s_eLastResponse = ceRespNone;
 EUserAction s_eModalAction = ceUActNone;
 std::string s_szDataJson;
+// The process that asked to wait for answers but could not make its answer FIFO: its questions
+// and forms are taken as Cancel unasked, since no answer could reach it and an OK would go on as
+// if the user had agreed. A child forked from it asks as one that never asked.
+pid_t s_pidWithoutFifo = 0;
 // The queue of the process that posts its entries without waiting (s_pidPosts tells which).
 std::unique_ptr<CPostQueue> s_pPosts;
 pid_t s_pidPosts = 0;
@@ -44,6 +48,16 @@ void OnReadUserResponse() {
 }
 
 bool HasAnswerChannel() { return s_pEventWait && s_pidChannel == getpid(); }
+
+bool LacksItsFifo() { return s_pidWithoutFifo == getpid(); }
+
+// A question or form of a process that lacks its FIFO: nobody is asked.
+EUserResponse TakenAsCancel(const char *cszWhat, const CStr &szText) {
+    WriteSyslogErr((std::string(cszWhat) +
+                    " (no answer FIFO): taken as Cancel: " + static_cast<const std::string &>(szText))
+                       .c_str());
+    return ceRespCancel;
+}
 
 CPostQueue *OwnPostQueue() { return s_pPosts && s_pidPosts == getpid() ? s_pPosts.get() : nullptr; }
 
@@ -93,9 +107,13 @@ void CLogUIPython::Init(const CStr &cszRootUrl, bool fClearPipes) {
 void CLogUIPython::SetEventWait(CEventWait &rEventWait) {
     CFileDesc fd = NAnswerFifo::OpenForReading(getpid());
     if (!fd.IsOpen()) {
-        WriteSyslogErr("No answer FIFO for this process: questions are answered without asking");
+        s_pidWithoutFifo = getpid();
+        WriteSyslogErr(("No answer FIFO " + NAnswerFifo::Path(getpid(), geteuid()) +
+                        " for this process: its questions and forms are taken as Cancel unasked")
+                           .c_str());
         return;
     }
+    s_pidWithoutFifo = 0;
     s_pEventWait = &rEventWait;
     s_pidChannel = getpid();
     s_PipeID = std::move(fd);
@@ -103,6 +121,7 @@ void CLogUIPython::SetEventWait(CEventWait &rEventWait) {
 }
 
 void CLogUIPython::LeaveEventWait() {
+    s_pidWithoutFifo = 0;
     if (!HasAnswerChannel())
         return;
     s_pEventWait = nullptr;
@@ -165,6 +184,8 @@ bool CLogUIPython::PostQuestion(const char *cszPath, const std::string &cszBody)
 }
 
 EUserResponse CLogUIPython::ShowModal(const SLogEntry &cLogEntry, CModalContext) {
+    if (LacksItsFifo())
+        return TakenAsCancel("A question to the user was not asked", cLogEntry.szMessage);
     if (!HasAnswerChannel())
         return ceRespOK;
     BeginQuestion(cLogEntry.eUserAction);
@@ -176,6 +197,8 @@ EUserResponse CLogUIPython::ShowModal(const SLogEntry &cLogEntry, CModalContext)
 }
 
 EUserResponse CLogUIPython::GetUserData(CLogUIInput &rInput, int iInputContext) {
+    if (LacksItsFifo())
+        return TakenAsCancel("A form for the user was not shown", rInput.GetTitle());
     if (!HasAnswerChannel())
         return ceRespCancel;
     BeginQuestion(ceUActInputForm);

@@ -21,12 +21,15 @@ public:
     // slash); returns once the web application accepts posts. fClearPipes removes the answer
     // FIFOs of an earlier run.
     static void Init(const CStr &cszRootUrl, bool fClearPipes);
-    // Lets the calling process wait for answers in rEventWait. A process that never calls it (or
-    // whose FIFO cannot be made) gets OK to every question and Cancel to every form at once; so
-    // does a child forked after its parent called it, until it calls it itself.
+    // Lets the calling process wait for answers in rEventWait. A process that never calls it gets
+    // OK to every question and Cancel to every form at once, nothing shown; so does a child forked
+    // after its parent called it, until it calls it itself. When the FIFO cannot be made, the
+    // process gets Cancel to every question (InformWait included) and form at once, nothing shown,
+    // each with a syslog line, until a later call makes it or the process leaves.
     static void SetEventWait(CEventWait &rEventWait);
     // The calling process stops waiting for answers (its FIFO is closed): questions are answered
-    // at once again. Before the event wait given to SetEventWait goes.
+    // OK at once again, also after a call that found no FIFO. Before the event wait given to
+    // SetEventWait goes.
     static void LeaveEventWait();
     // The calling process's own entries are posted from now on without waiting for the web
     // application: one at a time and in order, each post's end seen in rEventWait (CPostQueue).

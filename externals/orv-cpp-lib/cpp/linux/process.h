@@ -36,6 +36,8 @@
 // - the log channel's answer channel (linux/loguipython.h): renewed by SetEventWait, which every
 //   child that asks the user questions calls first in its process function (its FIFO is named
 //   by its own pid); a child that has not is answered at once, never through its parent's FIFO;
+//   a process whose call found no FIFO takes its questions and forms as Cancel, and a child of
+//   it is answered as one that never called it;
 // - the log channel's post queue (linux/loguipython.h, PostWithoutWaiting): the calling process's
 //   alone; a child forked after it posts as before and never touches its parent's queue or curl;
 // - the process-wide UDP client (ProcessUDPClient): renewed on first use in each process;

@@ -37,13 +37,15 @@ struct LogUIPython : ::testing::Test {
     SPlatformPaths sSaved = PlatformPaths();
     NTest::CReportPipe report;
 
-    void SetUp() override {
-        SPlatformPaths s;
-        s.szRootFifoFolder = s.szUserFifoFolder = dir.Path();
-        SetPlatformPaths(s);
-    }
+    void SetUp() override { FifosIn(dir.Path()); }
     void TearDown() override { SetPlatformPaths(sSaved); }
 
+    // Points this process's answer FIFOs at csz.
+    static void FifosIn(const std::string &csz) {
+        SPlatformPaths s = PlatformPaths();
+        s.szRootFifoFolder = s.szUserFifoFolder = csz;
+        SetPlatformPaths(s);
+    }
     static std::string Root(const NTest::CWebAppStandin &c) { return c.Address() + "/rest/log_query"; }
 
     // The n-th post (0-based) that the stand-in received, waiting for it.
@@ -285,6 +287,93 @@ TEST_F(LogUIPython, ChildOfAProcessThatWaitsForAnswersHasNoChannelUntilItMakesIt
         << cOwn.szBody;
     CLogUIPython::UserResponded(pidGrandchild, ceRespCancel);
     EXPECT_EQ(report.Next(), "own 2");
+    EXPECT_EQ(child.Wait().iExitStatus, 0);
+}
+
+// A process that asked to wait for answers but cannot make its FIFO (its folder missing, or
+// below a regular file: both hold for root too) asks nothing and takes every question and form
+// as Cancel at once: no answer could reach it, and an OK would go on as if the user had agreed.
+TEST_F(LogUIPython, AProcessWithoutItsFifoTakesEveryQuestionAsCancelUnasked) {
+    NTest::WriteFile(dir.File("file"), "");
+    for (const std::string &cszFolder : {dir.File("missing/fifos"), dir.File("file/fifos")}) {
+        SCOPED_TRACE(cszFolder);
+        NTest::CWebAppStandin web(0, {"--no-answer"});
+        NTest::CChild child([&] {
+            CStr::InitStringTable(g_baselib_id_lookup); // the answer's text in the logged entry
+            CLogUIPython::Init(Root(web), true);
+            FifosIn(cszFolder);
+            NTest::CSyslogToReport syslog(report);
+            CEventWait wait;
+            CLogUIPython::SetEventWait(wait);
+            for (EUserAction e : {ceUActInformWait, ceUActYesno, ceUActYesnocancel, ceUActOkcancel})
+                report.Send(
+                    std::to_string(GetUIInterface()->ShowModal(SLogEntry("Q", e, ceDefaultError), 0)));
+            OKCancel("Make sure the sample chamber is empty.", 0, ceDefaultError);
+            CLogUIInput form("Reference gauge");
+            report.Send(std::to_string(NLogQuery::GetUserData(form, 7).Response()));
+            report.Send("done");
+        });
+        std::vector<std::string> v;
+        for (std::string sz = report.Next(); sz != "done" && sz != "<timeout>"; sz = report.Next())
+            v.push_back(sz);
+        const std::string cszNotAsked =
+            "syslog A question to the user was not asked (no answer FIFO): taken as Cancel: ";
+        EXPECT_EQ(
+            v,
+            (std::vector<std::string>{
+                "syslog No answer FIFO " + cszFolder + "/orv-" + std::to_string(child.Pid()) +
+                    ".logquery.fifo for this process: its questions and forms are taken as Cancel unasked",
+                cszNotAsked + "Q", "2", cszNotAsked + "Q", "2", cszNotAsked + "Q", "2", cszNotAsked + "Q",
+                "2", cszNotAsked + "Make sure the sample chamber is empty.",
+                "syslog A form for the user was not shown (no answer FIFO): taken as Cancel: Reference gauge",
+                "2"}));
+        EXPECT_EQ(child.Wait().iExitStatus, 0);
+        const std::vector<NTest::SWebPost> vEntries = web.Posts("/rest/log_query/add_log_entry/");
+        ASSERT_EQ(vEntries.size(), 1u);
+        EXPECT_STREQ(vEntries[0].Json()["message"].GetString(),
+                     "Make sure the sample chamber is empty. - Cancel");
+        EXPECT_EQ(web.Posts().size(), 2u); // the start-up post and the entry: nothing was asked
+    }
+}
+
+// The refusal is the failing process's own: a child forked after it is answered as one that never
+// asked until it asks itself, and the process asks again once it has its FIFO; leaving its wait
+// makes it one that never asked.
+TEST_F(LogUIPython, TheRefusalHoldsForItsOwnProcessUntilItGetsItsFifoOrLeaves) {
+    NTest::CWebAppStandin web(0, {"--no-answer"});
+    const std::string cszFifos = dir.Path();
+    const std::string cszMissing = dir.File("missing/fifos");
+    NTest::CChild child([&] {
+        const auto Ask = [&](const std::string &csz) {
+            report.Send(csz + " " + std::to_string(OKCancel(csz, 0, ceDefaultError).Response()));
+        };
+        CLogUIPython::Init(Root(web), true);
+        FifosIn(cszMissing);
+        CEventWait wait;
+        CLogUIPython::SetEventWait(wait);
+        NTest::CChild grandchild([&] {
+            Ask("inherited");
+            CEventWait own;
+            CLogUIPython::SetEventWait(own);
+            Ask("own");
+        });
+        grandchild.Wait();
+        Ask("refused");
+        CLogUIPython::LeaveEventWait();
+        Ask("left");
+        CLogUIPython::SetEventWait(wait);
+        Ask("refused again");
+        FifosIn(cszFifos);
+        CLogUIPython::SetEventWait(wait);
+        Ask("asked");
+    });
+    for (const char *csz : {"inherited 0", "own 2", "refused 2", "left 0", "refused again 2"})
+        EXPECT_EQ(report.Next(), csz);
+    const std::vector<NTest::SWebPost> vAsked = web.WaitForPosts("/rest/log_query/show_modal/", 1);
+    ASSERT_EQ(vAsked.size(), 1u);
+    EXPECT_STREQ(vAsked[0].Json()["message"].GetString(), "asked");
+    CLogUIPython::UserResponded(child.Pid(), ceRespNo);
+    EXPECT_EQ(report.Next(), "asked 1");
     EXPECT_EQ(child.Wait().iExitStatus, 0);
 }
 
