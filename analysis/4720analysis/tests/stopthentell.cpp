@@ -1,0 +1,134 @@
+#include "stopthentell.h"
+
+#include "operations/udpclientfunctions.h"
+#include "records/operstatus.h"
+#include "testsupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <thread>
+
+namespace {
+
+// A log entry's "action": shown to the user, or only logged.
+constexpr int ciActionPost = 2;
+constexpr int ciActionLog = 0;
+
+constexpr uint8_t cubSetValves = 36;
+
+// Told, each entry with the seconds from the moment until the stand-in received it.
+std::vector<std::pair<std::string, double>> ToldWithTimes(const NTest::CWebAppStandin &cWeb,
+                                                          const SMoment &cFrom) {
+    const std::vector<NTest::SWebPost> vPosts = cWeb.Posts();
+    std::vector<std::pair<std::string, double>> v;
+    for (size_t i = cFrom.uiPosts; i < vPosts.size(); ++i) {
+        const NTest::SWebPost &c = vPosts[i];
+        const double dSec = c.dTime - cFrom.dEpoch;
+        if (c.szPath == "/rest/otheroper_done/") {
+            v.emplace_back("end: " + c.szBody, dSec);
+            continue;
+        }
+        const rapidjson::Document doc = c.Json();
+        if (c.szPath != "/rest/log_query/add_log_entry/" || !doc.IsObject() || !doc.HasMember("action") ||
+            !doc["action"].IsInt() || !doc.HasMember("message") || !doc["message"].IsString())
+            continue;
+        const int iAction = doc["action"].GetInt();
+        if (iAction == ciActionPost || iAction == ciActionLog)
+            v.emplace_back((iAction == ciActionPost ? "post: " : "log: ") +
+                               std::string(doc["message"].GetString()),
+                           dSec);
+    }
+    return v;
+}
+
+// The end notices of uiOperID, whatever their state, begin with this.
+std::string EndOf(uint32_t uiOperID) { return "end: {\"operID\":" + std::to_string(uiOperID) + ","; }
+
+} // namespace
+
+SMoment Moment(const NTest::CWebAppStandin &cWeb) {
+    SMoment s;
+    s.uiPosts = cWeb.Posts().size();
+    s.dMs = NTest::BoardClockMs();
+    s.dEpoch = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return s;
+}
+
+SValvesClosed BoardValvesClosed(const NTest::CBoardEmulator &cBoard, const SMoment &cFrom, int iTimeoutMs) {
+    SValvesClosed s;
+    NTest::WaitFor(
+        [&] {
+            s = SValvesClosed();
+            for (const NTest::SBoardFrame &c : cBoard.Frames("rx")) {
+                if (c.dTimeMs < cFrom.dMs || c.szBytes.size() < 3 ||
+                    static_cast<uint8_t>(c.szBytes[1]) != cubSetValves)
+                    continue;
+                const int iMask = static_cast<uint8_t>(c.szBytes[2]);
+                const double dSec = (c.dTimeMs - cFrom.dMs) / 1000.0;
+                if (s.dInlet < 0.0 && (iMask & ciBoardInlet) == 0)
+                    s.dInlet = dSec;
+                if (iMask == 0) {
+                    s.dAll = dSec;
+                    return true;
+                }
+            }
+            return false;
+        },
+        iTimeoutMs);
+    return s;
+}
+
+SValvesClosed SimulatorValvesClosed(const SMoment &cFrom, int iTimeoutMs) {
+    SValvesClosed s;
+    while (NTest::BoardClockMs() - cFrom.dMs < iTimeoutMs) {
+        const SHWState c = UDPGetHWState();
+        const double dSec = (NTest::BoardClockMs() - cFrom.dMs) / 1000.0;
+        if (s.dInlet < 0.0 && !c.afValveOpen[ceInletValve])
+            s.dInlet = dSec;
+        if (c.afValveOpen == TValveStates{}) {
+            s.dAll = dSec;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return s;
+}
+
+std::vector<std::string> Told(const NTest::CWebAppStandin &cWeb, const SMoment &cFrom) {
+    std::vector<std::string> v;
+    for (const auto &c : ToldWithTimes(cWeb, cFrom))
+        v.push_back(c.first);
+    return v;
+}
+
+std::string EndNotice(uint32_t uiOperID, const char *cszState) {
+    return EndOf(uiOperID) + "\"state\":\"" + cszState + "\"}";
+}
+
+bool HasEnded(const NTest::CWebAppStandin &cWeb, uint32_t uiOperID, const SMoment &cFrom) {
+    const std::vector<std::string> v = Told(cWeb, cFrom);
+    const std::string cszEnd = EndOf(uiOperID);
+    return std::any_of(v.begin(), v.end(), [&](const std::string &csz) { return csz.rfind(cszEnd, 0) == 0; });
+}
+
+void ExpectStoppedThenTold(const SValvesClosed &cClosed, double dBoundSec, const NTest::CWebAppStandin &cWeb,
+                           const SMoment &cFrom, std::vector<std::string> vszTold, uint32_t uiOperID,
+                           const char *cszState) {
+    printf("Closed after the moment: the inlet at %.2f s, every valve at %.2f s.\n", cClosed.dInlet,
+           cClosed.dAll);
+    EXPECT_GE(cClosed.dInlet, 0.0) << "the inlet stayed open";
+    EXPECT_LE(cClosed.dInlet, dBoundSec) << "seconds until the inlet closed";
+    EXPECT_GE(cClosed.dAll, 0.0) << "a valve stayed open";
+    EXPECT_LE(cClosed.dAll, dBoundSec) << "seconds until every valve closed";
+    vszTold.push_back(EndNotice(uiOperID, cszState));
+    // Whatever its state: a wrong one is told below.
+    EXPECT_TRUE(NTest::WaitFor([&] { return HasEnded(cWeb, uiOperID, cFrom); }, 100000)) << "no end";
+    for (const auto &c : ToldWithTimes(cWeb, cFrom))
+        printf("Told at %6.2f s: %s\n", c.second, c.first.c_str());
+    EXPECT_EQ(Told(cWeb, cFrom), vszTold);
+    EXPECT_TRUE(
+        NTest::WaitFor([] { return UDPGetOperationStatus().eOperation == NOperation::ceIdle; }, 10000));
+}

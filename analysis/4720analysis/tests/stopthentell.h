@@ -1,0 +1,56 @@
+#pragma once
+// What the end-to-end suites of an operation's stop measure: how soon after a moment (a cancel, a
+// failing transducer) the valves closed, and what the web application was told from then on.
+
+#include "boardemulator.h"
+#include "webappstandin.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The board emulator's valve bits (a set bit is an open valve).
+constexpr int ciBoardInlet = 0x80;
+constexpr int ciBoardSample = 0x08;
+constexpr int ciBoardReference = 0x10;
+constexpr int ciBoardExpansion = 0x40;
+constexpr int ciBoardVent = 0x20;
+
+// A moment, taken just before the test provokes what it watches.
+struct SMoment {
+    size_t uiPosts = 0;  // the posts the web application had received
+    double dMs = 0.0;    // NTest::BoardClockMs()
+    double dEpoch = 0.0; // seconds since the epoch, the clock of the stand-in's record
+};
+SMoment Moment(const NTest::CWebAppStandin &cWeb);
+
+// Seconds after the moment until the inlet was closed and until every valve was; -1 when that did
+// not come within the wait.
+struct SValvesClosed {
+    double dInlet = -1.0;
+    double dAll = -1.0;
+};
+
+// On the board emulator, from the valve commands in its frame log after the moment: waits up to
+// iTimeoutMs for one that closes every valve, so that a close however brief counts.
+SValvesClosed BoardValvesClosed(const NTest::CBoardEmulator &cBoard, const SMoment &cFrom, int iTimeoutMs);
+// On the simulator, from its hardware state read every 20 ms after the moment until every valve
+// reads closed, at most iTimeoutMs.
+SValvesClosed SimulatorValvesClosed(const SMoment &cFrom, int iTimeoutMs);
+
+// What the web application was told from the moment on, in the order received: "post: " and a
+// message to the user, "log: " and a log line, "end: " and the body of an operation's end;
+// sample-log lines, questions, forms and data are left out.
+std::vector<std::string> Told(const NTest::CWebAppStandin &cWeb, const SMoment &cFrom);
+// The end notice of the operation uiOperID in the form of Told.
+std::string EndNotice(uint32_t uiOperID, const char *cszState);
+// Whether an end notice of uiOperID, whatever its state, was received since the moment.
+bool HasEnded(const NTest::CWebAppStandin &cWeb, uint32_t uiOperID, const SMoment &cFrom = SMoment());
+
+// Expects the inlet and every valve closed within dBoundSec of the moment; waits for the end of
+// uiOperID and expects the web application told exactly vszTold from the moment on, then that end
+// (cszState); the operation idle again. Prints what it measured.
+void ExpectStoppedThenTold(const SValvesClosed &cClosed, double dBoundSec, const NTest::CWebAppStandin &cWeb,
+                           const SMoment &cFrom, std::vector<std::string> vszTold, uint32_t uiOperID,
+                           const char *cszState);
