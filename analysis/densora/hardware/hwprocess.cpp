@@ -323,14 +323,16 @@ void CHWProcess::DoSetValvesAndWaitPressure(const SWaitPressure &cWait) {
     m_eState = ceWaitPressure;
     m_afPostOperValveState = ValveStatesOf(cWait.afPostValveState);
     m_flPressureMin = cWait.flPressureMin;
-    m_pHW->SetValves(ValveStatesOf(cWait.afPreValveState));
+    if (!EndStepWithoutANumber(m_pHW->GetPressure()))
+        m_pHW->SetValves(ValveStatesOf(cWait.afPreValveState));
 }
 
 void CHWProcess::DoSetValvesAndWaitEvac(const SWaitEvac &cWait) {
     m_eState = ceWaitEvac;
     m_afPostOperValveState = ValveStatesOf(cWait.afPostValveState);
     m_flPressureMax = cWait.flPressureMax;
-    m_pHW->SetValves(ValveStatesOf(cWait.afPreValveState));
+    if (!EndStepWithoutANumber(m_pHW->GetPressure()))
+        m_pHW->SetValves(ValveStatesOf(cWait.afPreValveState));
 }
 
 void CHWProcess::DoCancelSetValvesAndWait() {
@@ -457,15 +459,36 @@ void CHWProcess::CheckOperation() {
         fEnded = m_OperElapsed.Elapsed() >= m_OperWaitTime;
         break;
     case ceWaitPressure:
-        fEnded = m_pHW->GetPressure() >= m_flPressureMin;
-        break;
-    case ceWaitEvac:
-        fEnded = m_pHW->GetPressure() <= m_flPressureMax;
+    case ceWaitEvac: {
+        const float flPressure = m_pHW->GetPressure();
+        if (EndStepWithoutANumber(flPressure))
+            return;
+        fEnded = m_eState == ceWaitPressure ? flPressure >= m_flPressureMin : flPressure <= m_flPressureMax;
         break;
     }
-    if (!fEnded)
-        return;
-    m_pHW->SetValves(m_afPostOperValveState);
+    }
+    if (fEnded)
+        EndStep(m_afPostOperValveState);
+}
+
+bool CHWProcess::EndStepWithoutANumber(float flPressure) {
+    const bool fEvac = m_eState == ceWaitEvac;
+    const char *cszWhy = nullptr;
+    if (std::isnan(fEvac ? m_flPressureMax : m_flPressureMin))
+        cszWhy = fEvac ? "the pressure to fall to is not a number" : "the pressure to reach is not a number";
+    else if (std::isnan(flPressure))
+        cszWhy = "the pressure reading is not a number";
+    else
+        return false;
+    EndStep(TValveStates{});
+    WriteSyslogWarning(
+        (std::string(fEvac ? "Evacuation" : "Pressure") + " step ended, every valve closed: " + cszWhy)
+            .c_str());
+    return true;
+}
+
+void CHWProcess::EndStep(const TValveStates &cafValves) {
+    m_pHW->SetValves(cafValves);
     m_eState = ceIdle;
     SetSharedState(ceIdle);
 }

@@ -192,6 +192,12 @@ protected:
     void CheckLED();
     // Ends the step once its condition is met, setting the post states.
     void CheckOperation();
+    // A pressure or evacuation step whose bound or reading (flPressure) is not a number could never
+    // end: it ends now with every valve closed, so that no inlet or vacuum valve stays open on a
+    // failed transducer or a record from outside. False when the step can be judged.
+    bool EndStepWithoutANumber(float flPressure);
+    // Sets the valves, then marks the step over here and in the shared record.
+    void EndStep(const TValveStates &cafValves);
 
     std::unique_ptr<CHWInterface> m_pHW;
     // Exists in the hardware process only, once the real board is initialised.
