@@ -81,7 +81,7 @@ int main(int argc, char *argv[]) {
     NOperation::COperProcess operProcess(hwProcess, &logCtrl);
     CUIUDPProcess udpProcess(NUIRequest::ciPort, hwProcess, operProcess);
 
-    hwProcess.Start([&operProcess] { operProcess.Cancel(false); });
+    hwProcess.Start([&operProcess](const CStr &cszCause) { operProcess.Cancel(false, cszCause); });
     operProcess.Start();
     udpProcess.Start();
     sleep(2);

@@ -118,7 +118,11 @@ CHWProcess::~CHWProcess() = default;
 
 void CHWProcess::Start(TOnCancelFcn fcnOnCancel) {
     m_fcnOnCancel = std::move(fcnOnCancel);
-    m_pHW->Start(m_fcnOnCancel);
+    // The interface process tells its board errors itself: its cancels carry no cause.
+    CHWInterface::TOnCancelFcn fcnHWCancel;
+    if (m_fcnOnCancel)
+        fcnHWCancel = [fcn = m_fcnOnCancel] { fcn(CStr()); };
+    m_pHW->Start(fcnHWCancel);
     CTimeTimer::Sleep(CTimeInterval::Sec(1u));
     m_process.RunProcess("DBG_4720_HWPROCESS");
 }
@@ -323,14 +327,16 @@ void CHWProcess::DoSetValvesAndWaitPressure(const SWaitPressure &cWait) {
     m_eState = ceWaitPressure;
     m_afPostOperValveState = ValveStatesOf(cWait.afPostValveState);
     m_flPressureMin = cWait.flPressureMin;
-    m_pHW->SetValves(ValveStatesOf(cWait.afPreValveState));
+    if (!EndStepWithoutANumber(m_pHW->GetPressure()))
+        m_pHW->SetValves(ValveStatesOf(cWait.afPreValveState));
 }
 
 void CHWProcess::DoSetValvesAndWaitEvac(const SWaitEvac &cWait) {
     m_eState = ceWaitEvac;
     m_afPostOperValveState = ValveStatesOf(cWait.afPostValveState);
     m_flPressureMax = cWait.flPressureMax;
-    m_pHW->SetValves(ValveStatesOf(cWait.afPreValveState));
+    if (!EndStepWithoutANumber(m_pHW->GetPressure()))
+        m_pHW->SetValves(ValveStatesOf(cWait.afPreValveState));
 }
 
 void CHWProcess::DoCancelSetValvesAndWait() {
@@ -356,6 +362,7 @@ void CHWProcess::CheckTempControl() {
     m_fHWError = fHWError;
 
     bool fNewFailure = false;
+    CStr szCause;
     {
         const CProcessLock lock = m_process.Lock();
         SHWProcessState &r = m_process.GetData();
@@ -369,15 +376,32 @@ void CHWProcess::CheckTempControl() {
             // Stable only at a target this process has applied.
             r.fTempStable = m_pTempCtrl->IsStable() && r.fTempStableValid;
             fNewFailure = !fOldError && !fOK;
+            if (m_pTempCtrl->IsNewError())
+                szCause = m_pTempCtrl->GetError();
         }
     }
-    if (fNewFailure && m_fcnOnCancel)
-        m_fcnOnCancel();
+    // The error mode's 0 A is on its way to the board by now. Each failure's text is told once:
+    // with its cancel, or by itself when the flag of a failure just before still stands.
+    if (fNewFailure)
+        CancelFor(szCause);
+    else if (!szCause.IsEmpty())
+        Tell(szCause);
     CheckPurgeFlowAtLowTemperature();
     if (m_pLogCtrl)
         m_pLogCtrl->AddLogLine();
+    ShowActiveTarget();
+}
+
+void CHWProcess::ShowActiveTarget() {
     const std::pair<bool, float> cTarget = m_pTempCtrl->GetActiveTarget();
     m_pHW->SetTempControlStatus(cTarget.first, cTarget.second);
+}
+
+void CHWProcess::CancelFor(const CStr &cszCause) {
+    if (m_fcnOnCancel)
+        m_fcnOnCancel(cszCause);
+    else if (!cszCause.IsEmpty())
+        Tell(cszCause);
 }
 
 void CHWProcess::CheckPurgeFlowAtLowTemperature() {
@@ -390,12 +414,12 @@ void CHWProcess::CheckPurgeFlowAtLowTemperature() {
         return;
     DoSetTempTarget(m_flPurgeRequiredTemperature > cflPurgeRaisedTargetMin ? m_flPurgeRequiredTemperature
                                                                            : cflPurgeRaisedTargetMin);
-    Tell(CStr(
+    // The hardware state shows the raised target before the operation hears why it ends.
+    ShowActiveTarget();
+    CancelFor(CStr(
         Fmt(TranslatedText(
             "The chamber temperature setting is below %0.2f °C, and there is insufficient dry air flow.")) %
         m_flPurgeRequiredTemperature));
-    if (m_fcnOnCancel)
-        m_fcnOnCancel();
 }
 
 bool CHWProcess::ManualCurrentInForce() {
@@ -457,15 +481,36 @@ void CHWProcess::CheckOperation() {
         fEnded = m_OperElapsed.Elapsed() >= m_OperWaitTime;
         break;
     case ceWaitPressure:
-        fEnded = m_pHW->GetPressure() >= m_flPressureMin;
-        break;
-    case ceWaitEvac:
-        fEnded = m_pHW->GetPressure() <= m_flPressureMax;
+    case ceWaitEvac: {
+        const float flPressure = m_pHW->GetPressure();
+        if (EndStepWithoutANumber(flPressure))
+            return;
+        fEnded = m_eState == ceWaitPressure ? flPressure >= m_flPressureMin : flPressure <= m_flPressureMax;
         break;
     }
-    if (!fEnded)
-        return;
-    m_pHW->SetValves(m_afPostOperValveState);
+    }
+    if (fEnded)
+        EndStep(m_afPostOperValveState);
+}
+
+bool CHWProcess::EndStepWithoutANumber(float flPressure) {
+    const bool fEvac = m_eState == ceWaitEvac;
+    const char *cszWhy = nullptr;
+    if (std::isnan(fEvac ? m_flPressureMax : m_flPressureMin))
+        cszWhy = fEvac ? "the pressure to fall to is not a number" : "the pressure to reach is not a number";
+    else if (std::isnan(flPressure))
+        cszWhy = "the pressure reading is not a number";
+    else
+        return false;
+    EndStep(TValveStates{});
+    WriteSyslogWarning(
+        (std::string(fEvac ? "Evacuation" : "Pressure") + " step ended, every valve closed: " + cszWhy)
+            .c_str());
+    return true;
+}
+
+void CHWProcess::EndStep(const TValveStates &cafValves) {
+    m_pHW->SetValves(cafValves);
     m_eState = ceIdle;
     SetSharedState(ceIdle);
 }

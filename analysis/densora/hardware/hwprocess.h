@@ -12,8 +12,12 @@
 // purge-flow check and the diagnostic log line; between these it sleeps until a request comes.
 // It posts its messages to the user without waiting for the web application
 // (CLogUIPython::PostWithoutWaiting), one at a time and in order, so that no post holds up a step's
-// end, a current cut or a request; each safety action (a step ended, a current cut) is made before
-// its message. It is killed at a stop: messages still on their way are lost then.
+// end, a current cut or a request; each safety action (a step ended, a current cut, a target
+// raised) is made before its message. When it cancels the operation for a reason of its own (a
+// failure of temperature control, too little purge flow), the reason goes with the cancel and the
+// operation process tells it before its own "Operation canceled."; with nothing to cancel (no
+// callback) it tells the reason itself. It is killed at a stop: messages still on their way are
+// lost then.
 //
 // Valve-and-wait records may come from outside (they are also UDP payloads): their valve states
 // are bytes, any byte other than 0 meaning open, so that no byte from outside is read as a bool.
@@ -29,6 +33,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CDataArchive;
@@ -36,7 +41,8 @@ class CHWTempCtrl;
 
 class CHWProcess {
 public:
-    using TOnCancelFcn = CHWInterface::TOnCancelFcn;
+    // Cancels the running operation; cszCause tells why ("" when the user has been told already).
+    using TOnCancelFcn = std::function<void(const CStr &cszCause)>;
 
     enum EReqID {
         ceSetLEDState = 0,
@@ -104,9 +110,9 @@ public:
     CHWProcess(const CHWProcess &) = delete;
     CHWProcess &operator=(const CHWProcess &) = delete;
 
-    // Keeps the callback, starts the hardware interface's process with it, sleeps one second and
-    // forks the hardware process. The callback cancels the running operation; it is called in
-    // those processes.
+    // Keeps the callback, starts the hardware interface's process with it (cancelling without a
+    // cause: that process tells its board errors itself), sleeps one second and forks the hardware
+    // process. The callback cancels the running operation; it is called in those processes.
     void Start(TOnCancelFcn fcnOnCancel);
 
     CHWInterface &GetHW() { return *m_pHW; }
@@ -183,8 +189,14 @@ protected:
     // the manual current's over-temperature stop and the diagnostic log line; without a
     // controller (always so on the simulator) the log line alone.
     void CheckTempControl();
-    // Raises a target below the purge-required temperature while the purge does not flow.
+    // Raises a target below the purge-required temperature while the purge does not flow, and
+    // cancels the operation for it.
     void CheckPurgeFlowAtLowTemperature();
+    // The controller's active target into the hardware state.
+    void ShowActiveTarget();
+    // Cancels the running operation for a reason of this process's own, which the callback tells;
+    // without a callback there is nothing to cancel and the user is told here.
+    void CancelFor(const CStr &cszCause);
     // Stops a manual heater current once a reading is over its safe limit (or not a number), then
     // tells the user.
     void CheckManualCurrent();
@@ -192,6 +204,12 @@ protected:
     void CheckLED();
     // Ends the step once its condition is met, setting the post states.
     void CheckOperation();
+    // A pressure or evacuation step whose bound or reading (flPressure) is not a number could never
+    // end: it ends now with every valve closed, so that no inlet or vacuum valve stays open on a
+    // failed transducer or a record from outside. False when the step can be judged.
+    bool EndStepWithoutANumber(float flPressure);
+    // Sets the valves, then marks the step over here and in the shared record.
+    void EndStep(const TValveStates &cafValves);
 
     std::unique_ptr<CHWInterface> m_pHW;
     // Exists in the hardware process only, once the real board is initialised.

@@ -5,7 +5,6 @@
 #include "hardware/hwinterface.h"
 #include "hardware/pidmode.h"
 #include "hardware/translatedtext.h"
-#include "log-query/logquery.h"
 
 #include <cmath>
 
@@ -43,8 +42,8 @@ bool CHWTempCtrl::DoTempControl(const SHWState &csHWState, CHWInterface &rHW) {
         DisableTempControl();
         SetTargetTemp(csHWState.flDefaultTemp);
     }
-    const bool fNewError = HasNewError();
-    if (fNewError)
+    m_fNewError = HasNewError();
+    if (m_fNewError)
         m_pCtrlMode = std::make_unique<CErrorMode>();
     if (std::unique_ptr<CTempCtrlMode> pNext = m_pCtrlMode->NextMode())
         m_pCtrlMode = std::move(pNext);
@@ -53,11 +52,6 @@ bool CHWTempCtrl::DoTempControl(const SHWState &csHWState, CHWInterface &rHW) {
     // Idle sends nothing, so that a current set by hand stays.
     if (!m_pCtrlMode->IsIdle())
         rHW.SetTempControl(static_cast<float>(m_dCurrentAmps), caiFanSpeed[m_eFanMode]);
-    // The error mode's 0 A is on its way to the board before the user is told.
-    if (fNewError) {
-        NLogQuery::Post(m_szError, NLogQuery::ceDefaultError);
-        NLogQuery::SampleLog(m_szError, NLogQuery::ceDefaultError);
-    }
     return !m_pCtrlMode->IsError();
 }
 

@@ -41,7 +41,9 @@ public:
     CHWTempCtrl(const CHWTempCtrl &) = delete;
     CHWTempCtrl &operator=(const CHWTempCtrl &) = delete;
 
-    // One control cycle on a copy of the hardware state; false while in the error mode.
+    // One control cycle on a copy of the hardware state; false while in the error mode. A new
+    // failure is not told here: the caller learns of it by IsNewError, with its text in GetError,
+    // once the error mode's first command is on its way.
     bool DoTempControl(const SHWState &csHWState, CHWInterface &rHW);
     // PID control at the target, unless the same PID target is held already. A target that is
     // not a number is refused.
@@ -77,6 +79,8 @@ public:
     NTempCtrl::EFanMode GetFanMode() const { return m_eFanMode; }
     CTimeInterval GetToleranceTime() const { return m_ToleranceTimer.Elapsed(); }
     const CStr &GetError() const { return m_szError; }
+    // The last cycle found a new failure: true once per failure.
+    bool IsNewError() const { return m_fNewError; }
 
 private:
     friend class CPIDMode; // the tolerance timer and the error text
@@ -94,4 +98,5 @@ private:
     std::array<int, NTempCtrl::ceTempSensorNum> m_aiSec = {};
     CTempCtrlLogger m_Logger;
     CStr m_szError;
+    bool m_fNewError = false;
 };

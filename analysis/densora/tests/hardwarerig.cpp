@@ -43,7 +43,10 @@ CHardwareRig::~CHardwareRig() {
 }
 
 void CHardwareRig::Start() {
-    m_pHW->Start([this] { m_cancels.Send(std::to_string(getpid())); });
+    m_pHW->Start([this](const CStr &cszCause) {
+        m_cancels.Send(std::to_string(getpid()) +
+                       (cszCause.IsEmpty() ? "" : " " + std::string(cszCause.GetStringPtr())));
+    });
     for (pid_t pid : {m_pHW->GetHW().GetProcess().PID(), m_pHW->GetProcess().PID()}) {
         m_vPids.push_back(pid);
         m_vpGuards.push_back(std::make_unique<CChildGuard>(pid));

@@ -37,7 +37,8 @@ public:
     CHardwareRig &operator=(const CHardwareRig &) = delete;
 
     // Starts the hardware process object (the interface process, a second later the hardware
-    // process); the callback reports the id of the process it runs in to Cancels().
+    // process); the callback reports the id of the process it runs in to Cancels(), followed by a
+    // blank and the cause when there is one.
     void Start();
     // Ends every process of the rig and destroys its objects.
     void Stop();

@@ -262,3 +262,37 @@ TEST(SlowHardwareEndToEnd, AManualCurrentOverItsLimitIsCutWhileItsMessageIsHeld)
         << "the current waited for its message";
     StopAndCheckNothingIsLeft(rig);
 }
+
+// The cancel across the processes: a failure of temperature control reaches the callback in the
+// hardware process, once, with its reason, which no one else tells, and the board has the error
+// mode's 0 A; a board error cancels from the interface process without a cause, as that process
+// tells it itself.
+TEST(SlowHardwareEndToEnd, AControlFailureCancelsWithItsReasonAndABoardErrorWithout) {
+    const char *const cszFan = "Hardware PCB Error: Fan is not spinning.";
+    NTest::CBoardEmulator board;
+    NTest::CHardwareRig rig(NTest::CHardwareRig::Board(), board.SlavePath());
+    rig.Start();
+    CHWProcess &hw = rig.HW();
+    hw.GetHW().SetConfig(false, 25.0f);
+    ASSERT_TRUE(NTest::WaitForState(
+        hw.GetHW(), [](const SHWState &s) { return s.fIsTempControlActive; }, 10000));
+    const std::vector<pid_t> vPids = rig.Pids(); // the logger, the interface, the hardware process
+
+    board.Command("set block_temp 71");
+    EXPECT_EQ(rig.Cancels().Next(10000),
+              std::to_string(vPids[2]) + " Sample block temperature too high, above 70.00 °C.");
+    EXPECT_TRUE(NTest::WaitFor(
+        [&] {
+            const NTest::SBoardOutputs s = board.Outputs();
+            return s.dCurrent == 0.0 && s.iFan == 1000;
+        },
+        5000));
+    EXPECT_EQ(rig.Cancels().Next(2500), "<timeout>") << "once for the failure";
+
+    board.Command("errors 0x08 0 0");
+    EXPECT_EQ(rig.Cancels().Next(10000), std::to_string(vPids[1]));
+    EXPECT_EQ(
+        NTest::WaitForLogEntries(rig.Web(), 2),
+        (std::vector<std::string>{std::string("Post: ") + cszFan, std::string("SampleLog: ") + cszFan}));
+    StopAndCheckNothingIsLeft(rig);
+}

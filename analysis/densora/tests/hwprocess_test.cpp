@@ -217,7 +217,6 @@ TEST(HWProcessSenders, StepSendersMarkTheStepAndTemperatureSendersClearTheFlags)
 // at each pass, the post states once when it is met; a new step or a cancel drops the post states.
 TEST(HWProcessSteps, EachStepEndsOnItsConditionAndSetsItsPostStatesOnce) {
     CTimeTestClock clock(1000);
-    const float flNaN = std::numeric_limits<float>::quiet_NaN();
     struct SPass {
         uint32_t uiAtMs;  // the clock since the request was handled
         float flPressure; // the hardware's reading
@@ -268,11 +267,9 @@ TEST(HWProcessSteps, EachStepEndsOnItsConditionAndSetsItsPostStatesOnce) {
          Pressure(20.0f),
          {{0, 14.7f, false}, {10, 19.999998f, false}, {20, 20.0f, true}, {30, 25.0f, false}}},
         {"pressure below the reading", Pressure(10.0f), {{0, 14.7f, true}}},
-        {"pressure that is not a number", Pressure(flNaN), {{0, 14.7f, false}, {600000, 1000.0f, false}}},
         {"evacuation down to 1.2",
          Evac(1.2f),
          {{0, 14.7f, false}, {10, 1.2000002f, false}, {20, 1.2f, true}, {30, 0.0f, false}}},
-        {"no reading", Evac(1.2f), {{0, flNaN, false}}},
     };
     for (const SCase &c : acCases) {
         SRecordingProcess s;
@@ -295,6 +292,89 @@ TEST(HWProcessSteps, EachStepEndsOnItsConditionAndSetsItsPostStatesOnce) {
             EXPECT_EQ(s.hw.Shared().eState, fEnded ? CHWProcess::ceIdle : iStepState) << c.szName;
             EXPECT_EQ(s.hw.IsOperationActive(), !fEnded) << c.szName;
         }
+    }
+}
+
+// A pressure or evacuation step whose reading or bound is not a number could never meet its
+// condition: it ends at once with every valve closed, not with its post states, and the system log
+// says why. A step that cannot be judged from the start opens nothing.
+TEST(HWProcessSteps, AStepThatCannotBeJudgedEndsAtOnceWithEveryValveClosed) {
+    const float flNaN = std::numeric_limits<float>::quiet_NaN();
+    const char *const cszFillReading =
+        "Pressure step ended, every valve closed: the pressure reading is not a number";
+    const char *const cszEvacReading =
+        "Evacuation step ended, every valve closed: the pressure reading is not a number";
+    struct SCase {
+        const char *szName;
+        bool fEvac;
+        float flBound;
+        float flAtRequest;                   // the reading when the request is handled
+        std::vector<float> vflPasses;        // the reading at each pass after it
+        std::vector<TValveStates> vCommands; // every valve command of the step
+        const char *szSyslog;
+    };
+    const SCase acCases[] = {
+        {"a fill whose transducer fails",
+         false,
+         30.0f,
+         14.7f,
+         {20.0f, flNaN},
+         {Open({ceInletValve}), {}},
+         cszFillReading},
+        {"an evacuation whose transducer fails",
+         true,
+         1.2f,
+         14.7f,
+         {5.0f, flNaN},
+         {Open({ceVacuumValve}), {}},
+         cszEvacReading},
+        {"a fill without a reading from the start", false, 30.0f, flNaN, {}, {{}}, cszFillReading},
+        {"a fill to a pressure that is not a number",
+         false,
+         flNaN,
+         14.7f,
+         {},
+         {{}},
+         "Pressure step ended, every valve closed: the pressure to reach is not a number"},
+        {"an evacuation to a pressure that is not a number",
+         true,
+         flNaN,
+         14.7f,
+         {},
+         {{}},
+         "Evacuation step ended, every valve closed: the pressure to fall to is not a number"},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        NTest::CReportPipe report;
+        NTest::CSyslogToReport syslog(report);
+        SRecordingProcess s;
+        s.pHW->sState.flPressure = c.flAtRequest;
+        TValveBytes abPre = {};
+        TValveBytes abPost = {};
+        abPre[c.fEvac ? ceVacuumValve : ceInletValve] = 1;
+        abPost[ceVentValve] = 1;
+        if (c.fEvac) {
+            const CHWProcess::SWaitEvac sWait{c.flBound, abPre, abPost};
+            s.hw.SetValvesAndWaitEvac(sWait);
+            s.hw.DoSetValvesAndWaitEvac(sWait);
+        } else {
+            const CHWProcess::SWaitPressure sWait{c.flBound, abPre, abPost};
+            s.hw.SetValvesAndWaitPressure(sWait);
+            s.hw.DoSetValvesAndWaitPressure(sWait);
+        }
+        for (size_t i = 0; i < c.vflPasses.size(); ++i) {
+            EXPECT_TRUE(s.hw.IsOperationActive()) << "before pass " << i;
+            s.pHW->sState.flPressure = c.vflPasses[i];
+            s.hw.CheckOperation();
+        }
+        EXPECT_FALSE(s.hw.IsOperationActive());
+        EXPECT_EQ(s.hw.Shared().eState, CHWProcess::ceIdle);
+        // A reading that would have met the condition comes too late: nothing more is commanded.
+        s.pHW->sState.flPressure = c.fEvac ? 0.0f : 100.0f;
+        s.hw.CheckOperation();
+        EXPECT_EQ(s.pHW->vValveCommands, c.vCommands);
+        EXPECT_EQ(NTest::SyslogLinesUntilQuiet(report, 100), std::vector<std::string>{c.szSyslog});
     }
 }
 

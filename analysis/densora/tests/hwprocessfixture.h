@@ -32,6 +32,8 @@ public:
     void SetOnCancel(TOnCancelFcn fcn) { m_fcnOnCancel = std::move(fcn); }
     // Null until the hardware process has made the controller.
     CHWTempCtrl *TempCtrl() const { return m_pTempCtrl.get(); }
+    // The controller as the hardware process makes it on the board, on any interface.
+    void MakeTempCtrl() { m_pTempCtrl = std::make_unique<CHWTempCtrl>(nullptr); }
     // A copy of the shared record.
     SHWProcessState Shared() const { return m_process.GetData(); }
     // The hardware interface as the type the test gave.

@@ -30,34 +30,45 @@ const char *const csz2AmpsFan750 = "01 28 00 00 00 40 EE 02 85 DB";
 const char *const cszBlockTooHot = "Sample block temperature too high, above 70.00 °C.";
 const char *const cszBoardTooHot = "Board temperature too high, above 70.00 °C.";
 
-// The messages of this process, each with the TEC command that the recording interface pHW had
-// been given last when the message was made.
-struct SCommandAtMessage {
+// A hardware process object on a recording interface, with a controller as on the board, and what
+// reached the user and the cancel callback: each message and each cause with the TEC command and
+// the active target that the interface had been given when it was made.
+struct SToldAndCancelled {
     class CRecorder : public NTest::CLogRecorder {
     public:
-        explicit CRecorder(SCommandAtMessage &r) : CLogRecorder(r.record), m_r(r) {}
+        explicit CRecorder(SToldAndCancelled &r) : CLogRecorder(r.record), m_r(r) {}
         void AddLogEntry(const NLogQuery::SLogEntry &c) override {
-            std::ostringstream os;
-            os << c.szMessage.GetStringPtr() << ": ";
-            if (m_r.pHW && !m_r.pHW->vTempCommands.empty())
-                os << m_r.pHW->vTempCommands.back().flCurrent << " A, fan "
-                   << m_r.pHW->vTempCommands.back().uiFanSpeed;
-            m_r.vsz.push_back(os.str());
+            m_r.Note(c.eUserAction == NLogQuery::ceUActPost ? "post" : "sample log", c.szMessage);
             CLogRecorder::AddLogEntry(c);
         }
 
     private:
-        SCommandAtMessage &m_r;
+        SToldAndCancelled &m_r;
     };
 
-    SCommandAtMessage() {
+    explicit SToldAndCancelled(bool fCallback) {
         NLogQuery::ResetForTests();
         NLogQuery::InitializeLog(std::make_unique<CRecorder>(*this));
+        if (fCallback)
+            hw.SetOnCancel([this](const CStr &cszCause) { Note("cancel", cszCause); });
+        pHW->sState.fIsInit = true;
+        pHW->sState.flBlockTemp = pHW->sState.flInletTemp = pHW->sState.flHeatSinkTemp =
+            pHW->sState.flAirTemp = 25.0f;
     }
-    ~SCommandAtMessage() { NLogQuery::ResetForTests(); }
+    ~SToldAndCancelled() { NLogQuery::ResetForTests(); }
+
+    void Note(const char *cszWhat, const CStr &cszText) {
+        std::ostringstream os;
+        os << cszWhat << ": " << cszText.GetStringPtr() << " (";
+        if (!pHW->vTempCommands.empty())
+            os << pHW->vTempCommands.back().flCurrent << " A, fan " << pHW->vTempCommands.back().uiFanSpeed;
+        os << "; target " << pHW->sState.flTempControlTarget << ")";
+        vsz.push_back(os.str());
+    }
 
     NTest::SLogRecord record;
-    const NTest::CRecordingHW *pHW = nullptr;
+    NTest::CRecordingHW *pHW = new NTest::CRecordingHW;
+    NTest::CTestHWProcess hw{std::unique_ptr<CHWInterface>(pHW)};
     std::vector<std::string> vsz;
 };
 
@@ -69,7 +80,7 @@ struct SLoop {
     void SetUp() {
         ASSERT_TRUE(pHW->SetUpLine());
         pClock = std::make_unique<TestClockHolder>();
-        hw.SetOnCancel([this] { ++iCancels; });
+        hw.SetOnCancel([this](const CStr &cszCause) { vszCauses.push_back(cszCause.GetStringPtr()); });
     }
     // One second: a poll, the hardware process's temperature cycle, a second of plant and clock.
     void Second(int n = 1) {
@@ -89,7 +100,8 @@ struct SLoop {
     NTest::CLoopHWReal *pHW = new NTest::CLoopHWReal;
     NTest::CTestHWProcess hw{std::unique_ptr<CHWInterface>(pHW)};
     std::unique_ptr<TestClockHolder> pClock;
-    int iCancels = 0;
+    // The cause of each cancel, in order.
+    std::vector<std::string> vszCauses;
 };
 
 class HWProcessTemp : public ::testing::Test {
@@ -170,7 +182,7 @@ TEST_F(HWProcessTemp, AHardwareErrorSwitchesTheHeaterOffOnceAndControlStaysOff) 
         EXPECT_FALSE(s.fTempCtrlError);
         EXPECT_TRUE(s.fTempStableValid);
         EXPECT_FALSE(loop.State().fIsTempControlActive);
-        EXPECT_EQ(loop.iCancels, 0) << "a board error is the interface process's to report";
+        EXPECT_TRUE(loop.vszCauses.empty()) << "a board error is the interface process's to report";
 
         // New targets are refused while the error lasts.
         loop.hw.DoSetTempTarget(30.0f);
@@ -192,8 +204,9 @@ TEST_F(HWProcessTemp, AHardwareErrorSwitchesTheHeaterOffOnceAndControlStaysOff) 
 }
 
 // The stable flag reads false from the moment a target is sent until the hardware process has
-// handled it and the controller reports stability at it; a new failure of control cancels once.
-TEST_F(HWProcessTemp, StabilityCountsOnlyAtAHandledTargetAndAFailureCancelsOnce) {
+// handled it and the controller reports stability at it; a new failure of control cancels once,
+// with its reason, which the hardware process then tells no one itself.
+TEST_F(HWProcessTemp, StabilityCountsOnlyAtAHandledTargetAndAFailureCancelsOnceWithItsReason) {
     NTest::RunIsolated(
         [&] {
             NTest::SMessages msgs;
@@ -217,25 +230,26 @@ TEST_F(HWProcessTemp, StabilityCountsOnlyAtAHandledTargetAndAFailureCancelsOnce)
             EXPECT_TRUE(loop.hw.IsTemperatureStable());
 
             // Over the limit: control fails, and the operation is cancelled once for it.
-            EXPECT_EQ(loop.iCancels, 0);
+            EXPECT_TRUE(loop.vszCauses.empty());
             board.Command("set block_temp 71");
             loop.Second();
             EXPECT_TRUE(loop.hw.Shared().fTempCtrlError);
             EXPECT_FALSE(loop.hw.IsTemperatureStable());
-            EXPECT_EQ(loop.iCancels, 1);
+            EXPECT_EQ(loop.vszCauses, std::vector<std::string>{cszBlockTooHot});
             loop.Second(30);
             EXPECT_TRUE(loop.hw.Shared().fTempCtrlError);
-            EXPECT_EQ(loop.iCancels, 1) << "not again while the failure lasts";
+            EXPECT_EQ(loop.vszCauses.size(), 1u) << "not again while the failure lasts";
             // A minute of the error mode, then idle: no failure any more.
             loop.Second(31);
             EXPECT_FALSE(loop.hw.Shared().fTempCtrlError);
-            EXPECT_EQ(loop.iCancels, 1);
-            EXPECT_EQ(msgs.Texts(NLogQuery::ceUActPost), std::vector<std::string>{cszBlockTooHot});
+            EXPECT_EQ(loop.vszCauses.size(), 1u);
+            EXPECT_TRUE(msgs.record.vAdded.empty());
         },
         60000);
 }
 
-TEST_F(HWProcessTemp, TooLittlePurgeFlowAtALowTargetRaisesItTellsAndCancels) {
+// The reason goes with the cancel: the hardware process tells no one itself.
+TEST_F(HWProcessTemp, TooLittlePurgeFlowAtALowTargetRaisesItAndCancelsWithTheReason) {
     struct SCase {
         const char *szName;
         const char *szPresence; // the switch's presence pin
@@ -243,7 +257,7 @@ TEST_F(HWProcessTemp, TooLittlePurgeFlowAtALowTargetRaisesItTellsAndCancels) {
         float flRequired;      // the purge-required temperature set, °C; 0: left as it starts
         float flTarget;        // then set, °C
         float flAfter;         // the active target afterwards
-        const char *szMessage; // told, sample-logged and cancelled for; nullptr: nothing
+        const char *szMessage; // the cause of the cancel; nullptr: nothing
     };
     const SCase acCases[] = {
         {"required 15", "1\n", true, 15.0f, 10.0f, 20.0f,
@@ -274,11 +288,10 @@ TEST_F(HWProcessTemp, TooLittlePurgeFlowAtALowTargetRaisesItTellsAndCancels) {
             loop.Second(3);
             EXPECT_EQ(loop.State().flTempControlTarget, c.flAfter) << c.szName;
             EXPECT_EQ(loop.hw.TempCtrl()->GetActiveTarget().second, c.flAfter) << c.szName;
-            const std::vector<std::string> vszTold =
-                c.szMessage ? std::vector<std::string>{c.szMessage} : std::vector<std::string>{};
-            EXPECT_EQ(msgs.Texts(NLogQuery::ceUActPost), vszTold) << c.szName;
-            EXPECT_EQ(msgs.Texts(NLogQuery::ceUActSampleLog), vszTold) << c.szName;
-            EXPECT_EQ(loop.iCancels, c.szMessage ? 1 : 0) << c.szName;
+            EXPECT_EQ(loop.vszCauses,
+                      c.szMessage ? std::vector<std::string>{c.szMessage} : std::vector<std::string>{})
+                << c.szName;
+            EXPECT_TRUE(msgs.record.vAdded.empty()) << c.szName;
         });
     }
 }
@@ -334,48 +347,83 @@ TEST_F(HWProcessTemp, AManualCurrentIsStoppedWhenAReadingGoesOverTheLimit) {
             EXPECT_EQ(std::vector<std::string>(v.begin() + n, v.end()), c.vszFrames) << c.szName;
             EXPECT_EQ(msgs.Texts(NLogQuery::ceUActPost), c.vszTold) << c.szName;
             EXPECT_EQ(msgs.Texts(NLogQuery::ceUActSampleLog), c.vszTold) << c.szName;
-            EXPECT_EQ(loop.iCancels, 0) << c.szName;
+            EXPECT_TRUE(loop.vszCauses.empty()) << c.szName;
         });
     }
 }
 
-// A message may wait for the web application: the current it reports is cut before it is made,
-// by the controller's error mode as by the stop of a manual current.
-TEST(HWProcessCuts, TheCurrentIsCutBeforeTheUserIsTold) {
+// A message may wait for the web application: the current it reports is cut, and the target it
+// reports raised, before the cancel or the message is made. With a callback the reason goes with
+// the cancel and the hardware process tells no one itself; without one (nothing to cancel) it
+// tells the user. The stop of a manual current cancels nothing.
+TEST(HWProcessCuts, TheSafetyActionComesFirstAndTheReasonGoesWithTheCancel) {
+    const std::string cszPurge =
+        "The chamber temperature setting is below 15.00 °C, and there is insufficient dry air flow.";
     struct SCase {
         const char *szName;
-        std::function<void(SCommandAtMessage &)> fcnRun;
-        const char *szCommand; // the TEC command given last when each message was made
+        bool fCallback;
+        std::function<void(SToldAndCancelled &)> fcnRun;
+        std::vector<std::string> vszEvents;
     };
+    // Control at 25 °C for a few seconds, then the board's air reading over the limit.
+    auto OverTheLimit = [](SToldAndCancelled &r) {
+        r.hw.MakeTempCtrl();
+        r.hw.DoSetTempTarget(25.0f);
+        for (int i = 0; i < 3; ++i)
+            r.hw.CheckTempControl();
+        r.pHW->sState.flAirTemp = 72.0f;
+        for (int i = 0; i < 3; ++i)
+            r.hw.CheckTempControl();
+    };
+    // A target of 10 °C where 15 °C is required and the purge does not flow.
+    auto TooLittleFlow = [](SToldAndCancelled &r) {
+        r.pHW->sState.fPressureSwitchPresent = true;
+        r.pHW->sState.fPressureSwitchFlow = false;
+        r.hw.MakeTempCtrl();
+        r.hw.DoSetPurgeFlowInfo(15.0f);
+        r.pHW->SetTempControlStatus(true, 10.0f); // as the sender of the target does
+        r.hw.DoSetTempTarget(10.0f);
+        for (int i = 0; i < 3; ++i)
+            r.hw.CheckTempControl();
+    };
+    const std::string cszHot = std::string(cszBoardTooHot) + " (0 A, fan 1000; target 25)";
+    const std::string cszLowTarget = cszPurge + " (-0.5 A, fan 500; target 20)";
+    const std::string cszManual = std::string(cszBoardTooHot) + " (0 A, fan 500; target 20)";
     const SCase acCases[] = {
-        {"control over the limit",
-         [](SCommandAtMessage &r) {
-             NTest::STempCtrlLoop loop;
-             r.pHW = &loop.hw;
-             loop.ctrl.SetTargetTemp(25.0);
-             loop.Drive(25.0);
-             loop.hw.sState.flAirTemp = 72.0f;
-             EXPECT_FALSE(loop.Cycle());
-             r.pHW = nullptr;
+        {"control over the limit", true, OverTheLimit, {"cancel: " + cszHot}},
+        {"control over the limit, nothing to cancel",
+         false,
+         OverTheLimit,
+         {"post: " + cszHot, "sample log: " + cszHot}},
+        // A configuration restarts control within the failure's minute, and it fails again at once:
+        // told, but the flag of the first failure still stands, so nothing is cancelled again.
+        {"a second failure while the first one's flag stands",
+         true,
+         [&](SToldAndCancelled &r) {
+             OverTheLimit(r);
+             r.pHW->sState.ubConfigCount = 1;
+             r.pHW->sState.flDefaultTemp = 25.0f;
+             r.hw.CheckTempControl();
          },
-         "0 A, fan 1000"},
+         {"cancel: " + cszHot, "post: " + cszHot, "sample log: " + cszHot}},
+        {"too little purge flow", true, TooLittleFlow, {"cancel: " + cszLowTarget}},
+        {"too little purge flow, nothing to cancel",
+         false,
+         TooLittleFlow,
+         {"post: " + cszLowTarget, "sample log: " + cszLowTarget}},
         {"a manual current over the limit",
-         [](SCommandAtMessage &r) {
-             auto *pHW = new NTest::CRecordingHW;
-             NTest::CTestHWProcess hw{std::unique_ptr<CHWInterface>(pHW)};
-             r.pHW = pHW;
-             hw.DoSetTempControl(5.0f, 500);
-             pHW->sState.flAirTemp = 72.0f;
-             hw.CheckTempControl();
-             r.pHW = nullptr;
+         true,
+         [](SToldAndCancelled &r) {
+             r.hw.DoSetTempControl(5.0f, 500);
+             r.pHW->sState.flAirTemp = 72.0f;
+             r.hw.CheckTempControl();
          },
-         "0 A, fan 500"},
+         {"post: " + cszManual, "sample log: " + cszManual}},
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.szName);
-        SCommandAtMessage log;
-        c.fcnRun(log);
-        const std::string sz = std::string(cszBoardTooHot) + ": " + c.szCommand;
-        EXPECT_EQ(log.vsz, (std::vector<std::string>{sz, sz})) << "posted and sample-logged";
+        SToldAndCancelled r(c.fCallback);
+        c.fcnRun(r);
+        EXPECT_EQ(r.vsz, c.vszEvents);
     }
 }

@@ -5,6 +5,7 @@
 #include "temppaths.h"
 #include "testsupport.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -140,6 +141,34 @@ TEST_F(HWRealPoll, RequestsTakeEffectAtTheNextPollAndANewP0AtOnce) {
         hw.PollStatus();
         EXPECT_NEAR(hw.GetState().flInletTemp, 25.0f, 1e-4f);
     });
+}
+
+// A failed transducer reads volts that are not a number on both channels: the record carries them
+// on as pressures that are not a number, on either channel and as gauge pressure, with no error of
+// the board's; they are numbers again once it works.
+TEST_F(HWRealPoll, VoltsThatAreNotANumberBecomePressuresThatAreNotANumber) {
+    NTest::RunIsolated([&] {
+        CLogUIPython::Init(NTest::LogRoot(web), true);
+        NTest::CTestHWReal hw;
+        ASSERT_TRUE(hw.SetUpLine());
+        hw.DoSetLastP0(14.0f);
+        hw.PollStatus();
+        ASSERT_NEAR(hw.GetPressure(), 14.7f, 0.01f);
+        board.Command("transducer nan");
+        for (bool fSmooth : {false, true}) {
+            hw.DoSetPressureChannel(fSmooth);
+            hw.PollStatus();
+            const SHWState s = hw.GetState();
+            for (float fl : {s.flPressure, s.flFastPressure, s.flSmoothPressure, s.flPressureVolts,
+                             s.flGaugePressure, hw.GetPressure()})
+                EXPECT_TRUE(std::isnan(fl)) << fl << (fSmooth ? " smooth" : " fast");
+            EXPECT_FALSE(s.fIsHardwareError);
+        }
+        board.Command("transducer ok");
+        hw.PollStatus();
+        EXPECT_NEAR(hw.GetPressure(), 14.7f, 0.01f);
+    });
+    EXPECT_TRUE(NTest::LogEntries(web).empty());
 }
 
 TEST_F(HWRealPoll, ErrorBitsArePostedOncePerRisingEdgeAndCancelAtEveryPollWhileOn) {

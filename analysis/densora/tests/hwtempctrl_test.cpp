@@ -86,8 +86,8 @@ TEST(TempCtrl, ATargetRestartsControlUnlessTheSameTargetIsHeld) {
     EXPECT_TRUE(loop.ctrl.GetMode().IsIdle());
 }
 
+// The controller tells no one: the hardware process learns of the new failure and its text.
 TEST(TempCtrl, AReadingOverTheLimitEndsControlWithTheLastSensorsText) {
-    using E = NLogQuery::EUserAction;
     const float flNaN = static_cast<float>(cdNaN);
     const struct {
         float aflTemps[4]; // block, valve manifold, heatsink, board
@@ -118,12 +118,8 @@ TEST(TempCtrl, AReadingOverTheLimitEndsControlWithTheLastSensorsText) {
         r.flAirTemp = c.aflTemps[3];
         const bool fResult = loop.Cycle();
         EXPECT_EQ(fResult, c.cszText == nullptr);
-        const std::vector<std::string> vsz =
-            c.cszText ? std::vector<std::string>{c.cszText} : std::vector<std::string>{};
-        EXPECT_EQ(msgs.Texts(E::ceUActPost), vsz);
-        EXPECT_EQ(msgs.Texts(E::ceUActSampleLog), vsz);
-        for (const auto &e : msgs.record.vAdded)
-            EXPECT_EQ(e.eSeverity, NLogQuery::ceDefaultError);
+        EXPECT_TRUE(msgs.record.vAdded.empty());
+        EXPECT_EQ(loop.ctrl.IsNewError(), c.cszText != nullptr);
         EXPECT_EQ(loop.ctrl.GetError().GetStringPtr(), std::string(c.cszText ? c.cszText : ""));
         if (c.cszText) {
             EXPECT_TRUE(loop.ctrl.GetMode().IsError());
@@ -142,14 +138,15 @@ TEST(TempCtrl, TheErrorModeHoldsZeroAmpsAndFanHighForAMinuteThenIdles) {
     loop.hw.vTempCommands.clear();
     loop.hw.sState.flBlockTemp = 71.0f; // stays over the limit: no second report
 
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 60; ++i) {
         EXPECT_FALSE(loop.Cycle()) << "second " << i;
+        EXPECT_EQ(loop.ctrl.IsNewError(), i == 0) << "second " << i;
+    }
     ASSERT_EQ(loop.hw.vTempCommands.size(), 60u);
     for (const auto &c : loop.hw.vTempCommands) {
         EXPECT_EQ(c.flCurrent, 0.0f);
         EXPECT_EQ(c.uiFanSpeed, 1000);
     }
-    EXPECT_EQ(msgs.record.vAdded.size(), 2u); // one post, one sample-log entry
 
     // From the 60th second on: idle, nothing commanded, no limit checked, no target held.
     for (int i = 0; i < 5; ++i)
@@ -158,7 +155,8 @@ TEST(TempCtrl, TheErrorModeHoldsZeroAmpsAndFanHighForAMinuteThenIdles) {
     EXPECT_TRUE(loop.ctrl.GetMode().IsIdle());
     EXPECT_EQ(loop.ctrl.GetActiveTarget(), std::make_pair(false, 20.0f));
     EXPECT_TRUE(loop.ctrl.GetError().IsEmpty());
-    EXPECT_EQ(msgs.record.vAdded.size(), 2u);
+    EXPECT_FALSE(loop.ctrl.IsNewError());
+    EXPECT_TRUE(msgs.record.vAdded.empty());
 
     // Only a new target takes control up again.
     loop.hw.sState.flBlockTemp = 25.0f;

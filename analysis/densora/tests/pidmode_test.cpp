@@ -219,12 +219,13 @@ TEST(PIDMode, ABlockThatDoesNotFollowFullCurrentForFiveMinutesEndsControl) {
         }
         if (!c.cszText) {
             EXPECT_EQ(oiErrorAt, std::nullopt);
-            EXPECT_TRUE(msgs.record.vAdded.empty());
+            EXPECT_TRUE(loop.ctrl.GetError().IsEmpty());
             continue;
         }
         EXPECT_EQ(oiErrorAt, 300);
-        EXPECT_EQ(msgs.Texts(NLogQuery::ceUActPost), std::vector<std::string>{c.cszText});
-        EXPECT_EQ(msgs.Texts(NLogQuery::ceUActSampleLog), std::vector<std::string>{c.cszText});
+        EXPECT_TRUE(loop.ctrl.IsNewError());
+        EXPECT_EQ(loop.ctrl.GetError().GetStringPtr(), std::string(c.cszText));
+        EXPECT_TRUE(msgs.record.vAdded.empty()) << "the hardware process tells it";
         EXPECT_EQ(loop.hw.vTempCommands.back().flCurrent, 0.0f);
         EXPECT_EQ(loop.hw.vTempCommands.back().uiFanSpeed, 1000);
     }

@@ -101,12 +101,15 @@ TEST_F(TempCtrlLoop, AnOverheatedBlockGetsZeroAmpsAndTheFullFanForAMinute) {
                     board.Command("set block_temp 71");
                 hw.PollStatus();
                 EXPECT_EQ(ctrl.DoTempControl(hw.GetState(), hw), i < 10 || i >= 70) << i;
+                EXPECT_EQ(ctrl.IsNewError(), i == 10) << i;
+                if (i == 10) {
+                    EXPECT_EQ(ctrl.GetError().GetStringPtr(),
+                              std::string("Sample block temperature too high, above 70.00 °C."));
+                }
                 board.Command("step 1");
                 clock.Advance(CTimeInterval::Sec(1u));
             }
-            const std::vector<std::string> vsz = {"Sample block temperature too high, above 70.00 °C."};
-            EXPECT_EQ(msgs.Texts(NLogQuery::ceUActPost), vsz);
-            EXPECT_EQ(msgs.Texts(NLogQuery::ceUActSampleLog), vsz);
+            EXPECT_TRUE(msgs.record.vAdded.empty()) << "the hardware process tells it";
         },
         60000);
     std::vector<std::string> vszFrames;
