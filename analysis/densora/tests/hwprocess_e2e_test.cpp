@@ -76,6 +76,15 @@ void StopAndCheckNothingIsLeft(NTest::CHardwareRig &rig) {
     EXPECT_TRUE(NTest::SharedMemoryBlocksOf(getpid()).empty());
 }
 
+// Configures the board at 25 °C and waits until temperature control holds it there: control starts
+// in the hardware process at its cycle after the configuration.
+bool ConfiguredUnderControl(CHWProcess &hw) {
+    hw.GetHW().SetConfig(false, 25.0f);
+    return NTest::WaitForState(
+        hw.GetHW(),
+        [](const SHWState &s) { return s.fIsTempControlActive && s.flTempControlTarget == 25.0f; }, 10000);
+}
+
 } // namespace
 
 TEST(SlowHardwareEndToEnd, OnTheSimulator) {
@@ -111,11 +120,7 @@ TEST(SlowHardwareEndToEnd, OnTheBoardEmulator) {
     NTest::CHardwareRig rig(NTest::CHardwareRig::Board(), board.SlavePath());
     rig.Start();
     CHWProcess &hw = rig.HW();
-    hw.GetHW().SetConfig(false, 25.0f);
-    // Temperature control starts in the hardware process at its cycle after the configuration.
-    ASSERT_TRUE(NTest::WaitForState(
-        hw.GetHW(),
-        [](const SHWState &s) { return s.fIsTempControlActive && s.flTempControlTarget == 25.0f; }, 10000));
+    ASSERT_TRUE(ConfiguredUnderControl(hw));
     hw.SetDiagnosticLog(CDiagLogController::ceAutoOn, "");
     const size_t uiFramesBefore = board.Frames("rx").size();
     RunSteps(rig);
@@ -249,9 +254,7 @@ TEST(SlowHardwareEndToEnd, AManualCurrentOverItsLimitIsCutWhileItsMessageIsHeld)
                             {"--hold-message", std::string(cszTooHot) + "=30"});
     rig.Start();
     CHWProcess &hw = rig.HW();
-    hw.GetHW().SetConfig(false, 25.0f);
-    ASSERT_TRUE(NTest::WaitForState(
-        hw.GetHW(), [](const SHWState &s) { return s.fIsTempControlActive; }, 10000));
+    ASSERT_TRUE(ConfiguredUnderControl(hw));
     hw.SetTempControl(5.0f, 500);
     ASSERT_TRUE(NTest::WaitFor([&] { return board.Outputs().dCurrent == 5.0; }, 5000));
 
@@ -273,9 +276,7 @@ TEST(SlowHardwareEndToEnd, AControlFailureCancelsWithItsReasonAndABoardErrorWith
     NTest::CHardwareRig rig(NTest::CHardwareRig::Board(), board.SlavePath());
     rig.Start();
     CHWProcess &hw = rig.HW();
-    hw.GetHW().SetConfig(false, 25.0f);
-    ASSERT_TRUE(NTest::WaitForState(
-        hw.GetHW(), [](const SHWState &s) { return s.fIsTempControlActive; }, 10000));
+    ASSERT_TRUE(ConfiguredUnderControl(hw));
     const std::vector<pid_t> vPids = rig.Pids(); // the logger, the interface, the hardware process
 
     board.Command("set block_temp 71");
