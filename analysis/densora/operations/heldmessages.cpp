@@ -54,4 +54,9 @@ void CHeldMessages::TellHeld() noexcept {
     }
 }
 
+void CHeldMessages::OperationEnded() noexcept {
+    TellHeld();
+    m_vTold.clear();
+}
+
 } // namespace NOperation

@@ -19,8 +19,8 @@ class CHeldMessages {
 public:
     enum EKind { cePost, ceSampleLog, ceLogOnly };
 
-    // A message already held, or told since Forget, is not held again: a transducer that stays
-    // failed fails the end's vent too, and its message is told once.
+    // A message already held, or told since the last operation ended, is not held again: a
+    // transducer that stays failed fails the end's vent too, and its message is told once.
     void Hold(EKind eKind, const CStr &cszText);
     // Posted and sample-logged, as the failures of the analysis steps are.
     void HoldPostAndSampleLog(const CStr &cszText);
@@ -30,8 +30,9 @@ public:
     // fails is written to syslog; the others still go.
     void TellHeld() noexcept;
     bool IsEmpty() const { return m_vHeld.empty(); }
-    // The operation has ended: the next one's messages are its own.
-    void Forget() { m_vTold.clear(); }
+    // The operation has ended: what is still held is told, and the next operation's messages are
+    // its own.
+    void OperationEnded() noexcept;
 
 private:
     using TMessage = std::pair<EKind, CStr>;

@@ -84,11 +84,10 @@ void COperProcess::MeasureInitialP0() {
                  DPycPressureAbs(cflP0).ValueAndUnits()),
             NLogQuery::ceDefaultError);
     } catch (...) {
-        // Without the initial P0 the idle loop still runs; the first operation measures it. A
-        // failure held its message until the valves were closed.
-        m_IdleProcess.Held().TellHeld();
+        // Without the initial P0 the idle loop still runs; the first operation measures it.
     }
-    m_IdleProcess.Held().Forget();
+    // A failure held its message until the valves were closed.
+    m_IdleProcess.Held().OperationEnded();
 }
 
 void COperProcess::RunIdlePurge() {
@@ -118,9 +117,8 @@ void COperProcess::RunIdlePurge() {
             }
         }
         EndStep("the valve reset", [this] { ResetValves(); });
-        rHeld.TellHeld();
     }
-    m_IdleProcess.Held().Forget();
+    m_IdleProcess.Held().OperationEnded();
     SetIdleOperation(ceIdleRun);
     EndStep("the purge's log", [] { LogOnly("Background purges finished."); });
     EndStep("the LED", [this] { m_rHW.SetLEDState(CHWProcess::ceLEDIdle); });

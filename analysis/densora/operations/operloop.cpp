@@ -89,8 +89,7 @@ void COperProcess::EndOperation(bool fOtherException) {
     // An exception that is no operation's own is an error even when no error was recorded.
     const char *cszState = fOtherException ? "E" : CCollectedData::EndStateLetter(ceError);
     // What the operation held back until the instrument was at rest goes before its end.
-    m_process.Held().TellHeld();
-    m_process.Held().Forget();
+    m_process.Held().OperationEnded();
     EndStep("the end report", [&] { m_endPosts.PostEnd(cszState); });
     EndStep("the status reset", [&] { CAnalysis::SetStatus(m_process, ""); });
     m_eLastOperation = ceIdle;

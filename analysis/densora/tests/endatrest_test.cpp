@@ -317,7 +317,7 @@ TEST(EndAtRest, EachEndTellsOnceTheInstrumentIsAtRest) {
             EXPECT_EQ(e.GetError(), c.eError);
         }
         // Whatever is still held goes out once the operation loop has reset the valves.
-        r.oper.GetProcess().Held().TellHeld();
+        r.oper.GetProcess().Held().OperationEnded();
         for (const SToldAt &t : r.vTold) {
             EXPECT_TRUE(t.fAtRest) << t.szEntry << ": told while gas could flow";
         }
