@@ -137,8 +137,16 @@ bool CHWProcess::IsOperationActive() const {
     return static_cast<const volatile SHWProcessState &>(m_process.GetData()).eState != ceIdle;
 }
 
+bool CHWProcess::StepEndedWithoutANumber() const {
+    return static_cast<const volatile SHWProcessState &>(m_process.GetData()).fStepEndedWithoutANumber;
+}
+
 void CHWProcess::SetSharedState(EOperationState eState) {
-    static_cast<volatile SHWProcessState &>(m_process.GetData()).eState = eState;
+    volatile SHWProcessState &r = static_cast<volatile SHWProcessState &>(m_process.GetData());
+    // A step's sender clears the flag; the hardware process sets it before the step reads over.
+    if (eState != ceIdle)
+        r.fStepEndedWithoutANumber = false;
+    r.eState = eState;
 }
 
 void CHWProcess::SetTempStableValid() {
@@ -502,15 +510,17 @@ bool CHWProcess::EndStepWithoutANumber(float flPressure) {
         cszWhy = "the pressure reading is not a number";
     else
         return false;
-    EndStep(TValveStates{});
+    EndStep(TValveStates{}, true);
     WriteSyslogWarning(
         (std::string(fEvac ? "Evacuation" : "Pressure") + " step ended, every valve closed: " + cszWhy)
             .c_str());
     return true;
 }
 
-void CHWProcess::EndStep(const TValveStates &cafValves) {
+void CHWProcess::EndStep(const TValveStates &cafValves, bool fWithoutANumber) {
     m_pHW->SetValves(cafValves);
     m_eState = ceIdle;
+    if (fWithoutANumber)
+        static_cast<volatile SHWProcessState &>(m_process.GetData()).fStepEndedWithoutANumber = true;
     SetSharedState(ceIdle);
 }

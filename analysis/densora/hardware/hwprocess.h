@@ -77,7 +77,8 @@ public:
         bool fTempStable = false;        // stable at the target the hardware process applied
         bool fTempStableValid = true;    // the latest target or manual current has been handled
         bool fTempCtrlError = false;     // the controller failed in its last cycle
-        uint8_t ubReserved = 0;
+        // The step requested last ended on a pressure that is not a number (cleared by its sender).
+        bool fStepEndedWithoutANumber = false;
     };
 
     // The valve-and-wait records, 16 bytes each, little-endian, no gaps: the pipe payloads of
@@ -124,6 +125,9 @@ public:
     // True from the moment a step's sender returns until the hardware process has ended or
     // cancelled the step.
     bool IsOperationActive() const;
+    // The step requested last ended because its pressure, or the pressure it waited for, was not
+    // a number: every valve was closed and its end condition was never met.
+    bool StepEndedWithoutANumber() const;
 
     // Senders: each writes one request and returns.
 
@@ -208,8 +212,9 @@ protected:
     // end: it ends now with every valve closed, so that no inlet or vacuum valve stays open on a
     // failed transducer or a record from outside. False when the step can be judged.
     bool EndStepWithoutANumber(float flPressure);
-    // Sets the valves, then marks the step over here and in the shared record.
-    void EndStep(const TValveStates &cafValves);
+    // Sets the valves, then marks the step over here and in the shared record (fWithoutANumber: it
+    // ended on a pressure that is not a number).
+    void EndStep(const TValveStates &cafValves, bool fWithoutANumber = false);
 
     std::unique_ptr<CHWInterface> m_pHW;
     // Exists in the hardware process only, once the real board is initialised.
@@ -255,7 +260,8 @@ static_assert(sizeof(CHWProcess::SHWProcessState) == 8, "the shared record's lay
 static_assert(offsetof(CHWProcess::SHWProcessState, eState) == 0 &&
                   offsetof(CHWProcess::SHWProcessState, fTempStable) == 4 &&
                   offsetof(CHWProcess::SHWProcessState, fTempStableValid) == 5 &&
-                  offsetof(CHWProcess::SHWProcessState, fTempCtrlError) == 6,
+                  offsetof(CHWProcess::SHWProcessState, fTempCtrlError) == 6 &&
+                  offsetof(CHWProcess::SHWProcessState, fStepEndedWithoutANumber) == 7,
               "the shared record's layout");
 static_assert(sizeof(CHWProcess::SWaitTime) == 16 && offsetof(CHWProcess::SWaitTime, afPreValveState) == 4 &&
                   offsetof(CHWProcess::SWaitTime, afPostValveState) == 10,

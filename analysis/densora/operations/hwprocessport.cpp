@@ -21,6 +21,8 @@ void CHWProcessPort::CancelSetValvesAndWait() { m_rHWProcess.CancelSetValvesAndW
 
 bool CHWProcessPort::IsOperationActive() { return m_rHWProcess.IsOperationActive(); }
 
+bool CHWProcessPort::StepEndedWithoutANumber() { return m_rHWProcess.StepEndedWithoutANumber(); }
+
 void CHWProcessPort::SetTempTarget(float flTarget) { m_rHWProcess.SetTempTarget(flTarget); }
 
 void CHWProcessPort::SetTempControl(float flCurrent, uint16_t uiFanSpeed) {

@@ -16,6 +16,7 @@ public:
                               const TValveVector &cvPostOpen) override;
     void CancelSetValvesAndWait() override;
     bool IsOperationActive() override;
+    bool StepEndedWithoutANumber() override;
     void SetTempTarget(float flTarget) override;
     void SetTempControl(float flCurrent, uint16_t uiFanSpeed) override;
     bool IsTemperatureStable() override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fcntl.h>
 #include <sstream>
 #include <unistd.h>
@@ -108,9 +109,13 @@ void CFakeHWPort::TestStep() {
         fEnded = m_uiPlantMs - m_uiStepStartMs >= m_uiStepMs;
         break;
     case cePressureStep:
+        if (EndStepWithoutANumber())
+            return;
         fEnded = Pressure() >= m_flStepLimit;
         break;
     case ceEvacStep:
+        if (EndStepWithoutANumber())
+            return;
         fEnded = Pressure() <= m_flStepLimit;
         break;
     }
@@ -119,6 +124,16 @@ void CFakeHWPort::TestStep() {
     m_eStep = ceNoStep;
     SetAllValves(m_afPost);
     Record("step ended " + ValveNames(m_afPost));
+}
+
+bool CFakeHWPort::EndStepWithoutANumber() {
+    if (!std::isnan(Pressure()) && !std::isnan(m_flStepLimit))
+        return false;
+    m_eStep = ceNoStep;
+    m_fEndedWithoutANumber = true;
+    SetAllValves(TValveStates{});
+    Record("step ended without a number {}");
+    return true;
 }
 
 void CFakeHWPort::Record(const std::string &cszText) {
@@ -172,6 +187,9 @@ void CFakeHWPort::StartStep(EStep eStep, const char *cszName, const TValveVector
     m_eStep = eStep;
     m_uiStepStartMs = m_uiPlantMs;
     m_afPost = StatesOf(cvPost);
+    m_fEndedWithoutANumber = false;
+    if (eStep != ceTimeStep && EndStepWithoutANumber())
+        return;
     SetAllValves(StatesOf(cvPre));
 }
 
@@ -204,6 +222,12 @@ bool CFakeHWPort::IsOperationActive() {
     const bool f = m_eStep != ceNoStep;
     Record(std::string("IsOperationActive ") + Bool(f));
     return f;
+}
+
+bool CFakeHWPort::StepEndedWithoutANumber() {
+    Advance();
+    Record(std::string("StepEndedWithoutANumber ") + Bool(m_fEndedWithoutANumber));
+    return m_fEndedWithoutANumber;
 }
 
 void CFakeHWPort::SetTempTarget(float flTarget) {

@@ -12,6 +12,9 @@
 //   or a function instead of the plant; the valves still move the plant's gas;
 // - SetNoise: seeded noise on every reading;
 // - SetStepsNeverEnd: valve-and-wait steps end only by a cancel;
+// - a pressure or evacuation step whose reading or limit is not a number ends at once with every
+//   valve closed ("step ended without a number {}"), as the hardware process ends it; one that
+//   cannot be judged from its start opens nothing;
 // - SetStableAfter: the temperature is stable that long after the last target;
 // - State(): hardware and fatal errors, initialised, 100 cm3, temperatures, temperature control,
 //   the flow switch's presence;
@@ -104,6 +107,7 @@ public:
                               const TValveVector &cvPostOpen) override;
     void CancelSetValvesAndWait() override;
     bool IsOperationActive() override;
+    bool StepEndedWithoutANumber() override;
     void SetTempTarget(float flTarget) override;
     void SetTempControl(float flCurrent, uint16_t uiFanSpeed) override;
     bool IsTemperatureStable() override;
@@ -142,6 +146,8 @@ private:
     void StartStep(EStep eStep, const char *cszName, const TValveVector &cvPre, const std::string &cszLimit,
                    const TValveVector &cvPost);
     void TestStep();
+    // A pressure or evacuation step that cannot be judged: ended with every valve closed.
+    bool EndStepWithoutANumber();
 
     CTempDir m_dir;
     CFileDesc m_trace;
@@ -163,6 +169,7 @@ private:
     uint32_t m_uiStepStartMs = 0;
     uint32_t m_uiStepMs = 0;
     TValveStates m_afPost = {};
+    bool m_fEndedWithoutANumber = false;
     int m_iPressureSteps = 0;
     bool m_fStepsNeverEnd = false;
     bool m_fTargetSet = false;
