@@ -6,11 +6,12 @@
 // object, or any hardware port) and the status process of its own process, runs one sequence and
 // destroys it. Every step runs in the calling process; its waits serve that process's event loop,
 // so a cancel request throws cancel_exception out of whatever wait runs. A failure while gas may
-// flow (a reading that is not a number, an overrange, a fill's or an evacuation's time limit)
-// closes the valves, holds its message in the status process (heldmessages.h) and throws
-// error_exception; Terminate tells the held messages once its vent is open. A failure at rest (the
-// temperature, an equilibration) posts its message and throws. The destructor posts nothing and
-// moves no valve.
+// flow (a reading that is not a number, an overrange, a fill's or an evacuation's time limit, a
+// step that the hardware ended on a reading that is not a number) closes the valves, holds its
+// message in the status process (heldmessages.h) and throws error_exception; Terminate tells the
+// held messages once its vent is open. A step that only vents is never cut short by a reading: it
+// vents on and fails once it has vented (pressureguard.h). A failure at rest (the temperature, an
+// equilibration) posts its message and throws. The destructor posts nothing and moves no valve.
 //
 // Pressures are absolute (psia) unless named gauge (psig, from the last P0); temperatures in
 // degrees C. Status counters and texts go to the status process's block under its data lock.
@@ -24,6 +25,7 @@
 #include "num/numsmoothsg.h"
 #include "operations/collecteddata.h"
 #include "operations/hwport.h"
+#include "operations/pressureguard.h"
 #include "operations/sharedstatusprocess.h"
 #include "records/operenums.h"
 #include "records/operparameters.h"
@@ -32,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CHWProcess;
@@ -154,6 +157,9 @@ public:
     // above 36.7 psia fails the operation, so does a reading that is not a number (a hardware
     // fault) at once; the valves are closed before the failure is told (StopAndFail).
     void CheckPressureOutOfRange(float flPressure);
+    // Whether the step sent last still runs; a step that the hardware ended on a reading that is
+    // not a number fails the operation as such a reading does.
+    bool StepRuns();
 
     // The equilibration rate of a full window of 1 s samples: max(|d1|, 2 |d2|) per minute; 0
     // while the window is not full.
@@ -182,7 +188,7 @@ public:
     void IdlePurge();
     // Ends every sequence: counters to their totals, no more user cancels, the chambers vented
     // and closed (nothing moves when the hardware reports an error). The held messages are told
-    // once the vent is open.
+    // once the vent is open. A cancel of the hardware's while it runs lets it run on.
     void Terminate();
     // The preparation and the counted cycles of one run.
     void RunAnalysis();
@@ -243,15 +249,22 @@ private:
     static void PostAndSampleLog(const CStr &cszText);
     // Ends the operation on a failure of its own: the instrument at rest first (the hardware's
     // step ended, every valve closed), the texts held to be posted and sample-logged once the end
-    // vents, then error_exception(eError).
-    [[noreturn]] void StopAndFail(EError eError, const CStr &cszText, const CStr &cszMore = CStr());
+    // vents (cszKey: which of them are the same message, heldmessages.h), then
+    // error_exception(eError).
+    [[noreturn]] void StopAndFail(EError eError, const CStr &cszText, const CStr &cszMore = CStr(),
+                                  const std::string &cszKey = std::string());
+    // A failed reading's text, then StopAndFail.
+    [[noreturn]] void FailReading(const CPressureGuard::SFailure &csFailure);
+    // After a step that only vents: the failure its readings noted, if any (FailReading).
+    void EndVent();
     // Watches an evacuation step: with fTimeOut, fails once the stopwatch passes 600 s.
     void WatchEvacuation(const CTimeTimer &cEvacTimer, bool fTimeOut);
     // Waits up to waitTime unless skipped (then posts the skip text) or simulated.
     void SkippableWait(CTimeInterval waitTime, const CStr &cszSkipped, CPrePurge &rPrePurge);
     // Asks the question; Cancel throws cancel_exception.
     void AskOrCancel(const CStr &cszQuestion);
-    // Runs a sequence; on a cancel or a failure terminates, logs the text and throws on.
+    // Runs a sequence, then terminates whatever way it ended, logs its line and throws on
+    // (operationend.h).
     void RunSequence(const std::function<void()> &fcnSequence, const char *cszCompleted,
                      const char *cszCanceled, const char *cszError);
 
@@ -260,10 +273,11 @@ private:
     CHWPort &m_rHW;
     CSharedStatusProcess &m_rStatusProcess;
     CTimeTimer m_analysisTimer;
-    // Consecutive readings above the overrange limit.
-    uint32_t m_uiNumOverpressure = 0;
+    CPressureGuard m_guard;
     // The fill warning about an unreachable pressure is posted once per operation under it.
     int m_iPressureWarningPostID;
+    // The fill warnings held so far.
+    int m_iFillWarnings = 0;
     CCollectedData m_CollectedData;
 };
 

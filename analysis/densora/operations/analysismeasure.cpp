@@ -11,14 +11,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace NOperation {
 
 namespace {
 
-constexpr float cflOverrangeLimit = 36.7f; // psia
-constexpr uint32_t cuiOverrangeReadings = 3;
 constexpr int ciMaxEquilSec = 999;
+// A vent whose reading is not a number vents this long from then on, by time.
+constexpr int ciUntrustedVentSec = 30;
 // The initial actions: bypass open once the rate falls below 1.0, then 10 s more.
 constexpr double cdInitialTargetRate = 1.0;
 constexpr int ciInitialUnrestrictedSec = 10;
@@ -179,11 +180,18 @@ void CAnalysis::Fill(float flPressure, EFillType eType, const fcnStatusPrefix &f
         CStr szWarning;
         if (WatchFill(flTarget, flPressure, eType, flLastP0, fillTimer, fcnPrefix, szWarning)) {
             CancelSetValvesAndWait();
-            SettleFill(*pvPost, flPressure, flLastP0, fillTimer, fcnPrefix);
+            // Held with the other messages: a failure in the settle tells it before its own. Each
+            // fill's warning is a message of its own, however alike their texts.
+            CHeldMessages &rHeld = m_rStatusProcess.Held();
             if (!szWarning.IsEmpty()) {
-                NLogQuery::PostOnce(szWarning, m_iPressureWarningPostID, NLogQuery::ceDefaultError);
-                NLogQuery::SampleLog(szWarning, NLogQuery::ceDefaultError);
+                const std::string cszKey = "fill warning " + std::to_string(m_iPressureWarningPostID) + "." +
+                                           std::to_string(++m_iFillWarnings);
+                rHeld.Hold(CHeldMessages::cePostOnce, szWarning, cszKey, m_iPressureWarningPostID);
+                rHeld.Hold(CHeldMessages::ceSampleLog, szWarning, cszKey);
             }
+            SettleFill(*pvPost, flPressure, flLastP0, fillTimer, fcnPrefix);
+            // The inlet is shut and the chamber has settled.
+            rHeld.TellHeld();
             return;
         }
         if (i == iTries)
@@ -204,7 +212,7 @@ bool CAnalysis::WatchFill(float flFillP, float flPressure, EFillType eType, floa
         // not a number ends the fill here, not in the next step.
         const float p = m_rHW.GetPressure();
         CheckPressureOutOfRange(p);
-        if (!m_rHW.IsOperationActive()) {
+        if (!StepRuns()) {
             WaitForValves(m_rStatusProcess);
             return false;
         }
@@ -236,7 +244,7 @@ bool CAnalysis::WatchFill(float flFillP, float flPressure, EFillType eType, floa
 void CAnalysis::SettleFill(const TValveVector &cvPost, float flPressure, float flLastP0,
                            const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix) {
     m_rHW.SetValvesAndWaitTime(cvPost, CTimeInterval::MilliSec(1000u), cvPost);
-    while (m_rHW.IsOperationActive()) {
+    while (StepRuns()) {
         CheckPressureOutOfRange(m_rHW.GetPressure());
         ShowFillStatus(flPressure, flLastP0, fillTimer, fcnPrefix);
         m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(100u));
@@ -265,6 +273,16 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
         flExpected = m_rHW.GetLastP0();
     bool fRestricted = flExpected != 0.0f;
     const bool fInitial = eAction == ceEquilibrateInitialP0 || eAction == ceEquilibrateInitialVent;
+    const bool fVent = eAction == ceEquilibrateInitialVent || eAction == ceEquilibratePurgeVent ||
+                       eAction == ceEquilibrateVent;
+    // A vent's reading that is not a number: from that second on the vent runs by time.
+    int iUntrustedFrom = -1;
+    // A vent that settled fails now if one of its readings failed.
+    const auto Settled = [&] {
+        if (fVent)
+            EndVent();
+        return static_cast<float>(smoother.Smooth());
+    };
     const bool fFixedInterval = (eAction == ceEquilibrateP1 || eAction == ceEquilibrateP2) &&
                                 m_anlParam.eP1_P2_EndBy == ceEndByFixedInterval;
     bool fInitialUnrestricted = false;
@@ -276,7 +294,19 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
     };
     for (int s = 0;;) {
         const float p = m_rHW.GetPressure();
-        CheckPressureOutOfRange(p);
+        if (!fVent)
+            CheckPressureOutOfRange(p);
+        else if (!m_guard.NoteInVent(p) && iUntrustedFrom < 0)
+            iUntrustedFrom = s;
+        if (iUntrustedFrom >= 0) {
+            if (s - iUntrustedFrom >= ciUntrustedVentSec)
+                EndVent();
+            SetStatus(Prefixed(fcnPrefix, Fmt(TranslatedText(cTexts.cszWaiting)) % (s - iUntrustedFrom) %
+                                              ciUntrustedVentSec));
+            m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(1000u));
+            ++s;
+            continue;
+        }
         smoother.AddPoint(p);
         if (fCollectPoint) {
             const int iCycles = m_CollectedData.Cycles();
@@ -293,7 +323,7 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
         if (fInitial) {
             if (fInitialUnrestricted) {
                 if (s > iUnrestrictedFrom + ciInitialUnrestrictedSec - 1)
-                    return static_cast<float>(smoother.Smooth());
+                    return Settled();
                 szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % (s - iUnrestrictedFrom) %
                            ciInitialUnrestrictedSec;
             } else if (fFull && r < cdInitialTargetRate) {
@@ -306,7 +336,7 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
             }
         } else if (eAction == ceEquilibratePurgeVent) {
             if (fFull && r < cdPurgeVentTargetRate)
-                return static_cast<float>(smoother.Smooth());
+                return Settled();
             szStatus = Prefixed(fcnPrefix, RateOrPlain(s, r, cdPurgeVentTargetRate));
         } else if (fFixedInterval) {
             if (s >= m_anlParam.iIntervalTime && fFull)
@@ -321,13 +351,15 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                     fRestricted = false;
                 }
             } else if (fFull && r < dTarget) {
-                return static_cast<float>(smoother.Smooth());
+                return Settled();
             }
             szStatus = RateOrPlain(s, r, dTarget);
         }
         SetStatus(szStatus);
         m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(1000u));
         if (++s >= ciMaxEquilSec) {
+            if (fVent)
+                EndVent();
             CStr szFailure = Fmt(TranslatedText(cTexts.cszFailure)) % ciMaxEquilSec;
             szFailure += " ";
             szFailure += GetCancelString();
@@ -355,24 +387,42 @@ float CAnalysis::MeasureInitialP0() {
 }
 
 void CAnalysis::CheckPressureOutOfRange(float flPressure) {
-    if (std::isnan(flPressure))
-        StopAndFail(ceOverrange,
-                    Fmt(TranslatedText("Pressure reading is not a number. %s")) % GetCancelString());
-    if (!(flPressure > cflOverrangeLimit)) {
-        m_uiNumOverpressure = 0;
-        return;
-    }
-    if (++m_uiNumOverpressure < cuiOverrangeReadings)
-        return;
-    m_uiNumOverpressure = 0;
-    StopAndFail(ceOverrange, Fmt(TranslatedText("Pressure overrange (%s) detected. %s")) %
-                                 AbsText(flPressure) % GetCancelString());
+    const CPressureGuard::EVerdict e = m_guard.Judge(flPressure);
+    if (e != CPressureGuard::ceReadingOK)
+        FailReading({e, flPressure});
 }
 
-void CAnalysis::StopAndFail(EError eError, const CStr &cszText, const CStr &cszMore) {
+bool CAnalysis::StepRuns() {
+    if (m_rHW.IsOperationActive())
+        return true;
+    if (m_rHW.StepEndedWithoutANumber())
+        FailReading({CPressureGuard::ceNotANumber, std::numeric_limits<float>::quiet_NaN()});
+    return false;
+}
+
+void CAnalysis::FailReading(const CPressureGuard::SFailure &cs) {
+    const std::string cszKey = CPressureGuard::KeyOf(cs.eVerdict);
+    if (cs.eVerdict == CPressureGuard::ceNotANumber)
+        StopAndFail(ceOverrange,
+                    Fmt(TranslatedText("Pressure reading is not a number. %s")) % GetCancelString(), CStr(),
+                    cszKey);
+    StopAndFail(ceOverrange,
+                Fmt(TranslatedText("Pressure overrange (%s) detected. %s")) % AbsText(cs.flPressure) %
+                    GetCancelString(),
+                CStr(), cszKey);
+}
+
+void CAnalysis::EndVent() {
+    const CPressureGuard::SFailure cs = m_guard.TakeVentFailure();
+    if (cs.eVerdict != CPressureGuard::ceReadingOK)
+        FailReading(cs);
+}
+
+void CAnalysis::StopAndFail(EError eError, const CStr &cszText, const CStr &cszMore,
+                            const std::string &cszKey) {
     StopAndCloseValves(m_rHW);
     CHeldMessages &rHeld = m_rStatusProcess.Held();
-    rHeld.HoldPostAndSampleLog(cszText);
+    rHeld.HoldPostAndSampleLog(cszText, cszKey);
     if (!cszMore.IsEmpty())
         rHeld.HoldPostAndSampleLog(cszMore);
     throw error_exception(eError);

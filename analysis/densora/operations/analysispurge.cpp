@@ -50,8 +50,9 @@ void CAnalysis::Purge(const fcnStatusPrefix &fcnPrefix, bool fIsRefPurge) {
     }
     Fill(p0 + cflRefPurgeAboveP0, ceFillRefShort, fcnPrefix);
     m_rHW.SetValvesAndWaitTime(m_vVentRefChamber, CTimeInterval::Sec(ciRefPurgeVentSec), {});
+    // A vent: its time runs out whatever the readings say.
     for (int n = 0; m_rHW.IsOperationActive(); ++n) {
-        CheckPressureOutOfRange(m_rHW.GetPressure());
+        m_guard.NoteInVent(m_rHW.GetPressure());
         if (fcnPrefix) {
             CStr sz = fcnPrefix();
             sz += Fmt(TranslatedText("Venting for %d s.")) % (ciRefPurgeVentSec - n);
@@ -62,6 +63,7 @@ void CAnalysis::Purge(const fcnStatusPrefix &fcnPrefix, bool fIsRefPurge) {
         m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(1000u));
     }
     WaitForValves(m_rStatusProcess);
+    EndVent();
 }
 
 void CAnalysis::ReferenceChamberPurges() {
@@ -103,10 +105,11 @@ void CAnalysis::VacPrep(bool fDoInitialWait) {
 }
 
 void CAnalysis::WatchEvacuation(const CTimeTimer &cEvacTimer, bool fTimeOut) {
-    // Also the reading after the step: the hardware ends a step on a reading that is not a number.
+    // Also the reading after the step, and how the step ended: the hardware ends a step on a
+    // reading that is not a number.
     for (;;) {
         CheckPressureOutOfRange(m_rHW.GetPressure());
-        if (!m_rHW.IsOperationActive())
+        if (!StepRuns())
             return;
         SetStatus(Fmt(TranslatedText("Evacuating for %d s.")) % cEvacTimer.Elapsed().Seconds());
         m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(1000u));

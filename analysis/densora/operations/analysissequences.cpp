@@ -6,6 +6,7 @@
 #include "base/fmt.h"
 #include "hardware/translatedtext.h"
 #include "log-query/logquery.h"
+#include "operations/operationend.h"
 #include "operations/operexceptions.h"
 
 #include <algorithm>
@@ -129,23 +130,7 @@ void CAnalysis::Terminate() {
 
 void CAnalysis::RunSequence(const std::function<void()> &fcnSequence, const char *cszCompleted,
                             const char *cszCanceled, const char *cszError) {
-    // Terminate may throw itself (a hardware cancel, a vent that does not settle): its exception
-    // then replaces the one being handled.
-    const auto End = [this](const char *cszText) {
-        Terminate();
-        SetStatus("");
-        m_rStatusProcess.Held().Tell(CHeldMessages::ceLogOnly, TranslatedText(cszText));
-    };
-    try {
-        fcnSequence();
-        End(cszCompleted);
-    } catch (const cancel_exception &) {
-        End(cszCanceled);
-        throw;
-    } catch (const error_exception &) {
-        End(cszError);
-        throw;
-    }
+    RunThenEnd(m_rStatusProcess, {cszCompleted, cszCanceled, cszError}, fcnSequence, [this] { Terminate(); });
 }
 
 void CAnalysis::AskOrCancel(const CStr &cszQuestion) {

@@ -7,49 +7,53 @@
 
 namespace NOperation {
 
-namespace {
-
-void TellNow(CHeldMessages::EKind eKind, const CStr &cszText) {
-    switch (eKind) {
+void CHeldMessages::TellNow(const SMessage &c) {
+    switch (c.eKind) {
     case CHeldMessages::cePost:
-        NLogQuery::Post(cszText, NLogQuery::ceDefaultError);
+        NLogQuery::Post(c.szText, NLogQuery::ceDefaultError);
         break;
     case CHeldMessages::ceSampleLog:
-        NLogQuery::SampleLog(cszText, NLogQuery::ceDefaultError);
+        NLogQuery::SampleLog(c.szText, NLogQuery::ceDefaultError);
         break;
     case CHeldMessages::ceLogOnly:
-        NLogQuery::LogToFileOnly(cszText, NLogQuery::ceDefaultError);
+        NLogQuery::LogToFileOnly(c.szText, NLogQuery::ceDefaultError);
+        break;
+    case CHeldMessages::cePostOnce:
+        NLogQuery::PostOnce(c.szText, c.iPostID, NLogQuery::ceDefaultError);
         break;
     }
 }
 
-} // namespace
-
-void CHeldMessages::Hold(EKind eKind, const CStr &cszText) {
-    const TMessage c(eKind, cszText);
-    if (std::find(m_vHeld.begin(), m_vHeld.end(), c) == m_vHeld.end() &&
-        std::find(m_vTold.begin(), m_vTold.end(), c) == m_vTold.end())
-        m_vHeld.push_back(c);
+bool CHeldMessages::Knows(EKind eKind, const std::string &cszKey) const {
+    const auto Same = [&](const SMessage &c) { return c.eKind == eKind && c.szKey == cszKey; };
+    return std::any_of(m_vHeld.begin(), m_vHeld.end(), Same) ||
+           std::any_of(m_vTold.begin(), m_vTold.end(), Same);
 }
 
-void CHeldMessages::HoldPostAndSampleLog(const CStr &cszText) {
-    Hold(cePost, cszText);
-    Hold(ceSampleLog, cszText);
+void CHeldMessages::Hold(EKind eKind, const CStr &cszText, const std::string &cszKey, int iPostID) {
+    const std::string szKey = cszKey.empty() ? static_cast<const std::string &>(cszText) : cszKey;
+    if (!Knows(eKind, szKey))
+        m_vHeld.push_back({eKind, cszText, szKey, iPostID});
+}
+
+void CHeldMessages::HoldPostAndSampleLog(const CStr &cszText, const std::string &cszKey) {
+    Hold(cePost, cszText, cszKey);
+    Hold(ceSampleLog, cszText, cszKey);
 }
 
 void CHeldMessages::Tell(EKind eKind, const CStr &cszText) {
     if (IsEmpty())
-        TellNow(eKind, cszText);
+        TellNow(SMessage{eKind, cszText, std::string(), 0});
     else
         Hold(eKind, cszText);
 }
 
 void CHeldMessages::TellHeld() noexcept {
     // Taken out first: a message told here is never told twice, whatever a post does meanwhile.
-    std::vector<TMessage> vHeld;
+    std::vector<SMessage> vHeld;
     vHeld.swap(m_vHeld);
-    for (const TMessage &c : vHeld) {
-        EndStep("a held message", [&] { TellNow(c.first, c.second); });
+    for (const SMessage &c : vHeld) {
+        EndStep("a held message", [&] { TellNow(c); });
         EndStep("a held message's record", [&] { m_vTold.push_back(c); });
     }
 }

@@ -10,20 +10,23 @@
 
 #include "base/cstr.h"
 
-#include <utility>
+#include <string>
 #include <vector>
 
 namespace NOperation {
 
 class CHeldMessages {
 public:
-    enum EKind { cePost, ceSampleLog, ceLogOnly };
+    // cePostOnce: posted once under a post id (NLogQuery::PostOnce).
+    enum EKind { cePost, ceSampleLog, ceLogOnly, cePostOnce };
 
     // A message already held, or told since the last operation ended, is not held again: a
-    // transducer that stays failed fails the end's vent too, and its message is told once.
-    void Hold(EKind eKind, const CStr &cszText);
+    // transducer that stays failed fails the end's vent too, and its message is told once. The key
+    // says which messages are the same (the text itself when empty): an overrange told with one
+    // reading is not told again with the next. iPostID goes with cePostOnce.
+    void Hold(EKind eKind, const CStr &cszText, const std::string &cszKey = std::string(), int iPostID = 0);
     // Posted and sample-logged, as the failures of the analysis steps are.
-    void HoldPostAndSampleLog(const CStr &cszText);
+    void HoldPostAndSampleLog(const CStr &cszText, const std::string &cszKey = std::string());
     // Told now, or after the held ones when some are held, so that the order stays.
     void Tell(EKind eKind, const CStr &cszText);
     // Tells the held messages in order, each post waited for, and forgets them. A message that
@@ -35,9 +38,17 @@ public:
     void OperationEnded() noexcept;
 
 private:
-    using TMessage = std::pair<EKind, CStr>;
-    std::vector<TMessage> m_vHeld;
-    std::vector<TMessage> m_vTold;
+    struct SMessage {
+        EKind eKind;
+        CStr szText;
+        std::string szKey;
+        int iPostID;
+    };
+    bool Knows(EKind eKind, const std::string &cszKey) const;
+    static void TellNow(const SMessage &c);
+
+    std::vector<SMessage> m_vHeld;
+    std::vector<SMessage> m_vTold;
 };
 
 } // namespace NOperation

@@ -12,14 +12,13 @@
 #include "operations/stopandclosevalves.h"
 #include "pycnometry/pycdataitems.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace NOperation {
 
 namespace {
 
-constexpr float cflOverrangeLimit = 36.7f; // psia
-constexpr uint32_t cuiOverrangeReadings = 3;
 constexpr int ciVentSec = 10;
 constexpr int ciTerminateVentSec = 5;
 constexpr int ciGasLineFlowSec = 30;
@@ -59,54 +58,66 @@ void CHWOperation::CloseAllValves() {
     WaitForValves(m_rStatusProcess);
 }
 
-template <class F> void CHWOperation::WhileStepRuns(bool fGuard, F fcnStatus) {
+template <class F> void CHWOperation::WhileStepRuns(EReadings eReadings, F fcnStatus) {
     for (int i = 0;; ++i) {
-        if (fGuard)
+        if (eReadings == ceGuarded)
             CheckPressureOutOfRange();
-        if (!m_rHW.IsOperationActive())
-            return;
+        else if (eReadings == ceVenting)
+            m_guard.NoteInVent(m_rHW.GetPressure());
+        if (!m_rHW.IsOperationActive()) {
+            if (m_rHW.StepEndedWithoutANumber())
+                FailNotANumber();
+            break;
+        }
         SetStatus(fcnStatus(i));
         WaitMs(1000u);
     }
+    if (eReadings == ceVenting)
+        EndVent();
 }
 
 void CHWOperation::Vent() {
     m_rHW.SetValvesAndWaitTime(cvVentPath, CTimeInterval::Sec(ciVentSec), cvVentPath);
-    WhileStepRuns(false,
+    WhileStepRuns(ceUnwatched,
                   [](int i) { return CStr(Fmt(TranslatedText("Venting for %d of %d s.")) % i % ciVentSec); });
 }
 
 void CHWOperation::Dose(float flPressure) {
     m_rHW.SetValvesAndWaitPressure(cvDoseOpen, flPressure, cvDoseAfter);
     const CStr cszTarget = DPycPressureAbs(flPressure).ValueAndUnits(0);
-    WhileStepRuns(
-        true, [&](int i) { return CStr(Fmt(TranslatedText("Filling to %s for %d s.")) % cszTarget % i); });
+    WhileStepRuns(ceGuarded, [&](int i) {
+        return CStr(Fmt(TranslatedText("Filling to %s for %d s.")) % cszTarget % i);
+    });
 }
 
-void CHWOperation::StopAndHold(const CStr &cszText) {
+void CHWOperation::StopAndHold(const CStr &cszText, const std::string &cszKey) {
     StopAndCloseValves(m_rHW);
-    m_rStatusProcess.Held().Hold(CHeldMessages::cePost, cszText);
+    m_rStatusProcess.Held().Hold(CHeldMessages::cePost, cszText, cszKey);
 }
 
-void CHWOperation::FailNotANumber() {
-    StopAndHold(TranslatedText("Pressure reading is not a number. Operation canceled."));
+void CHWOperation::FailNotANumber() { FailReading({CPressureGuard::ceNotANumber, m_rHW.GetPressure()}); }
+
+void CHWOperation::FailReading(const CPressureGuard::SFailure &cs) {
+    StopAndHold(cs.eVerdict == CPressureGuard::ceNotANumber
+                    ? TranslatedText("Pressure reading is not a number. Operation canceled.")
+                    : CStr(Fmt(TranslatedText("Pressure overrange (%s) detected. Operation canceled.")) %
+                           DPycPressureAbs(cs.flPressure).ValueAndUnits(0)),
+                CPressureGuard::KeyOf(cs.eVerdict));
     throw error_exception(ceOverrange);
+}
+
+void CHWOperation::EndVent() {
+    const CPressureGuard::SFailure cs = m_guard.TakeVentFailure();
+    if (cs.eVerdict != CPressureGuard::ceReadingOK)
+        FailReading(cs);
 }
 
 float CHWOperation::CheckPressureOutOfRange() {
     const float flPressure = m_rHW.GetPressure();
-    if (std::isnan(flPressure))
-        FailNotANumber();
-    if (!(flPressure > cflOverrangeLimit)) {
-        m_uiNumOverpressure = 0;
-        return flPressure;
-    }
-    if (++m_uiNumOverpressure < cuiOverrangeReadings)
-        return flPressure;
-    m_uiNumOverpressure = 0;
-    StopAndHold(Fmt(TranslatedText("Pressure overrange (%s) detected. Operation canceled.")) %
-                DPycPressureAbs(flPressure).ValueAndUnits(0));
-    throw error_exception(ceOverrange);
+    const CPressureGuard::EVerdict e = m_guard.Judge(flPressure);
+    if (e != CPressureGuard::ceReadingOK)
+        FailReading({e, flPressure});
+    return flPressure;
 }
 
 SHWState CHWOperation::CheckedState() {
@@ -114,10 +125,6 @@ SHWState CHWOperation::CheckedState() {
     if (std::isnan(s.flPressure) || std::isnan(s.flPressureVolts))
         FailNotANumber();
     return s;
-}
-
-void CHWOperation::LogEnd(const char *cszEnglish) {
-    m_rStatusProcess.Held().Tell(CHeldMessages::ceLogOnly, TranslatedText(cszEnglish));
 }
 
 void CHWOperation::Terminate(bool fVentSampleChamber) {
@@ -133,21 +140,22 @@ void CHWOperation::Terminate(bool fVentSampleChamber) {
     }
     m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
     CloseAllValves();
-    m_rHW.SetValvesAndWaitTime(fVentSampleChamber ? m_vVentAll : m_vVentRef,
-                               CTimeInterval::Sec(ciTerminateVentSec), {});
+    m_rHW.SetValves(fVentSampleChamber ? m_vVentAll : m_vVentRef, {});
+    const CTimeTimer ventTimer;
     // The chambers vent while the user is told why the operation ends. The vent only lowers the
     // pressure: no guard, so that a transducer that has failed does not cut it short.
     rHeld.TellHeld();
-    WhileStepRuns(false, [](int i) {
-        return CStr(Fmt(TranslatedText("Venting for %d of %d s.")) % i % ciTerminateVentSec);
-    });
-    WaitForValves(m_rStatusProcess);
+    for (uint32_t uiMs; (uiMs = ventTimer.Elapsed().MilliSeconds()) < ciTerminateVentSec * 1000u;) {
+        SetStatus(Fmt(TranslatedText("Venting for %d of %d s.")) % (uiMs / 1000u) % ciTerminateVentSec);
+        WaitMs(std::min(1000u, ciTerminateVentSec * 1000u - uiMs));
+    }
+    CloseAllValves();
 }
 
 void CHWOperation::TimedStep(const TValveVector &cvOpen, int iSec, const TValveVector &cvAfter,
-                             const char *cszStatus) {
+                             const char *cszStatus, EReadings eReadings) {
     m_rHW.SetValvesAndWaitTime(cvOpen, CTimeInterval::Sec(iSec), cvAfter);
-    WhileStepRuns(true, [&](int i) { return CStr(Fmt(TranslatedText(cszStatus)) % i % iSec); });
+    WhileStepRuns(eReadings, [&](int i) { return CStr(Fmt(TranslatedText(cszStatus)) % i % iSec); });
     WaitForValves(m_rStatusProcess);
 }
 
@@ -170,36 +178,21 @@ void CHWOperation::OtherOperation(EOtherOperation eOper) {
     }
 }
 
-template <class F> void CHWOperation::RunVented(const char *cszCanceled, const char *cszError, F fcnSteps) {
-    try {
-        fcnSteps();
-    } catch (const cancel_exception &) {
-        Terminate(false);
-        SetStatus("");
-        LogEnd(cszCanceled);
-        throw;
-    } catch (const error_exception &) {
-        Terminate(false);
-        SetStatus("");
-        LogEnd(cszError);
-        throw;
-    }
+template <class F> void CHWOperation::RunVented(const SEndLines &cLines, F fcnSteps) {
+    RunThenEnd(m_rStatusProcess, cLines, fcnSteps, [this] { Terminate(false); });
 }
 
 void CHWOperation::PurgeGasLine() {
-    RunVented("Purge Gas Line canceled.", "Purge Gas Line error.", [this] {
+    RunVented({"Purge Gas Line completed.", "Purge Gas Line canceled.", "Purge Gas Line error."}, [this] {
         CloseAllValves();
         Log("Purge Gas Line started.");
         m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
         m_rHW.SetValvesAndWaitTime(m_vVentAndFlow, CTimeInterval::Sec(ciGasLineFlowSec), {});
-        WhileStepRuns(true, [](int i) {
+        WhileStepRuns(ceGuarded, [](int i) {
             return CStr(Fmt(TranslatedText("Flowing gas for %d of %d s.")) % i % ciGasLineFlowSec);
         });
         WaitForValves(m_rStatusProcess);
         CAnalysis(SOtherOperationParameters(), m_rHW, m_rStatusProcess).ReferenceChamberPurges();
-        Terminate(false);
-        SetStatus("");
-        Log("Purge Gas Line completed.");
     });
 }
 
@@ -212,30 +205,30 @@ template <class F> void CHWOperation::WaitForNext(F fcnEachSecond) {
 }
 
 void CHWOperation::SetRegulatorPressure() {
-    RunVented("Set Regulator Pressure canceled.", "Set Regulator Pressure error.", [this] {
-        CloseAllValves();
-        Log("Set Regulator Pressure started.");
-        Post("Warning: Gas will flow and vent outside the unit throughout this operation.");
-        m_rHW.SetLEDState(CHWProcess::ceLEDWaitingForUser);
-        m_rHW.SetValves(m_vVentAndFlow, {});
-        WaitForValves(m_rStatusProcess);
-        SetStatus(TranslatedText(
-            "Adjust the gas cylinder's regulator gauge to desired pressure, then press Next."));
-        const CTimeTimer flowTimer;
-        WaitForNext([&] {
-            if (flowTimer.Elapsed().MilliSeconds() <= ciMaxRegulatorFlowSec * 1000u)
-                return;
-            Block(m_rStatusProcess).fIsSuspended = false;
-            StopAndHold(Fmt(TranslatedText("Maximum flow time (%d s) exceeded. Operation canceled.")) %
-                        ciMaxRegulatorFlowSec);
-            throw cancel_exception();
-        });
-        m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
-        Terminate(false);
-        SetStatus("");
-        Log("Set Regulator Pressure completed.");
-        Post("Operation complete. Adjust regulator gauge to about 2 psi (15 kPa) above current pressure.");
-    });
+    RunVented({"Set Regulator Pressure completed.", "Set Regulator Pressure canceled.",
+               "Set Regulator Pressure error."},
+              [this] {
+                  CloseAllValves();
+                  Log("Set Regulator Pressure started.");
+                  Post("Warning: Gas will flow and vent outside the unit throughout this operation.");
+                  m_rHW.SetLEDState(CHWProcess::ceLEDWaitingForUser);
+                  m_rHW.SetValves(m_vVentAndFlow, {});
+                  WaitForValves(m_rStatusProcess);
+                  SetStatus(TranslatedText(
+                      "Adjust the gas cylinder's regulator gauge to desired pressure, then press Next."));
+                  const CTimeTimer flowTimer;
+                  WaitForNext([&] {
+                      if (flowTimer.Elapsed().MilliSeconds() <= ciMaxRegulatorFlowSec * 1000u)
+                          return;
+                      Block(m_rStatusProcess).fIsSuspended = false;
+                      StopAndHold(
+                          Fmt(TranslatedText("Maximum flow time (%d s) exceeded. Operation canceled.")) %
+                          ciMaxRegulatorFlowSec);
+                      throw cancel_exception();
+                  });
+                  m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
+              });
+    Post("Operation complete. Adjust regulator gauge to about 2 psi (15 kPa) above current pressure.");
 }
 
 void CHWOperation::SetPurgeFlow() {
@@ -243,45 +236,36 @@ void CHWOperation::SetPurgeFlow() {
         Post("Flow detection hardware not found. Cannot run Set Dry Air Flow.");
         throw cancel_exception();
     }
-    try {
-        Log("Set Dry Air Flow started.");
-        m_rHW.SetFlowThresholdToAdjust();
-        m_rHW.SetLEDState(CHWProcess::ceLEDWaitingForUser);
-        SetStatus(TranslatedText(
-            "Stop dry air flow and/or reduce supply gauge pressure to zero. Then press Next."));
-        WaitForNext([] {});
-        for (bool fSteady = false; !fSteady;) {
-            SetStatus(TranslatedText("Slowly increase dry air pressure until the flow is recognized."));
-            while (!m_rHW.GetState().fPressureSwitchFlow)
-                WaitMs(1000u);
-            const CTimeTimer flowTimer;
-            for (bool fFlow = true; fFlow;) {
-                const uint32_t uiElapsed = flowTimer.Elapsed().MilliSeconds();
-                if (uiElapsed > ciSteadyDryAirFlowSec * 1000u - 1u) {
-                    fSteady = true;
-                    break;
+    RunThenEnd(
+        m_rStatusProcess,
+        {"Set Dry Air Flow completed.", "Set Dry Air Flow canceled.", "Set Dry Air Flow error."},
+        [this] {
+            Log("Set Dry Air Flow started.");
+            m_rHW.SetFlowThresholdToAdjust();
+            m_rHW.SetLEDState(CHWProcess::ceLEDWaitingForUser);
+            SetStatus(TranslatedText(
+                "Stop dry air flow and/or reduce supply gauge pressure to zero. Then press Next."));
+            WaitForNext([] {});
+            for (bool fSteady = false; !fSteady;) {
+                SetStatus(TranslatedText("Slowly increase dry air pressure until the flow is recognized."));
+                while (!m_rHW.GetState().fPressureSwitchFlow)
+                    WaitMs(1000u);
+                const CTimeTimer flowTimer;
+                for (bool fFlow = true; fFlow;) {
+                    const uint32_t uiElapsed = flowTimer.Elapsed().MilliSeconds();
+                    if (uiElapsed > ciSteadyDryAirFlowSec * 1000u - 1u) {
+                        fSteady = true;
+                        break;
+                    }
+                    SetStatus(Fmt(TranslatedText("Making sure dry air flow stays high for %d s.")) %
+                              ((ciSteadyDryAirFlowSec * 1000u - uiElapsed) / 1000u));
+                    WaitMs(1000u);
+                    fFlow = m_rHW.GetState().fPressureSwitchFlow;
                 }
-                SetStatus(Fmt(TranslatedText("Making sure dry air flow stays high for %d s.")) %
-                          ((ciSteadyDryAirFlowSec * 1000u - uiElapsed) / 1000u));
-                WaitMs(1000u);
-                fFlow = m_rHW.GetState().fPressureSwitchFlow;
             }
-        }
-        m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
-        m_rHW.SetFlowThresholdToDetect();
-        SetStatus("");
-        Log("Set Dry Air Flow completed.");
-    } catch (const cancel_exception &) {
-        m_rHW.SetFlowThresholdToDetect();
-        SetStatus("");
-        LogEnd("Set Dry Air Flow canceled.");
-        throw;
-    } catch (const error_exception &) {
-        m_rHW.SetFlowThresholdToDetect();
-        SetStatus("");
-        LogEnd("Set Dry Air Flow error.");
-        throw;
-    }
+            m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
+        },
+        [this] { m_rHW.SetFlowThresholdToDetect(); });
 }
 
 } // namespace NOperation

@@ -6,7 +6,9 @@
 // operation runs in the calling process; its waits serve that process's event loop, so a cancel
 // request throws cancel_exception out of whatever wait runs. A failure during a step closes the
 // valves, holds its message in the status process (heldmessages.h) and throws error_exception;
-// Terminate tells the held messages once its vent is open, the operation loop whatever is left.
+// Terminate tells the held messages once its vent is open, the operation loop whatever is left. A
+// step that only vents is never cut short by a reading: it vents for its time and fails after
+// (pressureguard.h).
 //
 // Pressures are absolute (psia) unless named gauge; temperatures in degrees C. Every post and log
 // has the default error severity; every text is translated.
@@ -14,11 +16,14 @@
 #include "base/cstr.h"
 #include "hardware/valve.h"
 #include "operations/hwport.h"
+#include "operations/operationend.h"
+#include "operations/pressureguard.h"
 #include "operations/sharedstatusprocess.h"
 #include "records/operenums.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CHWProcess;
 class CLogUIInput;
@@ -61,7 +66,9 @@ public:
     float CheckPressureOutOfRange();
     // The end of a service operation: stops the hardware's step, then, unless the hardware has an
     // error, closes all valves and vents for 5 s (the sample chamber too when asked), without the
-    // overrange guard. The held messages are told once the vent is open.
+    // overrange guard. The vent is the operation's own (valves set directly, timed on its own
+    // clock), so that a hardware process that is late cannot hold the end up. The held messages
+    // are told once the vent is open; a cancel of the hardware's while it runs lets it run on.
     void Terminate(bool fVentSampleChamber);
 
     // The service operations.
@@ -81,24 +88,31 @@ private:
     // breaks a field's limits ends the calibration: its message is posted and cancel_exception
     // thrown, before any value is used.
     void AskCalibrationForm(CLogUIInput &rForm);
-    // While the hardware's step runs: the status of fcnStatus(seconds so far) each second, with
-    // the overrange guard when fGuard (also on the reading after the step: the hardware ends a
-    // step on a reading that is not a number).
-    template <class F> void WhileStepRuns(bool fGuard, F fcnStatus);
-    // Runs fcnSteps; a cancel or an error vents through the reference path, empties the status,
-    // logs the operation's text and goes on.
-    template <class F> void RunVented(const char *cszCanceled, const char *cszError, F fcnSteps);
+    // How a step's readings are watched: not at all, by the overrange guard, or as a vent's
+    // (noted, and failed only once the step has run: EndVent).
+    enum EReadings { ceUnwatched, ceGuarded, ceVenting };
+    // While the hardware's step runs: the status of fcnStatus(seconds so far) each second, the
+    // readings watched as eReadings says (the guarded ones also after the step). A step that the
+    // hardware ended on a reading that is not a number fails the operation as such a reading does.
+    template <class F> void WhileStepRuns(EReadings eReadings, F fcnStatus);
+    // Runs fcnSteps, then the end that vents through the reference path, then logs the line of the
+    // way it ended (operationend.h).
+    template <class F> void RunVented(const SEndLines &cLines, F fcnSteps);
     // The instrument at rest first (the hardware's step ended, every valve closed), then the text
-    // held to be posted once the end vents. The caller throws.
-    void StopAndHold(const CStr &cszText);
+    // held to be posted once the end vents (cszKey: which messages are the same, heldmessages.h).
+    // The caller throws.
+    void StopAndHold(const CStr &cszText, const std::string &cszKey = std::string());
+    // A failed reading told in the service operations' words, then error_exception(ceOverrange).
+    [[noreturn]] void FailReading(const CPressureGuard::SFailure &csFailure);
+    // After a step that only vents: the failure its readings noted, if any (FailReading).
+    void EndVent();
     // A copy of the hardware state whose pressure and transducer volts are numbers; a reading that
     // is not fails the operation as the overrange guard does.
     SHWState CheckedState();
-    // Logs the text after the held messages, when some are held.
-    void LogEnd(const char *cszEnglish);
     // Opens cvOpen for iSec seconds, cvAfter left open; the status counts the seconds in
-    // cszStatus ("%d of %d s."), with the overrange guard.
-    void TimedStep(const TValveVector &cvOpen, int iSec, const TValveVector &cvAfter, const char *cszStatus);
+    // cszStatus ("%d of %d s."), the readings watched as eReadings says.
+    void TimedStep(const TValveVector &cvOpen, int iSec, const TValveVector &cvAfter, const char *cszStatus,
+                   EReadings eReadings = ceGuarded);
     // Sets fIsSuspended and waits until the resume request clears it (or fcnEachSecond throws).
     template <class F> void WaitForNext(F fcnEachSecond);
     // Posted, and thrown as error_exception(ceOverrange).
@@ -115,7 +129,7 @@ private:
     std::unique_ptr<CHWPort> m_pOwnPort; // the port to the hardware process object, when given one
     CHWPort &m_rHW;
     CSharedStatusProcess &m_rStatusProcess;
-    uint32_t m_uiNumOverpressure = 0;
+    CPressureGuard m_guard;
     // Valve lists.
     const TValveVector m_vAllValves = {ceInletValve,     ceSampleValve, ceReferenceValve,
                                        ceExpansionValve, ceVentValve,   ceVacuumValve};

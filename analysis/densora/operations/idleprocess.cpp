@@ -87,7 +87,7 @@ void COperProcess::MeasureInitialP0() {
         // Without the initial P0 the idle loop still runs; the first operation measures it.
     }
     // A failure held its message until the valves were closed.
-    m_IdleProcess.Held().OperationEnded();
+    m_IdleProcess.OperationEnded();
 }
 
 void COperProcess::RunIdlePurge() {
@@ -118,7 +118,7 @@ void COperProcess::RunIdlePurge() {
         }
         EndStep("the valve reset", [this] { ResetValves(); });
     }
-    m_IdleProcess.Held().OperationEnded();
+    m_IdleProcess.OperationEnded();
     SetIdleOperation(ceIdleRun);
     EndStep("the purge's log", [] { LogOnly("Background purges finished."); });
     EndStep("the LED", [this] { m_rHW.SetLEDState(CHWProcess::ceLEDIdle); });

@@ -48,86 +48,80 @@ void Log(const char *cszEnglish) {
 } // namespace
 
 void CHWOperation::LeakTest() {
-    try {
-        CloseAllValves();
-        Log("Leak Test started.");
-        m_rHW.SetLEDState(CHWProcess::ceLEDWaitingForUser);
-        if (NLogQuery::OKCancel(TranslatedText("Make sure the sample chamber is empty."), 0,
-                                NLogQuery::ceDefaultError)
-                .IsCancel())
-            throw cancel_exception();
-        m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
-        CAnalysis analysis(SOtherOperationParameters(), m_rHW, m_rStatusProcess);
-        analysis.SetTempAndWaitForStable(m_rHW.GetState().flTempControlTarget, CTimeInterval());
-        TimedStep(m_vVentAll, ciLeakVentSec, {}, "Venting for %d of %d s.");
-
-        SLeakTestInfo aTests[] = {{TranslatedText("Reference Chamber"), ceFillRef, m_vReference},
-                                  {TranslatedText("Both Chambers"), ceFillBoth, m_vEquilSampRef},
-                                  {TranslatedText("Sample Chamber"), ceFillSampVentRef, m_vEquilSampVentRef}};
-        CStr szResult;
-        const float flTarget = m_rHW.GetLastP0() + cflFillAboveP0;
-        const float flMinStart = flTarget - cflMinBelowTarget;
-        for (SLeakTestInfo &rTest : aTests) {
+    RunThenEnd(
+        m_rStatusProcess, {"Leak Test completed.", "Leak Test canceled.", "Leak Test error."},
+        [this] {
             CloseAllValves();
-            TimedStep(rTest.vEquilOpen, ciPreSettleSec, rTest.vEquilOpen, "Equilibrating for %d of %d s.");
-            analysis.Fill(flTarget, rTest.eFillType, [] { return CStr(); });
-            TimedStep(rTest.vEquilOpen, ciSettleSec, rTest.vEquilOpen, "Equilibrating for %d of %d s.");
-            const CTimeTimer sinceStart;
-            const float flStartP = CheckPressureOutOfRange();
-            const float flStartT = m_rHW.GetTemperature();
-            if (flStartP < flMinStart) {
-                szResult =
-                    Fmt(TranslatedText("Leak Test failed during %s sub-test. Pressure: %0.4f psia (%0.4f "
-                                       "kPa), min allowed pressure: %0.4f psia (%0.4f kPa).")) %
-                    rTest.szTestName % flStartP % (flStartP * cflKPaPerPsi) % flMinStart %
-                    (flMinStart * cflKPaPerPsi);
-                break;
+            Log("Leak Test started.");
+            m_rHW.SetLEDState(CHWProcess::ceLEDWaitingForUser);
+            if (NLogQuery::OKCancel(TranslatedText("Make sure the sample chamber is empty."), 0,
+                                    NLogQuery::ceDefaultError)
+                    .IsCancel())
+                throw cancel_exception();
+            m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
+            CAnalysis analysis(SOtherOperationParameters(), m_rHW, m_rStatusProcess);
+            analysis.SetTempAndWaitForStable(m_rHW.GetState().flTempControlTarget, CTimeInterval());
+            TimedStep(m_vVentAll, ciLeakVentSec, {}, "Venting for %d of %d s.", ceVenting);
+
+            SLeakTestInfo aTests[] = {
+                {TranslatedText("Reference Chamber"), ceFillRef, m_vReference},
+                {TranslatedText("Both Chambers"), ceFillBoth, m_vEquilSampRef},
+                {TranslatedText("Sample Chamber"), ceFillSampVentRef, m_vEquilSampVentRef}};
+            CStr szResult;
+            const float flTarget = m_rHW.GetLastP0() + cflFillAboveP0;
+            const float flMinStart = flTarget - cflMinBelowTarget;
+            for (SLeakTestInfo &rTest : aTests) {
+                CloseAllValves();
+                TimedStep(rTest.vEquilOpen, ciPreSettleSec, rTest.vEquilOpen,
+                          "Equilibrating for %d of %d s.");
+                analysis.Fill(flTarget, rTest.eFillType, [] { return CStr(); });
+                TimedStep(rTest.vEquilOpen, ciSettleSec, rTest.vEquilOpen, "Equilibrating for %d of %d s.");
+                const CTimeTimer sinceStart;
+                const float flStartP = CheckPressureOutOfRange();
+                const float flStartT = m_rHW.GetTemperature();
+                if (flStartP < flMinStart) {
+                    szResult =
+                        Fmt(TranslatedText("Leak Test failed during %s sub-test. Pressure: %0.4f psia (%0.4f "
+                                           "kPa), min allowed pressure: %0.4f psia (%0.4f kPa).")) %
+                        rTest.szTestName % flStartP % (flStartP * cflKPaPerPsi) % flMinStart %
+                        (flMinStart * cflKPaPerPsi);
+                    break;
+                }
+                TimedStep(rTest.vEquilOpen, ciHoldSec, rTest.vEquilOpen, "Waiting for %d of %d s.");
+                const float flEndT = m_rHW.GetTemperature();
+                const float flEndP = CheckPressureOutOfRange();
+                const CTimeInterval between = sinceStart.Elapsed();
+                const float flTempRate = PerMinute(flEndT - flStartT, between);
+                rTest.flPressureRate = PerMinute(flEndP - flStartP, between);
+                // A rate that is not a number (a temperature reading that is not) is no pass.
+                if (!(std::fabs(flTempRate) <= cflMaxTempRate)) {
+                    szResult =
+                        Fmt(TranslatedText("Leak Test failed during %s sub-test. Temperature rate: %0.3f "
+                                           "°C/min, max allowed rate: +/-%0.3f °C/min.")) %
+                        rTest.szTestName % flTempRate % cflMaxTempRate;
+                    break;
+                }
+                if (!(std::fabs(rTest.flPressureRate) <= cflMaxPressureRate)) {
+                    szResult =
+                        Fmt(TranslatedText("Leak Test failed during %s sub-test. Leak rate: %0.4f psi/min "
+                                           "(%0.4f kPa/min), max allowed rate: +/-%0.4f psi/min (%0.4f "
+                                           "kPa/min).")) %
+                        rTest.szTestName % rTest.flPressureRate % (rTest.flPressureRate * cflKPaPerPsi) %
+                        cflMaxPressureRate % cflMaxPressureRateKPa;
+                    break;
+                }
             }
-            TimedStep(rTest.vEquilOpen, ciHoldSec, rTest.vEquilOpen, "Waiting for %d of %d s.");
-            const float flEndT = m_rHW.GetTemperature();
-            const float flEndP = CheckPressureOutOfRange();
-            const CTimeInterval between = sinceStart.Elapsed();
-            const float flTempRate = PerMinute(flEndT - flStartT, between);
-            rTest.flPressureRate = PerMinute(flEndP - flStartP, between);
-            // A rate that is not a number (a temperature reading that is not) is no pass.
-            if (!(std::fabs(flTempRate) <= cflMaxTempRate)) {
-                szResult = Fmt(TranslatedText("Leak Test failed during %s sub-test. Temperature rate: %0.3f "
-                                              "°C/min, max allowed rate: +/-%0.3f °C/min.")) %
-                           rTest.szTestName % flTempRate % cflMaxTempRate;
-                break;
-            }
-            if (!(std::fabs(rTest.flPressureRate) <= cflMaxPressureRate)) {
-                szResult = Fmt(TranslatedText("Leak Test failed during %s sub-test. Leak rate: %0.4f psi/min "
-                                              "(%0.4f kPa/min), max allowed rate: +/-%0.4f psi/min (%0.4f "
-                                              "kPa/min).")) %
-                           rTest.szTestName % rTest.flPressureRate % (rTest.flPressureRate * cflKPaPerPsi) %
-                           cflMaxPressureRate % cflMaxPressureRateKPa;
-                break;
-            }
-        }
-        if (szResult.IsEmpty()) {
-            boost::format fmt =
-                Fmt(TranslatedText("Leak Test passed. Leak rate for %s: %0.4f psi/min (%0.4f kPa/min), %s: "
+            if (szResult.IsEmpty()) {
+                boost::format fmt = Fmt(
+                    TranslatedText("Leak Test passed. Leak rate for %s: %0.4f psi/min (%0.4f kPa/min), %s: "
                                    "%0.4f psi/min (%0.4f kPa/min), %s: %0.4f psi/min (%0.4f kPa/min)."));
-            for (const SLeakTestInfo &rc : {aTests[2], aTests[0], aTests[1]})
-                fmt % rc.szTestName % rc.flPressureRate % (rc.flPressureRate * cflKPaPerPsi);
-            szResult = CStr(fmt);
-        }
-        NLogQuery::Post(szResult, NLogQuery::ceDefaultError);
-        Terminate(true);
-        SetStatus("");
-        Log("Leak Test completed.");
-    } catch (const cancel_exception &) {
-        Terminate(true);
-        SetStatus("");
-        LogEnd("Leak Test canceled.");
-        throw;
-    } catch (const error_exception &) {
-        Terminate(true);
-        SetStatus("");
-        LogEnd("Leak Test error.");
-        throw;
-    }
+                for (const SLeakTestInfo &rc : {aTests[2], aTests[0], aTests[1]})
+                    fmt % rc.szTestName % rc.flPressureRate % (rc.flPressureRate * cflKPaPerPsi);
+                szResult = CStr(fmt);
+            }
+            NLogQuery::Post(szResult, NLogQuery::ceDefaultError);
+        },
+        [this] { Terminate(true); });
 }
 
 } // namespace NOperation

@@ -89,7 +89,7 @@ void COperProcess::EndOperation(bool fOtherException) {
     // An exception that is no operation's own is an error even when no error was recorded.
     const char *cszState = fOtherException ? "E" : CCollectedData::EndStateLetter(ceError);
     // What the operation held back until the instrument was at rest goes before its end.
-    m_process.Held().OperationEnded();
+    m_process.OperationEnded();
     EndStep("the end report", [&] { m_endPosts.PostEnd(cszState); });
     EndStep("the status reset", [&] { CAnalysis::SetStatus(m_process, ""); });
     m_eLastOperation = ceIdle;
@@ -157,6 +157,9 @@ void COperProcess::RunOperation(EOperation eOperation, uint32_t uiOperID, const 
     EnableIdleOps(false);
     WaitForIdleOpsDone(eOperation);
     fcnWork();
+    // A cancel of the hardware's that came after the operation's end had told its line.
+    if (m_process.CanceledDuringEnd())
+        throw cancel_exception();
     const CProcessLock lock = m_process.Lock();
     m_process.GetData().eOperation = ceIdle;
     m_process.GetData().fIsTerminating = false;
@@ -262,7 +265,8 @@ void COperProcess::WaitForIdleOpsDone(EOperation eOperation) {
 }
 
 void COperProcess::DoCancel(bool fUser, CStr cszCause) {
-    if (fUser && m_process.GetStatus().fIsTerminating)
+    const bool cfTerminating = m_process.GetStatus().fIsTerminating;
+    if (fUser && cfTerminating)
         return;
     if (m_eLastOperation == ceIdle) {
         // Nothing to stop: the hardware's reason is told at once.
@@ -272,16 +276,23 @@ void COperProcess::DoCancel(bool fUser, CStr cszCause) {
         }
         throw cancel_exception();
     }
-    // The instrument first: the user is told once the operation's end has put it at rest.
-    ResetValves();
+    // The instrument first: the user is told once the operation's end has put it at rest. An end
+    // already does that, and its vent only lowers the pressure: a cancel of the hardware's while it
+    // runs lets it run on, and the operation ends canceled (operationend.h).
+    if (!cfTerminating)
+        ResetValves();
     CHeldMessages &rHeld = m_process.Held();
     if (!cszCause.IsEmpty())
         rHeld.HoldPostAndSampleLog(cszCause);
-    const CStr cszCanceled = TranslatedText("Operation canceled.");
-    rHeld.Hold(CHeldMessages::cePost, cszCanceled);
+    rHeld.Hold(CHeldMessages::cePost, TranslatedText("Operation canceled."));
     if (m_eLastOperation == ceAnalyze)
         rHeld.Hold(CHeldMessages::ceSampleLog,
-                   fUser ? TranslatedText("User canceled operation.") : cszCanceled);
+                   fUser ? TranslatedText("User canceled operation.") : TranslatedText("Operation canceled."),
+                   "the cancel's sample-log line");
+    if (cfTerminating) {
+        m_process.NoteCancelDuringEnd();
+        return;
+    }
     throw cancel_exception();
 }
 

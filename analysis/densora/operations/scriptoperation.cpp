@@ -188,22 +188,13 @@ void PostErrorText(const std::string &cszText) {
 
 void CHWOperation::ScriptOperation(const CStr &cszScriptPath) {
     volatile SStatus &rBlock = m_rStatusProcess.GetData();
-    const auto fcnEnd = [&](const char *cszLog) {
-        if (rBlock.fNeedsTermination)
-            Terminate(true);
-        SetStatus("");
-        LogEnd(cszLog);
-    };
-    try {
-        RunPython(cszScriptPath);
-        fcnEnd("Script completed.");
-    } catch (const cancel_exception &) {
-        fcnEnd("Script canceled.");
-        throw;
-    } catch (const error_exception &) {
-        fcnEnd("Script error.");
-        throw;
-    }
+    RunThenEnd(
+        m_rStatusProcess, {"Script completed.", "Script canceled.", "Script error."},
+        [&] { RunPython(cszScriptPath); },
+        [&] {
+            if (rBlock.fNeedsTermination)
+                Terminate(true);
+        });
 }
 
 void CHWOperation::RunPython(const CStr &cszScriptPath) {

@@ -18,4 +18,9 @@ void CSharedStatusProcess::SetStatusText(const std::string &cszText) {
     GetData().szStatus = aText;
 }
 
+void CSharedStatusProcess::OperationEnded() noexcept {
+    m_held.OperationEnded();
+    m_fCanceledDuringEnd = false;
+}
+
 } // namespace NOperation

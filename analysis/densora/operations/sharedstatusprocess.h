@@ -7,7 +7,8 @@
 // Readers that need a consistent record copy it under the data lock (GetStatus). The status text
 // is written only by SetStatusText, under the same lock; the other fields are written in place
 // through GetData by their owners as each one's rules say. The messages an operation holds until the
-// instrument is at rest (heldmessages.h) are this process's own, outside the block.
+// instrument is at rest (heldmessages.h), and a cancel that came while its end ran, are this
+// process's own, outside the block.
 
 #include "linux/sharedmemqueueprocess.h"
 #include "operations/heldmessages.h"
@@ -28,9 +29,16 @@ public:
     // zeroes the rest of the field, under the data lock. "" empties it.
     void SetStatusText(const std::string &cszText);
     CHeldMessages &Held() { return m_held; }
+    // A cancel of the hardware's came while the operation's end put the instrument at rest: the end
+    // ran on, and the operation ends canceled unless it had ended otherwise before.
+    void NoteCancelDuringEnd() { m_fCanceledDuringEnd = true; }
+    bool CanceledDuringEnd() const { return m_fCanceledDuringEnd; }
+    // The operation has ended: what is still held is told, and the next operation starts afresh.
+    void OperationEnded() noexcept;
 
 private:
     CHeldMessages m_held;
+    bool m_fCanceledDuringEnd = false;
 };
 
 } // namespace NOperation

@@ -185,7 +185,8 @@ TEST(AnalysisEquilibrate, NoStablePressureIn999SecondsFails) {
     for (const auto &c : aCases) {
         NTest::COperationRig rig;
         // A zigzag of 0.1 psi for ever.
-        rig.Port().ScriptPressure([](const CFakeHWPort &p) { return 20.0f + 0.1f * float(p.Readings() % 2); });
+        rig.Port().ScriptPressure(
+            [](const CFakeHWPort &p) { return 20.0f + 0.1f * float(p.Readings() % 2); });
         CAnalysis a(ceCalibration, SAnalysisParameters(), rig.Port(), rig.Status());
         try {
             a.Equilibrate(c.eAction, false, nullptr);

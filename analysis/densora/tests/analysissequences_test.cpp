@@ -380,9 +380,10 @@ TEST(AnalysisSequences, TerminateWithAHardwareError) {
     EXPECT_FALSE(st.fIsWaitingSkip);
 }
 
-// A failure whose ending sequence fails too: the ending's failure is the one thrown, and the
-// sequence's own end is not logged.
-TEST(AnalysisSequences, TerminateFailureReplacesTheFailure) {
+// A failure whose end fails too (a transducer stuck above the overrange limit fails the end's vent
+// as well): the first failure is the one reported, the end vents on, its own failure is told once,
+// then the sequence's own line.
+TEST(AnalysisSequences, TheFirstFailureIsReportedWhateverTheEndMeets) {
     NTest::COperationRig rig;
     SQuickStart start(rig);
     rig.Port().ScriptPressures({40.0f}); // overrange from the first reading
@@ -393,12 +394,31 @@ TEST(AnalysisSequences, TerminateFailureReplacesTheFailure) {
         a.Analyze();
         ADD_FAILURE() << "no failure";
     } catch (const error_exception &e) {
-        EXPECT_EQ(e.GetError(), ceOverrange);
+        EXPECT_EQ(e.GetError(), ceTemperatureFailure);
     }
-    // The second failure's message waits for the operation loop, which tells what is held.
-    const std::vector<std::string> vLog = rig.ToldEntries(5);
-    ASSERT_FALSE(vLog.empty());
-    EXPECT_EQ(vLog.back(), "SampleLog: Pressure overrange (40.000 psia) detected. Analysis canceled.");
+    const std::string cszOverrange = "Pressure overrange (40.000 psia) detected. Analysis canceled.";
+    EXPECT_EQ(rig.ToldEntries(7),
+              (std::vector<std::string>{
+                  "action 0: Analysis started.",
+                  "Post: Unable to achieve stable temperature at nan °C. Analysis canceled.",
+                  "SampleLog: Unable to achieve stable temperature at nan °C. Analysis canceled.",
+                  "Post: " + cszOverrange, "SampleLog: " + cszOverrange, "action 0: Analysis error."}));
+    // The end's vent stayed open until the readings had settled, restricted and then through the
+    // bypass (nine readings each), then every valve closed.
+    const std::string cszVent = "SetValves open {sample, expansion, vent} close {inlet, reference, vacuum}";
+    const std::vector<std::string> vTrace = rig.Port().ValveTrace();
+    ASSERT_GE(vTrace.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(vTrace.end() - 4, vTrace.end()),
+              (std::vector<std::string>{cszVent, "SetValves open {sample, reference} close {}",
+                                        "CancelSetValvesAndWait", NTest::cszAllValvesClosed}));
+    uint32_t uiVentMs = 0;
+    for (const NTest::CFakeHWPort::SCall &c : rig.Port().Trace()) {
+        if (c.szText == cszVent) {
+            uiVentMs = c.uiMs;
+        } else if (c.szText == NTest::cszAllValvesClosed) {
+            EXPECT_GE(c.uiMs - uiVentMs, 17000u) << "the vent was closed early";
+        }
+    }
 }
 
 // A whole volume calibration on the plant (ideal gas, the empty chamber, then the simulator's 6 cm3

@@ -5,6 +5,7 @@
 // evacuation running, the end's first one with the end's vent already open; each comes once, in
 // order. On the scripted instrument and the test clock, in the test's own process, with a log
 // channel that notes the instrument's state at each message.
+#include "hardware/simplant.h"
 #include "linux/filedesc.h"
 #include "log-query/logquery.h"
 #include "log-query/loguiinterface.h"
@@ -16,6 +17,8 @@
 #include "operprocessinreach.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -125,6 +128,28 @@ struct SEndRig {
 };
 
 bool Filling(const CFakeHWPort &c) { return c.Step() == CFakeHWPort::cePressureStep; }
+
+// The sample, reference and transducer volumes within 0.5 psi of the room's pressure.
+bool AtRoomPressure(const CFakeHWPort &c) {
+    const float flRoom = NSimPlant::MmHgToPsia(NSimPlant::cflSourcePressure[ceSourceVent]);
+    for (ESimVolume e : {ceVolumePressureXDucer, ceVolumeSample, ceVolumeReference})
+        if (!(std::fabs(NSimPlant::MmHgToPsia(c.Plant().Pressure(e)) - flRoom) <= 0.5f))
+            return false;
+    return true;
+}
+
+// The transducer fails for one step test, the first during a fill above flAbove psia: the
+// hardware ends that fill with every valve closed, and every reading after is a number again.
+void OneFillEndsWithoutANumber(CFakeHWPort &rPort, float flAbove) {
+    rPort.ScriptPressure([flAbove](const CFakeHWPort &c) {
+        return Filling(c) && c.PlantPressure() > flAbove ? cflNaN : c.PlantPressure();
+    });
+}
+
+// The end's vent has begun: the operation terminates with the vent valve open.
+bool EndVents(SEndRig &r, const CFakeHWPort &c) {
+    return r.oper.GetProcess().GetData().fIsTerminating && c.Valves()[ceVentValve];
+}
 
 // Fills never reach their target; every other reading is the plant's.
 void FillsStayAt(CFakeHWPort &rPort, float flReading) {
@@ -265,7 +290,8 @@ TEST(EndAtRest, EachEndTellsOnceTheInstrumentIsAtRest) {
          },
          false,
          ceOverrange,
-         {"Post: " + cszNaN, "SampleLog: " + cszNaN}, // the end's vent fails too, and ends the end
+         // The end vents by time, since its readings fail too, and tells the failure once.
+         {"Post: " + cszNaN, "SampleLog: " + cszNaN, "Log: Analysis error."},
          true},
         {"a transducer that stays failed while the gas line is purged",
          [](SEndRig &r) {
@@ -292,6 +318,90 @@ TEST(EndAtRest, EachEndTellsOnceTheInstrumentIsAtRest) {
          ceOverrange,
          {"Post: " + cszServiceNaN},
          false},
+        {"a fill that the hardware ended on a reading that is not a number",
+         [](SEndRig &r) {
+             OneFillEndsWithoutANumber(r.Port(), 25.0f);
+             Analyze(r);
+         },
+         false,
+         ceOverrange,
+         {"Post: " + cszNaN, "SampleLog: " + cszNaN, "Log: Analysis error."},
+         true},
+        {"a dose that the hardware ended on a reading that is not a number",
+         [](SEndRig &r) {
+             OneFillEndsWithoutANumber(r.Port(), 20.0f);
+             ServiceOperation(r).Dose(30.0f);
+         },
+         false,
+         ceOverrange,
+         {"Post: " + cszServiceNaN},
+         false},
+        {"a leak test's fill that the hardware ended on a reading that is not a number",
+         [](SEndRig &r) {
+             OneFillEndsWithoutANumber(r.Port(), 25.0f);
+             ServiceOperation(r).LeakTest();
+         },
+         false,
+         ceOverrange,
+         // Its fills fail as the analysis's do.
+         {"Post: " + cszServiceNaN, "SampleLog: " + cszServiceNaN, "Log: Leak Test error."},
+         true},
+        {"an overrange through the first 5 s of the end's vent after a cancel",
+         [](SEndRig &r) {
+             r.Port().ScriptPressure([&r, uiVentFrom = UINT32_MAX](const CFakeHWPort &c) mutable {
+                 if (!EndVents(r, c))
+                     return Filling(c) ? 20.0f : c.PlantPressure();
+                 uiVentFrom = std::min(uiVentFrom, c.Now());
+                 return c.Now() - uiVentFrom < 5000u ? 37.5f : c.PlantPressure();
+             });
+             r.When(r.oper.GetProcess(), Filling, [&r] { r.reach.DoCancel(true); });
+             Analyze(r);
+         },
+         true,
+         ceNoError,
+         {"Post: Operation canceled.", "SampleLog: User canceled operation.",
+          "Post: Pressure overrange (37.500 psia) detected. Analysis canceled.",
+          "SampleLog: Pressure overrange (37.500 psia) detected. Analysis canceled.",
+          "Log: Analysis canceled."},
+         true},
+        {"the hardware's cancel during the end's vent of a failed analysis",
+         [](SEndRig &r) {
+             FillsStayAt(r.Port(), cflNaN);
+             r.When(
+                 r.oper.GetProcess(), [&r](const CFakeHWPort &c) { return EndVents(r, c); },
+                 [&r] { r.reach.DoCancel(false); });
+             Analyze(r);
+         },
+         false,
+         ceOverrange,
+         {"Post: " + cszNaN, "SampleLog: " + cszNaN, "Post: Operation canceled.",
+          "SampleLog: Operation canceled.", "Log: Analysis error."},
+         true},
+        {"the hardware's cancel with its reason during the end's vent of a completed analysis",
+         [](SEndRig &r) {
+             r.When(
+                 r.oper.GetProcess(), [&r](const CFakeHWPort &c) { return EndVents(r, c); },
+                 [&r] { r.reach.DoCancel(false, cszTooHot); });
+             Analyze(r);
+         },
+         true,
+         ceNoError,
+         {std::string("Post: ") + cszTooHot, std::string("SampleLog: ") + cszTooHot,
+          "Post: Operation canceled.", "SampleLog: Operation canceled.", "Log: Analysis canceled."},
+         true},
+        {"the hardware's cancel during the end's vent of a failed gas line purge",
+         [](SEndRig &r) {
+             r.Port().ScriptPressure(
+                 [](const CFakeHWPort &c) { return c.Valves()[ceInletValve] ? cflNaN : c.PlantPressure(); });
+             r.When(
+                 r.oper.GetProcess(), [&r](const CFakeHWPort &c) { return EndVents(r, c); },
+                 [&r] { r.reach.DoCancel(false); });
+             ServiceOperation(r).PurgeGasLine();
+         },
+         false,
+         ceOverrange,
+         {"Post: " + cszServiceNaN, "Post: Operation canceled.", "Log: Purge Gas Line error."},
+         true},
         {"the idle purge canceled during its fill",
          [](SEndRig &r) {
              FillsStayAt(r.Port(), 15.0f);
@@ -317,7 +427,7 @@ TEST(EndAtRest, EachEndTellsOnceTheInstrumentIsAtRest) {
             EXPECT_EQ(e.GetError(), c.eError);
         }
         // Whatever is still held goes out once the operation loop has reset the valves.
-        r.oper.GetProcess().Held().OperationEnded();
+        r.oper.GetProcess().OperationEnded();
         for (const SToldAt &t : r.vTold) {
             EXPECT_TRUE(t.fAtRest) << t.szEntry << ": told while gas could flow";
         }
@@ -331,6 +441,9 @@ TEST(EndAtRest, EachEndTellsOnceTheInstrumentIsAtRest) {
         EXPECT_TRUE(!c.fVents || r.vTold[static_cast<size_t>(it - v.begin())].fVentOpen)
             << "told before the vent";
         EXPECT_EQ(std::count(v.begin(), v.end(), c.vszEnd.front()), 1);
+        // Vented to its end, then closed.
+        EXPECT_TRUE(!c.fVents || AtRoomPressure(r.Port())) << "left under pressure";
+        EXPECT_EQ(r.Port().Valves(), TValveStates{});
     }
 }
 
@@ -347,4 +460,24 @@ TEST(EndAtRest, AFillsWarningIsToldOnceItsInletIsShut) {
     for (const SToldAt &t : r.vTold) {
         EXPECT_TRUE(t.fAtRest) << t.szEntry << ": told while gas could flow";
     }
+}
+
+// A fill's warning is held with the other messages: a cancel in the settle after the fill tells
+// it first.
+TEST(EndAtRest, AFillsWarningIsToldBeforeACancelInItsSettle) {
+    SEndRig r;
+    r.Port().ScriptPressures({33.42f}); // 96 % of the rise to 34.2
+    r.reach.LastOperation() = ceAnalyze;
+    r.When(
+        r.oper.GetProcess(), [](const CFakeHWPort &c) { return c.Step() == CFakeHWPort::ceTimeStep; },
+        [&r] { r.reach.DoCancel(true); });
+    EXPECT_THROW(CAnalysis(ceAnalysis, SAnalysisParameters(), r.Port(), r.oper.GetProcess())
+                     .Fill(34.2f, ceFillAndTopUp, nullptr),
+                 cancel_exception);
+    r.oper.GetProcess().OperationEnded();
+    const std::string csz =
+        "Warning: Could only achieve pressure of 33.420 psia when trying to reach 34.200 psia.";
+    EXPECT_EQ(r.Entries(),
+              (std::vector<std::string>{"PostOnce: " + csz, "SampleLog: " + csz, "Post: Operation canceled.",
+                                        "SampleLog: User canceled operation."}));
 }

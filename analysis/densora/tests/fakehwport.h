@@ -76,6 +76,7 @@ public:
     // The hardware state other than pressure, valves and last P0.
     SHWState &State() { return m_sState; }
     CSimPlant &Plant() { return m_plant; }
+    const CSimPlant &Plant() const { return m_plant; }
     // Called with every LED state the operation sets, after it was recorded.
     void OnLEDState(std::function<void(CHWProcess::ELEDState)> fcn) { m_fcnOnLED = std::move(fcn); }
     // One byte into the wake pipe at the first call at or after uiMs.

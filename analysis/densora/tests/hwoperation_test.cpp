@@ -118,12 +118,12 @@ TEST(HWOperation, TerminateVentsUnlessTheHardwareHasAnError) {
         {true, true, {"CancelSetValvesAndWait"}},
         {false,
          false,
-         {"CancelSetValvesAndWait", "SetLEDState 1", cszClose,
-          "SetValvesAndWaitTime {reference, vent} 5000 {}", "step ended {}"}},
+         {"CancelSetValvesAndWait", "SetLEDState 1", cszClose, "SetValves open {reference, vent} close {}",
+          cszClose}},
         {false,
          true,
          {"CancelSetValvesAndWait", "SetLEDState 1", cszClose,
-          "SetValvesAndWaitTime {sample, reference, expansion, vent} 5000 {}", "step ended {}"}},
+          "SetValves open {sample, reference, expansion, vent} close {}", cszClose}},
     };
     for (const SCase &rc : acCases) {
         NTest::COperationRig rig;
@@ -140,8 +140,11 @@ TEST(HWOperation, TerminateVentsUnlessTheHardwareHasAnError) {
             EXPECT_TRUE(watch.vsz.size() <= 1);
         } else {
             EXPECT_EQ(rig.Port().Valves(), TValveStates{});
-            EXPECT_TRUE(watch.Saw("Venting for 0 of 5 s.") && watch.Saw("Venting for 4 of 5 s."));
-            EXPECT_GE(rig.Port().Now(), 5000u);
+            EXPECT_TRUE(watch.Saw("Venting for 4 of 5 s."));
+            // The vent is the operation's own, on its own clock: open for its 5 s.
+            const std::vector<CFakeHWPort::SCall> v = rig.Port().Trace();
+            ASSERT_GE(v.size(), 2u);
+            EXPECT_EQ(v.back().uiMs - v[v.size() - 2].uiMs, 5000u);
         }
     }
 }
@@ -190,9 +193,8 @@ TEST(HWOperation, PurgeGasLineFlowsThirtySecondsThenVents) {
                            {"SetValvesAndWaitPressure {inlet, reference} 19.5 {reference}",
                             "step ended {reference}", "SetValvesAndWaitTime {reference, vent} 3000 {}",
                             "step ended {}"});
-    vszExpected.insert(vszExpected.end(),
-                       {"CancelSetValvesAndWait", "SetLEDState 1", cszClose,
-                        "SetValvesAndWaitTime {reference, vent} 5000 {}", "step ended {}"});
+    vszExpected.insert(vszExpected.end(), {"CancelSetValvesAndWait", "SetLEDState 1", cszClose,
+                                           "SetValves open {reference, vent} close {}", cszClose});
     EXPECT_EQ(CallsFrom(rig.Port(), "SetValves", cvszValveCalls), vszExpected);
     EXPECT_TRUE(watch.Saw("Flowing gas for 0 of 30 s.") && watch.Saw("Flowing gas for 29 of 30 s."));
     EXPECT_EQ(NTest::WaitForLogEntries(rig.Web(), 2),
@@ -212,8 +214,10 @@ TEST(HWOperation, PurgeGasLineOverrangeVentsAndLogsTheError) {
         (std::vector<std::string>{"action 0: Purge Gas Line started.",
                                   "Post: Pressure overrange (37.000 psia) detected. Operation canceled.",
                                   "action 0: Purge Gas Line error."}));
-    EXPECT_EQ(rig.Port().Calls("SetValvesAndWaitTime").back(),
-              "SetValvesAndWaitTime {reference, vent} 5000 {}");
+    const std::vector<std::string> vszValves = rig.Port().Calls("SetValves open");
+    ASSERT_GE(vszValves.size(), 2u);
+    EXPECT_EQ(vszValves[vszValves.size() - 2], "SetValves open {reference, vent} close {}");
+    EXPECT_EQ(vszValves.back(), NTest::cszAllValvesClosed);
     EXPECT_EQ(StatusText(rig.Status().GetStatus()), "");
 }
 
@@ -235,9 +239,8 @@ TEST(HWOperation, SetRegulatorPressureCompletesWhenResumed) {
     EXPECT_EQ(CallsFrom(rig.Port(), "SetLEDState 2", cvszValveCalls),
               (std::vector<std::string>{
                   "SetLEDState 2", "SetValves open {inlet, reference, vent} close {}", "SetLEDState 1",
-                  "CancelSetValvesAndWait", "SetLEDState 1",
-                  "SetValves open {} close {inlet, sample, reference, expansion, vent, vacuum}",
-                  "SetValvesAndWaitTime {reference, vent} 5000 {}", "step ended {}"}));
+                  "CancelSetValvesAndWait", "SetLEDState 1", NTest::cszAllValvesClosed,
+                  "SetValves open {reference, vent} close {}", NTest::cszAllValvesClosed}));
     EXPECT_FALSE(rig.Status().GetStatus().fIsSuspended);
     EXPECT_LT(rig.Port().Now(), 300000u);
 }
@@ -257,7 +260,7 @@ TEST(HWOperation, SetRegulatorPressureLeftAloneEndsAfter300s) {
                   "action 0: Set Regulator Pressure canceled."}));
     const std::vector<CFakeHWPort::SCall> vTrace = rig.Port().Trace();
     const auto it = std::find_if(vTrace.begin(), vTrace.end(), [](const CFakeHWPort::SCall &c) {
-        return c.szText == "SetValvesAndWaitTime {reference, vent} 5000 {}";
+        return c.szText == "SetValves open {reference, vent} close {}";
     });
     ASSERT_NE(it, vTrace.end());
     EXPECT_GE(it->uiMs, 300000u);

@@ -158,10 +158,13 @@ TEST_F(SimulatedSteps, ATargetMovesTheSimulatedBlockAndIsHandled) {
     auto &hw = static_cast<NTest::CTestHWProcess &>(rig.HW());
     hw.GetHW().SetConfig(false, 25.0f);
     hw.SetTempTarget(30.0f);
-    EXPECT_TRUE(NTest::WaitForState(HW(), [](const SHWState &s) {
-        return s.flBlockTemp > 29.99f && s.flBlockTemp < 30.01f && s.fIsTempControlActive &&
-               s.flTempControlTarget == 30.0f;
-    }, 20000));
+    EXPECT_TRUE(NTest::WaitForState(
+        HW(),
+        [](const SHWState &s) {
+            return s.flBlockTemp > 29.99f && s.flBlockTemp < 30.01f && s.fIsTempControlActive &&
+                   s.flTempControlTarget == 30.0f;
+        },
+        20000));
     const Clock::time_point t = Clock::now();
     while (!hw.Shared().fTempStableValid && MsSince(t) < 20000)
         usleep(5000);

@@ -149,9 +149,10 @@ struct SLeakRig {
 
 // The vent of the terminating sequence with the sample chamber, the last valve step of the test.
 bool EndsWithSampleVent(const NTest::CFakeHWPort &cPort) {
-    const std::vector<std::string> v = cPort.Calls("SetValvesAndWaitTime");
-    return !v.empty() && v.back() == "SetValvesAndWaitTime {sample, reference, expansion, vent} 5000 {}" &&
-           cPort.Valves() == TValveStates{};
+    const std::vector<std::string> v = cPort.Calls("SetValves open");
+    return v.size() >= 2 &&
+           v[v.size() - 2] == "SetValves open {sample, reference, expansion, vent} close {}" &&
+           v.back() == NTest::cszAllValvesClosed && cPort.Valves() == TValveStates{};
 }
 
 } // namespace
@@ -180,8 +181,7 @@ TEST(LeakTest, PassesOnThePlantAndVentsTheSampleChamber) {
         "SetValvesAndWaitTime {sample, reference} 60000 {sample, reference}",
         "SetValvesAndWaitTime {sample, vent} 5000 {sample, vent}",
         "SetValvesAndWaitTime {sample, vent} 30000 {sample, vent}",
-        "SetValvesAndWaitTime {sample, vent} 60000 {sample, vent}",
-        "SetValvesAndWaitTime {sample, reference, expansion, vent} 5000 {}"};
+        "SetValvesAndWaitTime {sample, vent} 60000 {sample, vent}"};
     std::vector<std::string> vszSeen;
     for (const std::string &csz : vszTimed)
         if (csz.find(" 3000 ") == std::string::npos) // the fills' own steps

@@ -252,7 +252,9 @@ TEST(OperStatusLogger, TextsOfTheThreeColumns) {
         EXPECT_STREQ(COperStatusLogger::ErrorText(c.e), c.csz) << c.e;
 }
 
-TEST(OperProcessCancel, AUserCancelWhileTerminatingIsIgnoredAHardwareCancelNever) {
+// While an operation's end runs, the user's cancel is ignored; the hardware's is noted and held, and
+// the end goes on venting (the operation ends canceled). Otherwise a cancel resets the valves first.
+TEST(OperProcessCancel, AUserCancelWhileTerminatingIsIgnoredAHardwareCancelLetsTheEndRunOn) {
     NTest::COperationRig rig;
     COperProcess oper(rig.Port(), nullptr);
     COperProcessInReach reach(oper);
@@ -260,29 +262,30 @@ TEST(OperProcessCancel, AUserCancelWhileTerminatingIsIgnoredAHardwareCancelNever
     oper.GetProcess().GetData().fIsTerminating = true;
     EXPECT_NO_THROW(reach.DoCancel(true));
     EXPECT_TRUE(oper.GetProcess().Held().IsEmpty());
-    EXPECT_TRUE(rig.Port().ValveTrace().empty()) << "an ignored cancel stops nothing";
-    EXPECT_THROW(reach.DoCancel(false), cancel_exception);
+    EXPECT_FALSE(oper.GetProcess().CanceledDuringEnd());
+    EXPECT_NO_THROW(reach.DoCancel(false));
+    EXPECT_TRUE(oper.GetProcess().CanceledDuringEnd());
+    EXPECT_TRUE(rig.Port().ValveTrace().empty()) << "a cancel during the end stops nothing";
     oper.GetProcess().GetData().fIsTerminating = false;
     EXPECT_THROW(reach.DoCancel(true), cancel_exception);
     // The valves were reset before anything was told: the messages wait for the operation's end.
     EXPECT_EQ(rig.Port().ValveTrace(),
-              (std::vector<std::string>{"CancelSetValvesAndWait", NTest::cszAllValvesClosed,
-                                        "CancelSetValvesAndWait", NTest::cszAllValvesClosed}));
+              (std::vector<std::string>{"CancelSetValvesAndWait", NTest::cszAllValvesClosed}));
     EXPECT_TRUE(NTest::LogEntries(rig.Web()).empty());
     // With no operation nothing is stopped or told, but the cancel still travels; the hardware's
     // reason is told at once.
     reach.LastOperation() = ceIdle;
     EXPECT_THROW(reach.DoCancel(true), cancel_exception);
     EXPECT_THROW(reach.DoCancel(false, "Too hot."), cancel_exception);
-    EXPECT_EQ(rig.Port().ValveTrace().size(), 4u);
+    EXPECT_EQ(rig.Port().ValveTrace().size(), 2u);
     EXPECT_EQ(NTest::WaitForLogEntries(rig.Web(), 2),
               (std::vector<std::string>{"Post: Too hot.", "SampleLog: Too hot."}));
-    // The two cancels' messages, once each, the hardware's sample-log line as its own.
-    oper.GetProcess().Held().TellHeld();
-    EXPECT_EQ(
-        NTest::WaitForLogEntries(rig.Web(), 5),
-        (std::vector<std::string>{"Post: Too hot.", "SampleLog: Too hot.", "Post: Operation canceled.",
-                                  "SampleLog: Operation canceled.", "SampleLog: User canceled operation."}));
+    // The two cancels' messages once: one "Operation canceled.", one sample-log line of the cancel.
+    oper.GetProcess().OperationEnded();
+    EXPECT_EQ(NTest::WaitForLogEntries(rig.Web(), 4),
+              (std::vector<std::string>{"Post: Too hot.", "SampleLog: Too hot.", "Post: Operation canceled.",
+                                        "SampleLog: Operation canceled."}));
+    EXPECT_FALSE(oper.GetProcess().CanceledDuringEnd());
 }
 
 // A wait whose step never ends and stays active after its cancel.

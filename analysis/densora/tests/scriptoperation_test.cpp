@@ -31,7 +31,7 @@ using namespace NOperation;
 namespace {
 
 const char *const cszSetError = "/rest/scripts/start/set_error/";
-const std::string cszSampleVent = "SetValvesAndWaitTime {sample, reference, expansion, vent} 5000 {}";
+const std::string cszSampleVent = "SetValves open {sample, reference, expansion, vent} close {}";
 
 void WriteFile(const std::string &cszPath, const std::string &cszText) {
     std::ofstream(cszPath, std::ios::binary) << cszText;
@@ -116,8 +116,8 @@ struct SScriptRig {
         return v;
     }
     bool Vented() {
-        const std::vector<std::string> v = rig.Port().Calls("SetValvesAndWaitTime");
-        return !v.empty() && v.back() == cszSampleVent;
+        const std::vector<std::string> v = rig.Port().Calls("SetValves open");
+        return v.size() >= 2 && v[v.size() - 2] == cszSampleVent && v.back() == NTest::cszAllValvesClosed;
     }
     // Script lines that write the text of the Python expression into cszPath at once.
     static std::string WriteWhole(const std::string &cszPath, const std::string &cszExpression) {
