@@ -148,39 +148,55 @@ void CHWOperation::Temperature(ETempChannel eChannel) {
 
 void CHWOperation::Pressure() {
     const CStr cszWaiting = TranslatedText("Waiting for user input.");
-    CloseAllValves();
-    Vent();
+    // The readings and answers, taken while the chambers are filled.
+    double dAtm = 0.0;
+    double dCheckRef = 0.0;
+    double dHighGauge = 0.0;
+    float flVLow = 0.0f;
+    float flVCheck = 0.0f;
+    float flVHigh = 0.0f;
+    CStr szSerial;
+    try {
+        CloseAllValves();
+        Vent();
 
-    SetStatus(cszWaiting);
-    CLogUIInput atmForm{CStr()};
-    atmForm.Add("Atmospheric Pressure", DPycPressureAbsLowCal());
-    AskCalibrationForm(atmForm);
-    const double dAtm = atmForm.GetDouble("Atmospheric Pressure");
-    // No calibration from a reading that is not a number, and no dose towards one.
-    const float flAmbient = CheckedState().flPressure;
-    const float flVLow = CheckedState().flPressureVolts;
+        SetStatus(cszWaiting);
+        CLogUIInput atmForm{CStr()};
+        atmForm.Add("Atmospheric Pressure", DPycPressureAbsLowCal());
+        AskCalibrationForm(atmForm);
+        dAtm = atmForm.GetDouble("Atmospheric Pressure");
+        // No calibration from a reading that is not a number, and no dose towards one.
+        const float flAmbient = CheckedState().flPressure;
+        flVLow = CheckedState().flPressureVolts;
 
-    Dose(flAmbient + cflCheckFillAboveAmbient);
-    SetStatus(cszWaiting);
-    CLogUIInput checkForm{CStr()};
-    checkForm.Add("Gauge SN", CStr(), ciSerialLength);
-    checkForm.Add("Reference", DPycPressureGaugeCheckCal());
-    AskCalibrationForm(checkForm);
-    const CStr cszSerial = checkForm.GetString("Gauge SN");
-    const double dCheckRef = dAtm + checkForm.GetDouble("Reference");
-    const float flVCheck = CheckedState().flPressureVolts;
+        Dose(flAmbient + cflCheckFillAboveAmbient);
+        SetStatus(cszWaiting);
+        CLogUIInput checkForm{CStr()};
+        checkForm.Add("Gauge SN", CStr(), ciSerialLength);
+        checkForm.Add("Reference", DPycPressureGaugeCheckCal());
+        AskCalibrationForm(checkForm);
+        szSerial = checkForm.GetString("Gauge SN");
+        dCheckRef = dAtm + checkForm.GetDouble("Reference");
+        flVCheck = CheckedState().flPressureVolts;
 
-    Dose(flAmbient + cflHighFillAboveAmbient);
-    SetStatus(cszWaiting);
-    CLogUIInput highForm{CStr()};
-    highForm.Add("Reference", DPycPressureGaugeHighCal());
-    AskCalibrationForm(highForm);
-    const double dHighGauge = highForm.GetDouble("Reference");
-    const float flVHigh = CheckedState().flPressureVolts;
+        Dose(flAmbient + cflHighFillAboveAmbient);
+        SetStatus(cszWaiting);
+        CLogUIInput highForm{CStr()};
+        highForm.Add("Reference", DPycPressureGaugeHighCal());
+        AskCalibrationForm(highForm);
+        dHighGauge = highForm.GetDouble("Reference");
+        flVHigh = CheckedState().flPressureVolts;
 
-    Vent();
-    CloseAllValves();
-
+        Vent();
+        CloseAllValves();
+    } catch (const cancel_exception &) {
+        // The chambers that the doses filled are never left under pressure.
+        Terminate(true);
+        throw;
+    } catch (const error_exception &) {
+        Terminate(true);
+        throw;
+    }
     const float flAtm = static_cast<float>(dAtm);
     const float flSlope =
         flVLow == flVHigh ? 0.0f : (static_cast<float>(dAtm + dHighGauge) - flAtm) / (flVHigh - flVLow);
@@ -207,7 +223,7 @@ void CHWOperation::Pressure() {
     doc.AddMember("pressure", Number(flAtm), rAlloc);
     doc.AddMember("check_reference", Number(static_cast<float>(dCheckRef)), rAlloc);
     doc.AddMember("check_reading", Number(flRead), rAlloc);
-    doc.AddMember("gauge_sn", ToJson(rAlloc, cszSerial), rAlloc);
+    doc.AddMember("gauge_sn", ToJson(rAlloc, szSerial), rAlloc);
     Send(NWebApp::cszHWCalSavePressure, doc);
     SetStatus("");
 }

@@ -43,7 +43,8 @@ public:
     // Fits the channel's thermometer against three references the user enters; posts the result.
     void Temperature(ETempChannel eChannel);
     // Fits the pressure transducer against a reference gauge at three pressures; posts the result
-    // and makes the entered atmospheric pressure the last P0.
+    // and makes the entered atmospheric pressure the last P0. One that ends before its last vent
+    // (a cancel, an unusable answer, a failed reading) vents the chambers as Terminate does.
     void Pressure();
     // One service operation; none for ceOtherOpNone and for values beyond the last.
     void OtherOperation(EOtherOperation eOper);

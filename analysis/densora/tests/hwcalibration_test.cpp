@@ -5,6 +5,7 @@
 #include "operations/hwoperation.h"
 
 #include "hardware/hwinterface.h"
+#include "hardware/simplant.h"
 #include "hwtestsupport.h"
 #include "operationrig.h"
 #include "operations/operexceptions.h"
@@ -279,6 +280,23 @@ TEST(HWCalibration, PressureOnThePlantPostsTheResultAndSetsTheLastP0) {
     EXPECT_EQ(cal.rig.Port().Calls("SetValvesAndWaitPressure").size(), 2u);
     EXPECT_EQ(cal.rig.Port().Valves(), TValveStates{});
     EXPECT_EQ(StatusText(cal.rig.Status().GetStatus()), "");
+}
+
+// A pressure calibration that ends before its last vent (Cancel at the check form, the chambers at
+// the first dose's pressure) vents them through the sample chamber for 5 s before it ends.
+TEST(HWCalibration, PressureEndedEarlyVentsTheChambers) {
+    SCalibrationRig cal({"={\"Atmospheric Pressure\":14.7}", "=Cancel"});
+    CHWOperation op(7, cal.rig.Port(), cal.rig.Status());
+    EXPECT_EQ(EndOf([&] { op.Pressure(); }), "cancel");
+    const std::vector<std::string> v = cal.rig.Port().Calls("SetValves");
+    ASSERT_GE(v.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(v.end() - 2, v.end()),
+              (std::vector<std::string>{"SetValves open {sample, reference, expansion, vent} close {}",
+                                        NTest::cszAllValvesClosed}));
+    const CSimPlant &cPlant = cal.rig.Port().Plant();
+    for (ESimVolume e : {ceVolumePressureXDucer, ceVolumeSample, ceVolumeReference})
+        EXPECT_NEAR(NSimPlant::MmHgToPsia(cPlant.Pressure(e)), 14.7f, 0.5f) << e;
+    EXPECT_EQ(cal.Posts(cszPressure), 0u);
 }
 
 // Pressure slopes between about 15.56 and 25.71 psia/V pass (equal volts give 0 and fail); a check
