@@ -119,6 +119,8 @@ SBoardOutputs CBoardEmulator::Outputs() {
         s.dCurrent = doc["current"].GetDouble();
         s.iFan = doc["fan"].GetInt();
         s.dPressure = doc["pressure"]["xducer"].GetDouble();
+        s.dSamplePressure = doc["pressure"]["sample"].GetDouble();
+        s.dReferencePressure = doc["pressure"]["reference"].GetDouble();
     }
     return s;
 }

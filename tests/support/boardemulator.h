@@ -19,12 +19,15 @@ struct SBoardFrame {
     std::string szBytes;
 };
 
-// The valves, TEC current, fan setting and transducer pressure as the board holds them.
+// The valves, TEC current and fan setting as the board holds them, and the pressures of its gas
+// model.
 struct SBoardOutputs {
     int iValveMask = -1;
     double dCurrent = 0.0;
     int iFan = -1;
-    double dPressure = 0.0; // psia
+    double dPressure = 0.0;          // psia, in the transducer's volume
+    double dSamplePressure = 0.0;    // psia
+    double dReferencePressure = 0.0; // psia
 };
 
 class CBoardEmulator {

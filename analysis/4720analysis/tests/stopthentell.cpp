@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -19,6 +21,9 @@ constexpr int ciActionLog = 0;
 
 constexpr uint8_t cubSetValves = 36;
 
+// Told's entries of an end.
+constexpr char cszEndPrefix[] = "end: ";
+
 // Told, each entry with the seconds from the moment until the stand-in received it.
 std::vector<std::pair<std::string, double>> ToldWithTimes(const NTest::CWebAppStandin &cWeb,
                                                           const SMoment &cFrom) {
@@ -27,8 +32,8 @@ std::vector<std::pair<std::string, double>> ToldWithTimes(const NTest::CWebAppSt
     for (size_t i = cFrom.uiPosts; i < vPosts.size(); ++i) {
         const NTest::SWebPost &c = vPosts[i];
         const double dSec = c.dTime - cFrom.dEpoch;
-        if (c.szPath == "/rest/otheroper_done/") {
-            v.emplace_back("end: " + c.szBody, dSec);
+        if (c.szPath == "/rest/otheroper_done/" || c.szPath == "/rest/anldone/") {
+            v.emplace_back(cszEndPrefix + c.szBody, dSec);
             continue;
         }
         const rapidjson::Document doc = c.Json();
@@ -44,8 +49,20 @@ std::vector<std::pair<std::string, double>> ToldWithTimes(const NTest::CWebAppSt
     return v;
 }
 
-// The end notices of uiOperID, whatever their state, begin with this.
-std::string EndOf(uint32_t uiOperID) { return "end: {\"operID\":" + std::to_string(uiOperID) + ","; }
+// The end notices of the operation uiOperID, and of the analysis uiAnlID, whatever their state,
+// begin with these.
+std::string EndOf(uint32_t uiOperID) {
+    return cszEndPrefix + ("{\"operID\":" + std::to_string(uiOperID) + ",");
+}
+std::string AnalysisEndOf(uint32_t uiAnlID) {
+    return cszEndPrefix + ("{\"anl_id\":" + std::to_string(uiAnlID) + ",");
+}
+
+bool HasOneThat(const NTest::CWebAppStandin &cWeb, const SMoment &cFrom,
+                const std::function<bool(const std::string &)> &fcnIs) {
+    const std::vector<std::string> v = Told(cWeb, cFrom);
+    return std::any_of(v.begin(), v.end(), fcnIs);
+}
 
 } // namespace
 
@@ -108,27 +125,45 @@ std::string EndNotice(uint32_t uiOperID, const char *cszState) {
     return EndOf(uiOperID) + "\"state\":\"" + cszState + "\"}";
 }
 
-bool HasEnded(const NTest::CWebAppStandin &cWeb, uint32_t uiOperID, const SMoment &cFrom) {
-    const std::vector<std::string> v = Told(cWeb, cFrom);
-    const std::string cszEnd = EndOf(uiOperID);
-    return std::any_of(v.begin(), v.end(), [&](const std::string &csz) { return csz.rfind(cszEnd, 0) == 0; });
+std::string AnalysisEndNotice(uint32_t uiAnlID, const char *cszState) {
+    return AnalysisEndOf(uiAnlID) + "\"state\":\"" + cszState + "\"}";
+}
+
+bool HasEnded(const NTest::CWebAppStandin &cWeb, uint32_t uiID, const SMoment &cFrom) {
+    const std::string cszOperation = EndOf(uiID);
+    const std::string cszAnalysis = AnalysisEndOf(uiID);
+    return HasOneThat(cWeb, cFrom, [&](const std::string &csz) {
+        return csz.rfind(cszOperation, 0) == 0 || csz.rfind(cszAnalysis, 0) == 0;
+    });
 }
 
 void ExpectStoppedThenTold(const SValvesClosed &cClosed, double dBoundSec, const NTest::CWebAppStandin &cWeb,
-                           const SMoment &cFrom, std::vector<std::string> vszTold, uint32_t uiOperID,
-                           const char *cszState) {
+                           const SMoment &cFrom, std::vector<std::string> vszTold,
+                           const std::string &cszEnd) {
     printf("Closed after the moment: the inlet at %.2f s, every valve at %.2f s.\n", cClosed.dInlet,
            cClosed.dAll);
     EXPECT_GE(cClosed.dInlet, 0.0) << "the inlet stayed open";
     EXPECT_LE(cClosed.dInlet, dBoundSec) << "seconds until the inlet closed";
     EXPECT_GE(cClosed.dAll, 0.0) << "a valve stayed open";
     EXPECT_LE(cClosed.dAll, dBoundSec) << "seconds until every valve closed";
-    vszTold.push_back(EndNotice(uiOperID, cszState));
-    // Whatever its state: a wrong one is told below.
-    EXPECT_TRUE(NTest::WaitFor([&] { return HasEnded(cWeb, uiOperID, cFrom); }, 100000)) << "no end";
+    vszTold.push_back(cszEnd);
+    // Whatever end: a wrong one is told below.
+    EXPECT_TRUE(NTest::WaitFor(
+        [&] {
+            return HasOneThat(cWeb, cFrom,
+                              [](const std::string &csz) { return csz.rfind(cszEndPrefix, 0) == 0; });
+        },
+        100000))
+        << "no end";
     for (const auto &c : ToldWithTimes(cWeb, cFrom))
         printf("Told at %6.2f s: %s\n", c.second, c.first.c_str());
     EXPECT_EQ(Told(cWeb, cFrom), vszTold);
     EXPECT_TRUE(
         NTest::WaitFor([] { return UDPGetOperationStatus().eOperation == NOperation::ceIdle; }, 10000));
+}
+
+void ExpectStoppedThenTold(const SValvesClosed &cClosed, double dBoundSec, const NTest::CWebAppStandin &cWeb,
+                           const SMoment &cFrom, std::vector<std::string> vszTold, uint32_t uiOperID,
+                           const char *cszState) {
+    ExpectStoppedThenTold(cClosed, dBoundSec, cWeb, cFrom, std::move(vszTold), EndNotice(uiOperID, cszState));
 }

@@ -40,17 +40,22 @@ SValvesClosed BoardValvesClosed(const NTest::CBoardEmulator &cBoard, const SMome
 SValvesClosed SimulatorValvesClosed(const SMoment &cFrom, int iTimeoutMs);
 
 // What the web application was told from the moment on, in the order received: "post: " and a
-// message to the user, "log: " and a log line, "end: " and the body of an operation's end;
-// sample-log lines, questions, forms and data are left out.
+// message to the user, "log: " and a log line, "end: " and the body of an operation's or an
+// analysis's end; sample-log lines, questions, forms and data are left out.
 std::vector<std::string> Told(const NTest::CWebAppStandin &cWeb, const SMoment &cFrom);
-// The end notice of the operation uiOperID in the form of Told.
+// The end notice of the operation uiOperID, and that of the analysis uiAnlID, in the form of Told.
 std::string EndNotice(uint32_t uiOperID, const char *cszState);
-// Whether an end notice of uiOperID, whatever its state, was received since the moment.
-bool HasEnded(const NTest::CWebAppStandin &cWeb, uint32_t uiOperID, const SMoment &cFrom = SMoment());
+std::string AnalysisEndNotice(uint32_t uiAnlID, const char *cszState);
+// Whether an end notice of the operation or the analysis uiID, whatever its state, was received
+// since the moment.
+bool HasEnded(const NTest::CWebAppStandin &cWeb, uint32_t uiID, const SMoment &cFrom = SMoment());
 
-// Expects the inlet and every valve closed within dBoundSec of the moment; waits for the end of
-// uiOperID and expects the web application told exactly vszTold from the moment on, then that end
-// (cszState); the operation idle again. Prints what it measured.
+// Expects the inlet and every valve closed within dBoundSec of the moment; waits for an end notice
+// and expects the web application told exactly vszTold from the moment on, then cszEnd; the
+// operation idle again. Prints what it measured.
+void ExpectStoppedThenTold(const SValvesClosed &cClosed, double dBoundSec, const NTest::CWebAppStandin &cWeb,
+                           const SMoment &cFrom, std::vector<std::string> vszTold, const std::string &cszEnd);
+// The same with the end of the operation uiOperID in the state cszState.
 void ExpectStoppedThenTold(const SValvesClosed &cClosed, double dBoundSec, const NTest::CWebAppStandin &cWeb,
                            const SMoment &cFrom, std::vector<std::string> vszTold, uint32_t uiOperID,
                            const char *cszState);
