@@ -481,3 +481,54 @@ TEST(EndAtRest, AFillsWarningIsToldBeforeACancelInItsSettle) {
               (std::vector<std::string>{"PostOnce: " + csz, "SampleLog: " + csz, "Post: Operation canceled.",
                                         "SampleLog: User canceled operation."}));
 }
+
+// A step that only vents is never cut short by a reading that is not a number: a purge's vent and
+// the vent before a P0 go on by time for 30 s, the reference purge's and the leak test's first
+// vent for their own time; then every valve closes and the operation fails, telling it once.
+TEST(EndAtRest, AVentIsNeverCutShortByAReading) {
+    const struct {
+        const char *cszName;
+        std::function<void(SEndRig &)> fcnRun;
+        uint32_t uiVentMs; // how long the vent stays open at the least
+        std::string szTold;
+    } acCases[] = {
+        {"a purge's vent",
+         [](SEndRig &r) { CAnalysis(OneCycle(), r.Port(), r.oper.GetProcess()).Purge(nullptr, false); },
+         30000u, "Post: Pressure reading is not a number. Analysis canceled."},
+        {"the vent before a P0",
+         [](SEndRig &r) { CAnalysis(OneCycle(), r.Port(), r.oper.GetProcess()).MeasureP0(false); }, 30000u,
+         "Post: Pressure reading is not a number. Analysis canceled."},
+        {"a reference purge's vent",
+         [](SEndRig &r) { CAnalysis(OneCycle(), r.Port(), r.oper.GetProcess()).Purge(nullptr, true); }, 3000u,
+         "Post: Pressure reading is not a number. Analysis canceled."},
+        {"the leak test's first vent", [](SEndRig &r) { ServiceOperation(r).LeakTest(); }, 5000u,
+         "Post: Pressure reading is not a number. Operation canceled."},
+    };
+    for (const auto &c : acCases) {
+        SCOPED_TRACE(c.cszName);
+        SEndRig r;
+        r.Port().ScriptPressure([](const CFakeHWPort &cPort) {
+            return cPort.Valves()[ceVentValve] ? cflNaN : cPort.PlantPressure();
+        });
+        uint32_t uiOpenedAt = UINT32_MAX;
+        uint32_t uiOpenMs = 0;
+        r.Port().OnCall([&] {
+            const bool cfOpen = r.Port().Valves()[ceVentValve];
+            if (cfOpen && uiOpenedAt == UINT32_MAX)
+                uiOpenedAt = r.Port().Now();
+            else if (!cfOpen && uiOpenedAt != UINT32_MAX && uiOpenMs == 0)
+                uiOpenMs = r.Port().Now() - uiOpenedAt;
+        });
+        try {
+            c.fcnRun(r);
+            ADD_FAILURE() << "no failure";
+        } catch (const error_exception &e) {
+            EXPECT_EQ(e.GetError(), ceOverrange);
+        }
+        r.oper.GetProcess().OperationEnded();
+        EXPECT_GE(uiOpenMs, c.uiVentMs) << "the vent was closed early";
+        const std::vector<std::string> v = r.Entries();
+        EXPECT_EQ(std::count(v.begin(), v.end(), c.szTold), 1) << ::testing::PrintToString(v);
+        EXPECT_EQ(r.Port().Valves(), TValveStates{});
+    }
+}
