@@ -20,8 +20,8 @@
 // Valve commands that come while it is gone are kept, the newest in place of the one before (an
 // open/close request changes the kept states); once it is back, before any other request, the
 // board is set to the kept states, or else to those it was last told (a command under way when the
-// device went may never have reached it). The record shows the valve states the board was last
-// told.
+// device went may never have reached it). A kept command changes nothing in the record until it
+// is sent.
 //
 // The calibrations, the pressure channel and the line live in the interface process's copy of
 // the object; a change reaches them only through a request, and they are not stored anywhere.
