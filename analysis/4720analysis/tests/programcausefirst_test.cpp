@@ -2,7 +2,8 @@
 // temperature control running and Set Regulator Pressure flowing gas, the board's air reading goes
 // over 70 °C. The current is cut and every valve closed within seconds, and the web application
 // reads the reason before "Operation canceled.", the operation's log line and its end, also while
-// it holds its answer to an earlier message of the hardware process for 20 s.
+// it holds its answer to an earlier message of the hardware process for 20 s. The board's device
+// going away ends the operation too; once it is back, the board holds the program's valve states.
 #include "boardprogramsuite.h"
 #include "hardware/diaglogcontroller.h"
 #include "operations/udpclientfunctions.h"
@@ -78,4 +79,31 @@ TEST_F(FixedPortSlowProgramCauseFirst, TheReasonComesFirst) { ExpectTheCauseFirs
 
 TEST_F(FixedPortSlowProgramCauseFirst, TheReasonComesFirstWhileAnEarlierMessageIsHeld) {
     ExpectTheCauseFirst(82, true);
+}
+
+// The board's device goes away while Set Regulator Pressure flows gas (a USB link that drops while
+// the board keeps its power): the operation ends while it is gone. Plugged in again with the valves
+// it had, the board is set to what the program holds, every valve closed, and so is the record.
+TEST_F(FixedPortSlowProgramCauseFirst, TheBoardsValvesCloseOnceItsDeviceIsBack) {
+    NTest::CBoardEmulator &rBoard = Rig().Board();
+    rBoard.Command("set air_rise 0.5");
+    const uint32_t cuiOperID = Started(83);
+    UDPOtherOperation(cuiOperID, NOperation::ceOtherOpSetRegulatorPressure);
+    ASSERT_TRUE(WaitFor(
+        [&] { return rBoard.Outputs().iValveMask == (ciBoardInlet | ciBoardReference | ciBoardVent); },
+        30000));
+
+    const SMoment cUnplugged = Moment(Rig().Web());
+    rBoard.Command("unplug");
+    EXPECT_TRUE(WaitFor([&] { return HasEnded(Rig().Web(), cuiOperID, cUnplugged); }, 30000))
+        << "no end while the device was gone";
+    const SMoment cPlugged = Moment(Rig().Web());
+    rBoard.Command("plug");
+    const SValvesClosed cClosed = BoardValvesClosed(rBoard, cPlugged, 15000);
+    printf("Every valve closed %.2f s after the device was back.\n", cClosed.dAll);
+    for (const std::string &csz : Told(Rig().Web(), cUnplugged))
+        printf("Told: %s\n", csz.c_str());
+    EXPECT_GE(cClosed.dAll, 0.0) << "the board kept its valves open";
+    EXPECT_EQ(rBoard.Outputs().iValveMask, 0);
+    EXPECT_TRUE(WaitFor([] { return UDPGetHWState().afValveOpen == TValveStates{}; }, 5000));
 }

@@ -72,9 +72,20 @@ SInitialisedProgram::SInitialisedProgram(const std::vector<std::string> &vszWebA
     EXPECT_TRUE(fReady) << program.Output();
 }
 
+namespace {
+
+std::vector<std::string> WithDevice(const NTest::CTempDir &cDir, const std::vector<std::string> &cvszArgs) {
+    std::vector<std::string> v = {"--device", cDir.File("ttyACM0")};
+    v.insert(v.end(), cvszArgs.begin(), cvszArgs.end());
+    return v;
+}
+
+} // namespace
+
 CBoardProgram::CBoardProgram(const std::vector<std::string> &vszWebArgs,
                              const std::vector<std::string> &vszBoardArgs)
-    : m_board(vszBoardArgs), m_web(8000, vszWebArgs), m_program(m_board.SlavePath()) {
+    : m_board(WithDevice(m_deviceDir, vszBoardArgs)), m_web(8000, vszWebArgs),
+      m_program(m_board.SlavePath()) {
     if (m_web.WaitForPosts("/rest/init_anal/", 1, 30000).size() != 1 || !WaitFor(UDPIsReady, 20000)) {
         ADD_FAILURE() << "the program did not start: " << m_program.Output();
         return;

@@ -6,6 +6,7 @@
 
 #include "boardemulator.h"
 #include "runningprogram.h"
+#include "testsupport.h"
 #include "webappstandin.h"
 
 #include <cstddef>
@@ -42,7 +43,8 @@ struct SInitialisedProgram {
 
 // The program on the board emulator (only as root, see CRunningProgram::CanRunOnBoard), started
 // and configured (a 10 cm3 instrument at 25 °C); its IPC namespace held. vszWebArgs go to the
-// stand-in, vszBoardArgs to the emulator.
+// stand-in, vszBoardArgs to the emulator. The program reaches the board through a link that stays
+// the same when the board is unplugged and plugged in again, as a device node does.
 class CBoardProgram {
 public:
     explicit CBoardProgram(const std::vector<std::string> &vszWebArgs = {},
@@ -58,6 +60,7 @@ public:
     bool OwnsIpc() const { return m_fOwnIpc; }
 
 private:
+    NTest::CTempDir m_deviceDir{"orvusb"};
     NTest::CBoardEmulator m_board;
     NTest::CWebAppStandin m_web;
     CRunningProgram m_program;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <glob.h>
 #include <gtest/gtest.h>
@@ -124,9 +125,12 @@ void CRunningProgram::Start() {
             NTest::CIpcNamespace::EnterNewInChild);
         return;
     }
-    // The program, its libraries and locales lie in the build tree, the suppressions in the sources.
+    // The program, its libraries and locales lie in the build tree, the suppressions in the sources;
+    // a serial device given as a link that outlives an unplug lies in a folder of the test's.
     const auto pNamespace = std::make_shared<CBoardNamespace>(
-        Root(), m_szSerialDevice, std::vector<std::string>{ORV_TEST_SOURCE_DIR, ORV_TEST_BINARY_DIR});
+        Root(), m_szSerialDevice,
+        std::vector<std::string>{ORV_TEST_SOURCE_DIR, ORV_TEST_BINARY_DIR,
+                                 std::filesystem::path(m_szSerialDevice).parent_path().string()});
     mkdir((Root() + "/var/log").c_str(), 0755);
     m_pSyslog = CollectSyslog(Root() + CBoardNamespace::cszSyslogSocket, Root() + "/var/log/syslog");
     m_pProcess = std::make_unique<NLauncher::CGroupProcess>(std::vector<std::string>{ORV_ANALYSIS_PROGRAM},

@@ -7,10 +7,10 @@
 //
 // On the board the program runs without --simulate, as on the instrument, and only as root: in a
 // mount namespace of its own (CBoardNamespace), /dev/ttyACM0 leads to the emulator's
-// pseudo-terminal and /var and /tmp are the root's folders, so that nothing of the machine's is
-// touched; the checkout stays reachable wherever it lies. Its syslog lines go to var/log/syslog
-// under the root, as on the simulator (a child of the test takes them from /dev/log in its
-// namespace).
+// pseudo-terminal (also through the emulator's --device link, which outlives an unplug) and /var
+// and /tmp are the root's folders, so that nothing of the machine's is touched; the checkout
+// stays reachable wherever it lies. Its syslog lines go to var/log/syslog under the root, as on
+// the simulator (a child of the test takes them from /dev/log in its namespace).
 
 #include "children.h"
 #include "groupprocess.h"

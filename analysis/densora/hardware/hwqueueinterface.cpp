@@ -90,8 +90,7 @@ void CHWQueueInterface::DoSetAllValves(const TValveStates &cafStates) {
 }
 
 void CHWQueueInterface::DoOpenCloseValves(const TOpenCloseFlags &cafFlags) {
-    TValveStates af;
-    UpdateState([&](SHWState &r) { af = r.afValveOpen; });
+    TValveStates af = ValvesToChange();
     for (int e = 0; e < ceValveNum; ++e) {
         if (cafFlags[2 * e])
             af[e] = true;
@@ -99,6 +98,12 @@ void CHWQueueInterface::DoOpenCloseValves(const TOpenCloseFlags &cafFlags) {
             af[e] = false;
     }
     DoSetAllValves(af);
+}
+
+TValveStates CHWQueueInterface::ValvesToChange() {
+    TValveStates af;
+    UpdateState([&](SHWState &r) { af = r.afValveOpen; });
+    return af;
 }
 
 void CHWQueueInterface::DoSetLED(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) {

@@ -55,8 +55,11 @@ protected:
     virtual void DoSetConfig(bool fIs100cm3, float flDefaultTemp);
     virtual void DoSetLastP0(float flLastP0);
     virtual void DoSetAllValves(const TValveStates &cafStates);
-    // The current states with the flags applied (closing wins), set through DoSetAllValves.
+    // The states of ValvesToChange with the flags applied (closing wins), set through
+    // DoSetAllValves.
     void DoOpenCloseValves(const TOpenCloseFlags &cafFlags);
+    // The valve states that an open/close request changes: the record's.
+    virtual TValveStates ValvesToChange();
     // At a stop, once the hardware was told: the record shows every valve closed and no TEC
     // current (fan setting 0), the posts still on their way are ended (their texts go to
     // syslog), syslog tells whether the hardware took it, and the process ends at

@@ -236,8 +236,10 @@ void CHWReal::Reopen() {
     if (m_ReopenTimer.Elapsed() < m_ReopenPause)
         return;
     if (m_link.Open(PlatformPaths().szSerialDevice, true) == CBoardLink::ceOpened) {
-        if (WaitInitPCB())
+        if (WaitInitPCB()) {
+            RestoreValves();
             return; // the next poll tells the user
+        }
         m_link.Close();
     }
     m_ReopenPause = std::min(m_ReopenPause + m_ReopenPause, cLongestReopenPause);
@@ -325,6 +327,21 @@ void CHWReal::SendHeldCommands() {
     }
 }
 
+bool CHWReal::DeviceGone() const { return !m_link.IsOpen() && !m_process.GetData().fIsHardwareFatalError; }
+
+void CHWReal::SendValves(const TValveStates &cafStates) {
+    m_link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs(cafStates));
+    m_oafToldValves = cafStates;
+    CHWQueueInterface::DoSetAllValves(cafStates);
+}
+
+void CHWReal::RestoreValves() {
+    const std::optional<TValveStates> oafStates = m_oafHeldValves ? m_oafHeldValves : m_oafToldValves;
+    m_oafHeldValves.reset();
+    if (oafStates)
+        SendValves(*oafStates);
+}
+
 void CHWReal::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {
     if (m_process.GetData().fIsHardwareFatalError)
         return;
@@ -333,10 +350,16 @@ void CHWReal::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {
 }
 
 void CHWReal::DoSetAllValves(const TValveStates &cafStates) {
-    if (!ActuationOK())
+    if (DeviceGone()) {
+        m_oafHeldValves = cafStates;
         return;
-    m_link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs(cafStates));
-    CHWQueueInterface::DoSetAllValves(cafStates);
+    }
+    if (ActuationOK())
+        SendValves(cafStates);
+}
+
+TValveStates CHWReal::ValvesToChange() {
+    return m_oafHeldValves ? *m_oafHeldValves : CHWQueueInterface::ValvesToChange();
 }
 
 void CHWReal::DoSetLED(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) {

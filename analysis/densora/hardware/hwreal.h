@@ -17,6 +17,11 @@
 // the board does not answer, LED and TEC commands are not sent; the latest of each goes out once
 // it answers again. A device that goes away (a USB unplug) is opened again, with growing pauses,
 // until it is back, and set up as at start; the user is told once that communication is back.
+// Valve commands that come while it is gone are kept, the newest in place of the one before (an
+// open/close request changes the kept states); once it is back, before any other request, the
+// board is set to the kept states, or else to those it was last told (a command under way when the
+// device went may never have reached it). A kept command changes nothing in the record until it
+// is sent.
 //
 // The calibrations, the pressure channel and the line live in the interface process's copy of
 // the object; a change reaches them only through a request, and they are not stored anywhere.
@@ -30,6 +35,7 @@
 #include "hardware/hwrealrequests.h"
 
 #include <functional>
+#include <optional>
 
 class CHWReal : public CHWQueueInterface {
 public:
@@ -111,8 +117,9 @@ protected:
     // into the record, five failures count as a loss of communication. A device that has gone is
     // closed, to be opened again (Reopen).
     void PollStatus();
-    // When the pause since the last attempt is over: opens the device and sets the line up as at
-    // start. When that fails, the pause doubles and the cancel callback is called.
+    // When the pause since the last attempt is over: opens the device, sets the line up as at
+    // start and sets the board's valves (RestoreValves). When that fails, the pause doubles and
+    // the cancel callback is called.
     void Reopen();
 
     // Handlers: the board's command, when the line can be used, then the record's update.
@@ -120,6 +127,8 @@ protected:
     void DoSetAllValves(const TValveStates &cafStates) override;
     void DoSetLED(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) override;
     void DoSetTempControl(float flCurrent, uint16_t uiFanSpeed) override;
+    // The kept states while the device is gone and a valve command is kept, else the record's.
+    TValveStates ValvesToChange() override;
     // Handlers that take effect at the next poll.
     void DoSetPressureChannel(bool fSmooth);
     void DoSetBlockTempCal(float flSlope, float flRaw, float flCal);
@@ -148,6 +157,13 @@ private:
     // before) and returns true.
     bool HoldWhileLost(std::function<void()> &rfcnHeld, std::function<void()> fcnCommand);
     void SendHeldCommands();
+    // The device has gone and the line waits to be opened again (a line that could not be set up
+    // stays closed for good).
+    bool DeviceGone() const;
+    // The command, then the record; the states count as told whether or not the board took them.
+    void SendValves(const TValveStates &cafStates);
+    // The valve states kept while the device was gone, or else those last told, to the board.
+    void RestoreValves();
 
     // The last poll got a valid reply (the board answered the set-up before the first poll).
     bool m_fGetStatusOK = true;
@@ -155,6 +171,10 @@ private:
     // The latest LED and TEC commands while the board does not answer.
     std::function<void()> m_fcnHeldLED;
     std::function<void()> m_fcnHeldTempControl;
+    // The newest valve states commanded while the device was gone.
+    std::optional<TValveStates> m_oafHeldValves;
+    // The valve states last sent to the board; none before the first valve command.
+    std::optional<TValveStates> m_oafToldValves;
     // Since the device was found gone, or last looked for; the pause before the next attempt.
     CTimeTimer m_ReopenTimer;
     CTimeInterval m_ReopenPause;

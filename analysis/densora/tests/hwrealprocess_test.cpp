@@ -513,3 +513,103 @@ TEST_F(HWRealProcess, AStopGoesOnTryingWhatABrieflyDeafBoardHasNotTaken) {
               (std::vector<std::string>{cszCloseAll, cszTECOff, cszCloseAll, cszTECOff}));
     ExpectLeftSafe();
 }
+
+namespace {
+
+// The board on a device that goes away and comes back with the valves it had: a USB link that
+// drops while the board keeps its power.
+class HWRealUnplug : public HWRealProcess {
+protected:
+    void SetUp() override {
+        HWRealProcess::SetUp();
+        paths.Change([this](SPlatformPaths &r) { r.szSerialDevice = usb.SlavePath(); });
+        Start();
+        ASSERT_TRUE(WaitForFirstPoll());
+    }
+    // The states on the board and in the record.
+    void SetOnBoard(const TValveStates &caf) {
+        hw.SetValves(caf);
+        ASSERT_TRUE(
+            NTest::WaitFor([&] { return usb.Outputs().iValveMask == NBoardProtocol::ValveMask(caf); }, 5000));
+        ASSERT_TRUE(NTest::WaitForState(hw, [&](const SHWState &s) { return s.afValveOpen == caf; }));
+    }
+    // Once the loss is told, the line is closed before the process serves another request.
+    void Unplug() {
+        usb.Command("unplug");
+        ASSERT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) { return s.fIsHardwareError; }));
+        ASSERT_EQ(NTest::WaitForLogEntries(web, 2).size(), 2u);
+    }
+    // The record once every request sent before has been served (a P0 sent last shows in it).
+    SHWState StateOnceServed() {
+        hw.SetLastP0(++m_flMarker);
+        EXPECT_TRUE(NTest::WaitForState(hw, [this](const SHWState &s) { return s.flLastP0 == m_flMarker; }));
+        return hw.GetState();
+    }
+    // Plugs the device in again; the valve frames the board received from then on, once it
+    // answered a poll and a moment more.
+    std::vector<std::string> PlugAndValveFrames() {
+        const size_t n = usb.Frames("rx").size();
+        usb.Command("plug");
+        EXPECT_TRUE(NTest::WaitForState(
+            hw, [](const SHWState &s) { return !s.fIsHardwareError; }, 15000));
+        usleep(300 * 1000);
+        return ValveFramesAfter(n);
+    }
+    // The valve frames the board received from the n-th frame on.
+    std::vector<std::string> ValveFramesAfter(size_t n) const {
+        std::vector<std::string> v;
+        const std::vector<NTest::SBoardFrame> vs = usb.Frames("rx");
+        for (size_t i = n; i < vs.size(); ++i)
+            if (static_cast<uint8_t>(vs[i].szBytes[1]) == NBoardProtocol::ceSetValves)
+                v.push_back(NTest::Hex(vs[i].szBytes));
+        return v;
+    }
+
+    NTest::CTempDir dir{"orvusb"};
+    NTest::CBoardEmulator usb{{"--device", dir.File("ttyACM0")}};
+
+private:
+    float m_flMarker = 0.0f;
+};
+
+const TValveStates cafInletReferenceVent = {true, false, true, false, true, false};
+
+} // namespace
+
+// Valve commands that come while the device is gone are kept, the newest whole (an open/close
+// list applies to the kept states, not to the record's), and go to the board once it is back. The
+// record shows the states the board was last told until then.
+TEST_F(HWRealUnplug, ValveCommandsWhileTheDeviceIsGoneAreKeptAndTheNewestSentOnceItIsBack) {
+    SetOnBoard(cafInletReferenceVent);
+    Unplug();
+    hw.SetValves(TValveStates{false, true, false, false, false, true}); // sample, vacuum
+    hw.SetValves({ceExpansionValve}, {ceSampleValve});
+    EXPECT_EQ(StateOnceServed().afValveOpen, cafInletReferenceVent);
+
+    // Expansion and vacuum, once.
+    EXPECT_EQ(PlugAndValveFrames(), std::vector<std::string>{"01 24 44 8F 59"});
+    EXPECT_EQ(usb.Outputs().iValveMask, 0x44);
+    EXPECT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) {
+        return s.afValveOpen == TValveStates{false, false, false, true, false, true};
+    }));
+}
+
+// The board hears the close of every valve but does not carry it out, and its device goes: it
+// still has them open, the record shows them closed as it was told. No valve command comes while
+// the device is gone; once it is back, the board is set to the states it was told.
+TEST_F(HWRealUnplug, OnceTheDeviceIsBackTheBoardIsSetToTheValvesItWasLastTold) {
+    SetOnBoard(cafInletReferenceVent);
+    usb.Command("fault ignore 5 36");
+    const size_t n = usb.Frames("rx").size();
+    hw.SetValves(TValveStates{});
+    ASSERT_TRUE(NTest::WaitFor([&] { return !ValveFramesAfter(n).empty(); }, 5000));
+    ASSERT_EQ(ValveFramesAfter(n).front(), cszCloseAll);
+    Unplug();
+    EXPECT_EQ(StateOnceServed().afValveOpen, TValveStates{});
+    ASSERT_EQ(usb.Outputs().iValveMask, NBoardProtocol::ValveMask(cafInletReferenceVent));
+
+    usb.Command("clear");
+    EXPECT_EQ(PlugAndValveFrames(), std::vector<std::string>{cszCloseAll});
+    EXPECT_EQ(usb.Outputs().iValveMask, 0);
+    EXPECT_EQ(hw.GetState().afValveOpen, TValveStates{});
+}
