@@ -157,9 +157,6 @@ void COperProcess::RunOperation(EOperation eOperation, uint32_t uiOperID, const 
     EnableIdleOps(false);
     WaitForIdleOpsDone(eOperation);
     fcnWork();
-    // A cancel of the hardware's that came after the operation's end had told its line.
-    if (m_process.CanceledDuringEnd())
-        throw cancel_exception();
     const CProcessLock lock = m_process.Lock();
     m_process.GetData().eOperation = ceIdle;
     m_process.GetData().fIsTerminating = false;
