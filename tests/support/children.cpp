@@ -5,17 +5,61 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace NTest {
 
-bool ProcessRuns(pid_t pid) {
+namespace {
+
+// The state letter of /proc/pid/stat ('\0' when there is none).
+char StateOf(pid_t pid) {
     const std::string csz = ReadFile("/proc/" + std::to_string(pid) + "/stat");
     // "pid (name) state ...": the name may hold anything but ends at the last ')'.
     const size_t uiName = csz.rfind(')');
-    return uiName != std::string::npos && uiName + 2 < csz.size() && csz[uiName + 2] != 'Z';
+    return uiName != std::string::npos && uiName + 2 < csz.size() ? csz[uiName + 2] : '\0';
+}
+
+// Whether the stopped process pid stopped in the system call of an event wait.
+bool InEventWait(pid_t pid) {
+    std::istringstream is(ReadFile("/proc/" + std::to_string(pid) + "/syscall"));
+    long lCall = -1;
+    is >> lCall;
+#ifdef SYS_select
+    if (lCall == SYS_select)
+        return true;
+#endif
+    return lCall == SYS_pselect6;
+}
+
+} // namespace
+
+bool ProcessRuns(pid_t pid) {
+    const char ch = StateOf(pid);
+    return ch != '\0' && ch != 'Z';
+}
+
+CStoppedProcess::CStoppedProcess(pid_t pid) : m_pid(pid) {
+    for (int i = 0; i < 200 && !m_fStopped; ++i) {
+        if (kill(pid, SIGSTOP) != 0 || !WaitFor([pid] { return StateOf(pid) == 'T'; }, 5000))
+            break;
+        m_fStopped = InEventWait(pid);
+        if (!m_fStopped) {
+            kill(pid, SIGCONT);
+            usleep(static_cast<useconds_t>(1000 * (1 + i % 7)));
+        }
+    }
+    if (!m_fStopped)
+        kill(pid, SIGCONT);
+}
+
+void CStoppedProcess::Continue() {
+    if (m_fStopped)
+        kill(m_pid, SIGCONT);
+    m_fStopped = false;
 }
 
 pid_t ForkChild(const std::function<void()> &fnBody) {

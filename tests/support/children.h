@@ -39,6 +39,25 @@ private:
     pid_t m_pid;
 };
 
+// The process pid stopped with SIGSTOP, a stand-in for a stall, while it waits for events in its
+// loop (pselect): so it holds no lock that other processes would then wait for. Continued
+// (SIGCONT) by Continue, at the latest when the object ends.
+class CStoppedProcess {
+public:
+    explicit CStoppedProcess(pid_t pid);
+    ~CStoppedProcess() { Continue(); }
+    CStoppedProcess(const CStoppedProcess &) = delete;
+    CStoppedProcess &operator=(const CStoppedProcess &) = delete;
+
+    // False when it could not be stopped so within seconds (it runs then).
+    bool IsStopped() const { return m_fStopped; }
+    void Continue();
+
+private:
+    pid_t m_pid;
+    bool m_fStopped = false;
+};
+
 // A forked child running fnBody (ForkChild) with its guard.
 class CChild : public CChildGuard {
 public:

@@ -51,6 +51,10 @@ public:
     // Opens and closes the listed valves and leaves the others; a valve in both lists ends closed.
     virtual void SetValves(const TValveVector &cvOpen, const TValveVector &cvClose) = 0;
     virtual void SetValves(const TValveStates &cafStates) = 0;
+    // The same, but only if fcnStillWanted says so at the moment the command takes its place among
+    // the interface's commands; true when it was sent. So a command given once what fcnStillWanted
+    // reads has changed is carried out after this one, or this one is never sent.
+    virtual bool SetValvesIf(const TValveStates &cafStates, const std::function<bool()> &fcnStillWanted) = 0;
     virtual void SetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) = 0;
     virtual void SetTempControl(float flCurrent, uint16_t uiFanSpeed) = 0;
     virtual void SetBlockTempCal(float flSlope, float flRaw, float flCal) = 0;

@@ -60,6 +60,22 @@ CTimeInterval LoopWait(bool fStepActive, const CTimeTimer &cLEDTimer, const CTim
     return fStepActive ? std::min(cDue, cStepTestEvery) : cDue;
 }
 
+// The numbers of steps and stops live in shared memory, written by several processes.
+static_assert(__atomic_always_lock_free(sizeof(uint32_t), nullptr), "lock-free across processes");
+
+uint32_t Load(const uint32_t &cr) { return __atomic_load_n(&cr, __ATOMIC_SEQ_CST); }
+
+// Whether number a was given after number b, across the counter's wrap.
+bool Newer(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
+
+// The number at r becomes ui unless it is newer already.
+void RaiseTo(uint32_t &r, uint32_t ui) {
+    uint32_t uiNow = Load(r);
+    while (Newer(ui, uiNow) &&
+           !__atomic_compare_exchange_n(&r, &uiNow, ui, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
+    }
+}
+
 void Tell(const CStr &cszText) {
     NLogQuery::Post(cszText, NLogQuery::ceDefaultError);
     NLogQuery::SampleLog(cszText, NLogQuery::ceDefaultError);
@@ -134,20 +150,29 @@ bool CHWProcess::IsTemperatureStable() const {
 }
 
 bool CHWProcess::IsOperationActive() const {
-    return static_cast<const volatile SHWProcessState &>(m_process.GetData()).eState != ceIdle;
+    const SHWProcessState &cr = m_process.GetData();
+    return Newer(Load(cr.uiStepSent), Load(cr.uiFinished));
 }
 
 bool CHWProcess::StepEndedWithoutANumber() const {
-    return static_cast<const volatile SHWProcessState &>(m_process.GetData()).fStepEndedWithoutANumber;
+    const SHWProcessState &cr = m_process.GetData();
+    const uint32_t cuiStep = Load(cr.uiStepSent);
+    return Load(cr.uiEndedWithoutANumber) == cuiStep && !Newer(cuiStep, Load(cr.uiFinished));
 }
 
-void CHWProcess::SetSharedState(EOperationState eState) {
-    volatile SHWProcessState &r = static_cast<volatile SHWProcessState &>(m_process.GetData());
-    // A step's sender clears the flag; the hardware process sets it before the step reads over.
-    if (eState != ceIdle)
-        r.fStepEndedWithoutANumber = false;
-    r.eState = eState;
+uint32_t CHWProcess::TakeNumber() {
+    return __atomic_add_fetch(&m_process.GetData().uiNumbered, 1u, __ATOMIC_SEQ_CST);
 }
+
+uint32_t CHWProcess::NumberStep() {
+    const uint32_t cuiStep = TakeNumber();
+    RaiseTo(m_process.GetData().uiStepSent, cuiStep);
+    return cuiStep;
+}
+
+bool CHWProcess::IsVoid(uint32_t uiStep) const { return Newer(Load(m_process.GetData().uiStopSent), uiStep); }
+
+void CHWProcess::Finish(uint32_t uiNumber) { RaiseTo(m_process.GetData().uiFinished, uiNumber); }
 
 void CHWProcess::SetTempStableValid() {
     static_cast<volatile SHWProcessState &>(m_process.GetData()).fTempStableValid = true;
@@ -200,18 +225,15 @@ void CHWProcess::SetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) {
 }
 
 void CHWProcess::SetValvesAndWaitTime(const SWaitTime &cParam) {
-    SetSharedState(ceWaitTime);
-    m_process.Send<TSetAndWaitTime>(cParam);
+    m_process.Send<TSetAndWaitTime>(cParam, NumberStep());
 }
 
 void CHWProcess::SetValvesAndWaitPressure(const SWaitPressure &cParam) {
-    SetSharedState(ceWaitPressure);
-    m_process.Send<TSetAndWaitPressure>(cParam);
+    m_process.Send<TSetAndWaitPressure>(cParam, NumberStep());
 }
 
 void CHWProcess::SetValvesAndWaitEvac(const SWaitEvac &cParam) {
-    SetSharedState(ceWaitEvac);
-    m_process.Send<TSetAndWaitEvac>(cParam);
+    m_process.Send<TSetAndWaitEvac>(cParam, NumberStep());
 }
 
 void CHWProcess::SetValvesAndWaitTime(const TValveVector &cvePreOpen, CTimeInterval uiWaitTime,
@@ -241,7 +263,13 @@ void CHWProcess::SetValvesAndWaitEvac(const TValveVector &cvePreOpen, float flPr
     SetValvesAndWaitEvac(s);
 }
 
-void CHWProcess::CancelSetValvesAndWait() { m_process.Send<TCancelSetAndWait>(); }
+void CHWProcess::CancelSetValvesAndWait() {
+    // Numbered before it is sent, and before the caller closes any valve: from here on no
+    // command of an earlier step reaches the interface.
+    const uint32_t cuiStop = TakeNumber();
+    RaiseTo(m_process.GetData().uiStopSent, cuiStop);
+    m_process.Send<TCancelSetAndWait>(cuiStop);
+}
 
 void CHWProcess::DoRunProcess() {
     // Questions are answered in this process's own event loop, and its messages go out while it
@@ -323,33 +351,61 @@ void CHWProcess::DoSetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) {
     m_fLEDStateChanged = true;
 }
 
-void CHWProcess::DoSetValvesAndWaitTime(const SWaitTime &cWait) {
-    m_eState = ceWaitTime;
+void CHWProcess::DoSetValvesAndWaitTime(const SWaitTime &cWait, uint32_t uiStep) {
+    if (!TakeUp(uiStep, ceWaitTime))
+        return;
     m_OperWaitTime = CTimeInterval::MilliSec(cWait.uiWaitTimeMS);
     m_OperElapsed.Reset();
     m_afPostOperValveState = ValveStatesOf(cWait.afPostValveState);
-    m_pHW->SetValves(ValveStatesOf(cWait.afPreValveState));
+    SetStepValves(ValveStatesOf(cWait.afPreValveState));
 }
 
-void CHWProcess::DoSetValvesAndWaitPressure(const SWaitPressure &cWait) {
-    m_eState = ceWaitPressure;
+void CHWProcess::DoSetValvesAndWaitPressure(const SWaitPressure &cWait, uint32_t uiStep) {
+    if (!TakeUp(uiStep, ceWaitPressure))
+        return;
     m_afPostOperValveState = ValveStatesOf(cWait.afPostValveState);
     m_flPressureMin = cWait.flPressureMin;
     if (!EndStepWithoutANumber(m_pHW->GetPressure()))
-        m_pHW->SetValves(ValveStatesOf(cWait.afPreValveState));
+        SetStepValves(ValveStatesOf(cWait.afPreValveState));
 }
 
-void CHWProcess::DoSetValvesAndWaitEvac(const SWaitEvac &cWait) {
-    m_eState = ceWaitEvac;
+void CHWProcess::DoSetValvesAndWaitEvac(const SWaitEvac &cWait, uint32_t uiStep) {
+    if (!TakeUp(uiStep, ceWaitEvac))
+        return;
     m_afPostOperValveState = ValveStatesOf(cWait.afPostValveState);
     m_flPressureMax = cWait.flPressureMax;
     if (!EndStepWithoutANumber(m_pHW->GetPressure()))
-        m_pHW->SetValves(ValveStatesOf(cWait.afPreValveState));
+        SetStepValves(ValveStatesOf(cWait.afPreValveState));
 }
 
-void CHWProcess::DoCancelSetValvesAndWait() {
+void CHWProcess::DoCancelSetValvesAndWait(uint32_t uiStop) {
+    // The step in hand ends where it stands if it was sent before; one sent after runs on.
+    DropVoidStep();
+    Finish(uiStop);
+}
+
+bool CHWProcess::TakeUp(uint32_t uiStep, EOperationState eState) {
+    if (IsVoid(uiStep)) {
+        // Taken up after its stop: that stop closes the valves, the step opens none.
+        Finish(uiStep);
+        WriteSyslogWarning("Valve-and-wait step taken up after its stop: nothing opened");
+        return false;
+    }
+    m_eState = eState;
+    m_uiStep = uiStep;
+    return true;
+}
+
+bool CHWProcess::DropVoidStep() {
+    if (m_eState == ceIdle || !IsVoid(m_uiStep))
+        return false;
     m_eState = ceIdle;
-    SetSharedState(ceIdle);
+    Finish(m_uiStep);
+    return true;
+}
+
+void CHWProcess::SetStepValves(const TValveStates &cafValves) {
+    m_pHW->SetValvesIf(cafValves, [this] { return !IsVoid(m_uiStep); });
 }
 
 void CHWProcess::CheckTempControl() {
@@ -481,6 +537,8 @@ void CHWProcess::CheckLED() {
 }
 
 void CHWProcess::CheckOperation() {
+    if (DropVoidStep())
+        return;
     bool fEnded = false;
     switch (m_eState) {
     case ceIdle:
@@ -518,9 +576,10 @@ bool CHWProcess::EndStepWithoutANumber(float flPressure) {
 }
 
 void CHWProcess::EndStep(const TValveStates &cafValves, bool fWithoutANumber) {
-    m_pHW->SetValves(cafValves);
+    SetStepValves(cafValves);
     m_eState = ceIdle;
+    // Before the step reads finished.
     if (fWithoutANumber)
-        static_cast<volatile SHWProcessState &>(m_process.GetData()).fStepEndedWithoutANumber = true;
-    SetSharedState(ceIdle);
+        __atomic_store_n(&m_process.GetData().uiEndedWithoutANumber, m_uiStep, __ATOMIC_SEQ_CST);
+    Finish(m_uiStep);
 }

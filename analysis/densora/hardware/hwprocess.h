@@ -19,6 +19,15 @@
 // callback) it tells the reason itself. It is killed at a stop: messages still on their way are
 // lost then.
 //
+// Every valve-and-wait step and every stop of one (a cancel) takes the next number from a counter
+// in the shared record and carries it through the pipe. A step is void once a stop was numbered
+// after it: the hardware process finishes a void step that it takes up at once, opening nothing,
+// and drops a running one at its next test, commanding nothing. A step's valve commands reach the
+// hardware interface only while the step is not void, as decided where the command takes its place
+// among the interface's commands (SetValvesIf). A stop's sender numbers the stop before it sends
+// its cancel and before it closes the valves through the interface, so however late the hardware
+// process is, a step's command comes before that close or never.
+//
 // Valve-and-wait records may come from outside (they are also UDP payloads): their valve states
 // are bytes, any byte other than 0 meaning open, so that no byte from outside is read as a bool.
 
@@ -69,20 +78,30 @@ public:
         ceLEDManual = 4 // the colour of SetLEDColor
     };
 
-    // The record in the hardware process's shared-memory block. eState is written without the
-    // lock by the sender of a step (1 to 3) and by the hardware process (0); the temperature flags
-    // are cleared by the sender of a target or manual current and set by the hardware process.
+    // No step: a number that none is given before the counter wraps.
+    static constexpr uint32_t cuiNoStep = 0xFFFFFFFFu;
+
+    // The record in the hardware process's shared-memory block. The numbers of steps and stops are
+    // taken and raised with atomic operations, without the data lock (a stalled hardware process
+    // may hold it), and compared across the counter's wrap; the three after the counter only ever
+    // move to a newer number. The temperature flags are cleared by the sender of a target or manual
+    // current and set by the hardware process.
     struct SHWProcessState {
-        EOperationState eState = ceIdle; // the step requested last
-        bool fTempStable = false;        // stable at the target the hardware process applied
-        bool fTempStableValid = true;    // the latest target or manual current has been handled
-        bool fTempCtrlError = false;     // the controller failed in its last cycle
-        // The step requested last ended on a pressure that is not a number (cleared by its sender).
-        bool fStepEndedWithoutANumber = false;
+        uint32_t uiNumbered = 0; // the counter: the number given last to a step or a stop
+        uint32_t uiStepSent = 0; // the newest step sent (by its sender, before it sends)
+        uint32_t uiStopSent = 0; // the newest stop sent (by its sender, before its cancel)
+        uint32_t uiFinished = 0; // the newest step or stop the hardware process has finished
+        // The last step the hardware process ended on a pressure that is not a number.
+        uint32_t uiEndedWithoutANumber = cuiNoStep;
+        bool fTempStable = false;     // stable at the target the hardware process applied
+        bool fTempStableValid = true; // the latest target or manual current has been handled
+        bool fTempCtrlError = false;  // the controller failed in its last cycle
+        uint8_t ubReserved = 0;
     };
 
-    // The valve-and-wait records, 16 bytes each, little-endian, no gaps: the pipe payloads of
-    // requests 6 to 8 and the payloads of the user interface's UDP requests for these steps.
+    // The valve-and-wait records, 16 bytes each, little-endian, no gaps: the payloads of the user
+    // interface's UDP requests for these steps; in the pipe (requests 6 to 8) each is followed by
+    // the step's number.
     // Valve bytes by EValve, non-zero meaning open; pre: set at the start, post: at the end.
     struct SWaitTime {
         uint32_t uiWaitTimeMS = 0;
@@ -122,11 +141,11 @@ public:
     CQueueProcess &GetProcess() { return m_process; }
     // Read without the lock.
     bool IsTemperatureStable() const;
-    // True from the moment a step's sender returns until the hardware process has ended or
-    // cancelled the step.
+    // The step sent last is not over: true from the moment its sender returns until the hardware
+    // process has ended it, or has finished a stop sent after it.
     bool IsOperationActive() const;
-    // The step requested last ended because its pressure, or the pressure it waited for, was not
-    // a number: every valve was closed and its end condition was never met.
+    // The step sent last is over and ended because its pressure, or the pressure it waited for,
+    // was not a number: every valve was closed and its end condition was never met.
     bool StepEndedWithoutANumber() const;
 
     // Senders: each writes one request and returns.
@@ -150,7 +169,7 @@ public:
 
     // A valve-and-wait step: the pre states, the wait, then the post states. A new step replaces
     // a running one (whose post states are then never set); issue it once IsOperationActive has
-    // turned false or after a cancel.
+    // turned false or after a cancel. Each takes the next number.
     void SetValvesAndWaitTime(const SWaitTime &cParam);
     void SetValvesAndWaitPressure(const SWaitPressure &cParam);
     void SetValvesAndWaitEvac(const SWaitEvac &cParam);
@@ -162,7 +181,9 @@ public:
                                   const TValveVector &cvePostOpen);
     void SetValvesAndWaitEvac(const TValveVector &cvePreOpen, float flPressureMax,
                               const TValveVector &cvePostOpen);
-    // Ends the running step where it stands: the valves stay, the post states are not set.
+    // Stops every step sent before it, with the next number: the running one ends where it stands
+    // (the valves stay, the post states are not set); one that the hardware process has not taken
+    // up yet never opens a valve. A step sent after it runs as sent.
     void CancelSetValvesAndWait();
 
 protected:
@@ -183,10 +204,11 @@ protected:
     void DoSetLEDState(ELEDState eState);
     void DoSetLEDError(bool fError);
     void DoSetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue);
-    void DoSetValvesAndWaitTime(const SWaitTime &cWait);
-    void DoSetValvesAndWaitPressure(const SWaitPressure &cWait);
-    void DoSetValvesAndWaitEvac(const SWaitEvac &cWait);
-    void DoCancelSetValvesAndWait();
+    // Each with the step's or the stop's number.
+    void DoSetValvesAndWaitTime(const SWaitTime &cWait, uint32_t uiStep);
+    void DoSetValvesAndWaitPressure(const SWaitPressure &cWait, uint32_t uiStep);
+    void DoSetValvesAndWaitEvac(const SWaitEvac &cWait, uint32_t uiStep);
+    void DoCancelSetValvesAndWait(uint32_t uiStop);
 
     // Once a second: creates the controller on the real board once it is initialised, runs one
     // control cycle (or holds control off while the board reports an error), the purge-flow check,
@@ -206,15 +228,22 @@ protected:
     void CheckManualCurrent();
     // The LED's colour from its state, the overlay and the pattern clock.
     void CheckLED();
-    // Ends the step once its condition is met, setting the post states.
+    // Drops a void step, commanding nothing; ends the step once its condition is met, setting the
+    // post states.
     void CheckOperation();
     // A pressure or evacuation step whose bound or reading (flPressure) is not a number could never
     // end: it ends now with every valve closed, so that no inlet or vacuum valve stays open on a
     // failed transducer or a record from outside. False when the step can be judged.
     bool EndStepWithoutANumber(float flPressure);
-    // Sets the valves, then marks the step over here and in the shared record (fWithoutANumber: it
-    // ended on a pressure that is not a number).
+    // Sets the valves (unless the step is void), then marks the step over here and finished in the
+    // shared record (fWithoutANumber: it ended on a pressure that is not a number).
     void EndStep(const TValveStates &cafValves, bool fWithoutANumber = false);
+    // The step uiStep in hand as eState; false, and finished at once, when it is void.
+    bool TakeUp(uint32_t uiStep, EOperationState eState);
+    // The step in hand, if void, is no longer: true when so.
+    bool DropVoidStep();
+    // The valves of the step in hand, unless it is void when they take their place at the interface.
+    void SetStepValves(const TValveStates &cafValves);
 
     std::unique_ptr<CHWInterface> m_pHW;
     // Exists in the hardware process only, once the real board is initialised.
@@ -224,6 +253,7 @@ protected:
     CHWStateLogger m_Logger;
     CDiagLogController *m_pLogCtrl;
     EOperationState m_eState = ceIdle;
+    uint32_t m_uiStep = 0; // the number of the step in hand (m_eState not ceIdle)
     bool m_fLEDError = false;
     uint8_t m_ubLEDRed = 0;
     uint8_t m_ubLEDGreen = 0;
@@ -246,8 +276,14 @@ protected:
     uint16_t m_uiManualFanSpeed = 0;
 
 private:
+    // The next number, and the step sent last or the stop sent last raised to it.
+    uint32_t TakeNumber();
+    uint32_t NumberStep();
+    // A stop was numbered after the step.
+    bool IsVoid(uint32_t uiStep) const;
+    // In the hardware process: the step or stop is done with.
+    void Finish(uint32_t uiNumber);
     // The shared record's single fields written without the lock.
-    void SetSharedState(EOperationState eState);
     void SetTempStableValid();
     // Under the data lock: the sender of a target or manual current clears the three flags.
     void ClearTempFlags();
@@ -256,12 +292,15 @@ private:
     NLEDPattern::SPattern LEDPattern() const;
 };
 
-static_assert(sizeof(CHWProcess::SHWProcessState) == 8, "the shared record's layout");
-static_assert(offsetof(CHWProcess::SHWProcessState, eState) == 0 &&
-                  offsetof(CHWProcess::SHWProcessState, fTempStable) == 4 &&
-                  offsetof(CHWProcess::SHWProcessState, fTempStableValid) == 5 &&
-                  offsetof(CHWProcess::SHWProcessState, fTempCtrlError) == 6 &&
-                  offsetof(CHWProcess::SHWProcessState, fStepEndedWithoutANumber) == 7,
+static_assert(sizeof(CHWProcess::SHWProcessState) == 24, "the shared record's layout");
+static_assert(offsetof(CHWProcess::SHWProcessState, uiNumbered) == 0 &&
+                  offsetof(CHWProcess::SHWProcessState, uiStepSent) == 4 &&
+                  offsetof(CHWProcess::SHWProcessState, uiStopSent) == 8 &&
+                  offsetof(CHWProcess::SHWProcessState, uiFinished) == 12 &&
+                  offsetof(CHWProcess::SHWProcessState, uiEndedWithoutANumber) == 16 &&
+                  offsetof(CHWProcess::SHWProcessState, fTempStable) == 20 &&
+                  offsetof(CHWProcess::SHWProcessState, fTempStableValid) == 21 &&
+                  offsetof(CHWProcess::SHWProcessState, fTempCtrlError) == 22,
               "the shared record's layout");
 static_assert(sizeof(CHWProcess::SWaitTime) == 16 && offsetof(CHWProcess::SWaitTime, afPreValveState) == 4 &&
                   offsetof(CHWProcess::SWaitTime, afPostValveState) == 10,
@@ -280,7 +319,7 @@ bool DecodeRecord(const char *pch, size_t uiSize, CHWProcess::SWaitTime &r);
 bool DecodeRecord(const char *pch, size_t uiSize, CHWProcess::SWaitPressure &r);
 bool DecodeRecord(const char *pch, size_t uiSize, CHWProcess::SWaitEvac &r);
 
-// The records in the pipe: their 16 bytes.
+// The records in the pipe: their 16 bytes (the step's number follows as an argument of its own).
 void Serialize(CDataArchive &rAr, CHWProcess::SWaitTime &r);
 void Serialize(CDataArchive &rAr, CHWProcess::SWaitPressure &r);
 void Serialize(CDataArchive &rAr, CHWProcess::SWaitEvac &r);

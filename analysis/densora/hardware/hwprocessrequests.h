@@ -18,10 +18,12 @@ using TSetLEDColor = TRequestDecl<CHWProcess::ceSetLEDColor, uint8_t, uint8_t, u
 using TSetPurgeFlowInfo = TRequestDecl<CHWProcess::ceSetPurgeFlowInfo, float>;           // required, °C
 using TSetTempControl = TRequestDecl<CHWProcess::ceSetTempControl, float, uint16_t>;     // A, fan setting
 using TSetTempTarget = TRequestDecl<CHWProcess::ceSetTempTarget, float>;                 // °C
-using TSetAndWaitTime = TRequestDecl<CHWProcess::ceSetAndWaitTime, CHWProcess::SWaitTime>;
-using TSetAndWaitPressure = TRequestDecl<CHWProcess::ceSetAndWaitPressure, CHWProcess::SWaitPressure>;
-using TSetAndWaitEvac = TRequestDecl<CHWProcess::ceSetAndWaitEvac, CHWProcess::SWaitEvac>;
-using TCancelSetAndWait = TRequestDecl<CHWProcess::ceCancelSetAndWait>;
+// A step: its record, then its number.
+using TSetAndWaitTime = TRequestDecl<CHWProcess::ceSetAndWaitTime, CHWProcess::SWaitTime, uint32_t>;
+using TSetAndWaitPressure =
+    TRequestDecl<CHWProcess::ceSetAndWaitPressure, CHWProcess::SWaitPressure, uint32_t>;
+using TSetAndWaitEvac = TRequestDecl<CHWProcess::ceSetAndWaitEvac, CHWProcess::SWaitEvac, uint32_t>;
+using TCancelSetAndWait = TRequestDecl<CHWProcess::ceCancelSetAndWait, uint32_t>; // the stop's number
 using TSetDiagnosticLog =
     TRequestDecl<CHWProcess::ceSetDiagnosticLog, CDiagLogController::EDiagLogState, CStr>; // state, file name
 

@@ -42,6 +42,11 @@ void CHWQueueInterface::SetValves(const TValveStates &cafStates) {
     m_process.Send<NHWRequest::TSetAllValves>(cafStates);
 }
 
+bool CHWQueueInterface::SetValvesIf(const TValveStates &cafStates,
+                                    const std::function<bool()> &fcnStillWanted) {
+    return m_process.SendIf<NHWRequest::TSetAllValves>(fcnStillWanted, cafStates);
+}
+
 void CHWQueueInterface::SetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) {
     m_process.Send<NHWRequest::TSetLED>(ubRed, ubGreen, ubBlue);
 }

@@ -19,6 +19,8 @@
 #include "hardware/hwinterface.h"
 #include "linux/sharedmemqueueprocess.h"
 
+#include <functional>
+
 class CHWQueueInterface : public CHWInterface {
 public:
     SHWState GetState() const override;
@@ -37,6 +39,8 @@ public:
     void SetLastP0(float flLastP0) override;
     void SetValves(const TValveVector &cvOpen, const TValveVector &cvClose) override;
     void SetValves(const TValveStates &cafStates) override;
+    // fcnStillWanted is asked under the writers' lock of the interface's queue.
+    bool SetValvesIf(const TValveStates &cafStates, const std::function<bool()> &fcnStillWanted) override;
     void SetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) override;
     void SetTempControl(float flCurrent, uint16_t uiFanSpeed) override;
     void AllowTempControl(bool fAllow) override;

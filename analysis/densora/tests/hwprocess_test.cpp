@@ -49,7 +49,7 @@ constexpr TValveStates Open(std::initializer_list<EValve> ce) {
 
 } // namespace
 
-TEST(HWProcessRecords, WaitRecordsAreTheirSixteenBytesAndTheSharedRecordItsEight) {
+TEST(HWProcessRecords, WaitRecordsAreTheirSixteenBytesAndTheSharedRecordItsTwentyFour) {
     CHWProcess::SWaitEvac sEvac;
     sEvac.flPressureMax = 1.2f;
     sEvac.afPreValveState[ceSampleValve] = 1;
@@ -68,10 +68,13 @@ TEST(HWProcessRecords, WaitRecordsAreTheirSixteenBytesAndTheSharedRecordItsEight
     EXPECT_EQ(RecordBytes(sPressure), "00 00 F0 41 00 00 00 01 00 00 00 00 00 00 00 00");
     EXPECT_EQ(RecordBytes(CHWProcess::SWaitPressure()), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
 
-    // The shared record as the constructor leaves it: idle, not stable, the last request handled.
+    // The shared record as the constructor leaves it: nothing numbered, no step ended on a
+    // pressure that is not a number, not stable, the last request handled.
     SRecordingProcess s;
-    EXPECT_EQ(RecordBytes(s.hw.Shared()), "00 00 00 00 00 01 00 00");
+    EXPECT_EQ(RecordBytes(s.hw.Shared()),
+              "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 FF FF FF FF 00 01 00 00");
     EXPECT_FALSE(s.hw.IsOperationActive());
+    EXPECT_FALSE(s.hw.StepEndedWithoutANumber());
     EXPECT_FALSE(s.hw.IsTemperatureStable());
 }
 
@@ -134,17 +137,18 @@ TEST(HWProcessRequests, EachSenderWritesItsIdAndArgumentsIntoThePipe) {
         {[&] { s.hw.SetPurgeFlowInfo(15.0f); }, {"3:00 00 70 41"}},
         {[&] { s.hw.SetTempControl(2.5f, 1200); }, {"4:00 00 20 40 B0 04"}},
         {[&] { s.hw.SetTempTarget(25.0f); }, {"5:00 00 C8 41"}},
-        {[&] { s.hw.SetValvesAndWaitTime(sTime); }, {"6:E8 03 00 00 00 02 00 00 00 00 00 00 00 00 00 00"}},
+        {[&] { s.hw.SetValvesAndWaitTime(sTime); },
+         {"6:E8 03 00 00 00 02 00 00 00 00 00 00 00 00 00 00 01 00 00 00"}},
         {[&] {
              s.hw.SetValvesAndWaitTime({ceInletValve, ceVentValve}, CTimeInterval::MilliSec(300000u), {});
          },
-         {"6:E0 93 04 00 01 00 00 00 01 00 00 00 00 00 00 00"}},
+         {"6:E0 93 04 00 01 00 00 00 01 00 00 00 00 00 00 00 02 00 00 00"}},
         {[&] { s.hw.SetValvesAndWaitPressure({}, 30.0f, {ceExpansionValve}); },
-         {"7:00 00 F0 41 00 00 00 00 00 00 00 00 00 01 00 00"}},
+         {"7:00 00 F0 41 00 00 00 00 00 00 00 00 00 01 00 00 03 00 00 00"}},
         {[&] {
              s.hw.SetValvesAndWaitEvac({ceSampleValve, ceVacuumValve}, 1.2f, {});
          },
-         {"8:9A 99 99 3F 00 01 00 00 00 01 00 00 00 00 00 00"}},
+         {"8:9A 99 99 3F 00 01 00 00 00 01 00 00 00 00 00 00 04 00 00 00"}},
         // A value that names no valve is left out, never written beyond the six bytes.
         {[&] {
              s.hw.SetValvesAndWaitEvac({ceVentValve, static_cast<EValve>(6), static_cast<EValve>(-1)}, 0.0f,
@@ -153,8 +157,11 @@ TEST(HWProcessRequests, EachSenderWritesItsIdAndArgumentsIntoThePipe) {
          {"syslog SetValvesAndWaitEvac: no valve 6, left out",
           "syslog SetValvesAndWaitEvac: no valve -1, left out",
           "syslog SetValvesAndWaitEvac: no valve 99, left out",
-          "8:00 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00"}},
-        {[&] { s.hw.CancelSetValvesAndWait(); }, {"9:"}},
+          "8:00 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 05 00 00 00"}},
+        // A step's record is followed by its number, a cancel is its number: one counter for both.
+        {[&] { s.hw.CancelSetValvesAndWait(); }, {"9:06 00 00 00"}},
+        {[&] { s.hw.SetValvesAndWaitTime({}, CTimeInterval::MilliSec(0u), {}); },
+         {"6:00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 07 00 00 00"}},
         {[&] { s.hw.SetDiagnosticLog(CDiagLogController::ceManualOn, "run 1.txt"); },
          {"10:00 00 " + NTest::Hex(ArchiveBytes("run 1.txt"))}},
         {[&] { s.hw.SetDiagnosticLog(CDiagLogController::ceAutoOff, ""); },
@@ -167,47 +174,64 @@ TEST(HWProcessRequests, EachSenderWritesItsIdAndArgumentsIntoThePipe) {
     }
 }
 
-// What the senders set in the shared record before they write, seen from every process.
-TEST(HWProcessSenders, StepSendersMarkTheStepAndTemperatureSendersClearTheFlags) {
+// What the senders set in the shared record before they write, seen from every process: each step
+// and each stop takes the next number; only the hardware process finishes them.
+TEST(HWProcessSenders, StepSendersNumberTheStepAndTemperatureSendersClearTheFlags) {
     SRecordingProcess s;
     struct SCase {
         const char *szName;
         std::function<void()> fcnSend;
+        uint32_t uiStepSent, uiStopSent, uiFinished; // the counter is the newest of the first two
         bool fActive;
     };
     const SCase acSteps[] = {
-        {"timed", [&] { s.hw.SetValvesAndWaitTime({}, CTimeInterval::MilliSec(0u), {}); }, true},
-        {"pressure", [&] { s.hw.SetValvesAndWaitPressure({}, 1.0f, {}); }, true},
-        {"evacuation", [&] { s.hw.SetValvesAndWaitEvac({}, 1.0f, {}); }, true},
-        // Only the hardware process ends a step, also a cancelled one.
-        {"cancel", [&] { s.hw.CancelSetValvesAndWait(); }, true},
-        {"cancel handled", [&] { s.hw.DoCancelSetValvesAndWait(); }, false},
+        {"timed", [&] { s.hw.SetValvesAndWaitTime({}, CTimeInterval::MilliSec(0u), {}); }, 1, 0, 0, true},
+        {"pressure", [&] { s.hw.SetValvesAndWaitPressure({}, 1.0f, {}); }, 2, 0, 0, true},
+        {"evacuation", [&] { s.hw.SetValvesAndWaitEvac({}, 1.0f, {}); }, 3, 0, 0, true},
+        {"cancel", [&] { s.hw.CancelSetValvesAndWait(); }, 3, 4, 0, true},
+        {"cancel handled", [&] { s.hw.DoCancelSetValvesAndWait(4); }, 3, 4, 4, false},
+        // A step sent after the stop is active until it is over, whatever is handled before.
+        {"step after the stop", [&] { s.hw.SetValvesAndWaitTime({}, CTimeInterval::MilliSec(0u), {}); }, 5, 4,
+         4, true},
+        {"the stop handled again", [&] { s.hw.DoCancelSetValvesAndWait(4); }, 5, 4, 4, true},
+        {"the step ended",
+         [&] {
+             s.hw.DoSetValvesAndWaitTime(CHWProcess::SWaitTime{}, 5);
+             s.hw.CheckOperation();
+         },
+         5, 4, 5, false},
     };
-    const int32_t aiState[] = {1, 2, 3, 3, 0};
-    for (size_t i = 0; i < std::size(acSteps); ++i) {
+    for (const SCase &c : acSteps) {
         // The sender is another process: the operation process or the UDP request server.
-        const NTest::SChildResult r = NTest::RunInChild(acSteps[i].fcnSend);
-        ASSERT_TRUE(r.fExited && r.iExitStatus == 0) << acSteps[i].szName;
-        EXPECT_EQ(s.hw.IsOperationActive(), acSteps[i].fActive) << acSteps[i].szName;
-        EXPECT_EQ(s.hw.Shared().eState, aiState[i]) << acSteps[i].szName;
+        const NTest::SChildResult r = NTest::RunInChild(c.fcnSend);
+        ASSERT_TRUE(r.fExited && r.iExitStatus == 0) << c.szName;
+        const CHWProcess::SHWProcessState cShared = s.hw.Shared();
+        EXPECT_EQ(cShared.uiNumbered, std::max(c.uiStepSent, c.uiStopSent)) << c.szName;
+        EXPECT_EQ(cShared.uiStepSent, c.uiStepSent) << c.szName;
+        EXPECT_EQ(cShared.uiStopSent, c.uiStopSent) << c.szName;
+        EXPECT_EQ(cShared.uiFinished, c.uiFinished) << c.szName;
+        EXPECT_EQ(s.hw.IsOperationActive(), c.fActive) << c.szName;
+        EXPECT_FALSE(s.hw.StepEndedWithoutANumber()) << c.szName;
     }
 
+    // The temperature flags, the record's last four bytes.
+    const auto Flags = [&s] { return RecordBytes(s.hw.Shared()).substr(3 * 20); };
     // A target: the flags cleared, control marked active at the target in the hardware state.
     s.hw.SetTempTarget(30.0f);
-    EXPECT_EQ(RecordBytes(s.hw.Shared()), "00 00 00 00 00 00 00 00");
+    EXPECT_EQ(Flags(), "00 00 00 00");
     EXPECT_FALSE(s.hw.IsTemperatureStable());
     EXPECT_TRUE(s.pHW->sState.fIsTempControlActive);
     EXPECT_EQ(s.pHW->sState.flTempControlTarget, 30.0f);
     s.hw.DoSetTempTarget(30.0f); // handled (no controller: the target is not kept)
-    EXPECT_EQ(RecordBytes(s.hw.Shared()), "00 00 00 00 00 01 00 00");
+    EXPECT_EQ(Flags(), "00 01 00 00");
 
     // A manual current: the flags cleared, control marked inactive, the target left as it was.
     s.hw.SetTempControl(1.5f, 750);
-    EXPECT_EQ(RecordBytes(s.hw.Shared()), "00 00 00 00 00 00 00 00");
+    EXPECT_EQ(Flags(), "00 00 00 00");
     EXPECT_FALSE(s.pHW->sState.fIsTempControlActive);
     EXPECT_EQ(s.pHW->sState.flTempControlTarget, 30.0f);
     s.hw.DoSetTempControl(1.5f, 750);
-    EXPECT_EQ(RecordBytes(s.hw.Shared()), "00 00 00 00 00 01 00 00");
+    EXPECT_EQ(Flags(), "00 01 00 00");
     ASSERT_EQ(s.pHW->vTempCommands.size(), 1u);
     EXPECT_EQ(s.pHW->vTempCommands[0].flCurrent, 1.5f);
     EXPECT_EQ(s.pHW->vTempCommands[0].uiFanSpeed, 750);
@@ -234,8 +258,7 @@ TEST(HWProcessSteps, EachStepEndsOnItsConditionAndSetsItsPostStatesOnce) {
             s.uiWaitTimeMS = uiMs;
             s.afPreValveState[ceInletValve] = 1;
             s.afPostValveState[ceVentValve] = 1;
-            r.SetValvesAndWaitTime(s);
-            r.DoSetValvesAndWaitTime(s);
+            r.SendAndTakeUp(s);
         };
     };
     auto Pressure = [](float flMin) {
@@ -244,8 +267,7 @@ TEST(HWProcessSteps, EachStepEndsOnItsConditionAndSetsItsPostStatesOnce) {
             s.flPressureMin = flMin;
             s.afPreValveState[ceInletValve] = 1;
             s.afPostValveState[ceVentValve] = 1;
-            r.SetValvesAndWaitPressure(s);
-            r.DoSetValvesAndWaitPressure(s);
+            r.SendAndTakeUp(s);
         };
     };
     auto Evac = [](float flMax) {
@@ -254,8 +276,7 @@ TEST(HWProcessSteps, EachStepEndsOnItsConditionAndSetsItsPostStatesOnce) {
             s.flPressureMax = flMax;
             s.afPreValveState[ceInletValve] = 1;
             s.afPostValveState[ceVentValve] = 1;
-            r.SetValvesAndWaitEvac(s);
-            r.DoSetValvesAndWaitEvac(s);
+            r.SendAndTakeUp(s);
         };
     };
     const SCase acCases[] = {
@@ -275,8 +296,7 @@ TEST(HWProcessSteps, EachStepEndsOnItsConditionAndSetsItsPostStatesOnce) {
         SRecordingProcess s;
         const uint64_t uiStart = clock.Now();
         c.fcnHandle(s.hw);
-        const int32_t iStepState = s.hw.Shared().eState;
-        ASSERT_NE(iStepState, CHWProcess::ceIdle) << c.szName;
+        ASSERT_TRUE(s.hw.IsOperationActive()) << c.szName;
         ASSERT_EQ(s.pHW->vValveCommands, std::vector<TValveStates>{Open({ceInletValve})}) << c.szName;
         bool fEnded = false;
         for (const SPass &p : c.vsPasses) {
@@ -289,8 +309,8 @@ TEST(HWProcessSteps, EachStepEndsOnItsConditionAndSetsItsPostStatesOnce) {
             if (p.fPostStates) {
                 EXPECT_EQ(s.pHW->vValveCommands.back(), Open({ceVentValve})) << c.szName;
             }
-            EXPECT_EQ(s.hw.Shared().eState, fEnded ? CHWProcess::ceIdle : iStepState) << c.szName;
             EXPECT_EQ(s.hw.IsOperationActive(), !fEnded) << c.szName;
+            EXPECT_FALSE(s.hw.StepEndedWithoutANumber()) << c.szName;
         }
     }
 }
@@ -354,22 +374,18 @@ TEST(HWProcessSteps, AStepThatCannotBeJudgedEndsAtOnceWithEveryValveClosed) {
         TValveBytes abPost = {};
         abPre[c.fEvac ? ceVacuumValve : ceInletValve] = 1;
         abPost[ceVentValve] = 1;
-        if (c.fEvac) {
-            const CHWProcess::SWaitEvac sWait{c.flBound, abPre, abPost};
-            s.hw.SetValvesAndWaitEvac(sWait);
-            s.hw.DoSetValvesAndWaitEvac(sWait);
-        } else {
-            const CHWProcess::SWaitPressure sWait{c.flBound, abPre, abPost};
-            s.hw.SetValvesAndWaitPressure(sWait);
-            s.hw.DoSetValvesAndWaitPressure(sWait);
-        }
+        if (c.fEvac)
+            s.hw.SendAndTakeUp(CHWProcess::SWaitEvac{c.flBound, abPre, abPost});
+        else
+            s.hw.SendAndTakeUp(CHWProcess::SWaitPressure{c.flBound, abPre, abPost});
         for (size_t i = 0; i < c.vflPasses.size(); ++i) {
             EXPECT_TRUE(s.hw.IsOperationActive()) << "before pass " << i;
+            EXPECT_FALSE(s.hw.StepEndedWithoutANumber()) << "before pass " << i;
             s.pHW->sState.flPressure = c.vflPasses[i];
             s.hw.CheckOperation();
         }
         EXPECT_FALSE(s.hw.IsOperationActive());
-        EXPECT_EQ(s.hw.Shared().eState, CHWProcess::ceIdle);
+        EXPECT_TRUE(s.hw.StepEndedWithoutANumber());
         // A reading that would have met the condition comes too late: nothing more is commanded.
         s.pHW->sState.flPressure = c.fEvac ? 0.0f : 100.0f;
         s.hw.CheckOperation();
@@ -378,23 +394,58 @@ TEST(HWProcessSteps, AStepThatCannotBeJudgedEndsAtOnceWithEveryValveClosed) {
     }
 }
 
+// The step sent last tells that it ended on a pressure that is not a number once it is over, and
+// only that step: not one sent after it, also when the hardware process ends the first so after
+// the second was sent.
+TEST(HWProcessSteps, OnlyTheStepSentLastTellsThatItEndedOnAPressureThatIsNotANumber) {
+    SRecordingProcess s;
+    s.pHW->sState.flPressure = 14.7f;
+    CHWProcess::SWaitPressure sFill;
+    sFill.flPressureMin = 30.0f;
+    sFill.afPreValveState[ceInletValve] = 1;
+    CHWProcess::SWaitTime sVent;
+    sVent.afPreValveState[ceVentValve] = 1;
+
+    s.hw.SendAndTakeUp(sFill);
+    s.pHW->sState.flPressure = std::numeric_limits<float>::quiet_NaN();
+    s.hw.SetValvesAndWaitTime(sVent);
+    s.hw.CheckOperation(); // the fill ends on the reading
+    EXPECT_TRUE(s.hw.IsOperationActive()) << "the vent is still to come";
+    EXPECT_FALSE(s.hw.StepEndedWithoutANumber());
+    s.pHW->sState.flPressure = 14.7f;
+    s.hw.DoSetValvesAndWaitTime(sVent, s.hw.Shared().uiStepSent);
+    s.hw.CheckOperation();
+    EXPECT_FALSE(s.hw.IsOperationActive());
+    EXPECT_FALSE(s.hw.StepEndedWithoutANumber()) << "the vent ended as asked";
+    EXPECT_EQ(s.pHW->vValveCommands,
+              (std::vector<TValveStates>{Open({ceInletValve}), {}, Open({ceVentValve}), {}}));
+
+    // Ended so at once; a stop after it leaves it the step sent last, the next step does not.
+    s.pHW->sState.flPressure = std::numeric_limits<float>::quiet_NaN();
+    s.hw.SendAndTakeUp(sFill);
+    EXPECT_FALSE(s.hw.IsOperationActive());
+    EXPECT_TRUE(s.hw.StepEndedWithoutANumber());
+    s.hw.SendAndTakeUpCancel();
+    EXPECT_TRUE(s.hw.StepEndedWithoutANumber());
+    s.hw.SetValvesAndWaitTime(sVent);
+    EXPECT_FALSE(s.hw.StepEndedWithoutANumber());
+}
+
 TEST(HWProcessSteps, ANewStepReplacesTheRunningOneAndACancelLeavesTheValves) {
     SRecordingProcess s;
-    s.hw.SetValvesAndWaitPressure({ceInletValve}, 100.0f, {ceVentValve});
     CHWProcess::SWaitPressure sFirst;
     sFirst.flPressureMin = 100.0f;
     sFirst.afPreValveState[ceInletValve] = 1;
     sFirst.afPostValveState[ceVentValve] = 1;
-    s.hw.DoSetValvesAndWaitPressure(sFirst);
+    s.hw.SendAndTakeUp(sFirst);
     s.pHW->sState.flPressure = 50.0f;
     s.hw.CheckOperation();
 
     // Replaced before its condition was met: its post states never come.
-    s.hw.SetValvesAndWaitTime({ceSampleValve}, CTimeInterval::MilliSec(0u), {ceReferenceValve});
     CHWProcess::SWaitTime sSecond;
     sSecond.afPreValveState[ceSampleValve] = 1;
     sSecond.afPostValveState[ceReferenceValve] = 1;
-    s.hw.DoSetValvesAndWaitTime(sSecond);
+    s.hw.SendAndTakeUp(sSecond);
     s.pHW->sState.flPressure = 200.0f;
     s.hw.CheckOperation();
     s.hw.CheckOperation();
@@ -403,22 +454,55 @@ TEST(HWProcessSteps, ANewStepReplacesTheRunningOneAndACancelLeavesTheValves) {
     EXPECT_FALSE(s.hw.IsOperationActive());
 
     // Cancelled: the valves stay as the pre states left them.
-    s.hw.SetValvesAndWaitEvac({ceVacuumValve}, 0.5f, {});
     CHWProcess::SWaitEvac sThird;
     sThird.flPressureMax = 0.5f;
     sThird.afPreValveState[ceVacuumValve] = 1;
-    s.hw.DoSetValvesAndWaitEvac(sThird);
+    s.hw.SendAndTakeUp(sThird);
     EXPECT_TRUE(s.hw.IsOperationActive());
-    s.hw.DoCancelSetValvesAndWait();
+    s.hw.SendAndTakeUpCancel();
     EXPECT_FALSE(s.hw.IsOperationActive());
     s.pHW->sState.flPressure = 0.0f;
     s.hw.CheckOperation();
     EXPECT_EQ(s.pHW->vValveCommands.size(), 4u);
     EXPECT_EQ(s.pHW->vValveCommands.back(), Open({ceVacuumValve}));
-    // A cancel without a step only says idle again.
-    s.hw.DoCancelSetValvesAndWait();
+    // A cancel without a step only finishes itself.
+    s.hw.SendAndTakeUpCancel();
     EXPECT_EQ(s.pHW->vValveCommands.size(), 4u);
     EXPECT_FALSE(s.hw.IsOperationActive());
+}
+
+// A step is void once a stop was sent after it, before the hardware process has heard of that
+// stop: taken up then, it opens nothing and is over at once; running, it ends at its next test
+// without its post states, its condition met or not.
+TEST(HWProcessSteps, AStepWhoseStopWasSentCommandsNothingMore) {
+    NTest::CReportPipe report;
+    NTest::CSyslogToReport syslog(report);
+    SRecordingProcess s;
+    CHWProcess::SWaitPressure sFill;
+    sFill.flPressureMin = 100.0f;
+    sFill.afPreValveState[ceInletValve] = 1;
+    sFill.afPostValveState[ceVentValve] = 1;
+
+    s.hw.SetValvesAndWaitPressure(sFill);
+    const uint32_t cuiFill = s.hw.Shared().uiStepSent;
+    s.hw.CancelSetValvesAndWait();
+    s.hw.DoSetValvesAndWaitPressure(sFill, cuiFill);
+    EXPECT_EQ(s.pHW->vValveCommands, std::vector<TValveStates>());
+    EXPECT_FALSE(s.hw.IsOperationActive());
+    EXPECT_EQ(NTest::SyslogLinesUntilQuiet(report, 100),
+              std::vector<std::string>{"Valve-and-wait step taken up after its stop: nothing opened"});
+    s.hw.DoCancelSetValvesAndWait(s.hw.Shared().uiStopSent);
+    EXPECT_FALSE(s.hw.IsOperationActive());
+
+    s.hw.SendAndTakeUp(sFill);
+    s.hw.CancelSetValvesAndWait();
+    s.pHW->sState.flPressure = 200.0f;
+    s.hw.CheckOperation();
+    EXPECT_FALSE(s.hw.IsOperationActive());
+    s.hw.DoCancelSetValvesAndWait(s.hw.Shared().uiStopSent);
+    s.hw.CheckOperation();
+    EXPECT_EQ(s.pHW->vValveCommands, std::vector<TValveStates>{Open({ceInletValve})});
+    EXPECT_EQ(NTest::SyslogLinesUntilQuiet(report, 100), std::vector<std::string>());
 }
 
 // The valve bytes of a record from outside are read as bytes: 2 and 255 open like 1. Under the
@@ -430,7 +514,7 @@ TEST(HWProcessSteps, AnyValveByteOtherThanZeroOpensTheValve) {
     CHWProcess::SWaitTime sWait;
     ASSERT_EQ(cszPayload.size(), sizeof sWait);
     std::memcpy(&sWait, cszPayload.data(), sizeof sWait);
-    s.hw.DoSetValvesAndWaitTime(sWait);
+    s.hw.SendAndTakeUp(sWait);
     s.hw.CheckOperation();
     EXPECT_EQ(s.pHW->vValveCommands,
               (std::vector<TValveStates>{Open({ceInletValve, ceReferenceValve, ceVentValve, ceVacuumValve}),

@@ -29,6 +29,24 @@ public:
     using CHWProcess::DoSetValvesAndWaitPressure;
     using CHWProcess::DoSetValvesAndWaitTime;
 
+    // Sent as any process sends it, then taken up here as the hardware process takes it up.
+    void SendAndTakeUp(const SWaitTime &c) {
+        SetValvesAndWaitTime(c);
+        DoSetValvesAndWaitTime(c, Shared().uiStepSent);
+    }
+    void SendAndTakeUp(const SWaitPressure &c) {
+        SetValvesAndWaitPressure(c);
+        DoSetValvesAndWaitPressure(c, Shared().uiStepSent);
+    }
+    void SendAndTakeUp(const SWaitEvac &c) {
+        SetValvesAndWaitEvac(c);
+        DoSetValvesAndWaitEvac(c, Shared().uiStepSent);
+    }
+    void SendAndTakeUpCancel() {
+        CancelSetValvesAndWait();
+        DoCancelSetValvesAndWait(Shared().uiStopSent);
+    }
+
     void SetOnCancel(TOnCancelFcn fcn) { m_fcnOnCancel = std::move(fcn); }
     // Null until the hardware process has made the controller.
     CHWTempCtrl *TempCtrl() const { return m_pTempCtrl.get(); }

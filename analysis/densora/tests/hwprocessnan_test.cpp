@@ -1,7 +1,7 @@
 // The hardware process on the board emulator when a pressure step can no longer be judged: the
 // transducer fails during a fill or an evacuation, or the step's pressure is not a number (a
 // record as the user interface's datagrams carry it). Every valve of the board is closed within
-// seconds, the step is over, and the system log says why.
+// seconds, the step is over and tells that it ended so, and the system log says why.
 #include "boardemulator.h"
 #include "hardware/boardprotocol.h"
 #include "hardwarerig.h"
@@ -49,6 +49,7 @@ protected:
         const double dFailed = NTest::BoardClockMs();
         board.Command("transducer nan");
         EXPECT_TRUE(rig.WaitForStep(5000)) << "the step waits for a reading that never comes";
+        EXPECT_TRUE(rig.HW().StepEndedWithoutANumber());
         EXPECT_TRUE(WaitForValves(0)) << "the board's valves stayed open";
         EXPECT_EQ(ValveFramesAfter(dFailed), std::vector<int>{0})
             << "every valve closed, the post states never";
@@ -92,12 +93,15 @@ TEST_F(SlowHWProcessNotANumber, AStepToAPressureThatIsNotANumberClosesEveryValve
         // The vent open by the step's last frame.
         rig.HW().SetValvesAndWaitTime({}, CTimeInterval::MilliSec(0u), {ceVentValve});
         ASSERT_TRUE(WaitForValves(ciVent));
+        ASSERT_TRUE(rig.WaitForStep(5000));
+        EXPECT_FALSE(rig.HW().StepEndedWithoutANumber()) << "a step that ended as asked";
         const double dAsked = NTest::BoardClockMs();
         if (fEvac)
             rig.HW().SetValvesAndWaitEvac(CHWProcess::SWaitEvac{cflNaN, abPre, abPost});
         else
             rig.HW().SetValvesAndWaitPressure(CHWProcess::SWaitPressure{cflNaN, abPre, abPost});
         EXPECT_TRUE(rig.WaitForStep(5000));
+        EXPECT_TRUE(rig.HW().StepEndedWithoutANumber());
         EXPECT_TRUE(WaitForValves(0));
         EXPECT_EQ(ValveFramesAfter(dAsked), std::vector<int>{0});
         const std::string cszWhy =

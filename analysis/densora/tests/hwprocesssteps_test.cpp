@@ -1,6 +1,7 @@
 // Valve-and-wait steps across processes: the test's process sends them as the operation process
 // does, the hardware process carries them out on the simulator, whose process moves the gas. The
-// simulator tells the test every valve command the hardware process gives it.
+// simulator tells the test every valve state it sets, whoever commanded it.
+#include "children.h"
 #include "hardware/hwsimulate.h"
 #include "hardwarerig.h"
 #include "hwprocessfixture.h"
@@ -25,13 +26,15 @@ std::string Names(const TValveStates &caf) {
     return sz.empty() ? "none" : sz;
 }
 
-// The simulator, reporting each valve command of the hardware process (in that process).
+// The simulator, reporting each valve state its process sets, in that order.
 class CReportingSimulate : public CHWSimulate {
 public:
     explicit CReportingSimulate(NTest::CReportPipe &rReport) : m_rReport(rReport) {}
-    void SetValves(const TValveStates &cafStates) override {
+
+protected:
+    void DoSetAllValves(const TValveStates &cafStates) override {
+        CHWSimulate::DoSetAllValves(cafStates);
         m_rReport.Send("valves " + Names(cafStates));
-        CHWSimulate::SetValves(cafStates);
     }
 
 private:
@@ -57,6 +60,9 @@ protected:
     }
 
     NTest::CReportPipe valves;
+    // Made before the rig forks its processes, whose syslog lines it then carries.
+    NTest::CReportPipe log;
+    NTest::CSyslogToReport syslog{log};
     NTest::CHardwareRig rig{[this](CDiagLogController *p) {
         return std::make_unique<NTest::CTestHWProcess>(std::make_unique<CReportingSimulate>(valves), p);
     }};
@@ -138,6 +144,47 @@ TEST_F(SimulatedSteps, ACancelLeavesTheValvesAndANewStepReplacesTheRunningOne) {
     EXPECT_TRUE(rig.WaitForStep(1000));
     EXPECT_TRUE(Quiet(300));
     EXPECT_TRUE(ValvesShow("reference"));
+}
+
+// A hardware process that stalls past the stop of its step (stopped here with SIGSTOP): the step's
+// start and its cancel still wait in its pipe when the stop, the step not over within its wait,
+// closes every valve straight through the interface. Taken up then, the step opens nothing.
+TEST_F(SimulatedSteps, AStepTakenUpAfterItsStopOpensNothing) {
+    CHWProcess &hw = rig.HW();
+    NTest::CStoppedProcess stalled(hw.GetProcess().PID());
+    ASSERT_TRUE(stalled.IsStopped());
+    hw.SetValvesAndWaitPressure({ceInletValve, ceSampleValve}, 1000.0f, {ceVentValve});
+    hw.CancelSetValvesAndWait();
+    EXPECT_TRUE(hw.IsOperationActive());
+    HW().SetValves(
+        {}, {ceInletValve, ceSampleValve, ceReferenceValve, ceExpansionValve, ceVentValve, ceVacuumValve});
+    EXPECT_EQ(Commands(1), std::vector<std::string>{"valves none"});
+    stalled.Continue();
+    EXPECT_TRUE(rig.WaitForStep(5000));
+    EXPECT_EQ(valves.Next(500), "<timeout>") << "a valve command after the stop's close";
+    EXPECT_TRUE(ValvesShow("none"));
+    EXPECT_EQ(NTest::SyslogLinesUntilQuiet(log, 200, "Valve-and-wait"),
+              std::vector<std::string>{"Valve-and-wait step taken up after its stop: nothing opened"});
+}
+
+// A step sent after a cancel that the hardware process has not handled yet runs as sent, and is
+// active until it really ends: the late cancel does not end it.
+TEST_F(SimulatedSteps, AStepSentAfterALateCancelIsActiveUntilItEnds) {
+    CHWProcess &hw = rig.HW();
+    {
+        const NTest::CStoppedProcess stalled(hw.GetProcess().PID());
+        ASSERT_TRUE(stalled.IsStopped());
+        hw.CancelSetValvesAndWait();
+        hw.SetValvesAndWaitPressure({ceSampleValve}, 1000.0f, {ceVentValve});
+    }
+    // Handled: the cancel, then the step.
+    EXPECT_EQ(Commands(1), std::vector<std::string>{"valves sample"});
+    EXPECT_FALSE(rig.WaitForStep(300)) << "the step runs";
+    hw.SetValvesAndWaitTime({ceReferenceValve}, CTimeInterval::MilliSec(200u), {});
+    EXPECT_EQ(Commands(1), std::vector<std::string>{"valves reference"});
+    EXPECT_TRUE(hw.IsOperationActive());
+    EXPECT_EQ(Commands(1), std::vector<std::string>{"valves none"});
+    EXPECT_TRUE(rig.WaitForStep(1000));
 }
 
 // A record as it arrives from outside: valve bytes 2 and 255 open their valves.

@@ -6,6 +6,7 @@
 #include "linux/queueprocess.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,13 @@ public:
     void SetLastP0(float) override {}
     void SetValves(const TValveVector &, const TValveVector &) override {}
     void SetValves(const TValveStates &cafStates) override { vValveCommands.push_back(cafStates); }
+    // Recorded only when still wanted.
+    bool SetValvesIf(const TValveStates &cafStates, const std::function<bool()> &fcnStillWanted) override {
+        if (!fcnStillWanted())
+            return false;
+        SetValves(cafStates);
+        return true;
+    }
     void SetLEDColor(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) override {
         vLEDCommands.push_back({ubRed, ubGreen, ubBlue});
     }

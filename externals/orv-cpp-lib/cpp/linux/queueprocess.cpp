@@ -49,6 +49,12 @@ bool CQueueProcess::SendRequest(int iID, CRequestPipe::CRequest &rRequest) {
     return m_pipe.Write(iID, rRequest);
 }
 
+bool CQueueProcess::SendRequestIf(int iID, CRequestPipe::CRequest &rRequest,
+                                  const std::function<bool()> &fcnWanted) {
+    const CProcessLock lock = LockMessageQueue();
+    return fcnWanted() && m_pipe.Write(iID, rRequest);
+}
+
 namespace {
 
 // Points the queue's request stream at one request's bytes (a stream is costly to make) and gives

@@ -97,15 +97,23 @@ public:
     bool SendReq(int iID);
     template <class... A> bool SendReq(int iID, const A &...cData) {
         CRequestPipe::CRequest request;
-        CDataArchive ar(request.Stream());
-        // A writing archive only reads the values it is given.
-        (Serialize(ar, const_cast<A &>(cData)), ...);
+        WriteArguments(request, cData...);
         return SendRequest(iID, request);
     }
     // Sends the declared request TReq (requestprotocol.h) with its arguments.
     template <class TReq, class... A> bool Send(const A &...cData) {
         static_assert(TReq::template Carries<A...>, "these are not the request's arguments");
         return SendReq(TReq::ciID, cData...);
+    }
+    // Sends TReq only if fcnWanted, asked under the writers' lock, says so; true when it was sent.
+    // Every writer of a blocking queue takes that lock: one that changes what fcnWanted reads
+    // before it sends a request of its own finds this request ahead of its own in the pipe, or not
+    // there at all. fcnWanted sends nothing itself (the lock is held).
+    template <class TReq, class... A> bool SendIf(const std::function<bool()> &fcnWanted, const A &...cData) {
+        static_assert(TReq::template Carries<A...>, "these are not the request's arguments");
+        CRequestPipe::CRequest request;
+        WriteArguments(request, cData...);
+        return SendRequestIf(TReq::ciID, request, fcnWanted);
     }
 
     void UpdateUnitSelections(const std::string &cszSelectionJson) {
@@ -120,7 +128,13 @@ protected:
     void AddWaitHandler(CEventWait &rWait) override;
 
 private:
+    template <class... A> static void WriteArguments(CRequestPipe::CRequest &rRequest, const A &...cData) {
+        CDataArchive ar(rRequest.Stream());
+        // A writing archive only reads the values it is given.
+        (Serialize(ar, const_cast<A &>(cData)), ...);
+    }
     bool SendRequest(int iID, CRequestPipe::CRequest &rRequest);
+    bool SendRequestIf(int iID, CRequestPipe::CRequest &rRequest, const std::function<bool()> &fcnWanted);
     void OnReadReq();
     bool ReadsAhead() const { return !m_setLatestValue.empty(); }
     // Calls the request's handler.

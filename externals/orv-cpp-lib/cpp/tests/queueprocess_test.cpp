@@ -1,17 +1,20 @@
 #include "base/quantityformatter.h"
 #include "base/timedate.h"
 #include "bytes.h"
+#include "children.h"
 #include "linux/queueprocess.h"
 #include "linux/sharedmemqueueprocess.h"
 #include "reportpipe.h"
 #include "testsupport.h"
 
+#include <chrono>
 #include <clocale>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <thread>
 
 namespace {
 
@@ -117,6 +120,32 @@ TEST(QueueProcess, BlockingRequestLargerThanThePipeArrivesWhileTheWriterHoldsThe
     // The child's "2" request reads an int from the vector's count: 100000.
     EXPECT_EQ(setGot, (std::multiset<std::string>{"big 100000 " + std::to_string(uiSum), "small 100000",
                                                   "small 7", "small 7"}));
+}
+
+// A request sent only while a condition holds: nothing is written when it does not; the condition
+// is asked under the writers' lock, so another writer, which could change what the condition reads,
+// waits meanwhile and its request comes after this one.
+TEST(QueueProcess, AConditionalRequestIsAskedForUnderTheWritersLock) {
+    using TReqValue = TRequestDecl<7, int32_t>;
+    NTest::CReportPipe report;
+    CReportingQueue q(report, {7});
+    q.queue.RunProcess("test");
+    NTest::CChildGuard guard(q.queue.PID());
+
+    EXPECT_FALSE(q.queue.SendIf<TReqValue>([] { return false; }, int32_t(1)));
+    std::unique_ptr<NTest::CChild> pOther;
+    EXPECT_TRUE(q.queue.SendIf<TReqValue>(
+        [&] {
+            pOther = std::make_unique<NTest::CChild>([&] { q.queue.Send<TReqValue>(int32_t(3)); });
+            // Time enough for the other writer, were it not kept out.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return true;
+        },
+        int32_t(2)));
+    EXPECT_EQ(report.Next(), "7:" + Bytes({2, 0, 0, 0}));
+    EXPECT_EQ(report.Next(), "7:" + Bytes({3, 0, 0, 0}));
+    ASSERT_TRUE(pOther);
+    EXPECT_EQ(pOther->Wait().iExitStatus, 0);
 }
 
 TEST(QueueProcess, NonBlockingQueueRefusesRequestsAbove4096Bytes) {
