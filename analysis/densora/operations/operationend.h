@@ -35,20 +35,17 @@ void RunThenEnd(CSharedStatusProcess &rStatus, const SEndLines &cLines, FSteps &
         pEnded = std::current_exception();
         cszLine = cszEnglish;
     };
-    try {
-        fcnSteps();
-    } catch (const cancel_exception &) {
-        Ended(cLines.cszCanceled);
-    } catch (const error_exception &) {
-        Ended(cLines.cszError);
-    }
-    try {
-        fcnEnd();
-    } catch (const cancel_exception &) {
-        Ended(cLines.cszCanceled);
-    } catch (const error_exception &) {
-        Ended(cLines.cszError);
-    }
+    const auto Run = [&](auto &&fcn) {
+        try {
+            fcn();
+        } catch (const cancel_exception &) {
+            Ended(cLines.cszCanceled);
+        } catch (const error_exception &) {
+            Ended(cLines.cszError);
+        }
+    };
+    Run(fcnSteps);
+    Run(fcnEnd);
     if (!pEnded && rStatus.CanceledDuringEnd()) {
         pEnded = std::make_exception_ptr(cancel_exception());
         cszLine = cLines.cszCanceled;

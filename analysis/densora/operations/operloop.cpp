@@ -281,10 +281,11 @@ void COperProcess::DoCancel(bool fUser, CStr cszCause) {
     CHeldMessages &rHeld = m_process.Held();
     if (!cszCause.IsEmpty())
         rHeld.HoldPostAndSampleLog(cszCause);
-    rHeld.Hold(CHeldMessages::cePost, TranslatedText("Operation canceled."));
+    const CStr cszCanceled = TranslatedText("Operation canceled.");
+    rHeld.Hold(CHeldMessages::cePost, cszCanceled);
     if (m_eLastOperation == ceAnalyze)
         rHeld.Hold(CHeldMessages::ceSampleLog,
-                   fUser ? TranslatedText("User canceled operation.") : TranslatedText("Operation canceled."),
+                   fUser ? TranslatedText("User canceled operation.") : cszCanceled,
                    "the cancel's sample-log line");
     if (cfTerminating) {
         m_process.NoteCancelDuringEnd();
