@@ -259,8 +259,6 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
     for (const CStr &cszError : m_errors.Update(cs.aubStatus))
         ReportToUser(cszError);
     const bool fError = m_errors.AnySet();
-    if (fError && m_fcnOnCancel)
-        m_fcnOnCancel();
 
     const float flCPUTemp = ReadControllerTemperature();
     const bool fSwitchPresent = m_gpio.IsPresent();
@@ -294,7 +292,11 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
         r.fPressureSwitchFlow = fSwitchFlow;
         r.uiPressureSwitchPeriod = m_gpio.PWMPeriod();
         r.uiPressureSwitchDutyCycle = m_gpio.PWMDutyCycle();
+        ++r.uiStatusReplies;
     });
+    // After the record: the operation that the cancel reaches finds the error there.
+    if (fError && m_fcnOnCancel)
+        m_fcnOnCancel();
     if (fBack) {
         ReportToUser(TranslatedText("Communication with the instrument hardware is restored."),
                      NLogQuery::ceDefaultInfo);
@@ -306,9 +308,9 @@ void CHWReal::LoseCommunication() {
     if (m_fGetStatusOK)
         ReportToUser(TranslatedText("Cannot communicate with the instrument hardware."));
     m_fGetStatusOK = false;
+    UpdateState([](SHWState &r) { r.fIsHardwareError = true; });
     if (m_fcnOnCancel)
         m_fcnOnCancel();
-    UpdateState([](SHWState &r) { r.fIsHardwareError = true; });
 }
 
 bool CHWReal::HoldWhileLost(std::function<void()> &rfcnHeld, std::function<void()> fcnCommand) {

@@ -23,8 +23,9 @@ constexpr float cflZeroCelsius = 273.15f;
 // step) sees its pressure within this time.
 const CTimeInterval cMovingStep = CTimeInterval::MilliSec(10u);
 // At rest it steps when a request comes, and at least this often, so that the record's noise and
-// tick go on for a reader without requests.
-const CTimeInterval cRestStep = CTimeInterval::Sec(1u);
+// tick go on for a reader without requests, and a reader that samples once a second always finds
+// a new reading.
+const CTimeInterval cRestStep = CTimeInterval::MilliSec(100u);
 // The gas is at rest once no closed volume's pressure moves by more than this, mmHg a second
 // (0.002 psi): the noise of the gas temperature alone moves it by less.
 constexpr float cflRestRate = 0.1f;
@@ -148,6 +149,7 @@ void CHWSimulate::WriteRecord() {
         r.flInletTemp = flInletTemp;
         r.flInletOhms = cTempCal.RawFromCal(flInletTemp);
         ++r.ulSysTick;
+        ++r.uiStatusReplies;
     });
 }
 

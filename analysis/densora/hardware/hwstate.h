@@ -36,7 +36,9 @@ struct SHWState {
     float flPeltierVoltage = 0.0f;
     float flPeltierCurrent = 0.0f;
     TValveStates afValveOpen = {};
-    std::array<uint8_t, 2> aubReserved70 = {};
+    // Valid readings of the board taken, wrapping after 65535; unchanged while it does not answer,
+    // so that a reader can tell a new reading from the last one kept.
+    uint16_t uiStatusReplies = 0;
     uint32_t uiFanSpeedHz = 0;
     uint16_t uiFanSpeedSet = 0; // last fan speed commanded
     uint8_t ubStatus1 = 0;      // board status and error bytes
@@ -107,7 +109,7 @@ static_assert(offsetof(SHWState, flHeaterCurrent) == 52);
 static_assert(offsetof(SHWState, flPeltierVoltage) == 56);
 static_assert(offsetof(SHWState, flPeltierCurrent) == 60);
 static_assert(offsetof(SHWState, afValveOpen) == 64 && sizeof(SHWState::TValveStates) == 6);
-static_assert(offsetof(SHWState, aubReserved70) == 70);
+static_assert(offsetof(SHWState, uiStatusReplies) == 70);
 static_assert(offsetof(SHWState, uiFanSpeedHz) == 72);
 static_assert(offsetof(SHWState, uiFanSpeedSet) == 76);
 static_assert(offsetof(SHWState, ubStatus1) == 78);

@@ -93,6 +93,8 @@ TEST_F(SimulatedTime, AtRestTheRecordCarriesThePlantInTheInstrumentsUnits) {
     sExpected.flInletTemp = s.flInletTemp;
     sExpected.flInletOhms = s.flInletOhms;
     sExpected.ulSysTick = s.ulSysTick;
+    EXPECT_EQ(s.uiStatusReplies, s.ulSysTick); // one reading a step
+    sExpected.uiStatusReplies = s.uiStatusReplies;
     EXPECT_EQ(BytesOf(s), BytesOf(sExpected));
     EXPECT_FALSE(sim.IsInit());
     EXPECT_FALSE(sim.HasHWError());
@@ -302,8 +304,8 @@ TEST(HWSimulate, StepsFollowTheRealClockAtMostAHundredASecond) {
     EXPECT_GE(uiTick1 - uiTick0, iMs / 50);
 }
 
-// At rest the model steps for a request, or once a second without one: its process sleeps.
-TEST(HWSimulate, AtRestTheModelStepsOnlyForARequestOrOnceASecond) {
+// At rest the model steps for a request, or ten times a second without one: its process sleeps.
+TEST(HWSimulate, AtRestTheModelStepsOnlyForARequestOrTenTimesASecond) {
     CHWSimulate sim;
     sim.Start(nullptr);
     const NTest::CChildGuard guard(sim.GetProcess().PID());
@@ -313,7 +315,9 @@ TEST(HWSimulate, AtRestTheModelStepsOnlyForARequestOrOnceASecond) {
     const uint32_t uiTick0 = sim.GetState().ulSysTick;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const auto iMs = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - t0).count();
-    EXPECT_LE(sim.GetState().ulSysTick - uiTick0, iMs / 1000 + 1);
+    const uint32_t uiSteps = sim.GetState().ulSysTick - uiTick0;
+    EXPECT_LE(uiSteps, iMs / 100 + 1);
+    EXPECT_GE(uiSteps, iMs / 200);
 
     // A request is served at once and stepped after.
     sim.SetLEDColor(1, 2, 3);
