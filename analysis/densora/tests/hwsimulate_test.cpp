@@ -231,6 +231,8 @@ TEST(HWSimulate, AConfigurationIsAppliedAndA100cm3OneIsWarnedAboutOnce) {
         EXPECT_FALSE(s.fIs100cm3);
         EXPECT_EQ(s.flDefaultTemp, 21.0f);
         EXPECT_NEAR(AfterSteps(sim, 1).flBlockTemp, 21.0f, cflNoise);
+        // The simulator posts its warning while it goes on: it is not stopped before that is done.
+        web.WaitForRequests(2);
     });
     // The start-up call of the log channel, then one warning, shown once by the user interface.
     const std::vector<std::string> vszRequests = web.WaitForRequests(2);
@@ -409,7 +411,7 @@ public:
 };
 
 const CTimeInterval cMovingWait = CTimeInterval::MilliSec(10u);
-const CTimeInterval cRestWait = CTimeInterval::Sec(1u);
+const CTimeInterval cRestWait = CTimeInterval::MilliSec(100u);
 
 // psia in the transducer volume after flSeconds of filling from the supply through the inlet
 // valve, from one atmosphere at 25 C: the plant on its own.
