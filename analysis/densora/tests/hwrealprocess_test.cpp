@@ -451,24 +451,11 @@ protected:
         Start();
         ASSERT_TRUE(WaitForFirstPoll());
     }
-    // The states on the board and in the record.
-    void SetOnBoard(const TValveStates &caf) {
-        hw.SetValves(caf);
-        ASSERT_TRUE(
-            NTest::WaitFor([&] { return usb.Outputs().iValveMask == NBoardProtocol::ValveMask(caf); }, 5000));
-        ASSERT_TRUE(NTest::WaitForState(hw, [&](const SHWState &s) { return s.afValveOpen == caf; }));
-    }
     // Once the loss is told, the line is closed before the process serves another request.
     void Unplug() {
         usb.Command("unplug");
         ASSERT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) { return s.fIsHardwareError; }));
         ASSERT_EQ(NTest::WaitForLogEntries(web, 2).size(), 2u);
-    }
-    // The record once every request sent before has been served (a P0 sent last shows in it).
-    SHWState StateOnceServed() {
-        hw.SetLastP0(++m_flMarker);
-        EXPECT_TRUE(NTest::WaitForState(hw, [this](const SHWState &s) { return s.flLastP0 == m_flMarker; }));
-        return hw.GetState();
     }
     // Plugs the device in again; the valve frames the board received from then on, once it
     // answered a poll and a moment more.
@@ -492,9 +479,6 @@ protected:
 
     NTest::CTempDir dir{"orvusb"};
     NTest::CBoardEmulator usb{{"--device", dir.File("ttyACM0")}};
-
-private:
-    float m_flMarker = 0.0f;
 };
 
 const TValveStates cafInletReferenceVent = {true, false, true, false, true, false};
@@ -506,7 +490,7 @@ const char *const cszInletReferenceVent = "01 24 B0 B4 DB";
 // list applies to the kept states, not to the record's), and go to the board once it is back. The
 // record shows the states the board was last told until then.
 TEST_F(HWRealUnplug, ValveCommandsWhileTheDeviceIsGoneAreKeptAndTheNewestSentOnceItIsBack) {
-    SetOnBoard(cafInletReferenceVent);
+    SetOnBoard(usb, cafInletReferenceVent);
     Unplug();
     hw.SetValves(TValveStates{false, true, false, false, false, true}); // sample, vacuum
     hw.SetValves({ceExpansionValve}, {ceSampleValve});
@@ -523,7 +507,7 @@ TEST_F(HWRealUnplug, ValveCommandsWhileTheDeviceIsGoneAreKeptAndTheNewestSentOnc
 // No valve command comes while the device is gone: once it is back, before any other command, the
 // board is set to the states it was last told (a board that lost its power would hold none open).
 TEST_F(HWRealUnplug, OnceTheDeviceIsBackTheBoardIsSetToTheValvesItWasLastTold) {
-    SetOnBoard(cafInletReferenceVent);
+    SetOnBoard(usb, cafInletReferenceVent);
     Unplug();
     EXPECT_EQ(PlugAndValveFrames(), std::vector<std::string>{cszInletReferenceVent});
     EXPECT_EQ(usb.Outputs().iValveMask, NBoardProtocol::ValveMask(cafInletReferenceVent));
@@ -534,7 +518,7 @@ TEST_F(HWRealUnplug, OnceTheDeviceIsBackTheBoardIsSetToTheValvesItWasLastTold) {
 // the command's tries: they end in the loss, so the close is kept and the record still shows the
 // valves the board reported. Once the device is back, the board is set to the kept states.
 TEST_F(HWRealUnplug, ACommandWhoseTriesEndAsTheDeviceGoesIsSentOnceItIsBack) {
-    SetOnBoard(cafInletReferenceVent);
+    SetOnBoard(usb, cafInletReferenceVent);
     usb.Command("fault ignore 5 36");
     const size_t n = usb.Frames("rx").size();
     hw.SetValves(TValveStates{});

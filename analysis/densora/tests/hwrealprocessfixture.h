@@ -62,6 +62,21 @@ protected:
         EXPECT_EQ(s.flHeaterCurrent, 0.0f);
         EXPECT_EQ(s.uiFanSpeedSet, 0u);
     }
+    // The states on the board rBoard and in the record.
+    void SetOnBoard(NTest::CBoardEmulator &rBoard, const TValveStates &caf) {
+        hw.SetValves(caf);
+        ASSERT_TRUE(NTest::WaitFor(
+            [&] { return rBoard.Outputs().iValveMask == NBoardProtocol::ValveMask(caf); }, 5000));
+        ASSERT_TRUE(NTest::WaitForState(hw, [&](const SHWState &s) { return s.afValveOpen == caf; }));
+    }
+    // The record once every request sent before has been served (a P0 sent last shows in it; a
+    // lost board's requests are served between its polls).
+    SHWState StateOnceServed() {
+        hw.SetLastP0(++m_flMarker);
+        EXPECT_TRUE(NTest::WaitForState(
+            hw, [this](const SHWState &s) { return s.flLastP0 == m_flMarker; }, 15000));
+        return hw.GetState();
+    }
     // The callbacks reported until none comes for iQuietMs (at most 100 of them: a callback that
     // never stops must not hold the test up).
     std::vector<std::string> CancelsUntilQuiet(int iQuietMs) {
@@ -78,4 +93,7 @@ protected:
     NTest::CReportPipe cancels;
     CHWReal hw;
     std::unique_ptr<NTest::CChildGuard> pGuard; // ends the interface process before hw goes
+
+private:
+    float m_flMarker = 0.0f;
 };

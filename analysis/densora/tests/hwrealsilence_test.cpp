@@ -1,7 +1,7 @@
 #include "hwrealprocessfixture.h"
 
+#include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,20 +42,6 @@ protected:
         Start();
         ASSERT_TRUE(WaitForFirstPoll());
     }
-    // The states on the board and in the record.
-    void SetOnBoard(const TValveStates &caf) {
-        hw.SetValves(caf);
-        ASSERT_TRUE(NTest::WaitFor(
-            [&] { return board.Outputs().iValveMask == NBoardProtocol::ValveMask(caf); }, 5000));
-        ASSERT_TRUE(NTest::WaitForState(hw, [&](const SHWState &s) { return s.afValveOpen == caf; }));
-    }
-    // The record once every request sent before has been served (a P0 sent last shows in it).
-    SHWState StateOnceServed() {
-        hw.SetLastP0(++m_flMarker);
-        EXPECT_TRUE(NTest::WaitForState(
-            hw, [this](const SHWState &s) { return s.flLastP0 == m_flMarker; }, 15000));
-        return hw.GetState();
-    }
     // The log entries posted since the first n, once uiCount of them have come (or 15 s passed).
     std::vector<std::string> EntriesAfter(size_t n, size_t uiCount) const {
         const std::vector<std::string> v = NTest::WaitForLogEntries(web, n + uiCount, 15000);
@@ -66,9 +52,6 @@ protected:
         ASSERT_EQ(EntriesAfter(uiEntriesBefore, 2), cvszLoss);
         ASSERT_TRUE(hw.HasHWError());
     }
-
-private:
-    float m_flMarker = 0.0f;
 };
 
 } // namespace
@@ -78,7 +61,7 @@ private:
 // the next poll, is set to the valve states it was last told, then takes it; the user is told that
 // communication is back.
 TEST_F(HWRealSilence, ACommandsFiveFailedTriesAreALossAndItGoesOutAtTheNextReply) {
-    SetOnBoard(cafInletReferenceVent);
+    SetOnBoard(board, cafInletReferenceVent);
     struct SCase {
         const char *szName;
         const char *szFault;
@@ -176,7 +159,7 @@ TEST_F(HWRealSilence, WhileTheBoardIsSilentOnlyTheNewestValveStatesAreKeptAndGoF
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.szName);
-        SetOnBoard(cafInletReferenceVent);
+        SetOnBoard(board, cafInletReferenceVent);
         const SHWState sBefore = hw.GetState();
         size_t uiEntries = NTest::LogEntries(web).size();
         // A board that carries out what it hears would show any valve frame.
@@ -211,7 +194,7 @@ TEST_F(HWRealSilence, WhileTheBoardIsSilentOnlyTheNewestValveStatesAreKeptAndGoF
 // again: still lost, the user is told nothing new, and the states stay kept until the board takes
 // them at a later reply; only then is the user told that communication is back.
 TEST_F(HWRealSilence, ARestoreThatTheBoardDoesNotAnswerKeepsItsStatesForTheNextReply) {
-    SetOnBoard(cafInletReferenceVent);
+    SetOnBoard(board, cafInletReferenceVent);
     const size_t uiEntries = NTest::LogEntries(web).size();
     board.Command("silent on");
     WaitForLoss(uiEntries);
