@@ -130,16 +130,21 @@ bool CBoardLink::TryCommand(EChannel eChannel, EMessageID eID, const std::string
     return TryOnce(eID, cszArgs);
 }
 
+bool CBoardLink::Counted(bool fAnswered) {
+    m_iFailedInARow = fAnswered ? 0 : m_iFailedInARow + 1;
+    return fAnswered;
+}
+
 bool CBoardLink::TryOnce(EMessageID eID, const std::string &cszArgs) {
     SendMessage(eID, cszArgs);
     uint8_t ubStatus = 0;
-    return ReadResponse(eID, ubStatus) && ubStatus == ceSuccessID;
+    return Counted(ReadResponse(eID, ubStatus)) && ubStatus == ceSuccessID;
 }
 
 template <size_t N> bool CBoardLink::Query(EMessageID eID, unsigned char (&rab)[N]) {
     std::memset(rab, 0, N);
     SendMessage(eID);
-    return ReadSerial(rab, N) && IsValidAnswer(rab, N, eID);
+    return Counted(ReadSerial(rab, N) && IsValidAnswer(rab, N, eID));
 }
 
 bool CBoardLink::QueryStatus(SStatusReply &rsReply) {

@@ -8,6 +8,9 @@
 // taken for the next one. The read of one answer has one second in all, however the bytes come.
 // A device that goes away (a USB unplug hangs the line up) is noticed at the next read.
 //
+// The link counts the tries in a row, of commands and queries alike, that got no valid answer; any
+// valid answer (also one that reports a command as not carried out) ends the count.
+//
 // A stop asked of the process (CProcess::StopRequested) ends the wait for an answer at once with
 // CStopped, until the process leaves the board safe (StopCutsWaitsShort(false)).
 
@@ -46,6 +49,8 @@ public:
     bool IsOpen() const { return m_fd.IsOpen(); }
     // The device has gone since it was opened: nothing will come through the line any more.
     bool HasGone() const { return m_fGone; }
+    // The tries since the last valid answer.
+    int FailedInARow() const { return m_iFailedInARow; }
     // While it waits for an answer, the link also reads the queue's requests ahead, so that no
     // sender waits for the board; while the queue's list is full it waits for the board alone.
     void AlsoReadAheadWhileWaiting(CQueueProcess &rQueue) { m_pReadAhead = &rQueue; }
@@ -74,11 +79,14 @@ public:
     bool QueryInitStatus(NBoardProtocol::SInitStatusReply &rsReply);
 
 private:
+    // Counts a try by whether it got a valid answer; returns that.
+    bool Counted(bool fAnswered);
     bool TryOnce(NBoardProtocol::EMessageID eID, const std::string &cszArgs);
     template <size_t N> bool Query(NBoardProtocol::EMessageID eID, unsigned char (&rab)[N]);
 
     CFileDesc m_fd;
     bool m_fGone = false;
+    int m_iFailedInARow = 0;
     CQueueProcess *m_pReadAhead = nullptr;
     bool m_fStopCutsShort = true;
     CChannelSpacing m_spacing;

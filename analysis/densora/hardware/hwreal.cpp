@@ -141,8 +141,20 @@ void CHWReal::ServeRequests(CTimeInterval waittime) {
     CLogUIPython::AdvancePosts();
     if (!m_process.ServeReadAhead())
         m_process.Wait().WaitTimeOrEvent(waittime);
+    // A request takes no time on the line while the board is away: none waits for the next poll.
+    if (BoardAway())
+        ServeAllWaiting();
     if (CProcess::StopRequested())
         throw CBoardLink::CStopped();
+}
+
+void CHWReal::ServeAllWaiting() {
+    for (;;) {
+        if (CProcess::StopRequested())
+            throw CBoardLink::CStopped();
+        if (!m_process.ServeReadAhead())
+            return;
+    }
 }
 
 void CHWReal::InitSerialPort() {
@@ -217,7 +229,7 @@ bool CHWReal::ActuationOK() {
 
 void CHWReal::PollStatus() {
     m_link.WaitRemainderIfNotFirst(ceChannelGetStatus);
-    for (int iTry = 0; iTry < CBoardLink::ciTries; ++iTry) {
+    for (int iTry = TriesLeft(); iTry > 0; --iTry) {
         SStatusReply s;
         if (m_link.QueryStatus(s)) {
             StoreStatus(s);
@@ -225,11 +237,6 @@ void CHWReal::PollStatus() {
         }
     }
     LoseCommunication();
-    if (m_link.HasGone()) {
-        m_link.Close();
-        m_ReopenTimer.Reset();
-        m_ReopenPause = cFirstReopenPause;
-    }
 }
 
 void CHWReal::Reopen() {
@@ -237,8 +244,8 @@ void CHWReal::Reopen() {
         return;
     if (m_link.Open(PlatformPaths().szSerialDevice, true) == CBoardLink::ceOpened) {
         if (WaitInitPCB()) {
-            RestoreValves();
-            return; // the next poll tells the user
+            RestoreBoard();
+            return;
         }
         m_link.Close();
     }
@@ -250,7 +257,6 @@ void CHWReal::Reopen() {
 
 void CHWReal::StoreStatus(const SStatusReply &cs) {
     const bool fBack = !m_fGetStatusOK;
-    m_fGetStatusOK = true;
     const float flFast = m_BlockPressCal.CalFromRaw(cs.flFastVolts);
     const float flSmooth = m_BlockPressCal.CalFromRaw(cs.flSmoothVolts);
     const float flBlockTemp = m_BlockTempCal.CalFromRaw(cs.flBlockOhms);
@@ -297,11 +303,8 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
     // After the record: the operation that the cancel reaches finds the error there.
     if (fError && m_fcnOnCancel)
         m_fcnOnCancel();
-    if (fBack) {
-        ReportToUser(TranslatedText("Communication with the instrument hardware is restored."),
-                     NLogQuery::ceDefaultInfo);
-        SendHeldCommands();
-    }
+    if (fBack)
+        RestoreBoard();
 }
 
 void CHWReal::LoseCommunication() {
@@ -309,8 +312,38 @@ void CHWReal::LoseCommunication() {
         ReportToUser(TranslatedText("Cannot communicate with the instrument hardware."));
     m_fGetStatusOK = false;
     UpdateState([](SHWState &r) { r.fIsHardwareError = true; });
+    if (m_link.HasGone()) {
+        m_link.Close();
+        m_ReopenTimer.Reset();
+        m_ReopenPause = cFirstReopenPause;
+    }
     if (m_fcnOnCancel)
         m_fcnOnCancel();
+}
+
+int CHWReal::TriesLeft() const {
+    return m_fGetStatusOK ? CBoardLink::ciTries - m_link.FailedInARow() : CBoardLink::ciTries;
+}
+
+bool CHWReal::LostInTries() const { return m_link.FailedInARow() >= CBoardLink::ciTries; }
+
+bool CHWReal::Command(EChannel eChannel, EMessageID eID, const std::string &cszArgs) {
+    if (m_link.SendCommand(eChannel, eID, cszArgs, TriesLeft()))
+        return true;
+    if (m_link.IsOpen() && LostInTries())
+        LoseCommunication();
+    return false;
+}
+
+void CHWReal::RestoreBoard() {
+    // Served as while the board did not answer: valve commands kept, LED and TEC commands held.
+    ServeAllWaiting();
+    if (!RestoreValves())
+        return;
+    m_fGetStatusOK = true;
+    ReportToUser(TranslatedText("Communication with the instrument hardware is restored."),
+                 NLogQuery::ceDefaultInfo);
+    SendHeldCommands();
 }
 
 bool CHWReal::HoldWhileLost(std::function<void()> &rfcnHeld, std::function<void()> fcnCommand) {
@@ -318,6 +351,15 @@ bool CHWReal::HoldWhileLost(std::function<void()> &rfcnHeld, std::function<void(
         return false;
     rfcnHeld = std::move(fcnCommand);
     return true;
+}
+
+bool CHWReal::SendUnlessHeld(std::function<void()> &rfcnHeld, const std::function<void()> &cfcnAgain,
+                             EChannel eChannel, EMessageID eID, const std::string &cszArgs) {
+    if (HoldWhileLost(rfcnHeld, cfcnAgain) || !ActuationOK())
+        return false;
+    Command(eChannel, eID, cszArgs);
+    // A command whose tries ended in the loss is held as well.
+    return !HoldWhileLost(rfcnHeld, cfcnAgain);
 }
 
 void CHWReal::SendHeldCommands() {
@@ -329,30 +371,35 @@ void CHWReal::SendHeldCommands() {
     }
 }
 
-bool CHWReal::DeviceGone() const { return !m_link.IsOpen() && !m_process.GetData().fIsHardwareFatalError; }
-
-void CHWReal::SendValves(const TValveStates &cafStates) {
-    m_link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs(cafStates));
-    m_oafToldValves = cafStates;
-    CHWQueueInterface::DoSetAllValves(cafStates);
+bool CHWReal::BoardAway() const {
+    return !m_process.GetData().fIsHardwareFatalError && (!m_fGetStatusOK || !m_link.IsOpen());
 }
 
-void CHWReal::RestoreValves() {
+bool CHWReal::SendValves(const TValveStates &cafStates) {
+    if (!Command(ceChannelValves, ceSetValves, ValvesArgs(cafStates)) && LostInTries()) {
+        m_oafHeldValves = cafStates;
+        return false;
+    }
+    m_oafToldValves = cafStates;
+    CHWQueueInterface::DoSetAllValves(cafStates);
+    return true;
+}
+
+bool CHWReal::RestoreValves() {
     const std::optional<TValveStates> oafStates = m_oafHeldValves ? m_oafHeldValves : m_oafToldValves;
     m_oafHeldValves.reset();
-    if (oafStates)
-        SendValves(*oafStates);
+    return !oafStates || SendValves(*oafStates);
 }
 
 void CHWReal::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {
     if (m_process.GetData().fIsHardwareFatalError)
         return;
-    m_link.SendCommand(ceChannelValves, NBoardProtocol::ceSetConfig, ConfigArgs());
+    Command(ceChannelValves, NBoardProtocol::ceSetConfig, ConfigArgs());
     CHWQueueInterface::DoSetConfig(fIs100cm3, flDefaultTemp);
 }
 
 void CHWReal::DoSetAllValves(const TValveStates &cafStates) {
-    if (DeviceGone()) {
+    if (BoardAway()) {
         m_oafHeldValves = cafStates;
         return;
     }
@@ -365,19 +412,17 @@ TValveStates CHWReal::ValvesToChange() {
 }
 
 void CHWReal::DoSetLED(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) {
-    if (HoldWhileLost(m_fcnHeldLED, [=] { DoSetLED(ubRed, ubGreen, ubBlue); }) || !ActuationOK())
-        return;
-    m_link.SendCommand(ceChannelSetLED, NBoardProtocol::ceSetLED, LEDArgs(ubRed, ubGreen, ubBlue));
-    CHWQueueInterface::DoSetLED(ubRed, ubGreen, ubBlue);
+    if (SendUnlessHeld(
+            m_fcnHeldLED, [=] { DoSetLED(ubRed, ubGreen, ubBlue); }, ceChannelSetLED,
+            NBoardProtocol::ceSetLED, LEDArgs(ubRed, ubGreen, ubBlue)))
+        CHWQueueInterface::DoSetLED(ubRed, ubGreen, ubBlue);
 }
 
 void CHWReal::DoSetTempControl(float flCurrent, uint16_t uiFanSpeed) {
-    if (HoldWhileLost(m_fcnHeldTempControl, [=] { DoSetTempControl(flCurrent, uiFanSpeed); }) ||
-        !ActuationOK())
-        return;
-    m_link.SendCommand(ceChannelSetTempControl, NBoardProtocol::ceSetTempControl,
-                       TempControlArgs(flCurrent, uiFanSpeed));
-    CHWQueueInterface::DoSetTempControl(flCurrent, uiFanSpeed);
+    if (SendUnlessHeld(
+            m_fcnHeldTempControl, [=] { DoSetTempControl(flCurrent, uiFanSpeed); }, ceChannelSetTempControl,
+            NBoardProtocol::ceSetTempControl, TempControlArgs(flCurrent, uiFanSpeed)))
+        CHWQueueInterface::DoSetTempControl(flCurrent, uiFanSpeed);
 }
 
 void CHWReal::DoSetPressureChannel(bool fSmooth) { m_fUsePressureSmooth = fSmooth; }

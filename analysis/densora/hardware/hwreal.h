@@ -13,15 +13,20 @@
 //
 // No sender waits for the board: the process takes its requests from the pipe also while it waits
 // for the board, and of the LED colour, the TEC setting, P0, the pressure channel and the
-// calibrations only the latest waits to be served (CQueueProcess's latest-value requests). While
-// the board does not answer, LED and TEC commands are not sent; the latest of each goes out once
-// it answers again. A device that goes away (a USB unplug) is opened again, with growing pauses,
-// until it is back, and set up as at start; the user is told once that communication is back.
-// Valve commands that come while it is gone are kept, the newest in place of the one before (an
-// open/close request changes the kept states); once it is back, before any other request, the
-// board is set to the kept states, or else to those it was last told (a command under way when the
-// device went may never have reached it). A kept command changes nothing in the record until it
-// is sent.
+// calibrations only the latest waits to be served (CQueueProcess's latest-value requests).
+//
+// The board is lost once five tries in a row have got no valid answer, a poll's and a command's
+// alike: the user is told once, the record marked, the cancel callback called, and a command in
+// its tries stops there. A device that goes away (a USB unplug) is opened again, with growing
+// pauses, until it is back, and set up as at start. While the board is lost or its device gone,
+// no valve, LED or TEC command is tried: valve commands are kept, the newest in place of the ones
+// before (an open/close request changes the kept states), and of the LED and TEC commands the
+// latest is held; so is a command whose tries ended in the loss. At the first valid reply after a
+// loss (a status reply, or the start-up reply of a device that is back), the requests waiting then
+// are served in the same way, and before any other the board is set to the kept states, or else to
+// those it was last told (a command under way when it fell silent may never have reached it); once
+// it has taken them, the user is told that communication is back and the held LED and TEC
+// commands go out. A kept command changes nothing in the record: it shows what was sent.
 //
 // The calibrations, the pressure channel and the line live in the interface process's copy of
 // the object; a change reaches them only through a request, and they are not stored anywhere.
@@ -36,6 +41,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class CHWReal : public CHWQueueInterface {
 public:
@@ -99,8 +105,11 @@ protected:
     // (up to a second's read time-out) ends by cStopTriesEnd; then the process ends. An answering
     // board is left safe at once; a silent one holds the stop up for about 4 s.
     [[noreturn]] void LeaveBoardSafe();
-    // Serves one request read ahead, or else waits for one up to waittime.
+    // Serves one request read ahead, or else waits for one up to waittime; while the board is away
+    // (BoardAway), every request waiting.
     void ServeRequests(CTimeInterval waittime);
+    // Serves requests until none waits; a stop asked meanwhile ends it (CBoardLink::CStopped).
+    void ServeAllWaiting();
     // Sets the line up; when that fails, never returns (WaitForever).
     void InitSerialPort();
     // Opens and sets up the line and waits for the board. False, with the line closed, the
@@ -113,13 +122,13 @@ protected:
     [[noreturn]] void WaitForever();
     // Whether a command may use the line; when the set-up failed, tells the user once more.
     bool ActuationOK();
-    // One status poll: the channel's spacing, then up to five queries; the first valid reply goes
-    // into the record, five failures count as a loss of communication. A device that has gone is
-    // closed, to be opened again (Reopen).
+    // One status poll: the channel's spacing, then queries until one gets a valid reply, which
+    // goes into the record, or the board is lost (five failed tries in a row; while it is lost,
+    // five more).
     void PollStatus();
     // When the pause since the last attempt is over: opens the device, sets the line up as at
-    // start and sets the board's valves (RestoreValves). When that fails, the pause doubles and
-    // the cancel callback is called.
+    // start and sets the board as at any first reply after a loss (RestoreBoard). When that fails,
+    // the pause doubles and the cancel callback is called.
     void Reopen();
 
     // Handlers: the board's command, when the line can be used, then the record's update.
@@ -127,7 +136,7 @@ protected:
     void DoSetAllValves(const TValveStates &cafStates) override;
     void DoSetLED(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) override;
     void DoSetTempControl(float flCurrent, uint16_t uiFanSpeed) override;
-    // The kept states while the device is gone and a valve command is kept, else the record's.
+    // The kept states while a valve command is kept, else the record's.
     TValveStates ValvesToChange() override;
     // Handlers that take effect at the next poll.
     void DoSetPressureChannel(bool fSmooth);
@@ -152,26 +161,47 @@ protected:
 private:
     bool LineUnusable(const char *cszMessage);
     void StoreStatus(const NBoardProtocol::SStatusReply &csReply);
+    // Tells the user once per loss, marks the record, closes a device that has gone (to be opened
+    // again, Reopen) and calls the cancel callback: at each failed poll while the board is lost.
     void LoseCommunication();
+    // The tries a poll or command may make: while the board answers, those left until five in a
+    // row have failed; while it is lost, five.
+    int TriesLeft() const;
+    // The tries in a row that failed have reached the loss.
+    bool LostInTries() const;
+    // The command in the tries left; when they end the board is lost (LoseCommunication). True
+    // when the board carried it out.
+    bool Command(EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs);
+    // At the first valid reply after a loss: the waiting requests, the valves (RestoreValves), and
+    // once the board has taken them the user told and the held commands sent. A new loss in the
+    // valve command leaves the board lost, its states kept.
+    void RestoreBoard();
     // While the board does not answer, keeps fcnCommand in rfcnHeld (in place of the one held
     // before) and returns true.
     bool HoldWhileLost(std::function<void()> &rfcnHeld, std::function<void()> fcnCommand);
+    // An LED or TEC command, held while the board does not answer or when its tries end in the
+    // loss: true when it was tried and not held (the record is then updated).
+    bool SendUnlessHeld(std::function<void()> &rfcnHeld, const std::function<void()> &cfcnAgain,
+                        EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs);
     void SendHeldCommands();
-    // The device has gone and the line waits to be opened again (a line that could not be set up
+    // The board is lost or its device has gone (a line that could not be set up is neither: it
     // stays closed for good).
-    bool DeviceGone() const;
-    // The command, then the record; the states count as told whether or not the board took them.
-    void SendValves(const TValveStates &cafStates);
-    // The valve states kept while the device was gone, or else those last told, to the board.
-    void RestoreValves();
+    bool BoardAway() const;
+    // The command, then the record; the states count as told whether or not the board took them,
+    // unless its tries ended in the loss: then they are kept, and false.
+    bool SendValves(const TValveStates &cafStates);
+    // The kept valve states, or else those last told, to the board; false when they are kept
+    // again.
+    bool RestoreValves();
 
-    // The last poll got a valid reply (the board answered the set-up before the first poll).
+    // The board answers: no loss since its last valid reply, or the board set again after one
+    // (it answered the set-up before the first poll).
     bool m_fGetStatusOK = true;
     CBoardErrors m_errors;
     // The latest LED and TEC commands while the board does not answer.
     std::function<void()> m_fcnHeldLED;
     std::function<void()> m_fcnHeldTempControl;
-    // The newest valve states commanded while the device was gone.
+    // The newest valve states commanded while the board was lost or its device gone.
     std::optional<TValveStates> m_oafHeldValves;
     // The valve states last sent to the board; none before the first valve command.
     std::optional<TValveStates> m_oafToldValves;

@@ -1,14 +1,7 @@
-#include "boardemulator.h"
 #include "bytes.h"
-#include "hardware/boardprotocol.h"
-#include "hwtestsupport.h"
-#include "linux/loguipython.h"
+#include "hwrealprocessfixture.h"
 #include "linux/queueprocess.h"
 #include "linux/requestpipe.h"
-#include "log-query/logquery.h"
-#include "reportpipe.h"
-#include "temppaths.h"
-#include "testsupport.h"
 
 #include <chrono>
 #include <csignal>
@@ -21,9 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-// The hardware interface process as the program runs it: forked by Start, on a board emulator,
-// telling the user through the stand-in web application (real curl), calling the cancel callback
-// in its own process, and read by other processes through the shared record.
+// The hardware interface process on the board emulator (hwrealprocessfixture.h).
 
 namespace {
 
@@ -31,70 +22,6 @@ const char *const cszFan = "Hardware PCB Error: Fan is not spinning.";
 const char *const cszLoss = "Cannot communicate with the instrument hardware.";
 const char *const cszBack = "Communication with the instrument hardware is restored.";
 const char *const cszInfo = " (severity 3)";
-
-class HWRealProcess : public ::testing::Test {
-protected:
-    void SetUp() override {
-        paths.Change([this](SPlatformPaths &r) { r.szSerialDevice = board.SlavePath(); });
-        CLogUIPython::Init(NTest::LogRoot(web), true);
-    }
-    void TearDown() override { NLogQuery::ResetForTests(); }
-
-    // Forks the interface process; its cancel callback reports the id of the process it runs in.
-    void Start() {
-        hw.Start([this] { cancels.Send(std::to_string(getpid())); });
-        pGuard = std::make_unique<NTest::CChildGuard>(hw.GetProcess().PID());
-    }
-    bool WaitForFirstPoll() {
-        return NTest::WaitForState(hw, [](const SHWState &s) { return s.ulSysTick != 0; });
-    }
-    // The frames of the board's commands (not its queries) from the n-th frame on, waiting for
-    // uiCount of them.
-    std::vector<std::string> CommandsAfter(size_t n, size_t uiCount) const {
-        std::vector<std::string> v;
-        for (int i = 0; i < 500 && v.size() < uiCount; ++i) {
-            if (i > 0)
-                usleep(10 * 1000);
-            v.clear();
-            const std::vector<NTest::SBoardFrame> vs = board.Frames("rx");
-            for (size_t j = n; j < vs.size(); ++j)
-                if (vs[j].szBytes[1] != NBoardProtocol::ceGetStatus)
-                    v.push_back(NTest::Hex(vs[j].szBytes));
-        }
-        return v;
-    }
-    // The board and the record: every valve closed, no TEC current, the fan off.
-    void ExpectLeftSafe() {
-        const NTest::SBoardOutputs c = board.Outputs();
-        EXPECT_EQ(c.iValveMask, 0);
-        EXPECT_EQ(c.dCurrent, 0.0);
-        EXPECT_EQ(c.iFan, 0);
-        const SHWState s = hw.GetState();
-        EXPECT_EQ(s.afValveOpen, TValveStates{});
-        EXPECT_EQ(s.flHeaterCurrent, 0.0f);
-        EXPECT_EQ(s.uiFanSpeedSet, 0u);
-    }
-    // The callbacks reported until none comes for iQuietMs (at most 100 of them: a callback that
-    // never stops must not hold the test up).
-    std::vector<std::string> CancelsUntilQuiet(int iQuietMs) {
-        std::vector<std::string> v;
-        for (std::string sz = cancels.Next(iQuietMs); sz != "<timeout>" && v.size() < 100;
-             sz = cancels.Next(iQuietMs))
-            v.push_back(sz);
-        return v;
-    }
-
-    NTest::CBoardEmulator board;
-    NTest::CWebAppStandin web;
-    NTest::CTempPlatformPaths paths;
-    NTest::CReportPipe cancels;
-    CHWReal hw;
-    std::unique_ptr<NTest::CChildGuard> pGuard; // ends the interface process before hw goes
-};
-
-// A backlog far longer than its own test of the order: each valve command takes its 30 ms on the
-// line once the board answers.
-class SlowHWRealProcess : public HWRealProcess {};
 
 // The processor time the process pid has used so far, in seconds.
 double CPUSeconds(pid_t pid) {
@@ -355,21 +282,23 @@ TEST_F(HWRealProcess, AnUnpluggedBoardIsFoundAgainWithoutARestartAndToldOnceEach
     EXPECT_FALSE(hw.GetState().fIsHardwareFatalError);
 }
 
-// More requests than the read-ahead list takes, sent while the board is silent: the rest wait in
-// the pipe, and the wait for the board's answers does not wake for them again and again. Once the
-// board answers, every request goes out, in the order sent.
-TEST_F(SlowHWRealProcess, AFullBacklogLetsTheWaitForASilentBoardSleepAndLosesNoRequest) {
+// More requests than the read-ahead list takes, sent while the board is silent and the process
+// tries a configuration on it: the rest wait in the pipe, and the wait for the board's answers does
+// not wake for them again and again. None is lost: each is served (a P0 sent last shows in the
+// record), and once the board answers it is set to the newest valve states, with one command.
+TEST_F(HWRealProcess, AFullBacklogLetsTheWaitForASilentBoardSleepAndLosesNoRequest) {
     Start();
     ASSERT_TRUE(WaitForFirstPoll());
     board.Command("silent on");
     ASSERT_EQ(NTest::WaitForLogEntries(web, 2, 15000).size(), 2u);
     const size_t n = board.Frames("rx").size();
 
-    // Valve states running through all 64 masks: no two requests in a row alike.
-    constexpr size_t cuiRequests = CQueueProcess::cuiReadAheadMax + 76;
+    // The configuration's two requests, then valve states running through all 64 masks: no two
+    // requests in a row alike.
+    constexpr size_t cuiValveRequests = CQueueProcess::cuiReadAheadMax + 74;
     constexpr size_t cuiRequestBytes = CRequestPipe::cuiHeaderSize + 2 * ceValveNum;
     std::vector<uint8_t> vubSent;
-    for (size_t i = 0; i < cuiRequests; ++i) {
+    for (size_t i = 0; i < cuiValveRequests; ++i) {
         TValveStates af = {};
         for (int v = 0; v < ceValveNum; ++v)
             af[v] = ((i >> v) & 1u) != 0;
@@ -377,19 +306,21 @@ TEST_F(SlowHWRealProcess, AFullBacklogLetsTheWaitForASilentBoardSleepAndLosesNoR
     }
     const NTest::SChildResult r = NTest::RunInChild(
         [&] {
+            hw.SetConfig(false, 20.0f);
             for (uint8_t ub : vubSent)
                 hw.SetValves(NBoardProtocol::ValvesFromMask(ub));
+            hw.SetLastP0(14.0f);
         },
         20000);
     ASSERT_TRUE(r.fExited) << "a sender was held up by the silent board";
-    // The list has taken what it can; the rest (but the one or two being served) waits.
+    // The list has taken what it can; the rest (but the one being served) waits.
     const int fdPipe = hw.GetProcess().RequestReadID();
-    for (int i = 0; i < 1000 && PipeBytes(fdPipe) > static_cast<int>(76 * cuiRequestBytes); ++i)
+    for (int i = 0; i < 1000 && PipeBytes(fdPipe) > static_cast<int>(77 * cuiRequestBytes); ++i)
         usleep(10 * 1000);
     ASSERT_GT(PipeBytes(fdPipe), 0);
-    ASSERT_LE(PipeBytes(fdPipe), static_cast<int>(76 * cuiRequestBytes));
+    ASSERT_LE(PipeBytes(fdPipe), static_cast<int>(77 * cuiRequestBytes));
 
-    // A poll of the silent board goes on meanwhile: five tries of a second each.
+    // A poll of the silent board or the configuration's tries go on meanwhile, a second each.
     const pid_t pid = hw.GetProcess().PID();
     const double dCPUBefore = CPUSeconds(pid);
     const auto t0 = std::chrono::steady_clock::now();
@@ -401,27 +332,21 @@ TEST_F(SlowHWRealProcess, AFullBacklogLetsTheWaitForASilentBoardSleepAndLosesNoR
                          << " s of waiting for a silent board";
     EXPECT_GT(PipeBytes(fdPipe), 0) << "the backlog was still waiting";
 
-    // A command that the silent board heard five times is one request; any retry shows twice.
     board.Command("silent off");
+    EXPECT_TRUE(NTest::WaitForState(
+        hw,
+        [&](const SHWState &s) {
+            return s.flLastP0 == 14.0f && !s.fIsHardwareError &&
+                   s.afValveOpen == NBoardProtocol::ValvesFromMask(vubSent.back());
+        },
+        30000));
+    usleep(300 * 1000);
     std::vector<uint8_t> vubHeard;
-    for (int i = 0; i < 2400 && vubHeard.size() < cuiRequests; ++i) {
-        if (i > 0)
-            usleep(100 * 1000);
-        vubHeard.clear();
-        const std::vector<NTest::SBoardFrame> vs = board.Frames("rx");
-        for (size_t j = n; j < vs.size(); ++j) {
-            if (static_cast<uint8_t>(vs[j].szBytes[1]) != NBoardProtocol::ceSetValves)
-                continue;
-            const auto ub = static_cast<uint8_t>(vs[j].szBytes[2]);
-            if (vubHeard.empty() || vubHeard.back() != ub)
-                vubHeard.push_back(ub);
-        }
-    }
-    ASSERT_EQ(vubHeard.size(), vubSent.size());
-    size_t uiFirstApart = 0;
-    while (uiFirstApart < vubSent.size() && vubHeard[uiFirstApart] == vubSent[uiFirstApart])
-        ++uiFirstApart;
-    EXPECT_EQ(uiFirstApart, vubSent.size()) << "the board heard the requests out of order from there on";
+    const std::vector<NTest::SBoardFrame> vs = board.Frames("rx");
+    for (size_t j = n; j < vs.size(); ++j)
+        if (static_cast<uint8_t>(vs[j].szBytes[1]) == NBoardProtocol::ceSetValves)
+            vubHeard.push_back(static_cast<uint8_t>(vs[j].szBytes[2]));
+    EXPECT_EQ(vubHeard, std::vector<uint8_t>{vubSent.back()});
 }
 
 namespace {
@@ -526,24 +451,11 @@ protected:
         Start();
         ASSERT_TRUE(WaitForFirstPoll());
     }
-    // The states on the board and in the record.
-    void SetOnBoard(const TValveStates &caf) {
-        hw.SetValves(caf);
-        ASSERT_TRUE(
-            NTest::WaitFor([&] { return usb.Outputs().iValveMask == NBoardProtocol::ValveMask(caf); }, 5000));
-        ASSERT_TRUE(NTest::WaitForState(hw, [&](const SHWState &s) { return s.afValveOpen == caf; }));
-    }
     // Once the loss is told, the line is closed before the process serves another request.
     void Unplug() {
         usb.Command("unplug");
         ASSERT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) { return s.fIsHardwareError; }));
         ASSERT_EQ(NTest::WaitForLogEntries(web, 2).size(), 2u);
-    }
-    // The record once every request sent before has been served (a P0 sent last shows in it).
-    SHWState StateOnceServed() {
-        hw.SetLastP0(++m_flMarker);
-        EXPECT_TRUE(NTest::WaitForState(hw, [this](const SHWState &s) { return s.flLastP0 == m_flMarker; }));
-        return hw.GetState();
     }
     // Plugs the device in again; the valve frames the board received from then on, once it
     // answered a poll and a moment more.
@@ -567,12 +479,10 @@ protected:
 
     NTest::CTempDir dir{"orvusb"};
     NTest::CBoardEmulator usb{{"--device", dir.File("ttyACM0")}};
-
-private:
-    float m_flMarker = 0.0f;
 };
 
 const TValveStates cafInletReferenceVent = {true, false, true, false, true, false};
+const char *const cszInletReferenceVent = "01 24 B0 B4 DB";
 
 } // namespace
 
@@ -580,7 +490,7 @@ const TValveStates cafInletReferenceVent = {true, false, true, false, true, fals
 // list applies to the kept states, not to the record's), and go to the board once it is back. The
 // record shows the states the board was last told until then.
 TEST_F(HWRealUnplug, ValveCommandsWhileTheDeviceIsGoneAreKeptAndTheNewestSentOnceItIsBack) {
-    SetOnBoard(cafInletReferenceVent);
+    SetOnBoard(usb, cafInletReferenceVent);
     Unplug();
     hw.SetValves(TValveStates{false, true, false, false, false, true}); // sample, vacuum
     hw.SetValves({ceExpansionValve}, {ceSampleValve});
@@ -594,18 +504,28 @@ TEST_F(HWRealUnplug, ValveCommandsWhileTheDeviceIsGoneAreKeptAndTheNewestSentOnc
     }));
 }
 
-// The board hears the close of every valve but does not carry it out, and its device goes: it
-// still has them open, the record shows them closed as it was told. No valve command comes while
-// the device is gone; once it is back, the board is set to the states it was told.
+// No valve command comes while the device is gone: once it is back, before any other command, the
+// board is set to the states it was last told (a board that lost its power would hold none open).
 TEST_F(HWRealUnplug, OnceTheDeviceIsBackTheBoardIsSetToTheValvesItWasLastTold) {
-    SetOnBoard(cafInletReferenceVent);
+    SetOnBoard(usb, cafInletReferenceVent);
+    Unplug();
+    EXPECT_EQ(PlugAndValveFrames(), std::vector<std::string>{cszInletReferenceVent});
+    EXPECT_EQ(usb.Outputs().iValveMask, NBoardProtocol::ValveMask(cafInletReferenceVent));
+    EXPECT_EQ(hw.GetState().afValveOpen, cafInletReferenceVent);
+}
+
+// The board hears the close of every valve but does not carry it out, and its device goes during
+// the command's tries: they end in the loss, so the close is kept and the record still shows the
+// valves the board reported. Once the device is back, the board is set to the kept states.
+TEST_F(HWRealUnplug, ACommandWhoseTriesEndAsTheDeviceGoesIsSentOnceItIsBack) {
+    SetOnBoard(usb, cafInletReferenceVent);
     usb.Command("fault ignore 5 36");
     const size_t n = usb.Frames("rx").size();
     hw.SetValves(TValveStates{});
     ASSERT_TRUE(NTest::WaitFor([&] { return !ValveFramesAfter(n).empty(); }, 5000));
     ASSERT_EQ(ValveFramesAfter(n).front(), cszCloseAll);
     Unplug();
-    EXPECT_EQ(StateOnceServed().afValveOpen, TValveStates{});
+    EXPECT_EQ(StateOnceServed().afValveOpen, cafInletReferenceVent);
     ASSERT_EQ(usb.Outputs().iValveMask, NBoardProtocol::ValveMask(cafInletReferenceVent));
 
     usb.Command("clear");

@@ -1,0 +1,172 @@
+// A board that stops answering and keeps its valves, then answers again, while an operation has
+// valves open: the operation ends, canceled, while the board is silent; once it answers, it is set
+// at once to the newest valve states the program holds, every valve closed, or the one opened by
+// hand meanwhile; no valve command of the ended operation reaches it after the end notice.
+#include "analysisrun.h"
+#include "boardprogramsuite.h"
+#include "hardware/boardprotocol.h"
+#include "operations/udpclientfunctions.h"
+#include "records/operenums.h"
+#include "records/operstatus.h"
+#include "stopthentell.h"
+#include "testsupport.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using NTest::WaitFor;
+
+constexpr uint8_t cubSetValves = 36;
+
+const std::string cszLoss = "post: Cannot communicate with the instrument hardware.";
+const std::string cszBack = "post: Communication with the instrument hardware is restored.";
+
+struct SSilenceCase {
+    const char *cszName;
+    uint32_t uiID;
+    bool fAnalysis; // an analysis silenced while its P0 is measured, else Set Regulator Pressure flowing gas
+    int iDeafSec;   // the board hears nothing for this long
+    bool fUsersCancel; // the user cancels 0.3 s into the silence
+    bool fVentByHand;  // the vent opened by hand over UDP once the operation has ended
+};
+
+const SSilenceCase cvCases[] = {
+    // Longer than every try of the stop's and the end's closes.
+    {"SetRegulatorPressureLongSilence", 9701, false, 30, false, false},
+    {"ValveOpenedByHandWhileSilent", 9702, false, 30, false, true},
+    {"SetRegulatorPressureCanceledInShortSilence", 9703, false, 12, true, false},
+    {"AnalysisSilentInP0", 9704, true, 12, false, false},
+};
+
+// Failed cases are named by their name alone.
+void PrintTo(const SSilenceCase &c, std::ostream *pos) { *pos << c.cszName; }
+
+// The valve frames the board received after iFromMs, with their times.
+std::vector<NTest::SBoardFrame> ValveFramesAfter(const NTest::CBoardEmulator &cBoard, double dFromMs) {
+    std::vector<NTest::SBoardFrame> v;
+    for (const NTest::SBoardFrame &c : cBoard.Frames("rx"))
+        if (c.dTimeMs > dFromMs && c.szBytes.size() >= 3 &&
+            static_cast<uint8_t>(c.szBytes[1]) == cubSetValves)
+            v.push_back(c);
+    return v;
+}
+
+// The board's first answer after dFromMs, on the frame log's clock; 0 when none came.
+double FirstAnswerAfter(const NTest::CBoardEmulator &cBoard, double dFromMs) {
+    for (const NTest::SBoardFrame &c : cBoard.Frames("tx"))
+        if (c.dTimeMs > dFromMs)
+            return c.dTimeMs;
+    return 0.0;
+}
+
+// When the stand-in received the first end notice after the moment, on the frame log's clock; 0
+// when none came.
+double EndNoticeMs(const NTest::CWebAppStandin &cWeb, const SMoment &cFrom) {
+    const std::vector<NTest::SWebPost> v = cWeb.Posts();
+    for (size_t i = cFrom.uiPosts; i < v.size(); ++i)
+        if (v[i].szPath == "/rest/otheroper_done/" || v[i].szPath == "/rest/anldone/")
+            return cFrom.dMs + (v[i].dTime - cFrom.dEpoch) * 1000.0;
+    return 0.0;
+}
+
+size_t Times(const std::vector<std::string> &cv, const std::string &csz) {
+    size_t n = 0;
+    for (const std::string &c : cv)
+        n += c == csz ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class FixedPortSlowProgramSilentBoard
+    : public TBoardProgramSuite<FixedPortSlowProgramSilentBoard, ::testing::TestWithParam<SSilenceCase>> {
+public:
+    static std::vector<std::string> WebArgs() { return {}; }
+};
+
+TEST_P(FixedPortSlowProgramSilentBoard, TheBoardGetsOnlyTheNewestValveStatesOnceItAnswers) {
+    const SSilenceCase &c = GetParam();
+    NTest::CBoardEmulator &rBoard = Rig().Board();
+    const uint32_t cuiID = Started(c.uiID);
+    std::string szEnd;
+    int iValvesWhenSilenced;
+    if (c.fAnalysis) {
+        // Without temperature control the analysis starts its cycle at once; its P0 is measured
+        // with the chambers open to the transducer and the vent closed.
+        UDPSetTempControl(0.0f, 0);
+        UDPStartAnalysis(NLauncher::ShortAnalysis(cuiID, 1));
+        iValvesWhenSilenced = ciBoardSample | ciBoardReference | ciBoardExpansion;
+        szEnd = AnalysisEndNotice(cuiID, "X");
+    } else {
+        UDPOtherOperation(cuiID, NOperation::ceOtherOpSetRegulatorPressure);
+        iValvesWhenSilenced = ciBoardInlet | ciBoardReference | ciBoardVent;
+        szEnd = EndNotice(cuiID, "X");
+    }
+    ASSERT_TRUE(WaitFor([&] { return rBoard.Outputs().iValveMask == iValvesWhenSilenced; }, 120000));
+
+    const SMoment cSilenced = Moment(Rig().Web());
+    rBoard.Command("deaf " + std::to_string(c.iDeafSec));
+    if (c.fUsersCancel) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        UDPCancelOperation();
+    }
+    const double cdAnswersMs = cSilenced.dMs + 1000.0 * c.iDeafSec;
+    EXPECT_TRUE(WaitFor([&] { return HasEnded(Rig().Web(), cuiID, cSilenced); }, 1000 * c.iDeafSec + 60000))
+        << "no end";
+    const double cdEndMs = EndNoticeMs(Rig().Web(), cSilenced);
+    printf("The end notice came %.2f s into the silence of %d s.\n", (cdEndMs - cSilenced.dMs) / 1000.0,
+           c.iDeafSec);
+    EXPECT_LT(cdEndMs, cdAnswersMs) << "the operation ended only once the board answered";
+    int iNewest = 0;
+    if (c.fVentByHand) {
+        // Once the operation's own close of every valve has been sent.
+        EXPECT_TRUE(WaitFor([] { return UDPGetOperationStatus().eOperation == NOperation::ceIdle; }, 10000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_LT(NTest::BoardClockMs(), cdAnswersMs - 2000.0)
+            << "the board answers before the vent is opened";
+        UDPOpenValve(ceVentValve);
+        iNewest = ciBoardVent;
+    }
+
+    // Answering again: set to the newest states within seconds, and so is the record.
+    double dFirstAnswerMs = 0.0;
+    ASSERT_TRUE(
+        WaitFor([&] { return (dFirstAnswerMs = FirstAnswerAfter(rBoard, cdAnswersMs - 500.0)) > 0.0; },
+                1000 * c.iDeafSec + 10000));
+    EXPECT_TRUE(WaitFor([&] { return rBoard.Outputs().iValveMask == iNewest; }, 5000))
+        << "the board holds " << rBoard.Outputs().iValveMask;
+    const std::vector<NTest::SBoardFrame> cvAfterAnswer = ValveFramesAfter(rBoard, dFirstAnswerMs - 1.0);
+    ASSERT_FALSE(cvAfterAnswer.empty()) << "no valve frame once the board answered";
+    const double cdSetSec = (cvAfterAnswer.front().dTimeMs - dFirstAnswerMs) / 1000.0;
+    printf("The board was set %.2f s after its first answer.\n", cdSetSec);
+    EXPECT_LE(cdSetSec, 3.0);
+    EXPECT_TRUE(WaitFor(
+        [&] { return UDPGetHWState().afValveOpen == NBoardProtocol::ValvesFromMask(iNewest); }, 5000));
+
+    // Nothing of the ended operation after its end notice: only the newest states.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    for (const NTest::SBoardFrame &cFrame : ValveFramesAfter(rBoard, cdEndMs))
+        EXPECT_EQ(static_cast<uint8_t>(cFrame.szBytes[2]), iNewest)
+            << (cFrame.dTimeMs - cdEndMs) / 1000.0 << " s after the end notice";
+    const std::vector<std::string> cvTold = Told(Rig().Web(), cSilenced);
+    for (const std::string &csz : cvTold)
+        printf("Told: %s\n", csz.c_str());
+    EXPECT_EQ(Times(cvTold, cszLoss), 1u);
+    EXPECT_EQ(Times(cvTold, cszBack), 1u);
+    EXPECT_EQ(Times(cvTold, szEnd), 1u);
+    if (c.fVentByHand)
+        UDPCloseValve(ceVentValve);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FixedPortSlowProgramSilentBoard, ::testing::ValuesIn(cvCases),
+                         [](const ::testing::TestParamInfo<SSilenceCase> &c) {
+                             return std::string(c.param.cszName);
+                         });

@@ -1,0 +1,215 @@
+#include "hwrealprocessfixture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A board that stops answering and answers again, as the interface process meets it: the loss
+// after five failed tries of any kind, the commands kept or held while it lasts, and the board set
+// to the newest valve states at its first reply, before anything else.
+
+namespace {
+
+const char *const cszLoss = "Cannot communicate with the instrument hardware.";
+const char *const cszBack = "Communication with the instrument hardware is restored. (severity 3)";
+
+// Frames with their checksums worked out with the board emulator's CRC in python3.
+const char *const cszInletReferenceVent = "01 24 B0 B4 DB";
+const char *const cszExpansionVacuum = "01 24 44 8F 59";
+const char *const cszVent = "01 24 20 D4 D8";
+const char *const cszLED123 = "01 26 01 02 03 69 74";
+const char *const cszTEC = "01 28 00 00 00 3F 84 03 8A 21"; // 0.5 A, fan 900
+
+const TValveStates cafInletReferenceVent = {true, false, true, false, true, false};
+const TValveStates cafExpansionVacuum = {false, false, false, true, false, true};
+
+const std::vector<std::string> cvszLoss = {std::string("Post: ") + cszLoss,
+                                           std::string("SampleLog: ") + cszLoss};
+const std::vector<std::string> cvszBack = {std::string("Post: ") + cszBack,
+                                           std::string("SampleLog: ") + cszBack};
+
+std::vector<std::string> Joined(std::vector<std::string> v, const std::vector<std::string> &cvMore) {
+    v.insert(v.end(), cvMore.begin(), cvMore.end());
+    return v;
+}
+
+class HWRealSilence : public HWRealProcess {
+protected:
+    void SetUp() override {
+        HWRealProcess::SetUp();
+        Start();
+        ASSERT_TRUE(WaitForFirstPoll());
+    }
+    // The log entries posted since the first n, once uiCount of them have come (or 15 s passed).
+    std::vector<std::string> EntriesAfter(size_t n, size_t uiCount) const {
+        const std::vector<std::string> v = NTest::WaitForLogEntries(web, n + uiCount, 15000);
+        return std::vector<std::string>(v.begin() + static_cast<long>(std::min(n, v.size())), v.end());
+    }
+    // Once the board is told lost: the user told, the record marked.
+    void WaitForLoss(size_t uiEntriesBefore) {
+        ASSERT_EQ(EntriesAfter(uiEntriesBefore, 2), cvszLoss);
+        ASSERT_TRUE(hw.HasHWError());
+    }
+};
+
+} // namespace
+
+// A command that the board hears five times without answering is a loss of communication, as five
+// failed polls are: told once, one cancel. The command is kept or held, and the board, answering
+// the next poll, is set to the valve states it was last told, then takes it; the user is told that
+// communication is back.
+TEST_F(HWRealSilence, ACommandsFiveFailedTriesAreALossAndItGoesOutAtTheNextReply) {
+    SetOnBoard(board, cafInletReferenceVent);
+    struct SCase {
+        const char *szName;
+        const char *szFault;
+        std::function<void()> fcnSend;
+        std::vector<std::string> vszFramesAfter; // the commands the board received after the five
+        std::function<bool(const SHWState &)> fcnInRecord;
+    };
+    const SCase acCases[] = {
+        {"valves",
+         "fault ignore 5 36",
+         [&] {
+             hw.SetValves({ceVentValve}, {ceInletValve, ceReferenceValve});
+         },
+         {cszVent},
+         [](const SHWState &s) {
+             return s.afValveOpen == TValveStates{false, false, false, false, true, false};
+         }},
+        {"LED",
+         "fault ignore 5 38",
+         [&] { hw.SetLEDColor(1, 2, 3); },
+         {cszVent, cszLED123},
+         [](const SHWState &s) { return s.ubLEDRed == 1 && s.ubLEDGreen == 2 && s.ubLEDBlue == 3; }},
+        {"TEC",
+         "fault ignore 5 40",
+         [&] { hw.SetTempControl(0.5f, 900); },
+         {cszVent, cszTEC},
+         [](const SHWState &s) { return s.flHeaterCurrent == 0.5f && s.uiFanSpeedSet == 900; }},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        board.Command(c.szFault);
+        CancelsUntilQuiet(0);
+        const size_t uiEntries = NTest::LogEntries(web).size();
+        const size_t n = board.Frames("rx").size();
+        c.fcnSend();
+        EXPECT_EQ(EntriesAfter(uiEntries, 4), Joined(cvszLoss, cvszBack));
+        const std::vector<std::string> cvszCommands = CommandsAfter(n, 5 + c.vszFramesAfter.size());
+        ASSERT_EQ(cvszCommands.size(), 5 + c.vszFramesAfter.size());
+        EXPECT_EQ(std::vector<std::string>(cvszCommands.begin() + 5, cvszCommands.end()), c.vszFramesAfter);
+        EXPECT_EQ(CancelsUntilQuiet(500).size(), 1u);
+        EXPECT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) { return !s.fIsHardwareError; }));
+        EXPECT_TRUE(NTest::WaitForState(hw, c.fcnInRecord));
+    }
+    const NTest::SBoardOutputs c = board.Outputs();
+    EXPECT_EQ(c.iValveMask, 0x20);
+    EXPECT_EQ(c.dCurrent, 0.5);
+    EXPECT_EQ(c.iFan, 900);
+    EXPECT_NE(board.Command("state").find("\"led\": [1, 2, 3]"), std::string::npos);
+}
+
+// A board that stops answering while a valve command is under way is told lost once the command's
+// five tries have failed, about five seconds after it fell silent, not once a poll has failed too.
+TEST_F(HWRealSilence, TheLossIsToldFiveFailedTriesAfterTheBoardFellSilentUnderACommand) {
+    const size_t uiEntries = NTest::LogEntries(web).size();
+    const auto t0 = std::chrono::steady_clock::now();
+    board.Command("deaf 12");
+    hw.SetValves(cafInletReferenceVent);
+    ASSERT_TRUE(NTest::WaitForState(
+        hw, [](const SHWState &s) { return s.fIsHardwareError; }, 11000));
+    const double cdSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(cdSeconds, 4.5);
+    EXPECT_LT(cdSeconds, 8.0);
+    EXPECT_EQ(EntriesAfter(uiEntries, 2), cvszLoss);
+    EXPECT_EQ(hw.GetState().afValveOpen, TValveStates{}) << "a kept command in the record";
+    // Once it answers, the command goes out.
+    EXPECT_TRUE(NTest::WaitForState(
+        hw, [](const SHWState &s) { return !s.fIsHardwareError && s.afValveOpen == cafInletReferenceVent; },
+        15000));
+    EXPECT_EQ(board.Outputs().iValveMask, 0xB0);
+}
+
+// While the board does not answer, nothing is tried on it: valve commands are kept, the newest in
+// place of the ones before (an open/close list applies to the kept states), the latest LED and TEC
+// commands held, and none changes the record. At its first reply the board is set to the newest
+// kept states, or else to those it was last told, before any other command; then the LED and the
+// TEC; the record shows what was sent.
+TEST_F(HWRealSilence, WhileTheBoardIsSilentOnlyTheNewestValveStatesAreKeptAndGoFirstOnceItAnswers) {
+    struct SCase {
+        const char *szName;
+        std::function<void()> fcnWhileSilent;
+        std::vector<std::string> vszSent; // the commands the board received once it answered
+        TValveStates afValves;
+    };
+    const SCase acCases[] = {
+        {"no command meanwhile", [] {}, {cszInletReferenceVent}, cafInletReferenceVent},
+        {"valves, LED and TEC meanwhile",
+         [&] {
+             hw.SetValves(TValveStates{false, true, false, false, false, true}); // sample, vacuum
+             hw.SetLEDColor(1, 2, 3);
+             hw.SetValves({ceExpansionValve}, {ceSampleValve});
+             hw.SetTempControl(0.5f, 900);
+         },
+         {cszExpansionVacuum, cszLED123, cszTEC},
+         cafExpansionVacuum},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        SetOnBoard(board, cafInletReferenceVent);
+        const SHWState sBefore = hw.GetState();
+        size_t uiEntries = NTest::LogEntries(web).size();
+        // A board that carries out what it hears would show any valve frame.
+        board.Command("silent on");
+        WaitForLoss(uiEntries);
+        const size_t n = board.Frames("rx").size();
+        c.fcnWhileSilent();
+        const SHWState s = StateOnceServed();
+        EXPECT_EQ(s.afValveOpen, sBefore.afValveOpen);
+        EXPECT_EQ(s.ubLEDRed + s.ubLEDGreen + s.ubLEDBlue,
+                  sBefore.ubLEDRed + sBefore.ubLEDGreen + sBefore.ubLEDBlue);
+        EXPECT_EQ(s.uiFanSpeedSet, sBefore.uiFanSpeedSet);
+        EXPECT_EQ(CommandsAfter(n, 0), std::vector<std::string>()) << "a command to the silent board";
+
+        uiEntries = NTest::LogEntries(web).size();
+        const size_t nAnswering = board.Frames("rx").size();
+        board.Command("silent off");
+        EXPECT_EQ(EntriesAfter(uiEntries, 2), cvszBack);
+        EXPECT_EQ(CommandsAfter(nAnswering, c.vszSent.size()), c.vszSent);
+        EXPECT_TRUE(NTest::WaitForState(hw, [&](const SHWState &r) { return r.afValveOpen == c.afValves; }));
+        EXPECT_EQ(board.Outputs().iValveMask, NBoardProtocol::ValveMask(c.afValves));
+        usleep(300 * 1000);
+        EXPECT_EQ(CommandsAfter(nAnswering, 0), c.vszSent) << "no other command after";
+    }
+    EXPECT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) {
+        return s.ubLEDRed == 1 && s.ubLEDGreen == 2 && s.ubLEDBlue == 3 && s.flHeaterCurrent == 0.5f &&
+               s.uiFanSpeedSet == 900;
+    }));
+}
+
+// The board answers a poll after a loss, then does not answer the valve command that sets it
+// again: still lost, the user is told nothing new, and the states stay kept until the board takes
+// them at a later reply; only then is the user told that communication is back.
+TEST_F(HWRealSilence, ARestoreThatTheBoardDoesNotAnswerKeepsItsStatesForTheNextReply) {
+    SetOnBoard(board, cafInletReferenceVent);
+    const size_t uiEntries = NTest::LogEntries(web).size();
+    board.Command("silent on");
+    WaitForLoss(uiEntries);
+    hw.SetValves(cafExpansionVacuum);
+    StateOnceServed();
+    board.Command("fault ignore 5 36");
+    CancelsUntilQuiet(0);
+    const size_t n = board.Frames("rx").size();
+    board.Command("silent off");
+    EXPECT_EQ(EntriesAfter(uiEntries, 4), Joined(cvszLoss, cvszBack));
+    EXPECT_EQ(CommandsAfter(n, 6), std::vector<std::string>(6, cszExpansionVacuum));
+    EXPECT_EQ(CancelsUntilQuiet(500).size(), 1u) << "the restore's loss cancels once";
+    EXPECT_TRUE(NTest::WaitForState(
+        hw, [](const SHWState &s) { return !s.fIsHardwareError && s.afValveOpen == cafExpansionVacuum; }));
+    EXPECT_EQ(board.Outputs().iValveMask, 0x44);
+    usleep(300 * 1000);
+    EXPECT_EQ(NTest::LogEntries(web).size(), uiEntries + 4);
+}
