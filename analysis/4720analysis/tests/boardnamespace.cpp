@@ -17,9 +17,10 @@ bool LiesUnder(const std::string &cszPath, const std::string &cszFolder) {
 }
 
 // The names the namespace does not take from the machine's /dev: its own serial line and syslog
-// socket, and the machine's serial links (by-id, by-path), which lead to a board of the machine's.
+// socket, and the folders of links that name the machine's devices by identity (serial/by-id,
+// serial/by-path) or by number (char), which lead to a board of the machine's too.
 bool IsBoardsOrLog(const std::string &cszName) {
-    return cszName == "ttyACM0" || cszName == "serial" || cszName == "log";
+    return cszName == "ttyACM0" || cszName == "serial" || cszName == "char" || cszName == "log";
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 // holds links to the machine's devices, /dev/ttyACM0 leads to the board's serial line and /dev/log
 // to cszSyslogSocket (the program's syslog lines go to the test); /var and /tmp are a test root's
 // folders, so that nothing of the machine's is touched. On a machine with a board of its own, no
-// link leads to that board: /dev/ttyACM0 is the test's and the machine's /dev/serial is left out.
-// Folders of the machine's that the program needs (the checkout: the program, its libraries, the
-// locales, the sanitizer's suppressions) stay reachable at their own paths, also where they lie
-// under /var or /tmp. The paths are made in the starting process; the child only makes system
-// calls.
+// link leads to that board: /dev/ttyACM0 is the test's, the machine's /dev/serial and /dev/char are
+// left out. Folders of the machine's that the program needs (the checkout: the program, its
+// libraries, the locales, the sanitizer's suppressions) stay reachable at their own paths, also
+// where they lie under /var or /tmp. The paths are made in the starting process; the child only
+// makes system calls.
 
 #include <string>
 #include <utility>
