@@ -36,6 +36,15 @@ endif()
 set(ORV_CPU_TEST RESOURCE_GROUPS cpu:1)
 set(ORV_WAITING_TEST RESOURCE_GROUPS wait:1)
 
+# The status of a test executable run whose every test skipped, each for the reason it gave, with
+# nothing failed (the test main, tests/support/testmain.cpp): CTest reports it as skipped
+# (SKIP_RETURN_CODE) and any other status but 0 as failed. GoogleTest's discovery gives each test
+# it registers a regular expression as well, which reads "[  SKIPPED ]" in the output as a skip
+# whatever the status (CTest adds to that property, it never replaces it). A run of that one test
+# prints it only when the test skipped: the test main fails, not skips, the tests of a suite whose
+# set-up failed.
+set(ORV_TEST_SKIPPED_STATUS 77)
+
 set(ORV_LOCALE_DIR ${CMAKE_BINARY_DIR}/locales)
 set(ORV_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/tests/fixtures)
 
@@ -128,18 +137,20 @@ function(orv_add_test_executable target)
     gtest_discover_tests(${target}
         TEST_FILTER "-FixedPort*:Slow*"
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES TIMEOUT 60 ${ORV_CPU_TEST})
+        PROPERTIES TIMEOUT 60 ${ORV_CPU_TEST} SKIP_RETURN_CODE ${ORV_TEST_SKIPPED_STATUS})
     # The discovered tests run through the target's emulator, as read by this one discovery.
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${ORV_OWN_NETWORK})
     gtest_discover_tests(${target}
         TEST_FILTER "FixedPort*-FixedPortSlow*"
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES TIMEOUT 120 ${ORV_FIXED_PORT_PROPERTIES} ${ORV_CPU_TEST} LABELS e2e)
+        PROPERTIES TIMEOUT 120 ${ORV_FIXED_PORT_PROPERTIES} ${ORV_CPU_TEST} LABELS e2e
+            SKIP_RETURN_CODE ${ORV_TEST_SKIPPED_STATUS})
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR "")
     gtest_discover_tests(${target}
         TEST_FILTER "Slow*"
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES TIMEOUT 300 ${ORV_CPU_TEST} LABELS slow COST 100)
+        PROPERTIES TIMEOUT 300 ${ORV_CPU_TEST} LABELS slow COST 100
+            SKIP_RETURN_CODE ${ORV_TEST_SKIPPED_STATUS})
 endfunction()
 
 # A FixedPortSlow* suite of the test executable target as one CTest test named after the suite.
@@ -148,8 +159,7 @@ endfunction()
 function(orv_add_end_to_end_suite target suite)
     add_test(NAME ${suite} COMMAND ${ORV_OWN_NETWORK} $<TARGET_FILE:${target}> --gtest_filter=${suite}.*)
     set_tests_properties(${suite} PROPERTIES TIMEOUT 600 ${ORV_FIXED_PORT_PROPERTIES} ${ORV_WAITING_TEST}
-        LABELS "e2e;slow"
-        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" COST 600)
+        LABELS "e2e;slow" SKIP_RETURN_CODE ${ORV_TEST_SKIPPED_STATUS} COST 600)
 endfunction()
 
 # A Python unittest module (<folder>/<module>.py) run by python3 with the project's Python modules

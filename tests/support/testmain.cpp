@@ -1,5 +1,6 @@
 // GoogleTest main of every test executable: the generated UTF-8 test locales are found
-// through LOCPATH, whatever locales the machine has.
+// through LOCPATH, whatever locales the machine has; a run is reported skipped only through its
+// status (RunStatus below).
 #include "base/timeinterval.h"
 #include "report/runpython.h"
 
@@ -13,6 +14,28 @@ extern "C" const char *__lsan_default_suppressions() { return "leak:__argz_add_s
 // Silent about it, so that children whose output a test compares print nothing extra.
 extern "C" const char *__lsan_default_options() { return "print_suppressions=0"; }
 extern "C" const char *__ubsan_default_options() { return "print_stacktrace=1"; }
+
+namespace {
+
+// GoogleTest skips every test of a suite whose SetUpTestSuite failed: each fails here instead, so
+// that a set-up that fails is never read as a skip.
+class CSetUpFailureFailsTests : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override {
+        const ::testing::TestSuite *pSuite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        if (pSuite && pSuite->ad_hoc_test_result().Failed())
+            ADD_FAILURE() << "not run: the suite's set-up failed (above)";
+    }
+};
+
+// The run's status: ORV_TEST_SKIPPED_STATUS, which CTest reports as skipped, only when tests ran,
+// every one of them skipped and nothing failed, not even outside a test; otherwise GoogleTest's.
+int RunStatus(int iStatus) {
+    const ::testing::UnitTest &c = *::testing::UnitTest::GetInstance();
+    const bool cfAllSkipped = c.test_to_run_count() > 0 && c.skipped_test_count() == c.test_to_run_count();
+    return iStatus == 0 && c.Passed() && cfAllSkipped ? ORV_TEST_SKIPPED_STATUS : iStatus;
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
     setenv("LOCPATH", ORV_TEST_LOCALE_DIR, 0);
@@ -30,5 +53,6 @@ int main(int argc, char **argv) {
     // their own.
     CRunPython::SetTimeLimit(CTimeInterval::Min(5u));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CSetUpFailureFailsTests);
+    return RunStatus(RUN_ALL_TESTS());
 }

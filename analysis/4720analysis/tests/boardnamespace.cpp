@@ -16,17 +16,24 @@ bool LiesUnder(const std::string &cszPath, const std::string &cszFolder) {
     return cszPath.compare(0, cszFolder.size() + 1, cszFolder + "/") == 0;
 }
 
+// The names the namespace does not take from the machine's /dev: its own serial line and syslog
+// socket, and the folders of links that name the machine's devices by identity (serial/by-id,
+// serial/by-path) or by number (char), which lead to a board of the machine's too.
+bool IsBoardsOrLog(const std::string &cszName) {
+    return cszName == "ttyACM0" || cszName == "serial" || cszName == "char" || cszName == "log";
+}
+
 } // namespace
 
 CBoardNamespace::CBoardNamespace(const std::string &cszRoot, const std::string &cszSerialDevice,
-                                 const std::vector<std::string> &vszKept)
-    : m_szHostDev(cszRoot + "/hostdev"), m_szVar(cszRoot + "/var"), m_szTmp(cszRoot + "/tmp"),
-      m_szSerialDevice(cszSerialDevice) {
+                                 const std::vector<std::string> &vszKept, const std::string &cszMachineDev)
+    : m_szMachineDev(cszMachineDev), m_szHostDev(cszRoot + "/hostdev"), m_szVar(cszRoot + "/var"),
+      m_szTmp(cszRoot + "/tmp"), m_szSerialDevice(cszSerialDevice) {
     for (const std::string &csz : {m_szHostDev, m_szVar, m_szTmp})
         mkdir(csz.c_str(), 0755);
-    DIR *pDir = opendir("/dev");
+    DIR *pDir = opendir(m_szMachineDev.c_str());
     while (const dirent *pEntry = pDir ? readdir(pDir) : nullptr)
-        if (pEntry->d_name[0] != '.' && std::string(pEntry->d_name) != "log") {
+        if (pEntry->d_name[0] != '.' && !IsBoardsOrLog(pEntry->d_name)) {
             m_vszLinks.push_back(std::string("/dev/") + pEntry->d_name);
             m_vszTargets.push_back(std::string("/dev/.host/") + pEntry->d_name);
         }
@@ -64,7 +71,7 @@ void CBoardNamespace::EnterInChild() const {
         if (mount(szFolder.c_str(), szAt.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
             _exit(126);
     const bool cfMade =
-        mount("/dev", m_szHostDev.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
+        mount(m_szMachineDev.c_str(), m_szHostDev.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
         mount("tmpfs", "/dev", "tmpfs", 0, "mode=755") == 0 && mkdir("/dev/.host", 0755) == 0 &&
         mount(m_szHostDev.c_str(), "/dev/.host", nullptr, MS_MOVE, nullptr) == 0 &&
         symlink(m_szSerialDevice.c_str(), "/dev/ttyACM0") == 0 && symlink(cszSyslogSocket, "/dev/log") == 0 &&

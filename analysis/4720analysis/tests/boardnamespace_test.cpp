@@ -55,3 +55,34 @@ TEST(BoardNamespace, AProgramUnderAFolderMountedOverStartsAndReadsItsFilesAndThe
     EXPECT_TRUE(sEnd.fExited && sEnd.iExitStatus == 0) << NTest::ReadFile(cszLog);
     EXPECT_EQ(NTest::ReadFile(cszLog), "reached\nthe root's tmp\n");
 }
+
+// On a machine with a board of its own, /dev/ttyACM0 in the namespace still leads to the serial line
+// given, and no link there leads to the machine's board: not its /dev/ttyACM0, nor the links that
+// name it by its USB identity or its device number. Its other devices stay reachable. A folder
+// stands in for the machine's /dev.
+TEST(BoardNamespace, OnAMachineWithABoardOfItsOwnTheProgramReachesOnlyTheSerialLineGiven) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a mount namespace needs root";
+    NTest::CTempDir root("orvboardroot");
+    CFolderUnderTmp kept;
+    ASSERT_FALSE(kept.Path().empty());
+    NTest::WriteFile(kept.File("line"), "the emulator's side\n");
+    const std::string cszMachineDev = root.File("machinedev");
+    std::filesystem::create_directories(cszMachineDev + "/serial/by-id");
+    std::filesystem::create_directories(cszMachineDev + "/char");
+    NTest::WriteFile(cszMachineDev + "/ttyACM0", "the machine's board\n");
+    NTest::WriteFile(cszMachineDev + "/ttyS0", "another device\n");
+    std::filesystem::create_symlink("../../ttyACM0", cszMachineDev + "/serial/by-id/usb-board-if00");
+    std::filesystem::create_symlink("../ttyACM0", cszMachineDev + "/char/166:0");
+    const CBoardNamespace cNamespace(root.Path(), kept.File("line"), {kept.Path()}, cszMachineDev);
+    const std::string cszLog = root.File("output.txt");
+    NLauncher::CGroupProcess program(
+        {"/bin/sh", "-c",
+         "for f in /dev/ttyACM0 /dev/serial/by-id/usb-board-if00 /dev/char/166:0 /dev/ttyS0; do [ -e $f ] && "
+         "cat $f; done"},
+        cszLog, {}, [&cNamespace] { cNamespace.EnterInChild(); });
+    const NLauncher::SEnd sEnd = program.Wait(30000);
+    EXPECT_TRUE(sEnd.fExited) << NTest::ReadFile(cszLog);
+    EXPECT_EQ(sEnd.iExitStatus, 0) << NTest::ReadFile(cszLog);
+    EXPECT_EQ(NTest::ReadFile(cszLog), "the emulator's side\nanother device\n");
+}

@@ -4,7 +4,9 @@
 // Each test finds the instrument at rest and leaves it so, also when it failed: the transducer
 // working, no operation (the one it started, Started(), ended and its end received), no step of
 // the hardware process, every valve closed. The tests skip unless the program can run on the board
-// (CRunningProgram::CanRunOnBoard). TBase is ::testing::Test or a ::testing::TestWithParam.
+// (CRunningProgram::CanRunOnBoard); a program that does not come up fails each of them (the test
+// main fails the tests of a suite whose set-up failed). TBase is ::testing::Test or a
+// ::testing::TestWithParam.
 
 #include "programrigs.h"
 

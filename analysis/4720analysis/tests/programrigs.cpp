@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <sstream>
+#include <string>
 
 using NTest::WaitFor;
 
@@ -61,18 +62,23 @@ bool WaitForInitialisedMessage(const NTest::CWebAppStandin &cWeb, int iTimeoutMs
         iTimeoutMs);
 }
 
-SInitialisedProgram::SInitialisedProgram(const std::vector<std::string> &vszWebArgs)
-    : pWeb(std::make_unique<NTest::CWebAppStandin>(8000, vszWebArgs)) {
-    if (pWeb->WaitForPosts("/rest/init_anal/", 1, 30000).size() != 1 || !WaitFor(UDPIsReady, 20000)) {
-        ADD_FAILURE() << "the program did not start: " << program.Output();
-        return;
-    }
-    NLauncher::SendSettings();
-    fReady = WaitForInitialisedMessage(*pWeb, 120000);
-    EXPECT_TRUE(fReady) << program.Output();
-}
-
 namespace {
+
+// Whether the program has come up: its start posted to the stand-in once and the UDP port answering.
+// A program that ends first fails at once, saying how it ended.
+bool HasStarted(const NTest::CWebAppStandin &cWeb, CRunningProgram &rProgram) {
+    const auto Ended = [&rProgram] { return rProgram.Process().Wait(0).fEnded; };
+    if (WaitFor([&] { return !cWeb.Posts("/rest/init_anal/").empty() || Ended(); }, 30000) && !Ended() &&
+        cWeb.Posts("/rest/init_anal/").size() == 1 && WaitFor(UDPIsReady, 20000))
+        return true;
+    const NLauncher::SEnd sEnd = rProgram.Process().Wait(0);
+    ADD_FAILURE() << "the program did not start"
+                  << (!sEnd.fEnded   ? ""
+                      : sEnd.fExited ? " (it exited with status " + std::to_string(sEnd.iExitStatus) + ")"
+                                     : " (it ended on signal " + std::to_string(sEnd.iSignal) + ")")
+                  << ": " << rProgram.Output();
+    return false;
+}
 
 std::vector<std::string> WithDevice(const NTest::CTempDir &cDir, const std::vector<std::string> &cvszArgs) {
     std::vector<std::string> v = {"--device", cDir.File("ttyACM0")};
@@ -82,14 +88,21 @@ std::vector<std::string> WithDevice(const NTest::CTempDir &cDir, const std::vect
 
 } // namespace
 
+SInitialisedProgram::SInitialisedProgram(const std::vector<std::string> &vszWebArgs)
+    : pWeb(std::make_unique<NTest::CWebAppStandin>(8000, vszWebArgs)) {
+    if (!HasStarted(*pWeb, program))
+        return;
+    NLauncher::SendSettings();
+    fReady = WaitForInitialisedMessage(*pWeb, 120000);
+    EXPECT_TRUE(fReady) << program.Output();
+}
+
 CBoardProgram::CBoardProgram(const std::vector<std::string> &vszWebArgs,
                              const std::vector<std::string> &vszBoardArgs)
     : m_board(WithDevice(m_deviceDir, vszBoardArgs)), m_web(8000, vszWebArgs),
       m_program(m_board.SlavePath()) {
-    if (m_web.WaitForPosts("/rest/init_anal/", 1, 30000).size() != 1 || !WaitFor(UDPIsReady, 20000)) {
-        ADD_FAILURE() << "the program did not start: " << m_program.Output();
+    if (!HasStarted(m_web, m_program))
         return;
-    }
     m_fOwnIpc = m_program.Ipc().Hold(m_program.Pid());
     m_pidInterface = m_program.PidWithOpen(m_board.SlavePath());
     if (m_pidInterface <= 0) {

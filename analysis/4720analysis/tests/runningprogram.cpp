@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -93,6 +94,13 @@ std::unique_ptr<NTest::CChild> CollectSyslog(const std::string &cszSocket, const
     return pChild;
 }
 
+// The program the tests start: the built one, unless ORV_TEST_ANALYSIS_PROGRAM names another (a
+// stand-in that never comes up shows how the suites report a start that fails).
+std::string AnalysisProgram() {
+    const char *csz = getenv("ORV_TEST_ANALYSIS_PROGRAM");
+    return csz && *csz ? csz : ORV_ANALYSIS_PROGRAM;
+}
+
 } // namespace
 
 CRunningProgram::CRunningProgram() : CRunningProgram(std::make_shared<NTest::CTempDir>("orvsimroot"), "") {}
@@ -121,7 +129,7 @@ void CRunningProgram::Start() {
         std::vector<std::string> vsz = vszEnv;
         vsz.push_back("ORV_SIMULATOR_ROOT=" + Root());
         m_pProcess = std::make_unique<NLauncher::CGroupProcess>(
-            std::vector<std::string>{ORV_ANALYSIS_PROGRAM, "--simulate"}, m_szOutput, vsz,
+            std::vector<std::string>{AnalysisProgram(), "--simulate"}, m_szOutput, vsz,
             NTest::CIpcNamespace::EnterNewInChild);
         return;
     }
@@ -133,7 +141,7 @@ void CRunningProgram::Start() {
                                  std::filesystem::path(m_szSerialDevice).parent_path().string()});
     mkdir((Root() + "/var/log").c_str(), 0755);
     m_pSyslog = CollectSyslog(Root() + CBoardNamespace::cszSyslogSocket, Root() + "/var/log/syslog");
-    m_pProcess = std::make_unique<NLauncher::CGroupProcess>(std::vector<std::string>{ORV_ANALYSIS_PROGRAM},
+    m_pProcess = std::make_unique<NLauncher::CGroupProcess>(std::vector<std::string>{AnalysisProgram()},
                                                             m_szOutput, vszEnv, [pNamespace] {
                                                                 NTest::CIpcNamespace::EnterNewInChild();
                                                                 pNamespace->EnterInChild();

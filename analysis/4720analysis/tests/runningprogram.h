@@ -3,7 +3,8 @@
 // folder, its output in a file there: with --simulate on the simulator root, or on the board
 // emulator. As root, the program gets a System V IPC namespace of its own, so that every semaphore
 // set and shared-memory block in it is the program's and what is left after its end can be
-// listed. Whatever of the group is left at the end is killed.
+// listed. Whatever of the group is left at the end is killed. ORV_TEST_ANALYSIS_PROGRAM, when set,
+// names a program started in its place.
 //
 // On the board the program runs without --simulate, as on the instrument, and only as root: in a
 // mount namespace of its own (CBoardNamespace), /dev/ttyACM0 leads to the emulator's
