@@ -389,6 +389,26 @@ TEST(EndAtRest, EachEndTellsOnceTheInstrumentIsAtRest) {
          {std::string("Post: ") + cszTooHot, std::string("SampleLog: ") + cszTooHot,
           "Post: Operation canceled.", "SampleLog: Operation canceled.", "Log: Analysis canceled."},
          true},
+        {"the hardware's cancel with its reason, then a reading that is not a number, in the end's vent of "
+         "a completed analysis",
+         [](SEndRig &r) {
+             // The reading fails once the cancel was noted: the vent goes on by time, then fails.
+             r.Port().ScriptPressure([&r](const CFakeHWPort &c) {
+                 return EndVents(r, c) && r.oper.GetProcess().CanceledDuringEnd() ? cflNaN
+                                                                                  : c.PlantPressure();
+             });
+             r.When(
+                 r.oper.GetProcess(), [&r](const CFakeHWPort &c) { return EndVents(r, c); },
+                 [&r] { r.reach.DoCancel(false, cszTooHot); });
+             Analyze(r);
+         },
+         true,
+         ceNoError,
+         // The cancel came first: it is the way the analysis ended.
+         {std::string("Post: ") + cszTooHot, std::string("SampleLog: ") + cszTooHot,
+          "Post: Operation canceled.", "SampleLog: Operation canceled.", "Post: " + cszNaN,
+          "SampleLog: " + cszNaN, "Log: Analysis canceled."},
+         true},
         {"the hardware's cancel during the end's vent of a failed gas line purge",
          [](SEndRig &r) {
              r.Port().ScriptPressure(
