@@ -188,7 +188,9 @@ public:
     void IdlePurge();
     // Ends every sequence: counters to their totals, no more user cancels, the chambers vented
     // and closed (nothing moves when the hardware reports an error). The held messages are told
-    // once the vent is open. A cancel of the hardware's while it runs lets it run on.
+    // once the vent is open. A cancel of the hardware's for a reason of its own while it runs lets
+    // it run on; a hardware error that comes meanwhile stops it (its cancel), and no valve opens
+    // from the error on (endvalves.h).
     void Terminate();
     // The preparation and the counted cycles of one run.
     void RunAnalysis();

@@ -5,6 +5,7 @@
 #include "base/orvsyslog.h"
 #include "hardware/translatedtext.h"
 #include "log-query/logquery.h"
+#include "operations/endvalves.h"
 #include "operations/operexceptions.h"
 #include "operations/stopandclosevalves.h"
 #include "pycnometry/pycdataitems.h"
@@ -346,7 +347,7 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
             const double dTarget = m_anlParam.flEquilibrationRate;
             if (fRestricted) {
                 if (p - flExpected < cflApproachBand || (fFull && r < dTarget)) {
-                    m_rHW.SetValves(m_vBypass, {});
+                    SetValvesUnlessEndInError(m_rHW, m_rStatusProcess, m_vBypass, {});
                     smoother.Clear();
                     fRestricted = false;
                 }

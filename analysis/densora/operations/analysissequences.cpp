@@ -6,6 +6,7 @@
 #include "base/fmt.h"
 #include "hardware/translatedtext.h"
 #include "log-query/logquery.h"
+#include "operations/endvalves.h"
 #include "operations/operationend.h"
 #include "operations/operexceptions.h"
 
@@ -121,7 +122,7 @@ void CAnalysis::Terminate() {
     }
     m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
     CloseAllValves();
-    m_rHW.SetValves(m_vVentOpen, m_vMeasureP0Close);
+    SetValvesUnlessEndInError(m_rHW, m_rStatusProcess, m_vVentOpen, m_vMeasureP0Close);
     // The chambers vent while the user is told why the operation ends.
     rHeld.TellHeld();
     Equilibrate(ceEquilibrateVent, true, nullptr);

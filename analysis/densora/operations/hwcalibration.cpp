@@ -148,6 +148,14 @@ void CHWOperation::Temperature(ETempChannel eChannel) {
 
 void CHWOperation::Pressure() {
     const CStr cszWaiting = TranslatedText("Waiting for user input.");
+    // The chambers that the doses filled are never left under pressure. The calibration has ended by
+    // then: a cancel that stops this vent (a board in error) leaves the way it ended as it was.
+    const auto VentEarly = [this] {
+        try {
+            Terminate(true);
+        } catch (const cancel_exception &) {
+        }
+    };
     // The readings and answers, taken while the chambers are filled.
     double dAtm = 0.0;
     double dCheckRef = 0.0;
@@ -190,11 +198,10 @@ void CHWOperation::Pressure() {
         Vent();
         CloseAllValves();
     } catch (const cancel_exception &) {
-        // The chambers that the doses filled are never left under pressure.
-        Terminate(true);
+        VentEarly();
         throw;
     } catch (const error_exception &) {
-        Terminate(true);
+        VentEarly();
         throw;
     }
     const float flAtm = static_cast<float>(dAtm);

@@ -7,6 +7,7 @@
 #include "hardware/translatedtext.h"
 #include "log-query/logquery.h"
 #include "operations/analysis.h"
+#include "operations/endvalves.h"
 #include "operations/hwprocessport.h"
 #include "operations/operexceptions.h"
 #include "operations/stopandclosevalves.h"
@@ -140,7 +141,7 @@ void CHWOperation::Terminate(bool fVentSampleChamber) {
     }
     m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
     CloseAllValves();
-    m_rHW.SetValves(fVentSampleChamber ? m_vVentAll : m_vVentRef, {});
+    SetValvesUnlessEndInError(m_rHW, m_rStatusProcess, fVentSampleChamber ? m_vVentAll : m_vVentRef, {});
     const CTimeTimer ventTimer;
     // The chambers vent while the user is told why the operation ends. The vent only lowers the
     // pressure: no guard, so that a transducer that has failed does not cut it short.

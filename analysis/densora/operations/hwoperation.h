@@ -44,7 +44,8 @@ public:
     void Temperature(ETempChannel eChannel);
     // Fits the pressure transducer against a reference gauge at three pressures; posts the result
     // and makes the entered atmospheric pressure the last P0. One that ends before its last vent
-    // (a cancel, an unusable answer, a failed reading) vents the chambers as Terminate does.
+    // (a cancel, an unusable answer, a failed reading) vents the chambers as Terminate does, and
+    // ends the way it ended also when a hardware error stops that vent.
     void Pressure();
     // One service operation; none for ceOtherOpNone and for values beyond the last.
     void OtherOperation(EOtherOperation eOper);
@@ -69,7 +70,9 @@ public:
     // error, closes all valves and vents for 5 s (the sample chamber too when asked), without the
     // overrange guard. The vent is the operation's own (valves set directly, timed on its own
     // clock), so that a hardware process that is late cannot hold the end up. The held messages
-    // are told once the vent is open; a cancel of the hardware's while it runs lets it run on.
+    // are told once the vent is open; a cancel of the hardware's for a reason of its own while it
+    // runs lets it run on; a hardware error that comes meanwhile stops it (its cancel), and the vent
+    // does not open from the error on (endvalves.h).
     void Terminate(bool fVentSampleChamber);
 
     // The service operations.

@@ -1,11 +1,13 @@
 #pragma once
 // How an operation ends: its steps, then its end (the instrument put at rest) exactly once, then its
 // own log line (the line of the way it ended, after anything still held), then the steps' exception
-// goes on to the operation loop. What comes during the end (a failure of the end itself, or a cancel
-// of the hardware's, which the cancel handler notes while an end runs, letting the end go on)
-// changes the outcome only of steps that completed: the first way an operation ends is the one
-// told and reported. So the user reads the cause once, "Operation canceled." once, the operation's
-// own line once, then the end notice.
+// goes on to the operation loop. What comes during the end (a failure of the end itself, a cancel of
+// the hardware's for a reason of its own, which the cancel handler notes while an end runs, letting
+// the end go on, or a board in error, whose cancel stops the end) changes the outcome only of steps
+// that completed: the first way an operation ends is the one told and reported. A cancel noted in
+// the end came before anything that stopped the end later (a failed reading of its vent). So the
+// user reads the cause once, "Operation canceled." once, the operation's own line once, then the end
+// notice.
 
 #include "operations/operexceptions.h"
 #include "operations/sharedstatusprocess.h"
@@ -45,8 +47,9 @@ void RunThenEnd(CSharedStatusProcess &rStatus, const SEndLines &cLines, FSteps &
         }
     };
     Run(fcnSteps);
+    const bool cfStepsEnded = static_cast<bool>(pEnded);
     Run(fcnEnd);
-    if (!pEnded && rStatus.CanceledDuringEnd()) {
+    if (!cfStepsEnded && rStatus.CanceledDuringEnd()) {
         pEnded = std::make_exception_ptr(cancel_exception());
         cszLine = cLines.cszCanceled;
     }

@@ -274,9 +274,12 @@ void COperProcess::DoCancel(bool fUser, CStr cszCause) {
         throw cancel_exception();
     }
     // The instrument first: the user is told once the operation's end has put it at rest. An end
-    // already does that, and its vent only lowers the pressure: a cancel of the hardware's while it
-    // runs lets it run on, and the operation ends canceled (operationend.h).
-    if (!cfTerminating)
+    // already does that, and its vent only lowers the pressure: a cancel of the hardware's for a
+    // reason of the hardware process (the board works) lets a running end run on, and the operation
+    // ends canceled (operationend.h). A board in error stops the end as it stops the steps: an end
+    // moves no valve of a board in error but to close it.
+    const bool cfEndRunsOn = cfTerminating && !m_rHW.HasHWError();
+    if (!cfEndRunsOn)
         ResetValves();
     CHeldMessages &rHeld = m_process.Held();
     if (!cszCause.IsEmpty())
@@ -287,7 +290,7 @@ void COperProcess::DoCancel(bool fUser, CStr cszCause) {
         rHeld.Hold(CHeldMessages::ceSampleLog,
                    fUser ? TranslatedText("User canceled operation.") : cszCanceled,
                    "the cancel's sample-log line");
-    if (cfTerminating) {
+    if (cfEndRunsOn) {
         m_process.NoteCancelDuringEnd();
         return;
     }

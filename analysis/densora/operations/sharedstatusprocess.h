@@ -29,8 +29,9 @@ public:
     // zeroes the rest of the field, under the data lock. "" empties it.
     void SetStatusText(const std::string &cszText);
     CHeldMessages &Held() { return m_held; }
-    // A cancel of the hardware's came while the operation's end put the instrument at rest: the end
-    // ran on, and the operation ends canceled unless it had ended otherwise before.
+    // A cancel of the hardware's for a reason of its own (the board working) came while the
+    // operation's end put the instrument at rest: the end ran on, and the operation ends canceled
+    // unless its steps had ended otherwise before.
     void NoteCancelDuringEnd() { m_fCanceledDuringEnd = true; }
     bool CanceledDuringEnd() const { return m_fCanceledDuringEnd; }
     // The operation has ended: what is still held is told, and the next operation starts afresh.

@@ -389,6 +389,26 @@ TEST(EndAtRest, EachEndTellsOnceTheInstrumentIsAtRest) {
          {std::string("Post: ") + cszTooHot, std::string("SampleLog: ") + cszTooHot,
           "Post: Operation canceled.", "SampleLog: Operation canceled.", "Log: Analysis canceled."},
          true},
+        {"the hardware's cancel with its reason, then a reading that is not a number, in the end's vent of "
+         "a completed analysis",
+         [](SEndRig &r) {
+             // The reading fails once the cancel was noted: the vent goes on by time, then fails.
+             r.Port().ScriptPressure([&r](const CFakeHWPort &c) {
+                 return EndVents(r, c) && r.oper.GetProcess().CanceledDuringEnd() ? cflNaN
+                                                                                  : c.PlantPressure();
+             });
+             r.When(
+                 r.oper.GetProcess(), [&r](const CFakeHWPort &c) { return EndVents(r, c); },
+                 [&r] { r.reach.DoCancel(false, cszTooHot); });
+             Analyze(r);
+         },
+         true,
+         ceNoError,
+         // The cancel came first: it is the way the analysis ended.
+         {std::string("Post: ") + cszTooHot, std::string("SampleLog: ") + cszTooHot,
+          "Post: Operation canceled.", "SampleLog: Operation canceled.", "Post: " + cszNaN,
+          "SampleLog: " + cszNaN, "Log: Analysis canceled."},
+         true},
         {"the hardware's cancel during the end's vent of a failed gas line purge",
          [](SEndRig &r) {
              r.Port().ScriptPressure(
@@ -444,6 +464,117 @@ TEST(EndAtRest, EachEndTellsOnceTheInstrumentIsAtRest) {
         // Vented to its end, then closed.
         EXPECT_TRUE(!c.fVents || AtRoomPressure(r.Port())) << "left under pressure";
         EXPECT_EQ(r.Port().Valves(), TValveStates{});
+    }
+}
+
+// The board reports an error once an end's vent has opened: its record first, its cancel in the
+// operation process's next wait, as the hardware interface sends them. The end stops there: from
+// the error on no valve opens, also before the cancel has come (the readings then let the
+// analysis's vent open its bypass at once), every valve is closed within a second of it (no vent
+// runs on), and the operation loop closes them again. The operation ends canceled unless it had
+// ended with its own failure; the messages come once, in order, with the instrument at rest.
+TEST(EndAtRest, ABoardErrorStopsTheEndWhereItIs) {
+    const std::string cszNaN = "Pressure reading is not a number. Analysis canceled.";
+    const std::string cszServiceNaN = "Pressure reading is not a number. Operation canceled.";
+    const struct {
+        const char *cszName;
+        std::function<void(SEndRig &)> fcnRun;
+        CFakeHWPort::FnPressure fcnReadings; // until the error; the plant's when empty
+        bool fCanceled;
+        std::vector<std::string> vszEnd;
+    } acCases[] = {
+        {"an analysis canceled in its fill",
+         [](SEndRig &r) {
+             r.When(r.oper.GetProcess(), Filling, [&r] { r.reach.DoCancel(true); });
+             r.reach.DoStartAnalysis(OneCycle());
+         },
+         [](const CFakeHWPort &c) { return Filling(c) ? 20.0f : c.PlantPressure(); },
+         true,
+         {"Post: Operation canceled.", "SampleLog: User canceled operation.", "Log: Analysis canceled."}},
+        {"a completed analysis",
+         [](SEndRig &r) { r.reach.DoStartAnalysis(OneCycle()); },
+         nullptr,
+         true,
+         {"Post: Operation canceled.", "SampleLog: Operation canceled.", "Log: Analysis canceled."}},
+        {"an analysis failed in its fill",
+         [](SEndRig &r) { r.reach.DoStartAnalysis(OneCycle()); },
+         [](const CFakeHWPort &c) { return Filling(c) ? cflNaN : c.PlantPressure(); },
+         false,
+         {"Post: " + cszNaN, "SampleLog: " + cszNaN, "Post: Operation canceled.",
+          "SampleLog: Operation canceled.", "Log: Analysis error."}},
+        {"a completed gas line purge",
+         [](SEndRig &r) { r.reach.DoOtherOperation(5, ceOtherOpPurgeGasLine); },
+         nullptr,
+         true,
+         {"Post: Operation canceled.", "Log: Purge Gas Line canceled."}},
+        {"a gas line purge failed in its flow",
+         [](SEndRig &r) { r.reach.DoOtherOperation(5, ceOtherOpPurgeGasLine); },
+         [](const CFakeHWPort &c) { return c.Valves()[ceInletValve] ? cflNaN : c.PlantPressure(); },
+         false,
+         {"Post: " + cszServiceNaN, "Post: Operation canceled.", "Log: Purge Gas Line error."}},
+        // Its first question is answered Cancel: it ends before its own last vent.
+        {"a pressure calibration's early vent",
+         [](SEndRig &r) { r.reach.DoHWPressCalibration(6); },
+         nullptr,
+         true,
+         {"Post: Operation canceled."}},
+    };
+    for (const auto &c : acCases) {
+        SCOPED_TRACE(c.cszName);
+        SEndRig r;
+        r.oper.SetIdleOperation(ceIdleDisabled);
+        bool fError = false;
+        size_t uiErrorAt = 0;
+        uint32_t uiErrorMs = 0;
+        r.Port().ScriptPressure([&fError, fcn = c.fcnReadings](const CFakeHWPort &cPort) {
+            return fError ? 14.7f : fcn ? fcn(cPort) : cPort.PlantPressure();
+        });
+        const SPipe cancel = MakePipe("the board error's cancel");
+        const int fdCancel = cancel.fdRead.Get();
+        r.oper.GetProcess().Wait().AddReadEventHandler(fdCancel, [&r, fdCancel] {
+            char ch;
+            if (read(fdCancel, &ch, 1) == 1)
+                r.reach.DoCancel(false);
+        });
+        r.Port().OnValves([&] {
+            if (fError || !r.oper.GetProcess().GetData().fIsTerminating || !r.Port().Valves()[ceVentValve])
+                return;
+            fError = true;
+            r.Port().State().fIsHardwareError = true;
+            uiErrorAt = r.Port().Trace().size();
+            uiErrorMs = r.Port().Now();
+            (void)!write(cancel.fdWrite.Get(), "x", 1);
+        });
+        try {
+            c.fcnRun(r);
+            ADD_FAILURE() << "the operation did not end early";
+        } catch (const cancel_exception &) {
+            EXPECT_TRUE(c.fCanceled);
+        } catch (const error_exception &) {
+            EXPECT_FALSE(c.fCanceled);
+        }
+        r.oper.GetProcess().OperationEnded();
+        ASSERT_TRUE(fError) << "no end's vent opened";
+        const std::vector<CFakeHWPort::SCall> vTrace = r.Port().Trace();
+        uint32_t uiClosedMs = UINT32_MAX;
+        for (size_t i = uiErrorAt; i < vTrace.size(); ++i) {
+            const std::string &csz = vTrace[i].szText;
+            EXPECT_FALSE(csz.rfind("SetValvesAndWait", 0) == 0 ||
+                         (csz.rfind("SetValves open {", 0) == 0 && csz.rfind("SetValves open {}", 0) != 0))
+                << "after the error: " << csz;
+            if (csz == NTest::cszAllValvesClosed)
+                uiClosedMs = std::min(uiClosedMs, vTrace[i].uiMs);
+        }
+        EXPECT_LE(uiClosedMs - uiErrorMs, 1000u) << "ms from the error until every valve was closed";
+        EXPECT_EQ(r.Port().ValveTrace().back(), NTest::cszAllValvesClosed) << "the loop's close";
+        EXPECT_EQ(r.Port().Valves(), TValveStates{});
+        for (const SToldAt &t : r.vTold) {
+            EXPECT_TRUE(t.fAtRest) << t.szEntry << ": told while gas could flow";
+        }
+        const std::vector<std::string> v = r.Entries();
+        const auto it = std::find(v.begin(), v.end(), c.vszEnd.front());
+        EXPECT_EQ(std::vector<std::string>(it, v.end()), c.vszEnd) << ::testing::PrintToString(v);
+        EXPECT_EQ(std::count(v.begin(), v.end(), "Post: Operation canceled."), 1);
     }
 }
 

@@ -179,6 +179,8 @@ std::vector<std::string> CFakeHWPort::ValveTrace() const {
 void CFakeHWPort::SetAllValves(const TValveStates &cafOpen) {
     m_afValves = cafOpen;
     m_plant.SetValves(cafOpen);
+    if (m_fcnOnValves)
+        m_fcnOnValves();
 }
 
 void CFakeHWPort::StartStep(EStep eStep, const char *cszName, const TValveVector &cvPre,

@@ -21,6 +21,8 @@
 // - ScriptState: changes to the state that GetState returns (the flow switch, ohms, volts),
 //   made at each GetState after the fake's own;
 // - OnCall: a function called after each recorded call (to watch the status as the calls go);
+// - OnValves: a function called after each change of the valves (a command, a step's first or
+//   second list, a step's end without a number), the new states in place;
 // - SetSimReferenceTemp sets both temperatures and their ohms as the simulator does (inlet 0.02 C
 //   above the block, ohms by the nominal calibration); the transducer volts follow the pressure by
 //   the nominal calibration;
@@ -70,6 +72,7 @@ public:
     void SetNoise(uint32_t uiSeed, float flAmplitude);
     void ScriptState(FnState fcnState) { m_fcnState = std::move(fcnState); }
     void OnCall(std::function<void()> fcnOnCall) { m_fcnOnCall = std::move(fcnOnCall); }
+    void OnValves(std::function<void()> fcnOnValves) { m_fcnOnValves = std::move(fcnOnValves); }
     void SetStepsNeverEnd(bool fNeverEnd) { m_fStepsNeverEnd = fNeverEnd; }
     void SetStableAfter(CTimeInterval stableAfter) { m_stableAfter = stableAfter; }
     void SetSimulated(bool fSimulated) { m_fSimulated = fSimulated; }
@@ -162,6 +165,7 @@ private:
     FnPressure m_fcnPressure;
     FnState m_fcnState;
     std::function<void()> m_fcnOnCall;
+    std::function<void()> m_fcnOnValves;
     size_t m_uiReadings = 0;
     std::mt19937 m_noise;
     float m_flNoise = 0.0f;

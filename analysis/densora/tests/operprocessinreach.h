@@ -11,6 +11,9 @@ public:
     explicit COperProcessInReach(COperProcess &r) : m_r(r) {}
 
     void DoCancel(bool fUser, const CStr &cszCause = CStr()) { m_r.DoCancel(fUser, cszCause); }
+    void DoStartAnalysis(const SAnalysisParameters &c) { m_r.DoStartAnalysis(c); }
+    void DoHWPressCalibration(uint32_t uiOperID) { m_r.DoHWPressCalibration(uiOperID); }
+    void DoOtherOperation(uint32_t uiOperID, EOtherOperation e) { m_r.DoOtherOperation(uiOperID, e); }
     void DoResume() { m_r.DoResume(); }
     void ResetValves() { m_r.ResetValves(); }
     void RunIdlePurge() { m_r.RunIdlePurge(); }
