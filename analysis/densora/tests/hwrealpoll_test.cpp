@@ -78,6 +78,7 @@ TEST_F(HWRealPoll, AGoldenStatusReplyBecomesTheRecord) {
         e.flVoltIn = 24.0f;
         e.flCurrentIn = 3.1f;
         e.ulSysTick = 123456;
+        e.uiStatusReplies = 1;
         SetHWText(e.szFirmwareVersion, "EMU 1.00"); // from the start-up status
         SetHWText(e.szChipID, "EMU-CHIP-01");
         e.uiPressureSwitchPeriod = 1000000; // no switch: the detect threshold all the same

@@ -409,7 +409,7 @@ public:
 };
 
 const CTimeInterval cMovingWait = CTimeInterval::MilliSec(10u);
-const CTimeInterval cRestWait = CTimeInterval::Sec(1u);
+const CTimeInterval cRestWait = CTimeInterval::MilliSec(100u);
 
 // psia in the transducer volume after flSeconds of filling from the supply through the inlet
 // valve, from one atmosphere at 25 C: the plant on its own.
