@@ -7,6 +7,7 @@
 
 #include "base/cstr.h"
 #include "hardware/hwstate.h"
+#include "hardware/pressurereading.h"
 #include "num/pointslopecal.h"
 #include "num/rtdcal.h"
 
@@ -42,6 +43,8 @@ public:
     virtual bool HasHWError() const = 0;
     virtual bool HasHWFatalError() const = 0;
     virtual float GetPressure() const = 0;
+    // The pressure with the count of the reading it came from, out of one copy of the record.
+    SPressureReading GetPressureReading() const { return PressureReadingOf(GetState()); }
     virtual float GetTemperature() const = 0;
     virtual float GetValveBlockTemperature() const = 0;
     virtual float GetLastP0() const = 0;

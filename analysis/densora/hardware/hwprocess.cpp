@@ -365,7 +365,7 @@ void CHWProcess::DoSetValvesAndWaitPressure(const SWaitPressure &cWait, uint32_t
         return;
     m_afPostOperValveState = ValveStatesOf(cWait.afPostValveState);
     m_flPressureMin = cWait.flPressureMin;
-    if (!EndStepWithoutANumber(m_pHW->GetPressure()))
+    if (!EndStepWithoutANumber(NoteStepStart()))
         SetStepValves(ValveStatesOf(cWait.afPreValveState));
 }
 
@@ -374,7 +374,7 @@ void CHWProcess::DoSetValvesAndWaitEvac(const SWaitEvac &cWait, uint32_t uiStep)
         return;
     m_afPostOperValveState = ValveStatesOf(cWait.afPostValveState);
     m_flPressureMax = cWait.flPressureMax;
-    if (!EndStepWithoutANumber(m_pHW->GetPressure()))
+    if (!EndStepWithoutANumber(NoteStepStart()))
         SetStepValves(ValveStatesOf(cWait.afPreValveState));
 }
 
@@ -382,6 +382,12 @@ void CHWProcess::DoCancelSetValvesAndWait(uint32_t uiStop) {
     // The step in hand ends where it stands if it was sent before; one sent after runs on.
     DropVoidStep();
     Finish(uiStop);
+}
+
+float CHWProcess::NoteStepStart() {
+    const SPressureReading cReading = m_pHW->GetPressureReading();
+    m_uiStepStartReading = cReading.uiReading;
+    return cReading.flPressure;
 }
 
 bool CHWProcess::TakeUp(uint32_t uiStep, EOperationState eState) {
@@ -548,9 +554,13 @@ void CHWProcess::CheckOperation() {
         break;
     case ceWaitPressure:
     case ceWaitEvac: {
-        const float flPressure = m_pHW->GetPressure();
-        if (EndStepWithoutANumber(flPressure))
+        const SPressureReading cReading = m_pHW->GetPressureReading();
+        if (EndStepWithoutANumber(cReading.flPressure))
             return;
+        // A reading from before the step (a silent board's last one) says nothing of its gas.
+        if (!IsNewSince(cReading, m_uiStepStartReading))
+            return;
+        const float flPressure = cReading.flPressure;
         fEnded = m_eState == ceWaitPressure ? flPressure >= m_flPressureMin : flPressure <= m_flPressureMax;
         break;
     }

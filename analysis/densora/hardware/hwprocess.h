@@ -229,7 +229,8 @@ protected:
     // The LED's colour from its state, the overlay and the pattern clock.
     void CheckLED();
     // Drops a void step, commanding nothing; ends the step once its condition is met, setting the
-    // post states.
+    // post states. A pressure or evacuation step's condition is judged only on a reading that the
+    // instrument gave after the step began.
     void CheckOperation();
     // A pressure or evacuation step whose bound or reading (flPressure) is not a number could never
     // end: it ends now with every valve closed, so that no inlet or vacuum valve stays open on a
@@ -238,6 +239,9 @@ protected:
     // Sets the valves (unless the step is void), then marks the step over here and finished in the
     // shared record (fWithoutANumber: it ended on a pressure that is not a number).
     void EndStep(const TValveStates &cafValves, bool fWithoutANumber = false);
+    // A pressure or evacuation step begins its wait: notes the count of the reading in the record
+    // (its condition is judged only on a later one) and returns the reading's pressure.
+    float NoteStepStart();
     // The step uiStep in hand as eState; false, and finished at once, when it is void.
     bool TakeUp(uint32_t uiStep, EOperationState eState);
     // The step in hand, if void, is no longer: true when so.
@@ -265,6 +269,8 @@ protected:
     CTimeInterval m_OperWaitTime;
     float m_flPressureMin = 0.0f;
     float m_flPressureMax = 0.0f;
+    // The count of the reading in the record when the pressure or evacuation step in hand began.
+    uint16_t m_uiStepStartReading = 0;
     TValveStates m_afPostOperValveState = {};
     float m_flPurgeRequiredTemperature = cflInitialPurgeRequiredTemp;
     // The one-second clock of temperature control.

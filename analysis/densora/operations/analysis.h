@@ -242,9 +242,10 @@ private:
     // reached near the pressure leaves its warning in rszWarning, to be told once the inlet is shut.
     bool WatchFill(float flFillP, float flPressure, EFillType eType, float flLastP0,
                    const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix, CStr &rszWarning);
-    // Lets the filled chamber settle for 1 s with the post-fill valves.
-    void SettleFill(const TValveVector &cvPost, float flPressure, float flLastP0, const CTimeTimer &fillTimer,
-                    const fcnStatusPrefix &fcnPrefix);
+    // Lets the filled chamber settle for 1 s with the post-fill valves; returns the pressure it
+    // settled at, from a reading that the board gave during or after the settle.
+    float SettleFill(const TValveVector &cvPost, float flPressure, float flLastP0,
+                     const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix);
     void ShowFillStatus(float flPressure, float flLastP0, const CTimeTimer &fillTimer,
                         const fcnStatusPrefix &fcnPrefix);
     // Posts and sample-logs the text.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace NOperation {
 
@@ -197,8 +198,7 @@ void CAnalysis::Fill(float flPressure, EFillType eType, const fcnStatusPrefix &f
         }
         if (i == iTries)
             return;
-        SettleFill(*pvPost, flPressure, flLastP0, fillTimer, fcnPrefix);
-        const float d = m_rHW.GetPressure() - flPressure;
+        const float d = SettleFill(*pvPost, flPressure, flLastP0, fillTimer, fcnPrefix) - flPressure;
         if (d >= -cflTopUpTolerance)
             return;
         flTarget = TopUpTarget(flPressure, d, flMaxRegP, i == 1);
@@ -208,10 +208,14 @@ void CAnalysis::Fill(float flPressure, EFillType eType, const fcnStatusPrefix &f
 bool CAnalysis::WatchFill(float flFillP, float flPressure, EFillType eType, float flLastP0,
                           const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix, CStr &rszWarning) {
     const CTimeTimer watchTimer;
-    for (;;) {
+    // The time limit judges only a reading that the board gave after the fill's first one: a silent
+    // board's last reading may be from before the fill.
+    SPressureReading cReading = m_rHW.GetPressureReading();
+    const uint16_t cuiFirst = cReading.uiReading;
+    for (;; cReading = m_rHW.GetPressureReading()) {
         // Read before the step's end is looked at: a step the hardware ended on a reading that is
         // not a number ends the fill here, not in the next step.
-        const float p = m_rHW.GetPressure();
+        const float p = cReading.flPressure;
         CheckPressureOutOfRange(p);
         if (!StepRuns()) {
             WaitForValves(m_rStatusProcess);
@@ -222,7 +226,7 @@ bool CAnalysis::WatchFill(float flFillP, float flPressure, EFillType eType, floa
         const CTimeInterval watched = watchTimer.Elapsed();
         if (eType == ceFillRefShort && watched > cMaximumFillRefTime)
             return true;
-        if (watched <= cMaximumFillTime)
+        if (watched <= cMaximumFillTime || !IsNewSince(cReading, cuiFirst))
             continue;
         const float flFillErrorP = flLastP0 + cflFillSuccessFraction * (flFillP - flLastP0);
         if (p >= flFillErrorP) {
@@ -242,15 +246,28 @@ bool CAnalysis::WatchFill(float flFillP, float flPressure, EFillType eType, floa
     }
 }
 
-void CAnalysis::SettleFill(const TValveVector &cvPost, float flPressure, float flLastP0,
-                           const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix) {
+float CAnalysis::SettleFill(const TValveVector &cvPost, float flPressure, float flLastP0,
+                            const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix) {
     m_rHW.SetValvesAndWaitTime(cvPost, CTimeInterval::MilliSec(1000u), cvPost);
+    // The count of the settle's first reading.
+    std::optional<uint16_t> ouiFirst;
     while (StepRuns()) {
-        CheckPressureOutOfRange(m_rHW.GetPressure());
+        const SPressureReading cReading = m_rHW.GetPressureReading();
+        ouiFirst = ouiFirst.value_or(cReading.uiReading);
+        CheckPressureOutOfRange(cReading.flPressure);
         ShowFillStatus(flPressure, flLastP0, fillTimer, fcnPrefix);
         m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(100u));
     }
     WaitForValves(m_rStatusProcess);
+    // The settled pressure comes from a later reading: one that a silent board left in the record
+    // may show the chamber before its inlet shut. The board's loss cancels the wait.
+    for (;;) {
+        const SPressureReading cReading = m_rHW.GetPressureReading();
+        if (ouiFirst && IsNewSince(cReading, *ouiFirst))
+            return cReading.flPressure;
+        ouiFirst = ouiFirst.value_or(cReading.uiReading);
+        m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(100u));
+    }
 }
 
 void CAnalysis::ShowFillStatus(float flPressure, float flLastP0, const CTimeTimer &fillTimer,
@@ -293,12 +310,36 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
             return Fmt(TranslatedText(cTexts.cszRate)) % s % RateText(dRate) % RateText(dTarget);
         return Fmt(TranslatedText(cTexts.cszPlain)) % s;
     };
-    for (int s = 0;;) {
-        const float p = m_rHW.GetPressure();
-        if (!fVent)
-            CheckPressureOutOfRange(p);
-        else if (!m_guard.NoteInVent(p) && iUntrustedFrom < 0)
-            iUntrustedFrom = s;
+    int s = 0;
+    // The second waited, counted towards the limit.
+    const auto NextSecond = [&] {
+        m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(1000u));
+        if (++s < ciMaxEquilSec)
+            return;
+        if (fVent)
+            EndVent();
+        CStr szFailure = Fmt(TranslatedText(cTexts.cszFailure)) % ciMaxEquilSec;
+        szFailure += " ";
+        szFailure += GetCancelString();
+        // The chambers are closed, or venting: nothing to stop first.
+        PostAndSampleLog(szFailure);
+        throw error_exception(ceEquilibrationFailure);
+    };
+    // The count of the last sample's reading. A reading that the board has not given since (a
+    // silent board leaves its last one in the record) is no sample: nothing is judged or recorded
+    // on it, and the equilibration waits on.
+    uint16_t uiLastSample = 0;
+    for (;;) {
+        const SPressureReading cReading = m_rHW.GetPressureReading();
+        const float p = cReading.flPressure;
+        const bool fNew = s == 0 || IsNewSince(cReading, uiLastSample);
+        if (fNew) {
+            uiLastSample = cReading.uiReading;
+            if (!fVent)
+                CheckPressureOutOfRange(p);
+            else if (!m_guard.NoteInVent(p) && iUntrustedFrom < 0)
+                iUntrustedFrom = s;
+        }
         if (iUntrustedFrom >= 0) {
             if (s - iUntrustedFrom >= ciUntrustedVentSec)
                 EndVent();
@@ -306,6 +347,10 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                                               ciUntrustedVentSec));
             m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(1000u));
             ++s;
+            continue;
+        }
+        if (!fNew) {
+            NextSecond();
             continue;
         }
         smoother.AddPoint(p);
@@ -357,17 +402,7 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
             szStatus = RateOrPlain(s, r, dTarget);
         }
         SetStatus(szStatus);
-        m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(1000u));
-        if (++s >= ciMaxEquilSec) {
-            if (fVent)
-                EndVent();
-            CStr szFailure = Fmt(TranslatedText(cTexts.cszFailure)) % ciMaxEquilSec;
-            szFailure += " ";
-            szFailure += GetCancelString();
-            // The chambers are closed, or venting: nothing to stop first.
-            PostAndSampleLog(szFailure);
-            throw error_exception(ceEquilibrationFailure);
-        }
+        NextSecond();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "hardware/diaglogcontroller.h"
 #include "hardware/hwprocess.h"
 #include "hardware/hwstate.h"
+#include "hardware/pressurereading.h"
 #include "hardware/valve.h"
 
 #include <cstdint>
@@ -59,6 +60,9 @@ public:
     virtual SHWState GetState() = 0;
     // The selected channel, smooth or fast.
     virtual float GetPressure() = 0;
+    // The same with the count of the instrument's reading it came from: the way to tell a new
+    // reading from the one a silent board left in the record (IsNewSince).
+    virtual SPressureReading GetPressureReading() = 0;
     // The analysis block and the valve block.
     virtual float GetTemperature() = 0;
     virtual float GetValveBlockTemperature() = 0;

@@ -41,6 +41,8 @@ SHWState CHWProcessPort::GetState() { return m_rHWProcess.GetHW().GetState(); }
 
 float CHWProcessPort::GetPressure() { return m_rHWProcess.GetHW().GetPressure(); }
 
+SPressureReading CHWProcessPort::GetPressureReading() { return m_rHWProcess.GetHW().GetPressureReading(); }
+
 float CHWProcessPort::GetTemperature() { return m_rHWProcess.GetHW().GetTemperature(); }
 
 float CHWProcessPort::GetValveBlockTemperature() { return m_rHWProcess.GetHW().GetValveBlockTemperature(); }

@@ -25,6 +25,7 @@ public:
 
     SHWState GetState() override;
     float GetPressure() override;
+    SPressureReading GetPressureReading() override;
     float GetTemperature() override;
     float GetValveBlockTemperature() override;
     float GetLastP0() override;

@@ -77,11 +77,28 @@ float CFakeHWPort::PlantPressure() const {
 
 float CFakeHWPort::Pressure() const { return m_fcnPressure ? m_fcnPressure(*this) : PlantPressure(); }
 
+void CFakeHWPort::SilenceAfter(const std::string &cszCall, uint32_t uiAfterMs, uint32_t uiForMs,
+                               bool fThenLost) {
+    m_szSilenceCall = cszCall;
+    m_fSilenceArmed = true;
+    m_uiSilenceAfterMs = uiAfterMs;
+    m_uiSilenceForMs = uiForMs;
+    m_fSilenceLost = fThenLost;
+}
+
+bool CFakeHWPort::IsSilent() const {
+    return m_uiPlantMs >= m_uiSilentFromMs &&
+           (m_fSilenceLost || m_uiPlantMs - m_uiSilentFromMs < m_uiSilenceForMs);
+}
+
 float CFakeHWPort::TakeReading() {
+    if (IsSilent())
+        return m_flLastReading;
     float fl = Pressure();
     if (m_flNoise != 0.0f)
         fl += std::uniform_real_distribution<float>(-m_flNoise, m_flNoise)(m_noise);
     ++m_uiReadings;
+    m_flLastReading = fl;
     return fl;
 }
 
@@ -92,6 +109,11 @@ void CFakeHWPort::Advance() {
         m_plant.Advance(static_cast<float>(uiStep) * 0.001f);
         m_uiPlantMs += uiStep;
         TestStep();
+    }
+    if (m_uiPlantMs >= m_uiLostAtMs) {
+        m_uiLostAtMs = UINT32_MAX;
+        m_sState.fIsHardwareError = true;
+        m_uiWakeAtMs = m_uiPlantMs;
     }
     if (m_uiPlantMs >= m_uiWakeAtMs) {
         m_uiWakeAtMs = UINT32_MAX;
@@ -109,12 +131,12 @@ void CFakeHWPort::TestStep() {
         fEnded = m_uiPlantMs - m_uiStepStartMs >= m_uiStepMs;
         break;
     case cePressureStep:
-        if (EndStepWithoutANumber())
+        if (IsSilent() || EndStepWithoutANumber())
             return;
         fEnded = Pressure() >= m_flStepLimit;
         break;
     case ceEvacStep:
-        if (EndStepWithoutANumber())
+        if (IsSilent() || EndStepWithoutANumber())
             return;
         fEnded = Pressure() <= m_flStepLimit;
         break;
@@ -137,6 +159,12 @@ bool CFakeHWPort::EndStepWithoutANumber() {
 }
 
 void CFakeHWPort::Record(const std::string &cszText) {
+    if (m_fSilenceArmed && cszText.compare(0, m_szSilenceCall.size(), m_szSilenceCall) == 0) {
+        m_fSilenceArmed = false;
+        m_uiSilentFromMs = m_uiPlantMs + m_uiSilenceAfterMs;
+        if (m_fSilenceLost)
+            m_uiLostAtMs = m_uiSilentFromMs + m_uiSilenceForMs;
+    }
     const std::string sz = std::to_string(m_uiPlantMs) + "\t" + cszText + "\n";
     WriteAll(m_trace.Get(), sz.data(), sz.size());
     if (m_fcnOnCall)
@@ -267,6 +295,7 @@ SHWState CFakeHWPort::GetState() {
     Call("GetState");
     SHWState s = m_sState;
     s.flPressure = s.flFastPressure = s.flSmoothPressure = TakeReading();
+    s.uiStatusReplies = static_cast<uint16_t>(m_uiReadings);
     s.flGaugePressure = s.flLastP0 == 0.0f ? 0.0f : s.flPressure - s.flLastP0;
     s.flPressureVolts = CHWInterface::NominalPressureCal().RawFromCal(s.flPressure);
     s.afValveOpen = m_afValves;
@@ -280,6 +309,13 @@ float CFakeHWPort::GetPressure() {
     const float fl = TakeReading();
     Record("GetPressure " + Num(fl));
     return fl;
+}
+
+SPressureReading CFakeHWPort::GetPressureReading() {
+    Advance();
+    const SPressureReading c = {TakeReading(), static_cast<uint16_t>(m_uiReadings)};
+    Record("GetPressureReading " + Num(c.flPressure) + " " + std::to_string(c.uiReading));
+    return c;
 }
 
 float CFakeHWPort::GetTemperature() {

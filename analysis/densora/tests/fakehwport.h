@@ -5,13 +5,16 @@
 // Its gas is the simulator's plant (CSimPlant, the 10 cm3 plumbing): at every call the plant is
 // moved on to the clock in steps of at most 10 ms, and after each step a running valve-and-wait
 // step is tested as the hardware process tests it (pressure at least, at most, or the time
-// passed), setting its second valve list when it ends. Readings are the transducer's pressure.
+// passed), setting its second valve list when it ends. Readings are the transducer's pressure; each
+// is a reading of the board's, counted (SHWState::uiStatusReplies, GetPressureReading).
 //
 // Scripts, each set before the operation runs:
 // - ScriptPressures / ScriptPressure: readings (and the steps' conditions) come from a sequence
 //   or a function instead of the plant; the valves still move the plant's gas;
 // - SetNoise: seeded noise on every reading;
 // - SetStepsNeverEnd: valve-and-wait steps end only by a cancel;
+// - SilenceAfter: the board falls silent: the readings freeze (each repeats the last one with its
+//   count) and no step is judged on the pressure, until it answers again or is declared lost;
 // - a pressure or evacuation step whose reading or limit is not a number ends at once with every
 //   valve closed ("step ended without a number {}"), as the hardware process ends it; one that
 //   cannot be judged from its start opens nothing;
@@ -74,6 +77,12 @@ public:
     void OnCall(std::function<void()> fcnOnCall) { m_fcnOnCall = std::move(fcnOnCall); }
     void OnValves(std::function<void()> fcnOnValves) { m_fcnOnValves = std::move(fcnOnValves); }
     void SetStepsNeverEnd(bool fNeverEnd) { m_fStepsNeverEnd = fNeverEnd; }
+    // The board falls silent uiAfterMs after the next call that begins with cszCall: no reading is
+    // taken (each repeats the last one, with its count; Readings() stands still) and no pressure or
+    // evacuation step is judged. uiForMs later it answers again or, with fThenLost, is declared lost
+    // as the board link declares it: the hardware error is set, then the wake byte written (the
+    // rig's CancelAt handler makes it the loss's cancel); it stays silent.
+    void SilenceAfter(const std::string &cszCall, uint32_t uiAfterMs, uint32_t uiForMs, bool fThenLost);
     void SetStableAfter(CTimeInterval stableAfter) { m_stableAfter = stableAfter; }
     void SetSimulated(bool fSimulated) { m_fSimulated = fSimulated; }
     // The hardware state other than pressure, valves and last P0.
@@ -119,6 +128,7 @@ public:
     void SetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename) override;
     SHWState GetState() override;
     float GetPressure() override;
+    SPressureReading GetPressureReading() override;
     float GetTemperature() override;
     float GetValveBlockTemperature() override;
     float GetLastP0() override;
@@ -144,7 +154,9 @@ private:
     void Call(const std::string &cszText);
     // The pressure now, without noise: the script's or the plant's.
     float Pressure() const;
-    // A reading: the pressure with noise, counted.
+    // The board gives no reading now (SilenceAfter).
+    bool IsSilent() const;
+    // A reading: the pressure with noise, counted; while silent, the last one again.
     float TakeReading();
     void SetAllValves(const TValveStates &cafOpen);
     void StartStep(EStep eStep, const char *cszName, const TValveVector &cvPre, const std::string &cszLimit,
@@ -167,6 +179,14 @@ private:
     std::function<void()> m_fcnOnCall;
     std::function<void()> m_fcnOnValves;
     size_t m_uiReadings = 0;
+    float m_flLastReading = 0.0f;
+    std::string m_szSilenceCall;
+    bool m_fSilenceArmed = false;
+    uint32_t m_uiSilenceAfterMs = 0;
+    uint32_t m_uiSilenceForMs = 0;
+    bool m_fSilenceLost = false;
+    uint32_t m_uiSilentFromMs = UINT32_MAX;
+    uint32_t m_uiLostAtMs = UINT32_MAX;
     std::mt19937 m_noise;
     float m_flNoise = 0.0f;
     EStep m_eStep = ceNoStep;

@@ -239,12 +239,14 @@ TEST(HWProcessSenders, StepSendersNumberTheStepAndTemperatureSendersClearTheFlag
 
 // The step in the hardware process: the pre states when the request is handled, the end condition
 // at each pass, the post states once when it is met; a new step or a cancel drops the post states.
+// A pressure is judged only once the instrument has given a reading since the request was handled.
 TEST(HWProcessSteps, EachStepEndsOnItsConditionAndSetsItsPostStatesOnce) {
     CTimeTestClock clock(1000);
     struct SPass {
         uint32_t uiAtMs;  // the clock since the request was handled
         float flPressure; // the hardware's reading
         bool fPostStates; // the post states were commanded at this pass
+        bool fNew = true; // a new reading since the pass before (the request for the first)
     };
     struct SCase {
         const char *szName;
@@ -288,6 +290,9 @@ TEST(HWProcessSteps, EachStepEndsOnItsConditionAndSetsItsPostStatesOnce) {
          Pressure(20.0f),
          {{0, 14.7f, false}, {10, 19.999998f, false}, {20, 20.0f, true}, {30, 25.0f, false}}},
         {"pressure below the reading", Pressure(10.0f), {{0, 14.7f, true}}},
+        {"pressure below a reading from before the request",
+         Pressure(10.0f),
+         {{0, 14.7f, false, false}, {10, 14.7f, false, false}, {20, 14.7f, true}}},
         {"evacuation down to 1.2",
          Evac(1.2f),
          {{0, 14.7f, false}, {10, 1.2000002f, false}, {20, 1.2f, true}, {30, 0.0f, false}}},
@@ -302,6 +307,8 @@ TEST(HWProcessSteps, EachStepEndsOnItsConditionAndSetsItsPostStatesOnce) {
         for (const SPass &p : c.vsPasses) {
             clock.Set(uiStart + p.uiAtMs);
             s.pHW->sState.flPressure = p.flPressure;
+            if (p.fNew)
+                ++s.pHW->sState.uiStatusReplies;
             s.hw.CheckOperation();
             const size_t n = s.pHW->vValveCommands.size();
             EXPECT_EQ(n, fEnded || p.fPostStates ? 2u : 1u) << c.szName << " at " << p.uiAtMs;

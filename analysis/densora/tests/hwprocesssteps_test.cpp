@@ -9,6 +9,7 @@
 #include "reportpipe.h"
 
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -144,6 +145,38 @@ TEST_F(SimulatedSteps, ACancelLeavesTheValvesAndANewStepReplacesTheRunningOne) {
     EXPECT_TRUE(rig.WaitForStep(1000));
     EXPECT_TRUE(Quiet(300));
     EXPECT_TRUE(ValvesShow("reference"));
+}
+
+// A simulator that gives no reading (its process stopped, as a silent board): a step whose condition
+// the last reading already meets does not end on it, only on the first reading after the step began.
+TEST_F(SimulatedSteps, AStepIsJudgedOnlyOnAReadingTakenAfterItBegan) {
+    CHWProcess &hw = rig.HW();
+    ASSERT_TRUE(ValvesShow("none"));
+    const float flAtRest = HW().GetPressure();
+    const struct {
+        const char *cszCase;
+        std::function<void()> fcnStep;
+    } aCases[] = {
+        {"a pressure to reach below the reading",
+         [&] { hw.SetValvesAndWaitPressure({ceExpansionValve}, flAtRest - 4.0f, {ceVacuumValve}); }},
+        {"a pressure to fall to above the reading",
+         [&] { hw.SetValvesAndWaitEvac({ceExpansionValve}, flAtRest + 4.0f, {ceVacuumValve}); }},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        NTest::CStoppedProcess silent(HW().GetProcess().PID());
+        ASSERT_TRUE(silent.IsStopped());
+        const uint16_t cuiReading = HW().GetState().uiStatusReplies;
+        c.fcnStep();
+        EXPECT_FALSE(rig.WaitForStep(500)) << "ended on the reading from before the step";
+        EXPECT_EQ(HW().GetState().uiStatusReplies, cuiReading);
+        silent.Continue();
+        EXPECT_TRUE(rig.WaitForStep(2000));
+        EXPECT_EQ(Commands(2), (std::vector<std::string>{"valves expansion", "valves vacuum"}));
+        hw.SetValvesAndWaitTime({}, CTimeInterval::MilliSec(0u), {});
+        EXPECT_EQ(Commands(2), (std::vector<std::string>{"valves none", "valves none"}));
+        ASSERT_TRUE(rig.WaitForStep(1000));
+    }
 }
 
 // A hardware process that stalls past the stop of its step (stopped here with SIGSTOP): the step's

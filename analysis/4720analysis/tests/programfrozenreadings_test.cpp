@@ -1,0 +1,89 @@
+// A board that stops answering during an analysis, on the board emulator: the hardware state keeps
+// its last reading until the loss is declared, and that reading is no measurement. No P2 settles
+// on it, no cycle is posted and no step goes on; the loss is told within about 5 s of the silence,
+// and the analysis ends canceled.
+#include "analysisrun.h"
+#include "boardprogramsuite.h"
+#include "hardware/boardprotocol.h"
+#include "operations/udpclientfunctions.h"
+#include "stopthentell.h"
+#include "testsupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using NTest::WaitFor;
+
+const std::string cszLost = "Cannot communicate with the instrument hardware.";
+
+// Seconds from the moment until the stand-in received the message cszText; -1 when it did not.
+double SecondsUntilPosted(const NTest::CWebAppStandin &cWeb, const SMoment &cFrom,
+                          const std::string &cszText) {
+    const std::vector<NTest::SWebPost> vPosts = cWeb.Posts();
+    for (size_t i = cFrom.uiPosts; i < vPosts.size(); ++i) {
+        const rapidjson::Document doc = vPosts[i].Json();
+        if (doc.IsObject() && doc.HasMember("message") && doc["message"].IsString() &&
+            doc["message"].GetString() == cszText)
+            return vPosts[i].dTime - cFrom.dEpoch;
+    }
+    return -1.0;
+}
+
+// The valve masks that the board received after the moment.
+std::vector<int> ValveFramesAfter(const NTest::CBoardEmulator &cBoard, const SMoment &cFrom) {
+    std::vector<int> vi;
+    for (const NTest::SBoardFrame &c : cBoard.Frames("rx"))
+        if (c.dTimeMs > cFrom.dMs && c.szBytes.size() >= 3 &&
+            static_cast<uint8_t>(c.szBytes[1]) == NBoardProtocol::ceSetValves)
+            vi.push_back(static_cast<uint8_t>(c.szBytes[2]));
+    return vi;
+}
+
+} // namespace
+
+class FixedPortSlowProgramFrozenReadings : public TBoardProgramSuite<FixedPortSlowProgramFrozenReadings> {
+public:
+    static std::vector<std::string> WebArgs() { return {}; }
+};
+
+// The board deaf for 14 s from about a second into the first P2, the expansion under way.
+TEST_F(FixedPortSlowProgramFrozenReadings, AP2OnTheReadingsOfASilentBoardSettlesNothing) {
+    // Without temperature control the analysis starts its cycles at once.
+    UDPSetTempControl(0.0f, 0);
+    const uint32_t cuiAnlID = Started(97);
+    UDPStartAnalysis(NLauncher::ShortAnalysis(cuiAnlID, 3));
+    NTest::CBoardEmulator &rBoard = Rig().Board();
+    ASSERT_TRUE(
+        WaitFor([&] { return rBoard.Outputs().iValveMask == (ciBoardSample | ciBoardExpansion); }, 180000));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    const SMoment cNow = Moment(Rig().Web());
+    rBoard.Command("deaf 14");
+    ASSERT_TRUE(WaitFor([&] { return HasEnded(Rig().Web(), cuiAnlID, cNow); }, 120000));
+    const std::vector<std::string> vszTold = Told(Rig().Web(), cNow);
+    for (const std::string &csz : vszTold)
+        printf("Told: %s\n", csz.c_str());
+
+    for (const NTest::SWebPost &c : Rig().Web().Posts("/rest/anldata/")) {
+        const rapidjson::Document doc = c.Json();
+        printf("Posted a cycle: p1 %.2f, p2 %.2f psia.\n", doc["p1"][0].GetDouble(),
+               doc["p2"][0].GetDouble());
+        ADD_FAILURE() << "a cycle from the readings of a silent board";
+    }
+    const std::vector<int> viValves = ValveFramesAfter(rBoard, cNow);
+    EXPECT_TRUE(std::all_of(viValves.begin(), viValves.end(), [](int i) { return i == 0; }))
+        << "a valve frame after the silence that opens a valve: the cycle went on";
+    const double cdLost = SecondsUntilPosted(Rig().Web(), cNow, cszLost);
+    printf("The loss was told at %.2f s.\n", cdLost);
+    EXPECT_GE(cdLost, 0.0) << "the loss was not told";
+    EXPECT_LE(cdLost, 7.0) << "seconds until the loss was told";
+    EXPECT_EQ(vszTold.back(), AnalysisEndNotice(cuiAnlID, "X"));
+}

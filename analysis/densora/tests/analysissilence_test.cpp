@@ -1,0 +1,137 @@
+// A board that falls silent during an analysis, on the scripted instrument and the test clock: the
+// hardware state keeps its last reading until the board answers again or is declared lost, and
+// that reading is no measurement. No equilibration samples it or settles on it, no fill is judged
+// done on it, and no run data comes of it; a lost board ends the analysis canceled.
+#include "analysisinreach.h"
+#include "hwtestsupport.h"
+#include "operationrig.h"
+#include "operations/operexceptions.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace NOperation;
+using NTest::CFakeHWPort;
+
+namespace {
+
+// The calls made from the first that begins with cszCall on.
+std::vector<std::string> CallsFrom(const CFakeHWPort &cPort, const std::string &cszCall) {
+    std::vector<std::string> v;
+    for (const CFakeHWPort::SCall &c : cPort.Trace())
+        if (!v.empty() || c.szText.compare(0, cszCall.size(), cszCall) == 0)
+            v.push_back(c.szText);
+    return v;
+}
+
+size_t CountOf(const std::vector<std::string> &cv, const std::string &cszPrefix) {
+    return std::count_if(cv.begin(), cv.end(), [&](const std::string &csz) {
+        return csz.compare(0, cszPrefix.size(), cszPrefix) == 0;
+    });
+}
+
+} // namespace
+
+// A one-cycle analysis whose board falls silent in one of its steps and is declared lost later.
+// Today's fault: the readings it left settled P0, P1 and P2 and were posted as a cycle.
+TEST(AnalysisSilence, AnAnalysisTakesNothingFromASilentBoard) {
+    const struct {
+        const char *cszCase;
+        const char *cszSilentFrom; // the board falls silent at this call, after uiAfterMs
+        uint32_t uiAfterMs;
+        uint32_t uiLostAfterMs;
+        const char *cszNotReached; // the next step, never begun
+    } aCases[] = {
+        {"P0", "SetValves open {sample, reference} close {vent}", 1000, 20000, "SetLastP0"},
+        {"the fill's settle", "SetValvesAndWaitTime {sample} 1000 {sample}", 0, 20000, "UseSmoothPressure"},
+        {"a fill at its time limit", "SetValvesAndWaitPressure {inlet, sample} 34.39", 0, 400000,
+         "SetValvesAndWaitTime {sample} 1000 {sample}"},
+        {"P2", "SetValves open {expansion} close {}", 1000, 20000, "SetValves open {sample, reference}"},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        NTest::COperationRig rig;
+        CAnalysis::ms_startupTimer.Reset().Suspend();
+        rig.Port().SetLastP0(14.7f);
+        rig.Port().SilenceAfter(c.cszSilentFrom, c.uiAfterMs, c.uiLostAfterMs, true);
+        rig.CancelAt(UINT32_MAX); // the loss's cancel only
+        SAnalysisParameters s;
+        s.iNumberOfPurges = 0;
+        s.iNumberOfCycles = 1;
+        CAnalysis a(s, rig.Port(), rig.Status());
+        EXPECT_THROW(a.Analyze(), cancel_exception);
+        const std::vector<std::string> v = CallsFrom(rig.Port(), c.cszSilentFrom);
+        ASSERT_FALSE(v.empty()) << "the board never fell silent";
+        EXPECT_EQ(CountOf(v, c.cszNotReached), 0u);
+        EXPECT_TRUE(rig.Web().Posts("/rest/anldata/").empty()) << "a cycle from a silent board";
+        const std::vector<std::string> vszLog = NTest::LogEntries(rig.Web());
+        ASSERT_FALSE(vszLog.empty());
+        EXPECT_EQ(vszLog.back(), "action 0: Analysis canceled.");
+    }
+}
+
+// A silence of 4 s that ends before the board is declared lost, 2.5 s into an equilibration: the
+// four readings it left are no samples; the equilibration ends on its ninth new one, 4 s later
+// than it would, with only those recorded. A vent vents on meanwhile.
+TEST(AnalysisSilence, AnEquilibrationSamplesOnlyNewReadings) {
+    const struct {
+        const char *cszCase;
+        EEquilAction eAction;
+        EEndEquil eEndBy;
+    } aCases[] = {
+        {"P2 by a fixed interval", ceEquilibrateP2, ceEndByFixedInterval},
+        {"P0 by its rate", ceEquilibrateP0, ceEndByEquilibrate},
+        {"a vent", ceEquilibrateVent, ceEndByEquilibrate},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        NTest::COperationRig rig;
+        rig.Port().ScriptPressures({14.8f});
+        rig.Port().SilenceAfter("UseSmoothPressure", 2500, 4000, false);
+        SAnalysisParameters r;
+        r.fP2RecordEquilibrationData = true;
+        r.iP2EquilibrationDataCycles = 1;
+        r.iP2EquilibrationDataPoints = -1;
+        NTest::CAnalysisInReach a(r, rig.Port(), rig.Status());
+        a.m_anlParam.eP1_P2_EndBy = c.eEndBy;
+        a.m_anlParam.iIntervalTime = 5;
+        a.StartRun(0);
+        EXPECT_FLOAT_EQ(a.Equilibrate(c.eAction, true, nullptr), 14.8f);
+        EXPECT_EQ(rig.Port().Readings(), 9u);
+        const std::vector<CFakeHWPort::SCall> vTrace = rig.Port().Trace();
+        EXPECT_EQ(vTrace.back().szText, "UseFastPressure");
+        EXPECT_EQ(vTrace.back().uiMs, 12000u) << "samples at 0, 1, 2 and 7 to 12 s";
+        EXPECT_TRUE(rig.Port().ValveTrace().empty());
+        a.CollectedData().AddPoint(14.7f, 34.0f, 14.8f, 20.0f, 20.0f, CTimeInterval(12000u));
+        const std::vector<NTest::SWebPost> vCurves = rig.Web().Posts("/rest/equildata/");
+        if (c.eAction == ceEquilibrateP2) {
+            ASSERT_EQ(vCurves.size(), 1u);
+            EXPECT_EQ(vCurves[0].Json()["num"].GetUint(), 9u);
+        } else {
+            EXPECT_TRUE(vCurves.empty());
+        }
+    }
+}
+
+// A board that stays silent and is never declared lost: the equilibration waits on, counting its
+// seconds, and fails at its limit as one that does not settle.
+TEST(AnalysisSilence, AnEquilibrationOnASilentBoardStillEndsAtItsLimit) {
+    NTest::COperationRig rig;
+    rig.Port().ScriptPressures({34.0f});
+    rig.Port().SilenceAfter("UseSmoothPressure", 2500, UINT32_MAX, false);
+    CAnalysis a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
+    try {
+        a.Equilibrate(ceEquilibrateP1, false, nullptr);
+        ADD_FAILURE() << "no failure";
+    } catch (const error_exception &e) {
+        EXPECT_EQ(e.GetError(), ceEquilibrationFailure);
+    }
+    EXPECT_EQ(rig.Port().Readings(), 3u);
+    EXPECT_EQ(rig.Port().Trace().back().uiMs, 999000u);
+    const std::vector<std::string> vszLog = NTest::WaitForLogEntries(rig.Web(), 1);
+    ASSERT_FALSE(vszLog.empty());
+    EXPECT_EQ(vszLog.front(), "Post: P1 equilibration was not achieved after 999 s. Analysis canceled.");
+}
