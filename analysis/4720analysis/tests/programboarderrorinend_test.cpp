@@ -24,30 +24,14 @@ namespace {
 
 using NTest::WaitFor;
 
-constexpr uint8_t cubSetValves = 36;
 const std::string cszLowVoltage = "post: Hardware PCB Error: Voltage input is less than 23 V.";
-
-// The valve frames the board received from the moment on: their time (ms, the frame log's clock)
-// and mask.
-struct SValveFrame {
-    double dMs;
-    int iMask;
-};
-std::vector<SValveFrame> ValveFrames(const NTest::CBoardEmulator &cBoard, double dFromMs) {
-    std::vector<SValveFrame> v;
-    for (const NTest::SBoardFrame &c : cBoard.Frames("rx"))
-        if (c.dTimeMs >= dFromMs && c.szBytes.size() >= 3 &&
-            static_cast<uint8_t>(c.szBytes[1]) == cubSetValves)
-            v.push_back({c.dTimeMs, static_cast<uint8_t>(c.szBytes[2])});
-    return v;
-}
 
 // Waits for the first valve frame from the moment on that opens the vent; its time, or -1.
 double VentOpened(const NTest::CBoardEmulator &cBoard, double dFromMs) {
     double dMs = -1.0;
     WaitFor(
         [&] {
-            for (const SValveFrame &c : ValveFrames(cBoard, dFromMs))
+            for (const SValveFrame &c : BoardValveFrames(cBoard, dFromMs))
                 if ((c.iMask & ciBoardVent) != 0) {
                     dMs = c.dMs;
                     return true;
@@ -126,7 +110,7 @@ TEST_F(FixedPortSlowProgramBoardErrorInEnd, ABoardErrorStopsTheEndsVent) {
                                                  AnalysisEndNotice(cuiAnlID, "X")}));
     // Nothing opened from the error on, also after the end.
     int iMask = ciMaskAtError;
-    for (const SValveFrame &c : ValveFrames(rBoard, cError.dMs)) {
+    for (const SValveFrame &c : BoardValveFrames(rBoard, cError.dMs)) {
         EXPECT_EQ(c.iMask & ~iMask, 0) << "opened at " << (c.dMs - cError.dMs) / 1000.0 << " s";
         iMask = c.iMask;
     }
@@ -152,14 +136,14 @@ TEST_F(FixedPortSlowProgramBoardErrorInEnd, OverTemperatureLetsTheEndsVentRunOn)
     // The end closes every valve, then opens the reference chamber's vent path.
     ASSERT_TRUE(WaitFor(
         [&] {
-            const std::vector<SValveFrame> v = ValveFrames(rBoard, cCanceled.dMs);
+            const std::vector<SValveFrame> v = BoardValveFrames(rBoard, cCanceled.dMs);
             return std::any_of(v.begin(), v.end(), [](const SValveFrame &c) {
                 return c.iMask == (ciBoardReference | ciBoardVent);
             });
         },
         30000));
     double dVentMs = -1.0;
-    for (const SValveFrame &c : ValveFrames(rBoard, cCanceled.dMs))
+    for (const SValveFrame &c : BoardValveFrames(rBoard, cCanceled.dMs))
         if (dVentMs < 0.0 && c.iMask == (ciBoardReference | ciBoardVent))
             dVentMs = c.dMs;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

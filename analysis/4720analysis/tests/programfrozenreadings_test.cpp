@@ -4,12 +4,10 @@
 // and the analysis ends canceled.
 #include "analysisrun.h"
 #include "boardprogramsuite.h"
-#include "hardware/boardprotocol.h"
 #include "operations/udpclientfunctions.h"
 #include "stopthentell.h"
 #include "testsupport.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -35,16 +33,6 @@ double SecondsUntilPosted(const NTest::CWebAppStandin &cWeb, const SMoment &cFro
             return vPosts[i].dTime - cFrom.dEpoch;
     }
     return -1.0;
-}
-
-// The valve masks that the board received after the moment.
-std::vector<int> ValveFramesAfter(const NTest::CBoardEmulator &cBoard, const SMoment &cFrom) {
-    std::vector<int> vi;
-    for (const NTest::SBoardFrame &c : cBoard.Frames("rx"))
-        if (c.dTimeMs > cFrom.dMs && c.szBytes.size() >= 3 &&
-            static_cast<uint8_t>(c.szBytes[1]) == NBoardProtocol::ceSetValves)
-            vi.push_back(static_cast<uint8_t>(c.szBytes[2]));
-    return vi;
 }
 
 } // namespace
@@ -78,8 +66,7 @@ TEST_F(FixedPortSlowProgramFrozenReadings, AP2OnTheReadingsOfASilentBoardSettles
                doc["p2"][0].GetDouble());
         ADD_FAILURE() << "a cycle from the readings of a silent board";
     }
-    const std::vector<int> viValves = ValveFramesAfter(rBoard, cNow);
-    EXPECT_TRUE(std::all_of(viValves.begin(), viValves.end(), [](int i) { return i == 0; }))
+    EXPECT_EQ(BoardOpeningMasks(rBoard, cNow.dMs), std::vector<int>())
         << "a valve frame after the silence that opens a valve: the cycle went on";
     const double cdLost = SecondsUntilPosted(Rig().Web(), cNow, cszLost);
     printf("The loss was told at %.2f s.\n", cdLost);

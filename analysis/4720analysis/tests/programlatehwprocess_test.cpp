@@ -22,8 +22,6 @@ namespace {
 
 using NTest::WaitFor;
 
-constexpr uint8_t cubSetValves = 36;
-
 // The fields of /proc/pid/stat from the state on (state, parent, ...); empty when it is gone.
 std::vector<std::string> StatFields(pid_t pid) {
     const std::string csz = NTest::ReadFile("/proc/" + std::to_string(pid) + "/stat");
@@ -61,16 +59,6 @@ pid_t HardwareProcessPid(CBoardProgram &rRig) {
     return sFound.second;
 }
 
-// The valve masks of the frames the board received after the moment that open a valve.
-std::vector<int> OpeningFramesAfter(const NTest::CBoardEmulator &cBoard, const SMoment &cFrom) {
-    std::vector<int> vi;
-    for (const NTest::SBoardFrame &c : cBoard.Frames("rx"))
-        if (c.dTimeMs > cFrom.dMs && c.szBytes.size() >= 3 &&
-            static_cast<uint8_t>(c.szBytes[1]) == cubSetValves && c.szBytes[2] != 0)
-            vi.push_back(static_cast<uint8_t>(c.szBytes[2]));
-    return vi;
-}
-
 } // namespace
 
 class FixedPortSlowProgramLateHWProcess : public TBoardProgramSuite<FixedPortSlowProgramLateHWProcess> {
@@ -106,7 +94,7 @@ TEST_F(FixedPortSlowProgramLateHWProcess, AFillTakenUpAfterTheAnalysisEndedOpens
     // The hardware process takes up what waits in its pipe at once.
     stalled.Continue();
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    EXPECT_EQ(OpeningFramesAfter(rBoard, cEnd), std::vector<int>()) << "a valve opened after the end";
+    EXPECT_EQ(BoardOpeningMasks(rBoard, cEnd.dMs), std::vector<int>()) << "a valve opened after the end";
     const NTest::SBoardOutputs cNow = rBoard.Outputs();
     printf("The transducer read %.2f psia at the end and %.2f psia 5 s later.\n", cdPressure, cNow.dPressure);
     EXPECT_EQ(cNow.iValveMask, 0);

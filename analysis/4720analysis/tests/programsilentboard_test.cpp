@@ -24,8 +24,6 @@ namespace {
 
 using NTest::WaitFor;
 
-constexpr uint8_t cubSetValves = 36;
-
 const std::string cszLoss = "post: Cannot communicate with the instrument hardware.";
 const std::string cszBack = "post: Communication with the instrument hardware is restored.";
 
@@ -48,16 +46,6 @@ const SSilenceCase cvCases[] = {
 
 // Failed cases are named by their name alone.
 void PrintTo(const SSilenceCase &c, std::ostream *pos) { *pos << c.cszName; }
-
-// The valve frames the board received after iFromMs, with their times.
-std::vector<NTest::SBoardFrame> ValveFramesAfter(const NTest::CBoardEmulator &cBoard, double dFromMs) {
-    std::vector<NTest::SBoardFrame> v;
-    for (const NTest::SBoardFrame &c : cBoard.Frames("rx"))
-        if (c.dTimeMs > dFromMs && c.szBytes.size() >= 3 &&
-            static_cast<uint8_t>(c.szBytes[1]) == cubSetValves)
-            v.push_back(c);
-    return v;
-}
 
 // The board's first answer after dFromMs, on the frame log's clock; 0 when none came.
 double FirstAnswerAfter(const NTest::CBoardEmulator &cBoard, double dFromMs) {
@@ -143,9 +131,9 @@ TEST_P(FixedPortSlowProgramSilentBoard, TheBoardGetsOnlyTheNewestValveStatesOnce
                 1000 * c.iDeafSec + 10000));
     EXPECT_TRUE(WaitFor([&] { return rBoard.Outputs().iValveMask == iNewest; }, 5000))
         << "the board holds " << rBoard.Outputs().iValveMask;
-    const std::vector<NTest::SBoardFrame> cvAfterAnswer = ValveFramesAfter(rBoard, dFirstAnswerMs - 1.0);
+    const std::vector<SValveFrame> cvAfterAnswer = BoardValveFrames(rBoard, dFirstAnswerMs - 1.0);
     ASSERT_FALSE(cvAfterAnswer.empty()) << "no valve frame once the board answered";
-    const double cdSetSec = (cvAfterAnswer.front().dTimeMs - dFirstAnswerMs) / 1000.0;
+    const double cdSetSec = (cvAfterAnswer.front().dMs - dFirstAnswerMs) / 1000.0;
     printf("The board was set %.2f s after its first answer.\n", cdSetSec);
     EXPECT_LE(cdSetSec, 3.0);
     EXPECT_TRUE(WaitFor(
@@ -153,9 +141,8 @@ TEST_P(FixedPortSlowProgramSilentBoard, TheBoardGetsOnlyTheNewestValveStatesOnce
 
     // Nothing of the ended operation after its end notice: only the newest states.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    for (const NTest::SBoardFrame &cFrame : ValveFramesAfter(rBoard, cdEndMs))
-        EXPECT_EQ(static_cast<uint8_t>(cFrame.szBytes[2]), iNewest)
-            << (cFrame.dTimeMs - cdEndMs) / 1000.0 << " s after the end notice";
+    for (const SValveFrame &cFrame : BoardValveFrames(rBoard, cdEndMs))
+        EXPECT_EQ(cFrame.iMask, iNewest) << (cFrame.dMs - cdEndMs) / 1000.0 << " s after the end notice";
     const std::vector<std::string> cvTold = Told(Rig().Web(), cSilenced);
     for (const std::string &csz : cvTold)
         printf("Told: %s\n", csz.c_str());

@@ -74,17 +74,31 @@ SMoment Moment(const NTest::CWebAppStandin &cWeb) {
     return s;
 }
 
+std::vector<SValveFrame> BoardValveFrames(const NTest::CBoardEmulator &cBoard, double dFromMs) {
+    std::vector<SValveFrame> v;
+    for (const NTest::SBoardFrame &c : cBoard.Frames("rx"))
+        if (c.dTimeMs >= dFromMs && c.szBytes.size() >= 3 &&
+            static_cast<uint8_t>(c.szBytes[1]) == cubSetValves)
+            v.push_back({c.dTimeMs, static_cast<uint8_t>(c.szBytes[2])});
+    return v;
+}
+
+std::vector<int> BoardOpeningMasks(const NTest::CBoardEmulator &cBoard, double dFromMs) {
+    std::vector<int> vi;
+    for (const SValveFrame &c : BoardValveFrames(cBoard, dFromMs))
+        if (c.iMask != 0)
+            vi.push_back(c.iMask);
+    return vi;
+}
+
 SValvesClosed BoardValvesClosed(const NTest::CBoardEmulator &cBoard, const SMoment &cFrom, int iTimeoutMs) {
     SValvesClosed s;
     NTest::WaitFor(
         [&] {
             s = SValvesClosed();
-            for (const NTest::SBoardFrame &c : cBoard.Frames("rx")) {
-                if (c.dTimeMs < cFrom.dMs || c.szBytes.size() < 3 ||
-                    static_cast<uint8_t>(c.szBytes[1]) != cubSetValves)
-                    continue;
-                const int iMask = static_cast<uint8_t>(c.szBytes[2]);
-                const double dSec = (c.dTimeMs - cFrom.dMs) / 1000.0;
+            for (const SValveFrame &c : BoardValveFrames(cBoard, cFrom.dMs)) {
+                const int iMask = c.iMask;
+                const double dSec = (c.dMs - cFrom.dMs) / 1000.0;
                 if (s.dInlet < 0.0 && (iMask & ciBoardInlet) == 0)
                     s.dInlet = dSec;
                 if (iMask == 0) {

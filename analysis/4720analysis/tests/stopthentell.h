@@ -32,6 +32,16 @@ struct SValvesClosed {
     double dAll = -1.0;
 };
 
+// A valve command the board emulator received: when (ms, its frame log's clock) and its mask.
+struct SValveFrame {
+    double dMs;
+    int iMask;
+};
+// The valve commands in the frame log from dFromMs on, in the order received.
+std::vector<SValveFrame> BoardValveFrames(const NTest::CBoardEmulator &cBoard, double dFromMs);
+// The masks of those that open a valve.
+std::vector<int> BoardOpeningMasks(const NTest::CBoardEmulator &cBoard, double dFromMs);
+
 // On the board emulator, from the valve commands in its frame log after the moment: waits up to
 // iTimeoutMs for one that closes every valve, so that a close however brief counts.
 SValvesClosed BoardValvesClosed(const NTest::CBoardEmulator &cBoard, const SMoment &cFrom, int iTimeoutMs);
