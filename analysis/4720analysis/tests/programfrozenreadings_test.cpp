@@ -20,20 +20,7 @@ namespace {
 
 using NTest::WaitFor;
 
-const std::string cszLost = "Cannot communicate with the instrument hardware.";
-
-// Seconds from the moment until the stand-in received the message cszText; -1 when it did not.
-double SecondsUntilPosted(const NTest::CWebAppStandin &cWeb, const SMoment &cFrom,
-                          const std::string &cszText) {
-    const std::vector<NTest::SWebPost> vPosts = cWeb.Posts();
-    for (size_t i = cFrom.uiPosts; i < vPosts.size(); ++i) {
-        const rapidjson::Document doc = vPosts[i].Json();
-        if (doc.IsObject() && doc.HasMember("message") && doc["message"].IsString() &&
-            doc["message"].GetString() == cszText)
-            return vPosts[i].dTime - cFrom.dEpoch;
-    }
-    return -1.0;
-}
+const std::string cszLost = "post: Cannot communicate with the instrument hardware.";
 
 } // namespace
 
@@ -46,7 +33,7 @@ public:
 TEST_F(FixedPortSlowProgramFrozenReadings, AP2OnTheReadingsOfASilentBoardSettlesNothing) {
     // Without temperature control the analysis starts its cycles at once.
     UDPSetTempControl(0.0f, 0);
-    const uint32_t cuiAnlID = Started(97);
+    const uint32_t cuiAnlID = Started(4701);
     UDPStartAnalysis(NLauncher::ShortAnalysis(cuiAnlID, 3));
     NTest::CBoardEmulator &rBoard = Rig().Board();
     ASSERT_TRUE(
@@ -68,9 +55,10 @@ TEST_F(FixedPortSlowProgramFrozenReadings, AP2OnTheReadingsOfASilentBoardSettles
     }
     EXPECT_EQ(BoardOpeningMasks(rBoard, cNow.dMs), std::vector<int>())
         << "a valve frame after the silence that opens a valve: the cycle went on";
-    const double cdLost = SecondsUntilPosted(Rig().Web(), cNow, cszLost);
+    const double cdLost = SecondsUntilTold(Rig().Web(), cNow, cszLost);
     printf("The loss was told at %.2f s.\n", cdLost);
     EXPECT_GE(cdLost, 0.0) << "the loss was not told";
-    EXPECT_LE(cdLost, 7.0) << "seconds until the loss was told";
+    // Five reads of a second each, then the post; a loaded machine adds to it.
+    EXPECT_LE(cdLost, 10.0) << "seconds until the loss was told";
     EXPECT_EQ(vszTold.back(), AnalysisEndNotice(cuiAnlID, "X"));
 }

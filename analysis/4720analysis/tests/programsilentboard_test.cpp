@@ -11,6 +11,7 @@
 #include "stopthentell.h"
 #include "testsupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -38,10 +39,10 @@ struct SSilenceCase {
 
 const SSilenceCase cvCases[] = {
     // Longer than every try of the stop's and the end's closes.
-    {"SetRegulatorPressureLongSilence", 9701, false, 30, false, false},
-    {"ValveOpenedByHandWhileSilent", 9702, false, 30, false, true},
-    {"SetRegulatorPressureCanceledInShortSilence", 9703, false, 12, true, false},
-    {"AnalysisSilentInP0", 9704, true, 12, false, false},
+    {"SetRegulatorPressureLongSilence", 4711, false, 30, false, false},
+    {"ValveOpenedByHandWhileSilent", 4712, false, 30, false, true},
+    {"SetRegulatorPressureCanceledInShortSilence", 4713, false, 12, true, false},
+    {"AnalysisSilentInP0", 4714, true, 12, false, false},
 };
 
 // Failed cases are named by their name alone.
@@ -53,23 +54,6 @@ double FirstAnswerAfter(const NTest::CBoardEmulator &cBoard, double dFromMs) {
         if (c.dTimeMs > dFromMs)
             return c.dTimeMs;
     return 0.0;
-}
-
-// When the stand-in received the first end notice after the moment, on the frame log's clock; 0
-// when none came.
-double EndNoticeMs(const NTest::CWebAppStandin &cWeb, const SMoment &cFrom) {
-    const std::vector<NTest::SWebPost> v = cWeb.Posts();
-    for (size_t i = cFrom.uiPosts; i < v.size(); ++i)
-        if (v[i].szPath == "/rest/otheroper_done/" || v[i].szPath == "/rest/anldone/")
-            return cFrom.dMs + (v[i].dTime - cFrom.dEpoch) * 1000.0;
-    return 0.0;
-}
-
-size_t Times(const std::vector<std::string> &cv, const std::string &csz) {
-    size_t n = 0;
-    for (const std::string &c : cv)
-        n += c == csz ? 1 : 0;
-    return n;
 }
 
 } // namespace
@@ -109,9 +93,10 @@ TEST_P(FixedPortSlowProgramSilentBoard, TheBoardGetsOnlyTheNewestValveStatesOnce
     const double cdAnswersMs = cSilenced.dMs + 1000.0 * c.iDeafSec;
     EXPECT_TRUE(WaitFor([&] { return HasEnded(Rig().Web(), cuiID, cSilenced); }, 1000 * c.iDeafSec + 60000))
         << "no end";
-    const double cdEndMs = EndNoticeMs(Rig().Web(), cSilenced);
-    printf("The end notice came %.2f s into the silence of %d s.\n", (cdEndMs - cSilenced.dMs) / 1000.0,
-           c.iDeafSec);
+    const double cdEndSec = SecondsUntilTold(Rig().Web(), cSilenced, szEnd);
+    printf("The end notice came %.2f s into the silence of %d s.\n", cdEndSec, c.iDeafSec);
+    ASSERT_GE(cdEndSec, 0.0) << "no end notice " << szEnd;
+    const double cdEndMs = cSilenced.dMs + 1000.0 * cdEndSec;
     EXPECT_LT(cdEndMs, cdAnswersMs) << "the operation ended only once the board answered";
     int iNewest = 0;
     if (c.fVentByHand) {
@@ -146,9 +131,9 @@ TEST_P(FixedPortSlowProgramSilentBoard, TheBoardGetsOnlyTheNewestValveStatesOnce
     const std::vector<std::string> cvTold = Told(Rig().Web(), cSilenced);
     for (const std::string &csz : cvTold)
         printf("Told: %s\n", csz.c_str());
-    EXPECT_EQ(Times(cvTold, cszLoss), 1u);
-    EXPECT_EQ(Times(cvTold, cszBack), 1u);
-    EXPECT_EQ(Times(cvTold, szEnd), 1u);
+    EXPECT_EQ(std::count(cvTold.begin(), cvTold.end(), cszLoss), 1);
+    EXPECT_EQ(std::count(cvTold.begin(), cvTold.end(), cszBack), 1);
+    EXPECT_EQ(std::count(cvTold.begin(), cvTold.end(), szEnd), 1);
     if (c.fVentByHand)
         UDPCloseValve(ceVentValve);
 }

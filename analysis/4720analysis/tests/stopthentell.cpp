@@ -135,6 +135,13 @@ std::vector<std::string> Told(const NTest::CWebAppStandin &cWeb, const SMoment &
     return v;
 }
 
+double SecondsUntilTold(const NTest::CWebAppStandin &cWeb, const SMoment &cFrom, const std::string &cszTold) {
+    for (const auto &c : ToldWithTimes(cWeb, cFrom))
+        if (c.first == cszTold)
+            return c.second;
+    return -1.0;
+}
+
 std::string EndNotice(uint32_t uiOperID, const char *cszState) {
     return EndOf(uiOperID) + "\"state\":\"" + cszState + "\"}";
 }

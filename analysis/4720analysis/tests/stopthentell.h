@@ -53,6 +53,9 @@ SValvesClosed SimulatorValvesClosed(const SMoment &cFrom, int iTimeoutMs);
 // message to the user, "log: " and a log line, "end: " and the body of an operation's or an
 // analysis's end; sample-log lines, questions, forms and data are left out.
 std::vector<std::string> Told(const NTest::CWebAppStandin &cWeb, const SMoment &cFrom);
+// Seconds after the moment until the web application was first told cszTold (in the form of
+// Told); -1 when it was not.
+double SecondsUntilTold(const NTest::CWebAppStandin &cWeb, const SMoment &cFrom, const std::string &cszTold);
 // The end notice of the operation uiOperID, and that of the analysis uiAnlID, in the form of Told.
 std::string EndNotice(uint32_t uiOperID, const char *cszState);
 std::string AnalysisEndNotice(uint32_t uiAnlID, const char *cszState);

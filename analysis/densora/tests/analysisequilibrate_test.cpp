@@ -37,12 +37,6 @@ std::vector<std::string> CallsAfter(const CFakeHWPort &cPort, const std::string 
     return v;
 }
 
-size_t CountOf(const std::vector<std::string> &cv, const std::string &cszPrefix) {
-    return std::count_if(cv.begin(), cv.end(), [&](const std::string &csz) {
-        return csz.compare(0, cszPrefix.size(), cszPrefix) == 0;
-    });
-}
-
 const CFakeHWPort::SCall &CallOf(const std::vector<CFakeHWPort::SCall> &cvTrace, const std::string &cszCall) {
     static const CFakeHWPort::SCall csNone = {0, ""};
     for (const CFakeHWPort::SCall &c : cvTrace)
@@ -139,9 +133,9 @@ TEST(AnalysisEquilibrate, EndsAndBypassOfEachKind) {
         EXPECT_EQ(rig.Port().Readings(), c.uiReadings);
         const std::vector<std::string> vBypass =
             CallsAfter(rig.Port(), "SetValves open {sample, reference} close {}");
-        EXPECT_EQ(CountOf(rig.Port().Calls(), "SetValves"), c.uiBypassAfter ? 1u : 0u);
+        EXPECT_EQ(NTest::CountStartingWith(rig.Port().Calls(), "SetValves"), c.uiBypassAfter ? 1u : 0u);
         if (c.uiBypassAfter) {
-            EXPECT_EQ(CountOf(vBypass, "GetPressure"), c.uiReadings - c.uiBypassAfter);
+            EXPECT_EQ(NTest::CountStartingWith(vBypass, "GetPressure"), c.uiReadings - c.uiBypassAfter);
         }
         EXPECT_EQ(StatusText(rig.Status().GetStatus()), c.cszStatus);
         EXPECT_FALSE(rig.Port().IsSmoothChannel());

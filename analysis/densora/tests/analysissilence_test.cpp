@@ -7,7 +7,6 @@
 #include "operationrig.h"
 #include "operations/operexceptions.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -25,12 +24,6 @@ std::vector<std::string> CallsFrom(const CFakeHWPort &cPort, const std::string &
         if (!v.empty() || c.szText.compare(0, cszCall.size(), cszCall) == 0)
             v.push_back(c.szText);
     return v;
-}
-
-size_t CountOf(const std::vector<std::string> &cv, const std::string &cszPrefix) {
-    return std::count_if(cv.begin(), cv.end(), [&](const std::string &csz) {
-        return csz.compare(0, cszPrefix.size(), cszPrefix) == 0;
-    });
 }
 
 } // namespace
@@ -65,7 +58,7 @@ TEST(AnalysisSilence, AnAnalysisTakesNothingFromASilentBoard) {
         EXPECT_THROW(a.Analyze(), cancel_exception);
         const std::vector<std::string> v = CallsFrom(rig.Port(), c.cszSilentFrom);
         ASSERT_FALSE(v.empty()) << "the board never fell silent";
-        EXPECT_EQ(CountOf(v, c.cszNotReached), 0u);
+        EXPECT_EQ(NTest::CountStartingWith(v, c.cszNotReached), 0u);
         EXPECT_TRUE(rig.Web().Posts("/rest/anldata/").empty()) << "a cycle from a silent board";
         const std::vector<std::string> vszLog = NTest::LogEntries(rig.Web());
         ASSERT_FALSE(vszLog.empty());

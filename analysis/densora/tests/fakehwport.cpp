@@ -403,4 +403,10 @@ void CFakeHWPort::SetSimReferenceTemp(float flTemp) {
     m_sState.flInletOhms = cCal.RawFromCal(m_sState.flInletTemp);
 }
 
+size_t CountStartingWith(const std::vector<std::string> &cv, const std::string &cszPrefix) {
+    return static_cast<size_t>(std::count_if(cv.begin(), cv.end(), [&](const std::string &csz) {
+        return csz.compare(0, cszPrefix.size(), cszPrefix) == 0;
+    }));
+}
+
 } // namespace NTest

@@ -209,4 +209,7 @@ private:
 std::string ValveNames(const TValveVector &cv);
 std::string ValveNames(const TValveStates &caf);
 
+// How many texts of cv begin with cszPrefix (calls of a trace, for example).
+size_t CountStartingWith(const std::vector<std::string> &cv, const std::string &cszPrefix);
+
 } // namespace NTest

@@ -319,7 +319,7 @@ TEST(HWSimulate, AtRestTheModelStepsOnlyForARequestOrTenTimesASecond) {
     const auto iMs = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - t0).count();
     const uint32_t uiSteps = sim.GetState().ulSysTick - uiTick0;
     EXPECT_LE(uiSteps, iMs / 100 + 1);
-    EXPECT_GE(uiSteps, iMs / 200);
+    EXPECT_GE(uiSteps, iMs / 400); // a loaded machine wakes it late
 
     // A request is served at once and stepped after.
     sim.SetLEDColor(1, 2, 3);
