@@ -1,7 +1,8 @@
 // A board that stops answering and keeps its valves, then answers again, while an operation has
 // valves open: the operation ends, canceled, while the board is silent; once it answers, it is set
 // at once to the newest valve states the program holds, every valve closed, or the one opened by
-// hand meanwhile; no valve command of the ended operation reaches it after the end notice.
+// hand meanwhile; no valve command of the ended operation reaches it after the end notice. A
+// silence shorter than the loss is met the same way: what waited behind it is not replayed.
 #include "analysisrun.h"
 #include "boardprogramsuite.h"
 #include "hardware/boardprotocol.h"
@@ -35,14 +36,17 @@ struct SSilenceCase {
     int iDeafSec;   // the board hears nothing for this long
     bool fUsersCancel; // the user cancels 0.3 s into the silence
     bool fVentByHand;  // the vent opened by hand over UDP once the operation has ended
+    bool fLost;        // the silence outlasts the five tries of the loss
 };
 
 const SSilenceCase cvCases[] = {
     // Longer than every try of the stop's and the end's closes.
-    {"SetRegulatorPressureLongSilence", 4711, false, 30, false, false},
-    {"ValveOpenedByHandWhileSilent", 4712, false, 30, false, true},
-    {"SetRegulatorPressureCanceledInShortSilence", 4713, false, 12, true, false},
-    {"AnalysisSilentInP0", 4714, true, 12, false, false},
+    {"SetRegulatorPressureLongSilence", 4711, false, 30, false, false, true},
+    {"ValveOpenedByHandWhileSilent", 4712, false, 30, false, true, true},
+    {"SetRegulatorPressureCanceledInShortSilence", 4713, false, 12, true, false, true},
+    {"AnalysisSilentInP0", 4714, true, 12, false, false, true},
+    // Four tries fail, the fifth is answered: the end's vent and closes wait behind the silent board.
+    {"SetRegulatorPressureCanceledInASilenceShorterThanTheLoss", 4715, false, 4, true, false, false},
 };
 
 // Failed cases are named by their name alone.
@@ -97,7 +101,9 @@ TEST_P(FixedPortSlowProgramSilentBoard, TheBoardGetsOnlyTheNewestValveStatesOnce
     printf("The end notice came %.2f s into the silence of %d s.\n", cdEndSec, c.iDeafSec);
     ASSERT_GE(cdEndSec, 0.0) << "no end notice " << szEnd;
     const double cdEndMs = cSilenced.dMs + 1000.0 * cdEndSec;
-    EXPECT_LT(cdEndMs, cdAnswersMs) << "the operation ended only once the board answered";
+    if (c.fLost) {
+        EXPECT_LT(cdEndMs, cdAnswersMs) << "the operation ended only once the board answered";
+    }
     int iNewest = 0;
     if (c.fVentByHand) {
         // Once the operation's own close of every valve has been sent.
@@ -124,15 +130,25 @@ TEST_P(FixedPortSlowProgramSilentBoard, TheBoardGetsOnlyTheNewestValveStatesOnce
     EXPECT_TRUE(WaitFor(
         [&] { return UDPGetHWState().afValveOpen == NBoardProtocol::ValvesFromMask(iNewest); }, 5000));
 
-    // Nothing of the ended operation after its end notice: only the newest states.
+    // Nothing of the ended operation after its end notice: only the newest states. Nor are the
+    // commands that waited replayed one by one: only the first frame after the answer, the newest
+    // states then, may open a valve.
     std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::vector<SValveFrame> cvSinceAnswer = BoardValveFrames(rBoard, dFirstAnswerMs - 1.0);
+    for (size_t i = 0; i < cvSinceAnswer.size(); ++i) {
+        printf("Valve frame %.2f s after the answer: 0x%02x\n",
+               (cvSinceAnswer[i].dMs - dFirstAnswerMs) / 1000.0, cvSinceAnswer[i].iMask);
+        if (i > 0) {
+            EXPECT_EQ(cvSinceAnswer[i].iMask, 0) << "frame " << i << " after the answer opens a valve";
+        }
+    }
     for (const SValveFrame &cFrame : BoardValveFrames(rBoard, cdEndMs))
         EXPECT_EQ(cFrame.iMask, iNewest) << (cFrame.dMs - cdEndMs) / 1000.0 << " s after the end notice";
     const std::vector<std::string> cvTold = Told(Rig().Web(), cSilenced);
     for (const std::string &csz : cvTold)
         printf("Told: %s\n", csz.c_str());
-    EXPECT_EQ(std::count(cvTold.begin(), cvTold.end(), cszLoss), 1);
-    EXPECT_EQ(std::count(cvTold.begin(), cvTold.end(), cszBack), 1);
+    EXPECT_EQ(std::count(cvTold.begin(), cvTold.end(), cszLoss), c.fLost ? 1 : 0);
+    EXPECT_EQ(std::count(cvTold.begin(), cvTold.end(), cszBack), c.fLost ? 1 : 0);
     EXPECT_EQ(std::count(cvTold.begin(), cvTold.end(), szEnd), 1);
     if (c.fVentByHand)
         UDPCloseValve(ceVentValve);

@@ -132,6 +132,8 @@ bool CBoardLink::TryCommand(EChannel eChannel, EMessageID eID, const std::string
 
 bool CBoardLink::Counted(bool fAnswered) {
     m_iFailedInARow = fAnswered ? 0 : m_iFailedInARow + 1;
+    if (!fAnswered)
+        ++m_uiFailedInAll;
     return fAnswered;
 }
 

@@ -51,6 +51,8 @@ public:
     bool HasGone() const { return m_fGone; }
     // The tries since the last valid answer.
     int FailedInARow() const { return m_iFailedInARow; }
+    // The tries that got no valid answer, in all: a caller compares two counts.
+    unsigned FailedInAll() const { return m_uiFailedInAll; }
     // While it waits for an answer, the link also reads the queue's requests ahead, so that no
     // sender waits for the board; while the queue's list is full it waits for the board alone.
     void AlsoReadAheadWhileWaiting(CQueueProcess &rQueue) { m_pReadAhead = &rQueue; }
@@ -87,6 +89,7 @@ private:
     CFileDesc m_fd;
     bool m_fGone = false;
     int m_iFailedInARow = 0;
+    unsigned m_uiFailedInAll = 0;
     CQueueProcess *m_pReadAhead = nullptr;
     bool m_fStopCutsShort = true;
     CChannelSpacing m_spacing;

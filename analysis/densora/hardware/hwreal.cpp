@@ -173,8 +173,11 @@ bool CHWReal::SetUpLine() {
     case CBoardLink::ceCannotSetAttributes:
         return LineUnusable("Cannot set communications attributes.");
     }
-    if (WaitInitPCB())
+    if (WaitInitPCB()) {
+        // The tries the board missed while it started count for nothing.
+        m_uiFailedWhenSet = m_link.FailedInAll();
         return true;
+    }
     // Flushed at once: the process may be killed long before it would write its buffer.
     std::fputs("CHWReal::InitSerialPort: No PCB\n", stdout);
     std::fflush(stdout);
@@ -256,7 +259,7 @@ void CHWReal::Reopen() {
 }
 
 void CHWReal::StoreStatus(const SStatusReply &cs) {
-    const bool fBack = !m_fGetStatusOK;
+    const bool fSetAgain = BoardAway();
     const float flFast = m_BlockPressCal.CalFromRaw(cs.flFastVolts);
     const float flSmooth = m_BlockPressCal.CalFromRaw(cs.flSmoothVolts);
     const float flBlockTemp = m_BlockTempCal.CalFromRaw(cs.flBlockOhms);
@@ -303,7 +306,7 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
     // After the record: the operation that the cancel reaches finds the error there.
     if (fError && m_fcnOnCancel)
         m_fcnOnCancel();
-    if (fBack)
+    if (fSetAgain)
         RestoreBoard();
 }
 
@@ -336,34 +339,36 @@ bool CHWReal::Command(EChannel eChannel, EMessageID eID, const std::string &cszA
 }
 
 void CHWReal::RestoreBoard() {
-    // Served as while the board did not answer: valve commands kept, LED and TEC commands held.
+    // Served as while the board did not answer: valve commands kept, the others held.
     ServeAllWaiting();
+    // A try that fails from here on has the board set again at its next reply.
+    m_uiFailedWhenSet = m_link.FailedInAll();
     if (!RestoreValves())
         return;
-    m_fGetStatusOK = true;
-    ReportToUser(TranslatedText("Communication with the instrument hardware is restored."),
-                 NLogQuery::ceDefaultInfo);
+    if (!m_fGetStatusOK) {
+        m_fGetStatusOK = true;
+        ReportToUser(TranslatedText("Communication with the instrument hardware is restored."),
+                     NLogQuery::ceDefaultInfo);
+    }
     SendHeldCommands();
-}
-
-bool CHWReal::HoldWhileLost(std::function<void()> &rfcnHeld, std::function<void()> fcnCommand) {
-    if (m_fGetStatusOK)
-        return false;
-    rfcnHeld = std::move(fcnCommand);
-    return true;
 }
 
 bool CHWReal::SendUnlessHeld(std::function<void()> &rfcnHeld, const std::function<void()> &cfcnAgain,
                              EChannel eChannel, EMessageID eID, const std::string &cszArgs) {
-    if (HoldWhileLost(rfcnHeld, cfcnAgain) || !ActuationOK())
-        return false;
-    Command(eChannel, eID, cszArgs);
-    // A command whose tries ended in the loss is held as well.
-    return !HoldWhileLost(rfcnHeld, cfcnAgain);
+    if (!BoardAway()) {
+        if (!ActuationOK())
+            return false;
+        Command(eChannel, eID, cszArgs);
+        // A command whose tries ended in the loss is held as well.
+        if (m_fGetStatusOK)
+            return true;
+    }
+    rfcnHeld = cfcnAgain;
+    return false;
 }
 
 void CHWReal::SendHeldCommands() {
-    for (std::function<void()> *pfcn : {&m_fcnHeldLED, &m_fcnHeldTempControl}) {
+    for (std::function<void()> *pfcn : {&m_fcnHeldConfig, &m_fcnHeldLED, &m_fcnHeldTempControl}) {
         std::function<void()> fcn;
         std::swap(fcn, *pfcn);
         if (fcn)
@@ -372,7 +377,8 @@ void CHWReal::SendHeldCommands() {
 }
 
 bool CHWReal::BoardAway() const {
-    return !m_process.GetData().fIsHardwareFatalError && (!m_fGetStatusOK || !m_link.IsOpen());
+    return !m_process.GetData().fIsHardwareFatalError &&
+           (!m_fGetStatusOK || !m_link.IsOpen() || m_link.FailedInAll() != m_uiFailedWhenSet);
 }
 
 bool CHWReal::SendValves(const TValveStates &cafStates) {
@@ -386,16 +392,21 @@ bool CHWReal::SendValves(const TValveStates &cafStates) {
 }
 
 bool CHWReal::RestoreValves() {
-    const std::optional<TValveStates> oafStates = m_oafHeldValves ? m_oafHeldValves : m_oafToldValves;
-    m_oafHeldValves.reset();
+    std::optional<TValveStates> oafStates;
+    std::swap(oafStates, m_oafHeldValves);
+    // After a loss a command under way when the board fell silent may never have reached it.
+    if (!oafStates && !m_fGetStatusOK)
+        oafStates = m_oafToldValves;
     return !oafStates || SendValves(*oafStates);
 }
 
 void CHWReal::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {
     if (m_process.GetData().fIsHardwareFatalError)
         return;
-    Command(ceChannelValves, NBoardProtocol::ceSetConfig, ConfigArgs());
-    CHWQueueInterface::DoSetConfig(fIs100cm3, flDefaultTemp);
+    if (SendUnlessHeld(
+            m_fcnHeldConfig, [=] { DoSetConfig(fIs100cm3, flDefaultTemp); }, ceChannelValves,
+            NBoardProtocol::ceSetConfig, ConfigArgs()))
+        CHWQueueInterface::DoSetConfig(fIs100cm3, flDefaultTemp);
 }
 
 void CHWReal::DoSetAllValves(const TValveStates &cafStates) {

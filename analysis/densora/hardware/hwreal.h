@@ -19,14 +19,20 @@
 // alike: the user is told once, the record marked, the cancel callback called, and a command in
 // its tries stops there. A device that goes away (a USB unplug) is opened again, with growing
 // pauses, until it is back, and set up as at start. While the board is lost or its device gone,
-// no valve, LED or TEC command is tried: valve commands are kept, the newest in place of the ones
-// before (an open/close request changes the kept states), and of the LED and TEC commands the
-// latest is held; so is a command whose tries ended in the loss. At the first valid reply after a
-// loss (a status reply, or the start-up reply of a device that is back), the requests waiting then
-// are served in the same way, and before any other the board is set to the kept states, or else to
-// those it was last told (a command under way when it fell silent may never have reached it); once
-// it has taken them, the user is told that communication is back and the held LED and TEC
-// commands go out. A kept command changes nothing in the record: it shows what was sent.
+// no valve, configuration, LED or TEC command is tried: valve commands are kept, the newest in
+// place of the ones before (an open/close request changes the kept states), and of the other
+// commands the latest of each is held; so is a command whose tries ended in the loss. At the first
+// valid reply after a loss (a status reply, or the start-up reply of a device that is back), the
+// requests waiting then are served in the same way, and before any other the board is set to the
+// kept states, or else to those it was last told (a command under way when it fell silent may
+// never have reached it); once it has taken them, the user is told that communication is back and
+// the held commands go out, the configuration first. A kept command changes nothing in the record:
+// it shows what was sent.
+//
+// A board that misses a try and answers before it is lost is set the same way at its next valid
+// status reply, without a word to the user: the requests that waited meanwhile are served as while
+// it is lost, it gets the newest kept states if a valve command came, and then the held commands.
+// So no backlog of valve commands is replayed one by one after a silence of any length.
 //
 // The calibrations, the pressure channel and the line live in the interface process's copy of
 // the object; a change reaches them only through a request, and they are not stored anywhere.
@@ -172,39 +178,42 @@ private:
     // The command in the tries left; when they end the board is lost (LoseCommunication). True
     // when the board carried it out.
     bool Command(EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs);
-    // At the first valid reply after a loss: the waiting requests, the valves (RestoreValves), and
-    // once the board has taken them the user told and the held commands sent. A new loss in the
-    // valve command leaves the board lost, its states kept.
+    // At the first valid reply after a loss or a missed try: the waiting requests, the valves
+    // (RestoreValves), and once the board has taken them the user told of the end of a loss and
+    // the held commands sent. A new loss in the valve command leaves the board lost, its states
+    // kept.
     void RestoreBoard();
-    // While the board does not answer, keeps fcnCommand in rfcnHeld (in place of the one held
-    // before) and returns true.
-    bool HoldWhileLost(std::function<void()> &rfcnHeld, std::function<void()> fcnCommand);
-    // An LED or TEC command, held while the board does not answer or when its tries end in the
-    // loss: true when it was tried and not held (the record is then updated).
+    // A configuration, LED or TEC command, held (in rfcnHeld, in place of the one held before)
+    // while the board is away or when its tries end in the loss: true when it was tried and not
+    // held (the record is then updated).
     bool SendUnlessHeld(std::function<void()> &rfcnHeld, const std::function<void()> &cfcnAgain,
                         EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs);
     void SendHeldCommands();
-    // The board is lost or its device has gone (a line that could not be set up is neither: it
-    // stays closed for good).
+    // The board is lost, its device has gone, or it has missed a try since it was last set up or
+    // set again (RestoreBoard): requests are served as while it is lost. A line that could not be
+    // set up is none of these: it stays closed for good.
     bool BoardAway() const;
     // The command, then the record; the states count as told whether or not the board took them,
     // unless its tries ended in the loss: then they are kept, and false.
     bool SendValves(const TValveStates &cafStates);
-    // The kept valve states, or else those last told, to the board; false when they are kept
-    // again.
+    // The kept valve states, or else after a loss those last told, to the board; false when they
+    // are kept again.
     bool RestoreValves();
 
     // The board answers: no loss since its last valid reply, or the board set again after one
     // (it answered the set-up before the first poll).
     bool m_fGetStatusOK = true;
     CBoardErrors m_errors;
-    // The latest LED and TEC commands while the board does not answer.
+    // The latest configuration, LED and TEC commands while the board is away.
+    std::function<void()> m_fcnHeldConfig;
     std::function<void()> m_fcnHeldLED;
     std::function<void()> m_fcnHeldTempControl;
-    // The newest valve states commanded while the board was lost or its device gone.
+    // The newest valve states commanded while the board was away.
     std::optional<TValveStates> m_oafHeldValves;
     // The valve states last sent to the board; none before the first valve command.
     std::optional<TValveStates> m_oafToldValves;
+    // The link's failed tries in all when the board was last set up or set again.
+    unsigned m_uiFailedWhenSet = 0;
     // Since the device was found gone, or last looked for; the pause before the next attempt.
     CTimeTimer m_ReopenTimer;
     CTimeInterval m_ReopenPause;

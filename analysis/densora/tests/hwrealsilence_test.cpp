@@ -16,9 +16,11 @@ const char *const cszLoss = "Cannot communicate with the instrument hardware.";
 const char *const cszBack = "Communication with the instrument hardware is restored. (severity 3)";
 
 // Frames with their checksums worked out with the board emulator's CRC in python3.
+const char *const cszAllClosed = "01 24 00 17 58";
 const char *const cszInletReferenceVent = "01 24 B0 B4 DB";
 const char *const cszExpansionVacuum = "01 24 44 8F 59";
 const char *const cszVent = "01 24 20 D4 D8";
+const char *const cszConfig = "01 22 00 17 4C";
 const char *const cszLED123 = "01 26 01 02 03 69 74";
 const char *const cszTEC = "01 28 00 00 00 3F 84 03 8A 21"; // 0.5 A, fan 900
 
@@ -134,10 +136,10 @@ TEST_F(HWRealSilence, TheLossIsToldFiveFailedTriesAfterTheBoardFellSilentUnderAC
 }
 
 // While the board does not answer, nothing is tried on it: valve commands are kept, the newest in
-// place of the ones before (an open/close list applies to the kept states), the latest LED and TEC
-// commands held, and none changes the record. At its first reply the board is set to the newest
-// kept states, or else to those it was last told, before any other command; then the LED and the
-// TEC; the record shows what was sent.
+// place of the ones before (an open/close list applies to the kept states), the latest
+// configuration, LED and TEC commands held, and none changes the record. At its first reply the
+// board is set to the newest kept states, or else to those it was last told, before any other
+// command; then the configuration, the LED and the TEC; the record shows what was sent.
 TEST_F(HWRealSilence, WhileTheBoardIsSilentOnlyTheNewestValveStatesAreKeptAndGoFirstOnceItAnswers) {
     struct SCase {
         const char *szName;
@@ -147,14 +149,15 @@ TEST_F(HWRealSilence, WhileTheBoardIsSilentOnlyTheNewestValveStatesAreKeptAndGoF
     };
     const SCase acCases[] = {
         {"no command meanwhile", [] {}, {cszInletReferenceVent}, cafInletReferenceVent},
-        {"valves, LED and TEC meanwhile",
+        {"valves, configuration, LED and TEC meanwhile",
          [&] {
              hw.SetValves(TValveStates{false, true, false, false, false, true}); // sample, vacuum
              hw.SetLEDColor(1, 2, 3);
+             hw.SetConfig(false, 20.0f); // with the valve states sent again
              hw.SetValves({ceExpansionValve}, {ceSampleValve});
              hw.SetTempControl(0.5f, 900);
          },
-         {cszExpansionVacuum, cszLED123, cszTEC},
+         {cszExpansionVacuum, cszConfig, cszLED123, cszTEC},
          cafExpansionVacuum},
     };
     for (const SCase &c : acCases) {
@@ -172,6 +175,8 @@ TEST_F(HWRealSilence, WhileTheBoardIsSilentOnlyTheNewestValveStatesAreKeptAndGoF
         EXPECT_EQ(s.ubLEDRed + s.ubLEDGreen + s.ubLEDBlue,
                   sBefore.ubLEDRed + sBefore.ubLEDGreen + sBefore.ubLEDBlue);
         EXPECT_EQ(s.uiFanSpeedSet, sBefore.uiFanSpeedSet);
+        EXPECT_EQ(s.ubConfigCount, sBefore.ubConfigCount);
+        EXPECT_EQ(s.fIsInit, sBefore.fIsInit);
         EXPECT_EQ(CommandsAfter(n, 0), std::vector<std::string>()) << "a command to the silent board";
 
         uiEntries = NTest::LogEntries(web).size();
@@ -186,8 +191,36 @@ TEST_F(HWRealSilence, WhileTheBoardIsSilentOnlyTheNewestValveStatesAreKeptAndGoF
     }
     EXPECT_TRUE(NTest::WaitForState(hw, [](const SHWState &s) {
         return s.ubLEDRed == 1 && s.ubLEDGreen == 2 && s.ubLEDBlue == 3 && s.flHeaterCurrent == 0.5f &&
-               s.uiFanSpeedSet == 900;
+               s.uiFanSpeedSet == 900 && s.fIsInit && s.ubConfigCount == 1 && s.flDefaultTemp == 20.0f;
     }));
+}
+
+// A board that misses a few tries of a poll and then answers, before it is lost: the valve commands
+// that waited behind the poll are kept as while it is lost, and the board gets only the newest
+// states, in one valve command before any other; nobody is told anything and nothing is canceled.
+TEST_F(HWRealSilence, AfterAShortSilenceOnlyTheNewestOfTheValveCommandsThatWaitedGoesOut) {
+    for (const char *cszFault : {"deaf 2.5", "fault ignore 3 any"}) {
+        SCOPED_TRACE(cszFault);
+        SetOnBoard(board, cafInletReferenceVent);
+        CancelsUntilQuiet(0);
+        const size_t uiEntries = NTest::LogEntries(web).size();
+        board.Command(cszFault);
+        // Once a poll is under way on the board that does not answer, the commands wait behind it.
+        const size_t n = board.Frames("rx").size();
+        board.WaitForFrames("rx", n + 1);
+        hw.SetValves(TValveStates{});
+        hw.SetValves(TValveStates{false, true, false, false, false, true}); // sample, vacuum
+        hw.SetLEDColor(1, 2, 3);
+        hw.SetValves({ceExpansionValve}, {ceSampleValve});
+        EXPECT_TRUE(NTest::WaitForState(
+            hw, [](const SHWState &s) { return s.afValveOpen == cafExpansionVacuum; }, 10000));
+        usleep(300 * 1000);
+        EXPECT_EQ(CommandsAfter(n, 2), (std::vector<std::string>{cszExpansionVacuum, cszLED123}));
+        EXPECT_EQ(board.Outputs().iValveMask, 0x44);
+        EXPECT_EQ(NTest::LogEntries(web).size(), uiEntries) << "the user told of a short silence";
+        EXPECT_EQ(CancelsUntilQuiet(0).size(), 0u);
+        EXPECT_FALSE(hw.HasHWError());
+    }
 }
 
 // The board answers a poll after a loss, then does not answer the valve command that sets it
