@@ -239,13 +239,18 @@ private:
 
     // Watches a try to flFillP of the fill to flPressure (the status shows the fill's pressure): true
     // when it ended by a tolerated time limit, false when the hardware's step ended. A time limit
-    // reached near the pressure leaves its warning in rszWarning, to be told once the inlet is shut.
+    // reached near the pressure, on a reading the board gave in the last second, leaves its warning
+    // in rszWarning, to be told once the inlet is shut; otherwise the limit fails the fill.
     bool WatchFill(float flFillP, float flPressure, EFillType eType, float flLastP0,
                    const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix, CStr &rszWarning);
     // Lets the filled chamber settle for 1 s with the post-fill valves; returns the pressure it
-    // settled at, from a reading that the board gave during or after the settle.
+    // settled at, from a reading that the board gave during or after the settle. A board that gives
+    // none within the fill's time limit fails the fill as that limit does.
     float SettleFill(const TValveVector &cvPost, float flPressure, float flLastP0,
                      const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix);
+    // The fill's time limit: "Maximum fill time (300 s) exceeded. ..." (with a hint at the vent when
+    // the last P0 is high), then StopAndFail with ceFillFailure.
+    [[noreturn]] void FailFillTime(float flLastP0);
     void ShowFillStatus(float flPressure, float flLastP0, const CTimeTimer &fillTimer,
                         const fcnStatusPrefix &fcnPrefix);
     // Posts and sample-logs the text.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -34,6 +35,9 @@ constexpr float cflRegulatorAboveP0 = 22.0f;
 constexpr float cflFillSuccessFraction = 0.95f;
 constexpr float cflVentFailureP0 = 16.0f; // psia
 constexpr int ciTopUpTries = 7;
+// A fill's time limit judges a reading only when the board gave one this recently (it gives about
+// ten a second).
+constexpr uint32_t cuiFreshReadingMs = 1000;
 
 // The four status formats of an equilibration group: waiting, with rate, without rate, failure.
 struct SEquilTexts {
@@ -208,10 +212,12 @@ void CAnalysis::Fill(float flPressure, EFillType eType, const fcnStatusPrefix &f
 bool CAnalysis::WatchFill(float flFillP, float flPressure, EFillType eType, float flLastP0,
                           const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix, CStr &rszWarning) {
     const CTimeTimer watchTimer;
-    // The time limit judges only a reading that the board gave after the fill's first one: a silent
-    // board's last reading may be from before the fill.
+    // The time limit judges only a reading that the board gave in the last second: a silent board's
+    // last reading may be from before the fill, or long before the limit. Without one the fill
+    // fails as one short of its pressure does: a lost board's cancel does not reach every process.
     SPressureReading cReading = m_rHW.GetPressureReading();
-    const uint16_t cuiFirst = cReading.uiReading;
+    uint16_t uiSeen = cReading.uiReading;
+    std::optional<CTimeInterval> oNewAt; // when the watch last saw the count move on
     for (;; cReading = m_rHW.GetPressureReading()) {
         // Read before the step's end is looked at: a step the hardware ended on a reading that is
         // not a number ends the fill here, not in the next step.
@@ -222,32 +228,30 @@ bool CAnalysis::WatchFill(float flFillP, float flPressure, EFillType eType, floa
             return false;
         }
         ShowFillStatus(flPressure, flLastP0, fillTimer, fcnPrefix);
+        if (IsNewSince(cReading, uiSeen)) {
+            uiSeen = cReading.uiReading;
+            oNewAt = watchTimer.Elapsed();
+        }
         m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(100u));
         const CTimeInterval watched = watchTimer.Elapsed();
         if (eType == ceFillRefShort && watched > cMaximumFillRefTime)
             return true;
-        if (watched <= cMaximumFillTime || !IsNewSince(cReading, cuiFirst))
+        if (watched <= cMaximumFillTime)
             continue;
-        const float flFillErrorP = flLastP0 + cflFillSuccessFraction * (flFillP - flLastP0);
-        if (p >= flFillErrorP) {
+        const bool cfFresh = oNewAt && (watched - *oNewAt).MilliSeconds() <= cuiFreshReadingMs;
+        if (cfFresh && p >= flLastP0 + cflFillSuccessFraction * (flFillP - flLastP0)) {
             rszWarning =
                 Fmt(TranslatedText("Warning: Could only achieve pressure of %s when trying to reach %s.")) %
                 AbsText(p) % AbsText(flFillP);
             return true;
         }
-        const CStr cszTimeOut = Fmt(TranslatedText("Maximum fill time (%d s) exceeded. %s")) %
-                                cMaximumFillTime.Seconds() % GetCancelString();
-        StopAndFail(ceFillFailure, cszTimeOut,
-                    flLastP0 > cflVentFailureP0
-                        ? CStr(Fmt(TranslatedText("Last measured atmospheric pressure is %s. Possible vent "
-                                                  "valve failure or vent blockage.")) %
-                               AbsText(flLastP0))
-                        : CStr());
+        FailFillTime(flLastP0);
     }
 }
 
 float CAnalysis::SettleFill(const TValveVector &cvPost, float flPressure, float flLastP0,
                             const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix) {
+    const CTimeTimer settleTimer;
     m_rHW.SetValvesAndWaitTime(cvPost, CTimeInterval::MilliSec(1000u), cvPost);
     // The count of the settle's first reading.
     std::optional<uint16_t> ouiFirst;
@@ -260,14 +264,28 @@ float CAnalysis::SettleFill(const TValveVector &cvPost, float flPressure, float 
     }
     WaitForValves(m_rStatusProcess);
     // The settled pressure comes from a later reading: one that a silent board left in the record
-    // may show the chamber before its inlet shut. The board's loss cancels the wait.
+    // may show the chamber before its inlet shut. The board's loss cancels the wait where its
+    // cancel reaches; the fill's time limit ends it everywhere.
     for (;;) {
         const SPressureReading cReading = m_rHW.GetPressureReading();
         if (ouiFirst && IsNewSince(cReading, *ouiFirst))
             return cReading.flPressure;
+        if (settleTimer.Elapsed() > cMaximumFillTime)
+            FailFillTime(flLastP0);
         ouiFirst = ouiFirst.value_or(cReading.uiReading);
         m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(100u));
     }
+}
+
+void CAnalysis::FailFillTime(float flLastP0) {
+    const CStr cszTimeOut = Fmt(TranslatedText("Maximum fill time (%d s) exceeded. %s")) %
+                            cMaximumFillTime.Seconds() % GetCancelString();
+    StopAndFail(ceFillFailure, cszTimeOut,
+                flLastP0 > cflVentFailureP0
+                    ? CStr(Fmt(TranslatedText("Last measured atmospheric pressure is %s. Possible vent "
+                                              "valve failure or vent blockage.")) %
+                           AbsText(flLastP0))
+                    : CStr());
 }
 
 void CAnalysis::ShowFillStatus(float flPressure, float flLastP0, const CTimeTimer &fillTimer,

@@ -4,6 +4,7 @@
 #include "base/fmt.h"
 #include "base/timetimer.h"
 #include "hardware/hwprocess.h"
+#include "hardware/pressurereading.h"
 #include "hardware/translatedtext.h"
 #include "log-query/logquery.h"
 #include "operations/analysis.h"
@@ -13,8 +14,8 @@
 #include "operations/stopandclosevalves.h"
 #include "pycnometry/pycdataitems.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace NOperation {
 
@@ -139,16 +140,31 @@ void CHWOperation::Terminate(bool fVentSampleChamber) {
         rHeld.TellHeld();
         return;
     }
+    // The board's readings time the vent: a valve command reaches a board that does not answer only
+    // once it answers again. A second counts when the board gave a reading in it and in the one
+    // before (the first: since the end began), so that it vents 5 s of a board that answers. One
+    // that stays silent is declared lost within seconds, and the error's cancel ends the vent.
+    uint16_t uiSeen = m_rHW.GetPressureReading().uiReading;
+    const auto Answered = [&] {
+        const SPressureReading c = m_rHW.GetPressureReading();
+        const bool cfNew = IsNewSince(c, uiSeen);
+        uiSeen = c.uiReading;
+        return cfNew;
+    };
     m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis);
     CloseAllValves();
     SetValvesUnlessEndInError(m_rHW, m_rStatusProcess, fVentSampleChamber ? m_vVentAll : m_vVentRef, {});
-    const CTimeTimer ventTimer;
+    bool fAnswering = Answered();
     // The chambers vent while the user is told why the operation ends. The vent only lowers the
     // pressure: no guard, so that a transducer that has failed does not cut it short.
     rHeld.TellHeld();
-    for (uint32_t uiMs; (uiMs = ventTimer.Elapsed().MilliSeconds()) < ciTerminateVentSec * 1000u;) {
-        SetStatus(Fmt(TranslatedText("Venting for %d of %d s.")) % (uiMs / 1000u) % ciTerminateVentSec);
-        WaitMs(std::min(1000u, ciTerminateVentSec * 1000u - uiMs));
+    for (int iSec = 0; iSec < ciTerminateVentSec;) {
+        SetStatus(Fmt(TranslatedText("Venting for %d of %d s.")) % iSec % ciTerminateVentSec);
+        WaitMs(1000u);
+        const bool cfAnswered = Answered();
+        if (cfAnswered && fAnswering)
+            ++iSec;
+        fAnswering = cfAnswered;
     }
     CloseAllValves();
 }

@@ -67,12 +67,13 @@ public:
     // does a reading that is not a number (a hardware fault) at once. Returns the reading.
     float CheckPressureOutOfRange();
     // The end of a service operation: stops the hardware's step, then, unless the hardware has an
-    // error, closes all valves and vents for 5 s (the sample chamber too when asked), without the
-    // overrange guard. The vent is the operation's own (valves set directly, timed on its own
-    // clock), so that a hardware process that is late cannot hold the end up. The held messages
-    // are told once the vent is open; a cancel of the hardware's for a reason of its own while it
-    // runs lets it run on; a hardware error that comes meanwhile stops it (its cancel), and the vent
-    // does not open from the error on (endvalves.h).
+    // error, closes all valves and vents for 5 s of a board that answers (the sample chamber too
+    // when asked), without the overrange guard: a second without a new reading of the board, or
+    // the one it answers again in, does not count. The vent's valves are set directly, so that a
+    // hardware process that is late cannot hold the end up. The held messages are told once the
+    // vent is open; a cancel of the hardware's for a reason of its own while it runs lets it run
+    // on; a hardware error that comes meanwhile stops it (its cancel; a board that stays silent is
+    // declared lost within seconds), and the vent does not open from the error on (endvalves.h).
     void Terminate(bool fVentSampleChamber);
 
     // The service operations.

@@ -94,6 +94,10 @@ void COperProcess::RunIdlePurge() {
     SetIdleOperation(ceIdlePurgeRun);
     EndStep("the purge's log", [] { LogOnly("Background purges started."); });
     EndStep("the LED", [this] { m_rHW.SetLEDState(CHWProcess::ceLEDAnalysis); });
+    // Its end is over however the purge leaves: the end's valve commands read the flag
+    // (endvalves.h), and no later step of this process is an end.
+    const TOnExit endOver("clearing the end's flag",
+                          [this] { m_IdleProcess.Lock(), m_IdleProcess.GetData().fIsTerminating = false; });
     std::optional<CAnalysis> oAnalysis;
     try {
         SIdlePurgeAnlParameters sParam;

@@ -7,8 +7,10 @@
 #include "operationrig.h"
 #include "operations/operexceptions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,7 @@ TEST(AnalysisSilence, AnAnalysisTakesNothingFromASilentBoard) {
     } aCases[] = {
         {"P0", "SetValves open {sample, reference} close {vent}", 1000, 20000, "SetLastP0"},
         {"the fill's settle", "SetValvesAndWaitTime {sample} 1000 {sample}", 0, 20000, "UseSmoothPressure"},
-        {"a fill at its time limit", "SetValvesAndWaitPressure {inlet, sample} 34.39", 0, 400000,
+        {"a fill", "SetValvesAndWaitPressure {inlet, sample} 34.39", 0, 200000,
          "SetValvesAndWaitTime {sample} 1000 {sample}"},
         {"P2", "SetValves open {expansion} close {}", 1000, 20000, "SetValves open {sample, reference}"},
     };
@@ -127,4 +129,66 @@ TEST(AnalysisSilence, AnEquilibrationOnASilentBoardStillEndsAtItsLimit) {
     const std::vector<std::string> vszLog = NTest::WaitForLogEntries(rig.Web(), 1);
     ASSERT_FALSE(vszLog.empty());
     EXPECT_EQ(vszLog.front(), "Post: P1 equilibration was not achieved after 999 s. Analysis canceled.");
+}
+
+// A board that falls silent and is never declared lost, with no cancel to come (as in the idle
+// process, which the hardware's cancel does not reach): a fill whose time limit passes without a
+// new reading, and the wait of the settle after a fill for one, end as a fill past its limit
+// ends, with every valve closed first; no verdict or warning comes of the reading the board left.
+TEST(AnalysisSilence, AFillOnASilentBoardFailsAtItsTimeLimit) {
+    const struct {
+        const char *cszCase;
+        EFillType eType;
+        float flFillReads; // while the fill runs; its target is 34.2 psia
+        const char *cszSilentFrom;
+        uint32_t uiAfterMs;
+    } aCases[] = {
+        {"a purge's fill", ceFillPurge, 33.42f, "SetValvesAndWaitPressure", 0},
+        // Answered, it would end at its limit with a warning: 96 % of its rise.
+        {"a fill near its pressure, silent from 100 s on", ceFillAndTopUp, 33.42f, "SetValvesAndWaitPressure",
+         100000},
+        {"the settle after a fill", ceFillAndTopUp, 34.2f, "SetValvesAndWaitTime", 0},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        NTest::COperationRig rig;
+        rig.Port().SetLastP0(14.7f);
+        rig.Port().ScriptPressure([&c](const CFakeHWPort &cPort) {
+            return cPort.Step() == CFakeHWPort::cePressureStep ? c.flFillReads : 34.2f;
+        });
+        rig.Port().SilenceAfter(c.cszSilentFrom, c.uiAfterMs, UINT32_MAX, false);
+        rig.Port().OnCall([&rig] {
+            if (rig.Port().Now() > 1000000u)
+                throw std::runtime_error("the fill still waits after 1000 s");
+        });
+        CAnalysis a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
+        try {
+            a.Fill(34.2f, c.eType, nullptr);
+            ADD_FAILURE() << "the fill did not fail";
+        } catch (const error_exception &e) {
+            EXPECT_EQ(e.GetError(), ceFillFailure);
+        } catch (const std::runtime_error &e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        // Stopped 300 s after the silent wait began, every valve closed before anything is told.
+        const std::vector<CFakeHWPort::SCall> vTrace = rig.Port().Trace();
+        uint32_t uiFromMs = UINT32_MAX, uiStopMs = UINT32_MAX;
+        for (const CFakeHWPort::SCall &t : vTrace) {
+            if (uiFromMs == UINT32_MAX && t.szText.rfind(c.cszSilentFrom, 0) == 0)
+                uiFromMs = t.uiMs;
+            else if (uiFromMs != UINT32_MAX && t.szText == "CancelSetValvesAndWait")
+                uiStopMs = std::min(uiStopMs, t.uiMs);
+        }
+        EXPECT_GE(uiStopMs - uiFromMs, 300000u);
+        EXPECT_LT(uiStopMs - uiFromMs, 301000u);
+        const std::vector<std::string> v = rig.Port().ValveTrace();
+        EXPECT_EQ(std::vector<std::string>(v.end() - 2, v.end()),
+                  (std::vector<std::string>{"CancelSetValvesAndWait", NTest::cszAllValvesClosed}));
+        EXPECT_TRUE(NTest::LogEntries(rig.Web()).empty());
+        EXPECT_EQ(
+            rig.ToldEntries(2),
+            (std::vector<std::string>{"Post: Maximum fill time (300 s) exceeded. Analysis canceled.",
+                                      "SampleLog: Maximum fill time (300 s) exceeded. Analysis canceled."}));
+    }
 }

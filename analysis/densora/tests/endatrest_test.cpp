@@ -578,6 +578,57 @@ TEST(EndAtRest, ABoardErrorStopsTheEndWhereItIs) {
     }
 }
 
+// A service operation's end whose board falls silent as the end begins and answers again 4 s later:
+// a valve command reaches such a board only once it answers, so the end's vent stays open until
+// the board has answered through 5 s of it, then every valve closes. A board that answers
+// throughout gets its 5 s.
+TEST(EndAtRest, AServiceEndVentsFiveSecondsOfABoardThatAnswers) {
+    const struct {
+        const char *cszName;
+        std::function<void(SEndRig &)> fcnRun;
+        uint32_t uiSilentMs; // from the end's start
+    } acCases[] = {
+        {"the end of Purge Gas Line", [](SEndRig &r) { r.reach.DoOtherOperation(5, ceOtherOpPurgeGasLine); },
+         4000u},
+        // Its first question is answered Cancel: it ends before its own last vent.
+        {"a pressure calibration's early vent", [](SEndRig &r) { r.reach.DoHWPressCalibration(6); }, 4000u},
+        {"the end of Purge Gas Line on a board that answers",
+         [](SEndRig &r) { r.reach.DoOtherOperation(5, ceOtherOpPurgeGasLine); }, 0u},
+    };
+    for (const auto &c : acCases) {
+        SCOPED_TRACE(c.cszName);
+        SEndRig r;
+        r.oper.SetIdleOperation(ceIdleDisabled);
+        // The end begins by stopping the hardware's step.
+        if (c.uiSilentMs > 0)
+            r.Port().SilenceAfter("CancelSetValvesAndWait", 0, c.uiSilentMs, false);
+        try {
+            c.fcnRun(r);
+        } catch (const cancel_exception &) {
+        }
+        // From the end's start: the vent's opening, then the next valve command.
+        uint32_t uiEndMs = UINT32_MAX, uiOpenMs = UINT32_MAX, uiClosedMs = UINT32_MAX;
+        for (const CFakeHWPort::SCall &t : r.Port().Trace()) {
+            if (uiEndMs == UINT32_MAX) {
+                if (t.szText == "CancelSetValvesAndWait")
+                    uiEndMs = t.uiMs;
+            } else if (uiOpenMs == UINT32_MAX) {
+                if (t.szText.rfind("SetValves open {", 0) == 0 && t.szText.rfind("SetValves open {}", 0) != 0)
+                    uiOpenMs = t.uiMs;
+            } else if (t.szText.rfind("SetValves", 0) == 0) {
+                EXPECT_EQ(t.szText, NTest::cszAllValvesClosed);
+                uiClosedMs = t.uiMs;
+                break;
+            }
+        }
+        ASSERT_NE(uiClosedMs, UINT32_MAX) << "no vent opened and closed in the end";
+        EXPECT_LT(uiOpenMs - uiEndMs, 1000u) << "ms from the end's start until its vent opened";
+        EXPECT_GE(uiClosedMs - (uiEndMs + c.uiSilentMs), 5000u) << "ms vented while the board answered";
+        EXPECT_LT(uiClosedMs - uiOpenMs, c.uiSilentMs + 6000u) << "ms the vent stayed open";
+        EXPECT_EQ(r.Port().Valves(), TValveStates{});
+    }
+}
+
 // A fill that comes near its pressure only when its time is up ends with a warning, told once its
 // inlet is shut.
 TEST(EndAtRest, AFillsWarningIsToldOnceItsInletIsShut) {

@@ -8,6 +8,7 @@
 #include "operations/operexceptions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -141,10 +142,14 @@ TEST(HWOperation, TerminateVentsUnlessTheHardwareHasAnError) {
         } else {
             EXPECT_EQ(rig.Port().Valves(), TValveStates{});
             EXPECT_TRUE(watch.Saw("Venting for 4 of 5 s."));
-            // The vent is the operation's own, on its own clock: open for its 5 s.
-            const std::vector<CFakeHWPort::SCall> v = rig.Port().Trace();
-            ASSERT_GE(v.size(), 2u);
-            EXPECT_EQ(v.back().uiMs - v[v.size() - 2].uiMs, 5000u);
+            // The vent is the operation's own, its valves set directly: open for its 5 s of a board
+            // that answers.
+            std::vector<uint32_t> vuiValvesMs;
+            for (const CFakeHWPort::SCall &c : rig.Port().Trace())
+                if (c.szText.rfind("SetValves", 0) == 0)
+                    vuiValvesMs.push_back(c.uiMs);
+            ASSERT_GE(vuiValvesMs.size(), 2u);
+            EXPECT_EQ(vuiValvesMs.back() - vuiValvesMs[vuiValvesMs.size() - 2], 5000u);
         }
     }
 }

@@ -412,6 +412,7 @@ TEST(IdleProcessPurge, DisablingIdleWorkDuringAPurgeCancelsIt) {
     veStates.push_back(oper.GetIdleProcess().GetStatus().eIdleOperation);
     EXPECT_EQ(veStates, (std::vector<EIdleOperation>{ceIdlePurgeRun, ceIdlePurgeTerminate, ceIdleRun}));
     EXPECT_EQ(oper.GetStatus().eIdleOperation, ceIdleRun);
+    EXPECT_FALSE(oper.GetIdleProcess().GetStatus().fIsTerminating) << "its end is over";
     EXPECT_FALSE(reach.IdleOpsEnabled());
     EXPECT_EQ(NTest::LogEntries(rig.Web()),
               (std::vector<std::string>{"action 0: Background purges started.",
@@ -431,6 +432,7 @@ TEST(IdleProcessPurge, APurgeThatEndsLogsItsStartAndEnd) {
     COperProcessInReach reach(oper);
     reach.RunIdlePurge();
     EXPECT_EQ(oper.GetIdleProcess().GetStatus().eIdleOperation, ceIdleRun);
+    EXPECT_FALSE(oper.GetIdleProcess().GetStatus().fIsTerminating) << "its end is over";
     EXPECT_EQ(NTest::LogEntries(rig.Web()),
               (std::vector<std::string>{"action 0: Background purges started.",
                                         "action 0: Background purges finished."}));
