@@ -1,7 +1,8 @@
 """How CTest reports a test executable's run: skipped only when every test that ran skipped for the
 reason it gave and nothing failed (the test main's status, read from runs of statuscases.cpp);
 failed when a test failed, whatever others skipped, and when a suite's set-up failed, each of its
-tests then failed, not skipped. A board suite whose program never comes up is reported failed by
+tests then failed, not skipped; failed when its filter matched no test (a suite registered under a
+name it no longer has), but not when the tests are only listed (the discovery). A board suite whose program never comes up is reported failed by
 ctest, which ends with a status that is not 0."""
 import os
 import re
@@ -14,8 +15,8 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 PROGRAM_THAT_EXITS = os.path.join(ROOT, "tests", "fixtures", "program-that-exits")
 
 
-def run_cases(gtest_filter):
-    return subprocess.run([os.environ["ORV_TEST_STATUS_CASES"], "--gtest_filter=" + gtest_filter],
+def run_cases(gtest_filter, *args):
+    return subprocess.run([os.environ["ORV_TEST_STATUS_CASES"], "--gtest_filter=" + gtest_filter, *args],
                           capture_output=True, text=True, timeout=60)
 
 
@@ -27,7 +28,8 @@ class TestMainStatus(unittest.TestCase):
                                      ("Skipping.*:Passing.*", 0),
                                      ("Skipping.*:Failing.*", 1),
                                      ("FailingSetUp.*", 1),
-                                     ("FailingSetUp.*:Skipping.*", 1)):
+                                     ("FailingSetUp.*:Skipping.*", 1),
+                                     ("NoSuchSuite.*", 1)):
             with self.subTest(gtest_filter=gtest_filter):
                 r = run_cases(gtest_filter)
                 self.assertEqual(r.returncode, status, r.stdout + r.stderr)
@@ -37,6 +39,12 @@ class TestMainStatus(unittest.TestCase):
         self.assertIn("[  FAILED  ] FailingSetUp.First (", r.stdout)
         self.assertIn("[  FAILED  ] FailingSetUp.Second (", r.stdout)
         self.assertNotIn("[  SKIPPED ]", r.stdout)
+
+    def test_a_run_that_matched_no_test_says_so_and_a_listing_of_none_passes(self):
+        r = run_cases("NoSuchSuite.*:Passing.Misspelt")
+        self.assertIn("no test matched the filter NoSuchSuite.*:Passing.Misspelt\n", r.stdout + r.stderr)
+        listed = run_cases("NoSuchSuite.*", "--gtest_list_tests")
+        self.assertEqual((listed.returncode, listed.stdout, listed.stderr), (0, "", ""))
 
 
 class BoardSuiteWithoutItsProgram(unittest.TestCase):

@@ -5,6 +5,7 @@
 #include "report/runpython.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -28,9 +29,15 @@ class CSetUpFailureFailsTests : public ::testing::EmptyTestEventListener {
 };
 
 // The run's status: ORV_TEST_SKIPPED_STATUS, which CTest reports as skipped, only when tests ran,
-// every one of them skipped and nothing failed, not even outside a test; otherwise GoogleTest's.
+// every one of them skipped and nothing failed, not even outside a test; 1 when the filter matched
+// no test (a suite registered under a name it does not have), unless the tests were only listed,
+// as the discovery does; otherwise GoogleTest's.
 int RunStatus(int iStatus) {
     const ::testing::UnitTest &c = *::testing::UnitTest::GetInstance();
+    if (c.test_to_run_count() == 0 && !GTEST_FLAG_GET(list_tests)) {
+        fprintf(stderr, "no test matched the filter %s\n", GTEST_FLAG_GET(filter).c_str());
+        return 1;
+    }
     const bool cfAllSkipped = c.test_to_run_count() > 0 && c.skipped_test_count() == c.test_to_run_count();
     return iStatus == 0 && c.Passed() && cfAllSkipped ? ORV_TEST_SKIPPED_STATUS : iStatus;
 }

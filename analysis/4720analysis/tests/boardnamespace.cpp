@@ -1,10 +1,13 @@
 #include "boardnamespace.h"
 
+#include "linux/platformpaths.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
+#include <iterator>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -25,10 +28,22 @@ bool IsBoardsOrLog(const std::string &cszName) {
 
 } // namespace
 
+std::vector<std::string> CBoardNamespace::MachineHardwareFolders() {
+    // The program's own paths on the instrument; the whole PWM class, whichever chip it is.
+    const SPlatformPaths cPaths;
+    return {cPaths.szGPIOFolder, std::filesystem::path(cPaths.szPWMChipFolder).parent_path().string()};
+}
+
 CBoardNamespace::CBoardNamespace(const std::string &cszRoot, const std::string &cszSerialDevice,
-                                 const std::vector<std::string> &vszKept, const std::string &cszMachineDev)
+                                 const std::vector<std::string> &vszKept, const std::string &cszMachineDev,
+                                 const std::vector<std::string> &vszMachineHardware)
     : m_szMachineDev(cszMachineDev), m_szHostDev(cszRoot + "/hostdev"), m_szVar(cszRoot + "/var"),
       m_szTmp(cszRoot + "/tmp"), m_szSerialDevice(cszSerialDevice) {
+    std::copy_if(vszMachineHardware.begin(), vszMachineHardware.end(), std::back_inserter(m_vszCovered),
+                 [](const std::string &c) {
+                     std::error_code ec;
+                     return std::filesystem::is_directory(c, ec);
+                 });
     for (const std::string &csz : {m_szHostDev, m_szVar, m_szTmp})
         mkdir(csz.c_str(), 0755);
     DIR *pDir = opendir(m_szMachineDev.c_str());
@@ -81,5 +96,9 @@ void CBoardNamespace::EnterInChild() const {
         _exit(126);
     for (size_t i = 0; i < m_vszLinks.size(); ++i)
         if (symlink(m_vszTargets[i].c_str(), m_vszLinks[i].c_str()) != 0)
+            _exit(126);
+    // Last, so that a folder under a kept one is covered where the program sees it.
+    for (const std::string &c : m_vszCovered)
+        if (mount("tmpfs", c.c_str(), "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, "mode=755") != 0)
             _exit(126);
 }

@@ -86,3 +86,34 @@ TEST(BoardNamespace, OnAMachineWithABoardOfItsOwnTheProgramReachesOnlyTheSerialL
     EXPECT_EQ(sEnd.iExitStatus, 0) << NTest::ReadFile(cszLog);
     EXPECT_EQ(NTest::ReadFile(cszLog), "the emulator's side\nanother device\n");
 }
+
+// On a machine with a pressure switch (its GPIO pins and PWM chip in sysfs) the program in the
+// namespace finds neither folder's files and can write none of them; a folder the machine lacks is
+// left as it is. Folders under a kept one stand in for the machine's sysfs.
+TEST(BoardNamespace, OnAMachineWithAPressureSwitchTheProgramFindsNoGPIOOrPWMAndWritesNone) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a mount namespace needs root";
+    NTest::CTempDir root("orvboardroot");
+    CFolderUnderTmp kept;
+    ASSERT_FALSE(kept.Path().empty());
+    const std::string cszGPIO = kept.File("sys/class/gpio"), cszPWM = kept.File("sys/class/pwm");
+    std::filesystem::create_directories(cszPWM + "/pwmchip0");
+    std::filesystem::create_directories(cszGPIO);
+    NTest::WriteFile(cszGPIO + "/export", "");
+    NTest::WriteFile(cszPWM + "/pwmchip0/export", "");
+    const CBoardNamespace cNamespace(root.Path(), "/dev/null", {kept.Path()}, "/dev",
+                                     {cszGPIO, cszPWM, kept.File("sys/class/none")});
+    const std::string cszLog = root.File("output.txt");
+    NLauncher::CGroupProcess program(
+        {"/bin/sh", "-c",
+         "for f in \"$0/export\" \"$1/pwmchip0/export\"; do { echo 86 >\"$f\"; } "
+         "2>/dev/null && echo \"wrote $f\"; done; find \"$0\" \"$1\" -mindepth 1",
+         cszGPIO, cszPWM},
+        cszLog, {}, [&cNamespace] { cNamespace.EnterInChild(); });
+    const NLauncher::SEnd sEnd = program.Wait(30000);
+    EXPECT_TRUE(sEnd.fExited) << NTest::ReadFile(cszLog);
+    EXPECT_EQ(sEnd.iExitStatus, 0) << NTest::ReadFile(cszLog);
+    EXPECT_EQ(NTest::ReadFile(cszLog), "");
+    EXPECT_EQ(NTest::ReadFile(cszGPIO + "/export"), "");
+    EXPECT_EQ(NTest::ReadFile(cszPWM + "/pwmchip0/export"), "");
+}
