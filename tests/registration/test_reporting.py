@@ -2,8 +2,8 @@
 reason it gave and nothing failed (the test main's status, read from runs of statuscases.cpp);
 failed when a test failed, whatever others skipped, and when a suite's set-up failed, each of its
 tests then failed, not skipped; failed when its filter matched no test (a suite registered under a
-name it no longer has), but not when the tests are only listed (the discovery). A board suite whose program never comes up is reported failed by
-ctest, which ends with a status that is not 0."""
+name it no longer has), but not when the tests are only listed (the discovery). A board suite whose
+program never comes up is reported failed by ctest, which ends with a status that is not 0."""
 import os
 import re
 import subprocess
