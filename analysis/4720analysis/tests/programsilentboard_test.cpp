@@ -2,7 +2,8 @@
 // valves open: the operation ends, canceled, while the board is silent; once it answers, it is set
 // at once to the newest valve states the program holds, every valve closed, or the one opened by
 // hand meanwhile; no valve command of the ended operation reaches it after the end notice. A
-// silence shorter than the loss is met the same way: what waited behind it is not replayed.
+// silence shorter than the loss is met the same way: what waited behind it is not replayed, and
+// the end's vent, which reached the board when it answered, is open 5 s from then.
 #include "analysisrun.h"
 #include "boardprogramsuite.h"
 #include "hardware/boardprotocol.h"
@@ -141,6 +142,12 @@ TEST_P(FixedPortSlowProgramSilentBoard, TheBoardGetsOnlyTheNewestValveStatesOnce
         if (i > 0) {
             EXPECT_EQ(cvSinceAnswer[i].iMask, 0) << "frame " << i << " after the answer opens a valve";
         }
+    }
+    if (!c.fLost) {
+        // The end's vent reached the board only when it answered: it stays open 5 s from then.
+        ASSERT_GE(cvSinceAnswer.size(), 2u);
+        EXPECT_NE(cvSinceAnswer[0].iMask, 0) << "the end's vent";
+        EXPECT_GE(cvSinceAnswer[1].dMs - cvSinceAnswer[0].dMs, 4500.0) << "ms the vent was open";
     }
     for (const SValveFrame &cFrame : BoardValveFrames(rBoard, cdEndMs))
         EXPECT_EQ(cFrame.iMask, iNewest) << (cFrame.dMs - cdEndMs) / 1000.0 << " s after the end notice";
