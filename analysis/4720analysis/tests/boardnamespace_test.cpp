@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -35,6 +36,17 @@ private:
     std::string m_szPath;
 };
 
+// Runs the command in the namespace; what it wrote, once it has ended with status 0.
+std::string OutputInNamespace(const CBoardNamespace &cNamespace, const NTest::CTempDir &root,
+                              const std::vector<std::string> &cvszArgs) {
+    const std::string cszLog = root.File("output.txt");
+    NLauncher::CGroupProcess program(cvszArgs, cszLog, {}, [&cNamespace] { cNamespace.EnterInChild(); });
+    const NLauncher::SEnd sEnd = program.Wait(30000);
+    EXPECT_TRUE(sEnd.fExited) << NTest::ReadFile(cszLog);
+    EXPECT_EQ(sEnd.iExitStatus, 0) << NTest::ReadFile(cszLog);
+    return NTest::ReadFile(cszLog);
+}
+
 } // namespace
 
 TEST(BoardNamespace, AProgramUnderAFolderMountedOverStartsAndReadsItsFilesAndTheRootsTmp) {
@@ -48,12 +60,8 @@ TEST(BoardNamespace, AProgramUnderAFolderMountedOverStartsAndReadsItsFilesAndThe
     NTest::WriteFile(kept.File("data.txt"), "reached\n");
     const CBoardNamespace cNamespace(root.Path(), "/dev/null", {kept.Path()});
     NTest::WriteFile(root.File("tmp/seen.txt"), "the root's tmp\n");
-    const std::string cszLog = root.File("output.txt");
-    NLauncher::CGroupProcess program({kept.File("cat"), kept.File("data.txt"), "/tmp/seen.txt"}, cszLog, {},
-                                     [&cNamespace] { cNamespace.EnterInChild(); });
-    const NLauncher::SEnd sEnd = program.Wait(30000);
-    EXPECT_TRUE(sEnd.fExited && sEnd.iExitStatus == 0) << NTest::ReadFile(cszLog);
-    EXPECT_EQ(NTest::ReadFile(cszLog), "reached\nthe root's tmp\n");
+    EXPECT_EQ(OutputInNamespace(cNamespace, root, {kept.File("cat"), kept.File("data.txt"), "/tmp/seen.txt"}),
+              "reached\nthe root's tmp\n");
 }
 
 // On a machine with a board of its own, /dev/ttyACM0 in the namespace still leads to the serial line
@@ -75,16 +83,11 @@ TEST(BoardNamespace, OnAMachineWithABoardOfItsOwnTheProgramReachesOnlyTheSerialL
     std::filesystem::create_symlink("../../ttyACM0", cszMachineDev + "/serial/by-id/usb-board-if00");
     std::filesystem::create_symlink("../ttyACM0", cszMachineDev + "/char/166:0");
     const CBoardNamespace cNamespace(root.Path(), kept.File("line"), {kept.Path()}, cszMachineDev);
-    const std::string cszLog = root.File("output.txt");
-    NLauncher::CGroupProcess program(
-        {"/bin/sh", "-c",
-         "for f in /dev/ttyACM0 /dev/serial/by-id/usb-board-if00 /dev/char/166:0 /dev/ttyS0; do [ -e $f ] && "
-         "cat $f; done"},
-        cszLog, {}, [&cNamespace] { cNamespace.EnterInChild(); });
-    const NLauncher::SEnd sEnd = program.Wait(30000);
-    EXPECT_TRUE(sEnd.fExited) << NTest::ReadFile(cszLog);
-    EXPECT_EQ(sEnd.iExitStatus, 0) << NTest::ReadFile(cszLog);
-    EXPECT_EQ(NTest::ReadFile(cszLog), "the emulator's side\nanother device\n");
+    EXPECT_EQ(OutputInNamespace(cNamespace, root,
+                                {"/bin/sh", "-c",
+                                 "for f in /dev/ttyACM0 /dev/serial/by-id/usb-board-if00 /dev/char/166:0 "
+                                 "/dev/ttyS0; do [ -e $f ] && cat $f; done"}),
+              "the emulator's side\nanother device\n");
 }
 
 // On a machine with a pressure switch (its GPIO pins and PWM chip in sysfs) the program in the
@@ -103,17 +106,12 @@ TEST(BoardNamespace, OnAMachineWithAPressureSwitchTheProgramFindsNoGPIOOrPWMAndW
     NTest::WriteFile(cszPWM + "/pwmchip0/export", "");
     const CBoardNamespace cNamespace(root.Path(), "/dev/null", {kept.Path()}, "/dev",
                                      {cszGPIO, cszPWM, kept.File("sys/class/none")});
-    const std::string cszLog = root.File("output.txt");
-    NLauncher::CGroupProcess program(
-        {"/bin/sh", "-c",
-         "for f in \"$0/export\" \"$1/pwmchip0/export\"; do { echo 86 >\"$f\"; } "
-         "2>/dev/null && echo \"wrote $f\"; done; find \"$0\" \"$1\" -mindepth 1",
-         cszGPIO, cszPWM},
-        cszLog, {}, [&cNamespace] { cNamespace.EnterInChild(); });
-    const NLauncher::SEnd sEnd = program.Wait(30000);
-    EXPECT_TRUE(sEnd.fExited) << NTest::ReadFile(cszLog);
-    EXPECT_EQ(sEnd.iExitStatus, 0) << NTest::ReadFile(cszLog);
-    EXPECT_EQ(NTest::ReadFile(cszLog), "");
+    EXPECT_EQ(OutputInNamespace(cNamespace, root,
+                                {"/bin/sh", "-c",
+                                 "for f in \"$0/export\" \"$1/pwmchip0/export\"; do { echo 86 >\"$f\"; } "
+                                 "2>/dev/null && echo \"wrote $f\"; done; find \"$0\" \"$1\" -mindepth 1",
+                                 cszGPIO, cszPWM}),
+              "");
     EXPECT_EQ(NTest::ReadFile(cszGPIO + "/export"), "");
     EXPECT_EQ(NTest::ReadFile(cszPWM + "/pwmchip0/export"), "");
 }

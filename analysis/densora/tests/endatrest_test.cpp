@@ -151,6 +151,13 @@ bool EndVents(SEndRig &r, const CFakeHWPort &c) {
     return r.oper.GetProcess().GetData().fIsTerminating && c.Valves()[ceVentValve];
 }
 
+// The hardware's cancel, with the cause given, once the end's vent has begun.
+void CancelInEndVent(SEndRig &r, const CStr &cszCause = CStr()) {
+    r.When(
+        r.oper.GetProcess(), [&r](const CFakeHWPort &c) { return EndVents(r, c); },
+        [&r, cszCause] { r.reach.DoCancel(false, cszCause); });
+}
+
 // Fills never reach their target; every other reading is the plant's.
 void FillsStayAt(CFakeHWPort &rPort, float flReading) {
     rPort.ScriptPressure(
@@ -367,9 +374,7 @@ TEST(EndAtRest, EachEndTellsOnceTheInstrumentIsAtRest) {
         {"the hardware's cancel during the end's vent of a failed analysis",
          [](SEndRig &r) {
              FillsStayAt(r.Port(), cflNaN);
-             r.When(
-                 r.oper.GetProcess(), [&r](const CFakeHWPort &c) { return EndVents(r, c); },
-                 [&r] { r.reach.DoCancel(false); });
+             CancelInEndVent(r);
              Analyze(r);
          },
          false,
@@ -379,9 +384,7 @@ TEST(EndAtRest, EachEndTellsOnceTheInstrumentIsAtRest) {
          true},
         {"the hardware's cancel with its reason during the end's vent of a completed analysis",
          [](SEndRig &r) {
-             r.When(
-                 r.oper.GetProcess(), [&r](const CFakeHWPort &c) { return EndVents(r, c); },
-                 [&r] { r.reach.DoCancel(false, cszTooHot); });
+             CancelInEndVent(r, cszTooHot);
              Analyze(r);
          },
          true,
@@ -397,9 +400,7 @@ TEST(EndAtRest, EachEndTellsOnceTheInstrumentIsAtRest) {
                  return EndVents(r, c) && r.oper.GetProcess().CanceledDuringEnd() ? cflNaN
                                                                                   : c.PlantPressure();
              });
-             r.When(
-                 r.oper.GetProcess(), [&r](const CFakeHWPort &c) { return EndVents(r, c); },
-                 [&r] { r.reach.DoCancel(false, cszTooHot); });
+             CancelInEndVent(r, cszTooHot);
              Analyze(r);
          },
          true,
@@ -413,9 +414,7 @@ TEST(EndAtRest, EachEndTellsOnceTheInstrumentIsAtRest) {
          [](SEndRig &r) {
              r.Port().ScriptPressure(
                  [](const CFakeHWPort &c) { return c.Valves()[ceInletValve] ? cflNaN : c.PlantPressure(); });
-             r.When(
-                 r.oper.GetProcess(), [&r](const CFakeHWPort &c) { return EndVents(r, c); },
-                 [&r] { r.reach.DoCancel(false); });
+             CancelInEndVent(r);
              ServiceOperation(r).PurgeGasLine();
          },
          false,
