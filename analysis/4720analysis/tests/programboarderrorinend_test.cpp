@@ -26,13 +26,15 @@ using NTest::WaitFor;
 
 const std::string cszLowVoltage = "post: Hardware PCB Error: Voltage input is less than 23 V.";
 
-// Waits for the first valve frame from the moment on that opens the vent; its time, or -1.
-double VentOpened(const NTest::CBoardEmulator &cBoard, double dFromMs) {
+// Waits up to 60 s for the first valve frame from dFromMs on whose mask fcnMask accepts; its time,
+// or -1.
+double FirstValveFrame(const NTest::CBoardEmulator &cBoard, double dFromMs,
+                       const std::function<bool(int)> &fcnMask) {
     double dMs = -1.0;
     WaitFor(
         [&] {
             for (const SValveFrame &c : BoardValveFrames(cBoard, dFromMs))
-                if ((c.iMask & ciBoardVent) != 0) {
+                if (fcnMask(c.iMask)) {
                     dMs = c.dMs;
                     return true;
                 }
@@ -83,7 +85,8 @@ TEST_F(FixedPortSlowProgramBoardErrorInEnd, ABoardErrorStopsTheEndsVent) {
     ASSERT_TRUE(WaitFor([&] { return (rBoard.Outputs().iValveMask & ciBoardInlet) != 0; }, 120000));
     const SMoment cCanceled = Moment(Rig().Web());
     UDPCancelOperation();
-    const double cdVentMs = VentOpened(rBoard, cCanceled.dMs);
+    const double cdVentMs =
+        FirstValveFrame(rBoard, cCanceled.dMs, [](int iMask) { return (iMask & ciBoardVent) != 0; });
     ASSERT_GE(cdVentMs, 0.0) << "the end did not vent";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
@@ -134,25 +137,16 @@ TEST_F(FixedPortSlowProgramBoardErrorInEnd, OverTemperatureLetsTheEndsVentRunOn)
     const SMoment cCanceled = Moment(Rig().Web());
     UDPCancelOperation();
     // The end closes every valve, then opens the reference chamber's vent path.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const std::vector<SValveFrame> v = BoardValveFrames(rBoard, cCanceled.dMs);
-            return std::any_of(v.begin(), v.end(), [](const SValveFrame &c) {
-                return c.iMask == (ciBoardReference | ciBoardVent);
-            });
-        },
-        30000));
-    double dVentMs = -1.0;
-    for (const SValveFrame &c : BoardValveFrames(rBoard, cCanceled.dMs))
-        if (dVentMs < 0.0 && c.iMask == (ciBoardReference | ciBoardVent))
-            dVentMs = c.dMs;
+    const double cdVentMs = FirstValveFrame(
+        rBoard, cCanceled.dMs, [](int iMask) { return iMask == (ciBoardReference | ciBoardVent); });
+    ASSERT_GE(cdVentMs, 0.0) << "the end did not vent";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     const SMoment cHot = Moment(Rig().Web());
     rBoard.Command("set air_rise 50");
     EXPECT_TRUE(WaitFor([&] { return rBoard.Outputs().dCurrent == 0.0; }, 10000));
     const SValvesClosed cClosed = BoardValvesClosed(rBoard, cHot, 40000);
-    const double cdVentSec = (cClosed.dAll * 1000.0 + cHot.dMs - dVentMs) / 1000.0;
+    const double cdVentSec = (cClosed.dAll * 1000.0 + cHot.dMs - cdVentMs) / 1000.0;
     printf("The vent was open %.2f s.\n", cdVentSec);
     EXPECT_GE(cClosed.dAll, 0.0) << "a valve stayed open";
     EXPECT_GE(cdVentSec, 4.5) << "the vent was cut short";

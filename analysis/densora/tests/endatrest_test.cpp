@@ -151,6 +151,11 @@ bool EndVents(SEndRig &r, const CFakeHWPort &c) {
     return r.oper.GetProcess().GetData().fIsTerminating && c.Valves()[ceVentValve];
 }
 
+// A valve command of the trace that opens a valve.
+bool OpensAValve(const std::string &cszCall) {
+    return cszCall.rfind("SetValves open {", 0) == 0 && cszCall.rfind("SetValves open {}", 0) != 0;
+}
+
 // The hardware's cancel, with the cause given, once the end's vent has begun.
 void CancelInEndVent(SEndRig &r, const CStr &cszCause = CStr()) {
     r.When(
@@ -558,8 +563,7 @@ TEST(EndAtRest, ABoardErrorStopsTheEndWhereItIs) {
         uint32_t uiClosedMs = UINT32_MAX;
         for (size_t i = uiErrorAt; i < vTrace.size(); ++i) {
             const std::string &csz = vTrace[i].szText;
-            EXPECT_FALSE(csz.rfind("SetValvesAndWait", 0) == 0 ||
-                         (csz.rfind("SetValves open {", 0) == 0 && csz.rfind("SetValves open {}", 0) != 0))
+            EXPECT_FALSE(csz.rfind("SetValvesAndWait", 0) == 0 || OpensAValve(csz))
                 << "after the error: " << csz;
             if (csz == NTest::cszAllValvesClosed)
                 uiClosedMs = std::min(uiClosedMs, vTrace[i].uiMs);
@@ -612,7 +616,7 @@ TEST(EndAtRest, AServiceEndVentsFiveSecondsOfABoardThatAnswers) {
                 if (t.szText == "CancelSetValvesAndWait")
                     uiEndMs = t.uiMs;
             } else if (uiOpenMs == UINT32_MAX) {
-                if (t.szText.rfind("SetValves open {", 0) == 0 && t.szText.rfind("SetValves open {}", 0) != 0)
+                if (OpensAValve(t.szText))
                     uiOpenMs = t.uiMs;
             } else if (t.szText.rfind("SetValves", 0) == 0) {
                 EXPECT_EQ(t.szText, NTest::cszAllValvesClosed);

@@ -16,7 +16,6 @@ const char *const cszLoss = "Cannot communicate with the instrument hardware.";
 const char *const cszBack = "Communication with the instrument hardware is restored. (severity 3)";
 
 // Frames with their checksums worked out with the board emulator's CRC in python3.
-const char *const cszAllClosed = "01 24 00 17 58";
 const char *const cszInletReferenceVent = "01 24 B0 B4 DB";
 const char *const cszExpansionVacuum = "01 24 44 8F 59";
 const char *const cszVent = "01 24 20 D4 D8";
