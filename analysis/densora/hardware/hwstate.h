@@ -48,7 +48,11 @@ struct SHWState {
     uint8_t ubLEDGreen = 0;
     uint8_t ubLEDBlue = 0;
     bool fIs100cm3 = false;
-    std::array<uint8_t, 3> aubReserved85 = {};
+    uint8_t ubReserved85 = 0;
+    // The count of readings (uiStatusReplies) that stood when the board last took a valve command,
+    // a restore of its valve states too: the reading with this count was made before the board had
+    // them, every other one after.
+    uint16_t uiValvesTakenAt = 0;
     float flDefaultTemp = 20.0f;
     bool fIsInit = false;      // a configuration has been applied
     uint8_t ubConfigCount = 0; // configurations applied, wrapping after 255
@@ -119,7 +123,8 @@ static_assert(offsetof(SHWState, ubLEDRed) == 81);
 static_assert(offsetof(SHWState, ubLEDGreen) == 82);
 static_assert(offsetof(SHWState, ubLEDBlue) == 83);
 static_assert(offsetof(SHWState, fIs100cm3) == 84);
-static_assert(offsetof(SHWState, aubReserved85) == 85);
+static_assert(offsetof(SHWState, ubReserved85) == 85);
+static_assert(offsetof(SHWState, uiValvesTakenAt) == 86);
 static_assert(offsetof(SHWState, flDefaultTemp) == 88);
 static_assert(offsetof(SHWState, fIsInit) == 92);
 static_assert(offsetof(SHWState, ubConfigCount) == 93);
