@@ -245,3 +245,43 @@ TEST_F(HWRealSilence, ARestoreThatTheBoardDoesNotAnswerKeepsItsStatesForTheNextR
     usleep(300 * 1000);
     EXPECT_EQ(NTest::LogEntries(web).size(), uiEntries + 4);
 }
+
+// The record notes the count of the board's readings that stood when it took a valve command, an
+// ordinary one or the restore at its first reply after a loss: the status replies it gave before
+// its acknowledgement. The reading with that count was made before it had the states.
+TEST_F(HWRealSilence, TheRecordNotesTheReadingThatStoodWhenTheBoardTookItsValves) {
+    struct SCase {
+        const char *szName;
+        std::function<void()> fcnValves;
+        TValveStates afValves;
+    };
+    const SCase acCases[] = {
+        {"a command", [&] { hw.SetValves(cafInletReferenceVent); }, cafInletReferenceVent},
+        {"the restore after a loss",
+         [&] {
+             board.Command("silent on");
+             WaitForLoss(NTest::LogEntries(web).size());
+             hw.SetValves(cafExpansionVacuum);
+             StateOnceServed();
+             board.Command("silent off");
+         },
+         cafExpansionVacuum},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        const size_t n = board.Frames("tx").size();
+        c.fcnValves();
+        ASSERT_TRUE(NTest::WaitForState(
+            hw, [&](const SHWState &s) { return !s.fIsHardwareError && s.afValveOpen == c.afValves; },
+            10000));
+        // The board's status replies before its first valve acknowledgement from the n-th answer on.
+        const std::vector<NTest::SBoardFrame> vs = board.Frames("tx");
+        uint16_t uiReplies = 0;
+        size_t j = 0;
+        for (; j < vs.size() && !(j >= n && vs[j].szBytes[1] == NBoardProtocol::ceSetValves); ++j)
+            if (vs[j].szBytes[1] == NBoardProtocol::ceGetStatus)
+                ++uiReplies;
+        ASSERT_LT(j, vs.size()) << "no valve acknowledgement";
+        EXPECT_EQ(hw.GetState().uiValvesTakenAt, uiReplies);
+    }
+}
