@@ -38,12 +38,11 @@ set(ORV_WAITING_TEST RESOURCE_GROUPS wait:1)
 
 # The status of a test executable run whose every test skipped, each for the reason it gave, with
 # nothing failed (the test main, tests/support/testmain.cpp): CTest reports it as skipped
-# (SKIP_RETURN_CODE) and any other status but 0 as failed. GoogleTest's discovery gives each test
-# it registers a regular expression as well, which reads "[  SKIPPED ]" in the output as a skip
-# whatever the status (CTest adds to that property, it never replaces it). A run of that one test
-# prints it only when the test skipped: the test main fails, not skips, the tests of a suite whose
-# set-up failed.
+# (SKIP_RETURN_CODE) and any other status but 0 as failed, whatever the output says. A Python
+# unittest module ends with the same statuses (orv_add_python_test).
 set(ORV_TEST_SKIPPED_STATUS 77)
+
+set(ORV_UNITTEST_RUNNER ${CMAKE_SOURCE_DIR}/tests/support/run_unittest.py)
 
 set(ORV_LOCALE_DIR ${CMAKE_BINARY_DIR}/locales)
 set(ORV_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/tests/fixtures)
@@ -121,6 +120,17 @@ function(orv_test_pch)
         <boost/format.hpp> <boost/variant.hpp> <rapidjson/document.h>)
 endfunction()
 
+# orv_discover_tests(<target> <gtest_discover_tests arguments>...): the target's tests, listed by
+# ctest before it runs them through the script next to this file, so that each is reported skipped
+# only by its status. The listing may take a minute, not CMake's 5 s: a sanitizer build's listing
+# on a loaded machine took longer, and its tests were then missing from the run.
+set(ORV_DISCOVER_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OrvGoogleTestAddTests.cmake)
+function(orv_discover_tests target)
+    # GoogleTest.cmake's choice of that script, for this call only.
+    set(_GOOGLETEST_DISCOVER_TESTS_SCRIPT ${ORV_DISCOVER_TESTS_SCRIPT})
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${ARGN})
+endfunction()
+
 function(orv_add_test_executable target)
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${target} ${_sources})
@@ -134,21 +144,18 @@ function(orv_add_test_executable target)
     add_dependencies(${target} orv-test-locales)
     # The test main finds the locales and fixtures and sets the sanitizer options itself:
     # gtest_discover_tests would keep only the first entry of an ENVIRONMENT list.
-    gtest_discover_tests(${target}
+    orv_discover_tests(${target}
         TEST_FILTER "-FixedPort*:Slow*"
-        DISCOVERY_MODE PRE_TEST
         PROPERTIES TIMEOUT 60 ${ORV_CPU_TEST} SKIP_RETURN_CODE ${ORV_TEST_SKIPPED_STATUS})
     # The discovered tests run through the target's emulator, as read by this one discovery.
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${ORV_OWN_NETWORK})
-    gtest_discover_tests(${target}
+    orv_discover_tests(${target}
         TEST_FILTER "FixedPort*-FixedPortSlow*"
-        DISCOVERY_MODE PRE_TEST
         PROPERTIES TIMEOUT 120 ${ORV_FIXED_PORT_PROPERTIES} ${ORV_CPU_TEST} LABELS e2e
             SKIP_RETURN_CODE ${ORV_TEST_SKIPPED_STATUS})
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR "")
-    gtest_discover_tests(${target}
+    orv_discover_tests(${target}
         TEST_FILTER "Slow*"
-        DISCOVERY_MODE PRE_TEST
         PROPERTIES TIMEOUT 300 ${ORV_CPU_TEST} LABELS slow COST 100
             SKIP_RETURN_CODE ${ORV_TEST_SKIPPED_STATUS})
 endfunction()
@@ -166,19 +173,28 @@ endfunction()
 # on its path (in the sanitizer build with the sanitizer runtime preloaded), as the CTest test
 # <name>. The name follows the suite rules above: FixedPort* runs apart, Slow* is slow.
 # ENVIRONMENT VAR=value... adds to the test's environment; TIMEOUT seconds replaces the time-out
-# and marks the test as a long one; WAITING says it mostly waits on the simulated instrument.
+# and marks the test as a long one; WAITING says it mostly waits on the simulated instrument;
+# PYTHON3 names another interpreter, for a module that does not import the project's.
+# The module runs through tests/support/run_unittest.py, which ends with the test mains' statuses:
+# unittest ends with 0 when every test skipped or none ran.
 function(orv_add_python_test name module)
-    cmake_parse_arguments(ARG "WAITING" "TIMEOUT" "ENVIRONMENT" ${ARGN})
-    get_target_property(_python3 orv-cpp-python ORV_PYTHON3_WITH_ORV_CPP)
+    cmake_parse_arguments(ARG "WAITING" "TIMEOUT;PYTHON3" "ENVIRONMENT" ${ARGN})
+    if(ARG_PYTHON3)
+        set(_python3 ${ARG_PYTHON3})
+    else()
+        get_target_property(_python3 orv-cpp-python ORV_PYTHON3_WITH_ORV_CPP)
+    endif()
     if(name MATCHES "^FixedPort")
         set(_launcher ${ORV_OWN_NETWORK})
     else()
         set(_launcher "")
     endif()
-    add_test(NAME ${name} COMMAND ${_launcher} ${_python3} -m unittest -v ${module}
+    add_test(NAME ${name}
+        COMMAND ${_launcher} ${_python3} ${ORV_UNITTEST_RUNNER} ${ORV_TEST_SKIPPED_STATUS} ${module}
         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     set(_environment LOCPATH=${ORV_LOCALE_DIR} PYTHONDONTWRITEBYTECODE=1 ${ARG_ENVIRONMENT})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 60 ENVIRONMENT "${_environment}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 60 ENVIRONMENT "${_environment}"
+        SKIP_RETURN_CODE ${ORV_TEST_SKIPPED_STATUS})
     if(ARG_WAITING)
         set_tests_properties(${name} PROPERTIES ${ORV_WAITING_TEST})
     else()

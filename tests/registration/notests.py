@@ -1,0 +1,1 @@
+"""A unittest module that holds no test (test_reporting.py)."""
