@@ -47,6 +47,10 @@ public:
     // Throws when the emulator answers with an error or not at all.
     std::string Command(const std::string &cszLine);
 
+    // Of every n frames from now on the board misses n-1 (neither carried out nor answered) and
+    // answers the last, as on a bad cable; 1 answers every frame.
+    void AnswerOneIn(int n) { Command("sparse " + std::to_string(n)); }
+
     // The board's outputs now (the "state" command); the defaults when the answer cannot be read.
     SBoardOutputs Outputs();
 

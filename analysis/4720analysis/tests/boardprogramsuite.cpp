@@ -9,6 +9,7 @@ using NTest::WaitFor;
 
 void LeaveAtRest(CBoardProgram &rRig, uint32_t uiOperID) {
     rRig.Board().Command("transducer ok");
+    rRig.Board().AnswerOneIn(1);
     if (UDPGetOperationStatus().eOperation != NOperation::ceIdle)
         UDPCancelOperation();
     EXPECT_TRUE(uiOperID == 0 || WaitFor([&] { return HasEnded(rRig.Web(), uiOperID); }, 180000))

@@ -23,6 +23,9 @@ namespace {
 
 constexpr int ciVentSec = 10;
 constexpr int ciTerminateVentSec = 5;
+// A board that answers only some frames is never declared lost, and may give no two readings in a
+// row: its vent ends by time.
+constexpr int ciMaxTerminateVentSec = 30;
 constexpr int ciGasLineFlowSec = 30;
 constexpr int ciMaxRegulatorFlowSec = 300;
 constexpr int ciSteadyDryAirFlowSec = 20;
@@ -143,7 +146,8 @@ void CHWOperation::Terminate(bool fVentSampleChamber) {
     // The board's readings time the vent: a valve command reaches a board that does not answer only
     // once it answers again. A second counts when the board gave a reading in it and in the one
     // before (the first: since the end began), so that it vents 5 s of a board that answers. One
-    // that stays silent is declared lost within seconds, and the error's cancel ends the vent.
+    // that stays silent is declared lost within seconds, and the error's cancel ends the vent; one
+    // that answers too seldom for its seconds to count vents until the bound.
     uint16_t uiSeen = m_rHW.GetPressureReading().uiReading;
     const auto Answered = [&] {
         const SPressureReading c = m_rHW.GetPressureReading();
@@ -158,7 +162,9 @@ void CHWOperation::Terminate(bool fVentSampleChamber) {
     // The chambers vent while the user is told why the operation ends. The vent only lowers the
     // pressure: no guard, so that a transducer that has failed does not cut it short.
     rHeld.TellHeld();
-    for (int iSec = 0; iSec < ciTerminateVentSec;) {
+    const CTimeTimer ventTimer;
+    int iSec = 0;
+    while (iSec < ciTerminateVentSec && ventTimer.Elapsed() < CTimeInterval::Sec(ciMaxTerminateVentSec)) {
         SetStatus(Fmt(TranslatedText("Venting for %d of %d s.")) % iSec % ciTerminateVentSec);
         WaitMs(1000u);
         const bool cfAnswered = Answered();
@@ -167,6 +173,12 @@ void CHWOperation::Terminate(bool fVentSampleChamber) {
         fAnswering = cfAnswered;
     }
     CloseAllValves();
+    if (iSec < ciTerminateVentSec)
+        rHeld.Tell(
+            CHeldMessages::cePost,
+            Fmt(TranslatedText("Venting stopped after %d s: the instrument hardware answered too seldom "
+                               "to count the vent.")) %
+                ciMaxTerminateVentSec);
 }
 
 void CHWOperation::TimedStep(const TValveVector &cvOpen, int iSec, const TValveVector &cvAfter,

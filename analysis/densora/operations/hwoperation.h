@@ -69,7 +69,9 @@ public:
     // The end of a service operation: stops the hardware's step, then, unless the hardware has an
     // error, closes all valves and vents for 5 s of a board that answers (the sample chamber too
     // when asked), without the overrange guard: a second without a new reading of the board, or
-    // the one it answers again in, does not count. The vent's valves are set directly, so that a
+    // the one it answers again in, does not count. A board that answers too seldom for its seconds
+    // to count (it misses frames, but never enough in a row to be lost) gets 30 s of vent: every
+    // valve then closes and the user is told so. The vent's valves are set directly, so that a
     // hardware process that is late cannot hold the end up. The held messages are told once the
     // vent is open; a cancel of the hardware's for a reason of its own while it runs lets it run
     // on; a hardware error that comes meanwhile stops it (its cancel; a board that stays silent is

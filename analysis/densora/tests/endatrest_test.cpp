@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -629,6 +630,70 @@ TEST(EndAtRest, AServiceEndVentsFiveSecondsOfABoardThatAnswers) {
         EXPECT_GE(uiClosedMs - (uiEndMs + c.uiSilentMs), 5000u) << "ms vented while the board answered";
         EXPECT_LT(uiClosedMs - uiOpenMs, c.uiSilentMs + 6000u) << "ms the vent stayed open";
         EXPECT_EQ(r.Port().Valves(), TValveStates{});
+    }
+}
+
+// A service operation's end on a board that answers only some frames, its readings seconds apart:
+// no second of the vent counts, so the vent ends by its 30 s bound; then every valve closes, the
+// user is told why, and the operation ends the way it ended.
+TEST(EndAtRest, AServiceEndOnABoardThatAnswersSomeFramesVentsAtMostThirtySeconds) {
+    const std::string cszTooSeldom =
+        "Post: Venting stopped after 30 s: the instrument hardware answered too seldom to count the vent.";
+    const struct {
+        const char *cszName;
+        std::function<void(SEndRig &)> fcnRun;
+        uint32_t uiReadingsEveryMs;
+        std::vector<std::string> vszEnd;
+    } acCases[] = {
+        {"the regulator's maximum flow time, a reading every 2 s",
+         [](SEndRig &r) { ServiceOperation(r).SetRegulatorPressure(); },
+         2000u,
+         {"Post: Maximum flow time (300 s) exceeded. Operation canceled.", cszTooSeldom,
+          "Log: Set Regulator Pressure canceled."}},
+        {"Purge Gas Line completed, a reading every 3 s",
+         [](SEndRig &r) { ServiceOperation(r).PurgeGasLine(); },
+         3000u,
+         {cszTooSeldom, "Log: Purge Gas Line completed."}},
+    };
+    for (const auto &c : acCases) {
+        SCOPED_TRACE(c.cszName);
+        SEndRig r;
+        r.oper.SetIdleOperation(ceIdleDisabled);
+        r.Port().ReadingsEvery(c.uiReadingsEveryMs);
+        // An end without a bound would run on for ever on the test clock.
+        r.Port().OnCall([&r] {
+            if (r.Port().Now() > 600000u)
+                throw std::runtime_error("still running");
+        });
+        try {
+            c.fcnRun(r);
+        } catch (const cancel_exception &) {
+        } catch (const std::runtime_error &e) {
+            ADD_FAILURE() << "the operation was " << e.what() << " after 600 s";
+            continue;
+        }
+        // The end's vent opens after the end's first close of every valve; the next command closes.
+        const std::vector<CFakeHWPort::SCall> vTrace = r.Port().Trace();
+        auto it = std::find_if(vTrace.begin(), vTrace.end(), [](const CFakeHWPort::SCall &t) {
+            return t.szText == "CancelSetValvesAndWait";
+        });
+        it =
+            std::find_if(it, vTrace.end(), [](const CFakeHWPort::SCall &t) { return OpensAValve(t.szText); });
+        ASSERT_NE(it, vTrace.end()) << "no vent in the end";
+        const auto itClose = std::find_if(it + 1, vTrace.end(), [](const CFakeHWPort::SCall &t) {
+            return t.szText.rfind("SetValves", 0) == 0;
+        });
+        ASSERT_NE(itClose, vTrace.end()) << "the vent never closed";
+        EXPECT_EQ(itClose->szText, NTest::cszAllValvesClosed);
+        EXPECT_GE(itClose->uiMs - it->uiMs, 30000u) << "ms the vent was open";
+        EXPECT_LT(itClose->uiMs - it->uiMs, 32000u) << "ms the vent was open";
+        EXPECT_EQ(r.Port().Valves(), TValveStates{});
+        const std::vector<std::string> v = r.Entries();
+        EXPECT_EQ(std::vector<std::string>(v.end() - std::min(v.size(), c.vszEnd.size()), v.end()), c.vszEnd);
+        for (const SToldAt &t : r.vTold)
+            if (t.szEntry == cszTooSeldom) {
+                EXPECT_TRUE(t.fAtRest && !t.fVentOpen) << "told before every valve closed";
+            }
     }
 }
 

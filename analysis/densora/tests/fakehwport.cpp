@@ -92,13 +92,14 @@ bool CFakeHWPort::IsSilent() const {
 }
 
 float CFakeHWPort::TakeReading() {
-    if (IsSilent())
+    if (IsSilent() || (m_uiReadings > 0 && m_uiPlantMs - m_uiLastReadingMs < m_uiReadingsEveryMs))
         return m_flLastReading;
     float fl = Pressure();
     if (m_flNoise != 0.0f)
         fl += std::uniform_real_distribution<float>(-m_flNoise, m_flNoise)(m_noise);
     ++m_uiReadings;
     m_flLastReading = fl;
+    m_uiLastReadingMs = m_uiPlantMs;
     return fl;
 }
 

@@ -18,6 +18,8 @@
 // - a pressure or evacuation step whose reading or limit is not a number ends at once with every
 //   valve closed ("step ended without a number {}"), as the hardware process ends it; one that
 //   cannot be judged from its start opens nothing;
+// - ReadingsEvery: the board answers only some frames: a new reading at most every so often, the
+//   calls between repeat the last one with its count;
 // - SetStableAfter: the temperature is stable that long after the last target;
 // - State(): hardware and fatal errors, initialised, 100 cm3, temperatures, temperature control,
 //   the flow switch's presence;
@@ -83,6 +85,8 @@ public:
     // as the board link declares it: the hardware error is set, then the wake byte written (the
     // rig's CancelAt handler makes it the loss's cancel); it stays silent.
     void SilenceAfter(const std::string &cszCall, uint32_t uiAfterMs, uint32_t uiForMs, bool fThenLost);
+    // From the first reading on, a new one only once uiMs have passed since the last (0: at every call).
+    void ReadingsEvery(uint32_t uiMs) { m_uiReadingsEveryMs = uiMs; }
     void SetStableAfter(CTimeInterval stableAfter) { m_stableAfter = stableAfter; }
     void SetSimulated(bool fSimulated) { m_fSimulated = fSimulated; }
     // The hardware state other than pressure, valves and last P0.
@@ -156,7 +160,8 @@ private:
     float Pressure() const;
     // The board gives no reading now (SilenceAfter).
     bool IsSilent() const;
-    // A reading: the pressure with noise, counted; while silent, the last one again.
+    // A reading: the pressure with noise, counted; while silent, or before its time (ReadingsEvery),
+    // the last one again.
     float TakeReading();
     void SetAllValves(const TValveStates &cafOpen);
     void StartStep(EStep eStep, const char *cszName, const TValveVector &cvPre, const std::string &cszLimit,
@@ -180,6 +185,8 @@ private:
     std::function<void()> m_fcnOnValves;
     size_t m_uiReadings = 0;
     float m_flLastReading = 0.0f;
+    uint32_t m_uiLastReadingMs = 0;
+    uint32_t m_uiReadingsEveryMs = 0;
     std::string m_szSilenceCall;
     bool m_fSilenceArmed = false;
     uint32_t m_uiSilenceAfterMs = 0;
