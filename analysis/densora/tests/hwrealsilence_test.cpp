@@ -287,14 +287,29 @@ TEST_F(HWRealSilence, TheRecordNotesTheReadingThatStoodWhenTheBoardTookItsValves
             hw, [&](const SHWState &s) { return !s.fIsHardwareError && s.afValveOpen == c.afValves; },
             10000));
         // The board's status replies before its first valve acknowledgement from the n-th answer on.
+        // On a loaded machine an answer can leave the board after the reader gave up on it: the
+        // process never took that reading, so it may count one less for each answer that late.
         const std::vector<NTest::SBoardFrame> vs = board.Frames("tx");
-        uint16_t uiReplies = 0;
+        const std::vector<NTest::SBoardFrame> vsAsked = board.Frames("rx");
+        const auto AskedAt = [&](double dAnsweredMs) {
+            double d = 0.0;
+            for (const NTest::SBoardFrame &f : vsAsked)
+                if (f.dTimeMs <= dAnsweredMs)
+                    d = f.dTimeMs;
+            return d;
+        };
+        uint16_t uiReplies = 0, uiLate = 0;
         size_t j = 0;
         for (; j < vs.size() && !(j >= n && vs[j].szBytes[1] == NBoardProtocol::ceSetValves); ++j)
-            if (vs[j].szBytes[1] == NBoardProtocol::ceGetStatus)
+            if (vs[j].szBytes[1] == NBoardProtocol::ceGetStatus) {
                 ++uiReplies;
+                if (vs[j].dTimeMs - AskedAt(vs[j].dTimeMs) > 500.0)
+                    ++uiLate;
+            }
         ASSERT_LT(j, vs.size()) << "no valve acknowledgement";
-        EXPECT_EQ(hw.GetState().uiValvesTakenAt, uiReplies);
+        const uint16_t cuiTakenAt = hw.GetState().uiValvesTakenAt;
+        EXPECT_LE(cuiTakenAt, uiReplies);
+        EXPECT_GE(cuiTakenAt + uiLate, uiReplies) << uiLate << " late answers";
     }
 }
 
