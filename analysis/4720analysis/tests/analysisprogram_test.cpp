@@ -18,10 +18,10 @@ long ElapsedMs(std::chrono::steady_clock::time_point t0) {
 // web application's port).
 TEST(AnalysisProgramCommandLine, HelpPrintsTheOptionsAndExitsOne) {
     const auto t0 = std::chrono::steady_clock::now();
-    const NTest::SChildResult r = NTest::RunProgram({ORV_ANALYSIS_PROGRAM, "--help"}, 5000);
-    // Without a web application a program that went on would be killed at 5 s; a sanitized start
-    // on a loaded two-core machine can itself take a second.
-    EXPECT_LT(ElapsedMs(t0), 4000);
+    const NTest::SChildResult r = NTest::RunProgram({ORV_ANALYSIS_PROGRAM, "--help"}, 20000);
+    // A program that went on would be killed at 20 s (a signal, below); a sanitized start on a
+    // machine loaded with parallel builds and tests took 7 s.
+    EXPECT_LT(ElapsedMs(t0), 15000);
     EXPECT_EQ(r.iSignal, 0);
     EXPECT_EQ(r.iExitStatus, 1);
     EXPECT_EQ(r.szStdout, "Allowed options:\n"
