@@ -91,7 +91,11 @@ void CHWQueueInterface::DoSetLastP0(float flLastP0) {
 }
 
 void CHWQueueInterface::DoSetAllValves(const TValveStates &cafStates) {
-    UpdateState([&](SHWState &r) { r.afValveOpen = cafStates; });
+    // The hardware has the states from now on: the reading that stands was made before.
+    UpdateState([&](SHWState &r) {
+        r.afValveOpen = cafStates;
+        r.uiValvesTakenAt = r.uiStatusReplies;
+    });
 }
 
 void CHWQueueInterface::DoOpenCloseValves(const TOpenCloseFlags &cafFlags) {

@@ -19,6 +19,7 @@ const CTimeInterval CHWReal::cPollWait = CTimeInterval::MilliSec(50u);
 const CTimeInterval CHWReal::cInitWait = CTimeInterval::MilliSec(5000u);
 const CTimeInterval CHWReal::cFirstReopenPause = CTimeInterval::MilliSec(500u);
 const CTimeInterval CHWReal::cLongestReopenPause = CTimeInterval::MilliSec(4000u);
+const CTimeInterval CHWReal::cRestoreSpacing = CTimeInterval::MilliSec(1000u);
 const CTimeInterval CHWReal::cStopTriesEnd =
     CTimeInterval::Sec(CHWQueueInterface::cuiStopGraceSec) - CTimeInterval::MilliSec(500u);
 
@@ -239,7 +240,7 @@ void CHWReal::PollStatus() {
             return;
         }
     }
-    LoseCommunication();
+    LoseCommunication(true);
 }
 
 void CHWReal::Reopen() {
@@ -287,7 +288,9 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
         r.flHeatSinkTemp = cs.flHeatSinkTemp;
         r.flPeltierVoltage = cs.flPeltierVoltage;
         r.flPeltierCurrent = cs.flPeltierCurrent;
-        r.afValveOpen = ValvesFromMask(cs.ubValveMask);
+        // Until the board is set again it may hold other states than those it was told.
+        if (!fSetAgain)
+            r.afValveOpen = ValvesFromMask(cs.ubValveMask);
         r.uiFanSpeedHz = cs.uiFanSpeedHz;
         r.ubStatus1 = cs.aubStatus[0];
         r.ubStatus2 = cs.aubStatus[1];
@@ -295,7 +298,8 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
         r.flVoltIn = cs.flVoltIn;
         r.flCurrentIn = cs.flCurrentIn;
         r.ulSysTick = cs.ulSysTick;
-        r.fIsHardwareError = fError;
+        // A lost board is back only once it has taken its valve states.
+        r.fIsHardwareError = fError || !m_fGetStatusOK;
         r.flCPUTemp = flCPUTemp;
         r.fPressureSwitchPresent = fSwitchPresent;
         r.fPressureSwitchFlow = fSwitchFlow;
@@ -306,11 +310,11 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
     // After the record: the operation that the cancel reaches finds the error there.
     if (fError && m_fcnOnCancel)
         m_fcnOnCancel();
-    if (fSetAgain)
+    if (fSetAgain && (!m_oFailedRestore || m_oFailedRestore->Elapsed() >= cRestoreSpacing))
         RestoreBoard();
 }
 
-void CHWReal::LoseCommunication() {
+void CHWReal::LoseCommunication(bool fCancel) {
     if (m_fGetStatusOK)
         ReportToUser(TranslatedText("Cannot communicate with the instrument hardware."));
     m_fGetStatusOK = false;
@@ -320,7 +324,7 @@ void CHWReal::LoseCommunication() {
         m_ReopenTimer.Reset();
         m_ReopenPause = cFirstReopenPause;
     }
-    if (m_fcnOnCancel)
+    if (fCancel && m_fcnOnCancel)
         m_fcnOnCancel();
 }
 
@@ -333,20 +337,25 @@ bool CHWReal::LostInTries() const { return m_link.FailedInARow() >= CBoardLink::
 bool CHWReal::Command(EChannel eChannel, EMessageID eID, const std::string &cszArgs) {
     if (m_link.SendCommand(eChannel, eID, cszArgs, TriesLeft()))
         return true;
+    // Only a restore is tried on a lost board: its failure is the same loss, canceled once.
     if (m_link.IsOpen() && LostInTries())
-        LoseCommunication();
+        LoseCommunication(m_fGetStatusOK);
     return false;
 }
 
 void CHWReal::RestoreBoard() {
     // Served as while the board did not answer: valve commands kept, the others held.
     ServeAllWaiting();
-    // A try that fails from here on has the board set again at its next reply.
-    m_uiFailedWhenSet = m_link.FailedInAll();
+    m_oFailedRestore.emplace();
     if (!RestoreValves())
         return;
+    m_oFailedRestore.reset();
+    // A try that fails from here on has the board set again at its next reply.
+    m_uiFailedWhenSet = m_link.FailedInAll();
     if (!m_fGetStatusOK) {
         m_fGetStatusOK = true;
+        const bool fError = m_errors.AnySet();
+        UpdateState([&](SHWState &r) { r.fIsHardwareError = fError; });
         ReportToUser(TranslatedText("Communication with the instrument hardware is restored."),
                      NLogQuery::ceDefaultInfo);
     }
@@ -394,8 +403,9 @@ bool CHWReal::SendValves(const TValveStates &cafStates) {
 bool CHWReal::RestoreValves() {
     std::optional<TValveStates> oafStates;
     std::swap(oafStates, m_oafHeldValves);
-    // After a loss a command under way when the board fell silent may never have reached it.
-    if (!oafStates && !m_fGetStatusOK)
+    // A command under way when the board fell silent may never have reached it, and a board that
+    // restarted meanwhile has closed every valve.
+    if (!oafStates)
         oafStates = m_oafToldValves;
     return !oafStates || SendValves(*oafStates);
 }

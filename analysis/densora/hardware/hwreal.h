@@ -21,18 +21,25 @@
 // pauses, until it is back, and set up as at start. While the board is lost or its device gone,
 // no valve, configuration, LED or TEC command is tried: valve commands are kept, the newest in
 // place of the ones before (an open/close request changes the kept states), and of the other
-// commands the latest of each is held; so is a command whose tries ended in the loss. At the first
-// valid reply after a loss (a status reply, or the start-up reply of a device that is back), the
-// requests waiting then are served in the same way, and before any other the board is set to the
-// kept states, or else to those it was last told (a command under way when it fell silent may
-// never have reached it); once it has taken them, the user is told that communication is back and
-// the held commands go out, the configuration first. A kept command changes nothing in the record:
-// it shows what was sent.
+// commands the latest of each is held; so is a command whose tries ended in the loss. A kept
+// command changes nothing in the record: it shows what was sent.
 //
-// A board that misses a try and answers before it is lost is set the same way at its next valid
-// status reply, without a word to the user: the requests that waited meanwhile are served as while
-// it is lost, it gets the newest kept states if a valve command came, and then the held commands.
-// So no backlog of valve commands is replayed one by one after a silence of any length.
+// At the first valid reply after any try that got none, a loss or a shorter silence (a status
+// reply, or the start-up reply of a device that is back), the requests waiting then are served in
+// the same way, and before any other the board is set to the kept states, or else to those it was
+// last told, whether or not a command waited: a command under way when it fell silent may never
+// have reached it, and a board that restarted meanwhile has closed every valve. Once it has taken
+// them, the held commands go out, the configuration first. So no backlog of valve commands is
+// replayed one by one after a silence of any length.
+//
+// A lost board is back only once it has taken that restore, and only then is the user told so:
+// until then the record shows the hardware error, also while the board answers polls, and each
+// loss and each return is told once, in turn. A reply before the restore is a reading of the board
+// (counted, its values and status bytes taken) but its valve bits are not: the record keeps the
+// states last sent. A restore whose tries end in the loss keeps its states and calls no second
+// cancel; the next is tried at a reply no sooner than cRestoreSpacing after it began, so a board
+// that garbles its acknowledgements is not flooded with valve frames. A shorter silence is met
+// without a word to the user.
 //
 // The calibrations, the pressure channel and the line live in the interface process's copy of
 // the object; a change reaches them only through a request, and they are not stored anywhere.
@@ -75,6 +82,9 @@ public:
     // before, up to the longest.
     static const CTimeInterval cFirstReopenPause;
     static const CTimeInterval cLongestReopenPause;
+    // A restore that the board did not take is followed by the next no sooner than this after it
+    // began.
+    static const CTimeInterval cRestoreSpacing;
     // At a stop, the tries of the safe step end by this time from its start: the rest of the grace
     // is kept for what came before it (a request's command under way), its syslog line and the end.
     static const CTimeInterval cStopTriesEnd;
@@ -168,8 +178,9 @@ private:
     bool LineUnusable(const char *cszMessage);
     void StoreStatus(const NBoardProtocol::SStatusReply &csReply);
     // Tells the user once per loss, marks the record, closes a device that has gone (to be opened
-    // again, Reopen) and calls the cancel callback: at each failed poll while the board is lost.
-    void LoseCommunication();
+    // again, Reopen), and calls the cancel callback when fCancel: at each failed poll while the
+    // board is lost, and when a command's tries end in a new loss.
+    void LoseCommunication(bool fCancel);
     // The tries a poll or command may make: while the board answers, those left until five in a
     // row have failed; while it is lost, five.
     int TriesLeft() const;
@@ -178,10 +189,11 @@ private:
     // The command in the tries left; when they end the board is lost (LoseCommunication). True
     // when the board carried it out.
     bool Command(EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs);
-    // At the first valid reply after a loss or a missed try: the waiting requests, the valves
-    // (RestoreValves), and once the board has taken them the user told of the end of a loss and
-    // the held commands sent. A new loss in the valve command leaves the board lost, its states
-    // kept.
+    // At the first valid reply after a loss or a missed try (a lost board's when cRestoreSpacing
+    // has passed since a restore it did not take): the waiting requests, the valves
+    // (RestoreValves), and once the board has taken them the end of a loss (the record's error
+    // from the board's bits alone, the user told) and the held commands sent. A new loss in the
+    // valve command leaves the board lost, its states kept.
     void RestoreBoard();
     // A configuration, LED or TEC command, held (in rfcnHeld, in place of the one held before)
     // while the board is away or when its tries end in the loss: true when it was tried and not
@@ -196,12 +208,12 @@ private:
     // The command, then the record; the states count as told whether or not the board took them,
     // unless its tries ended in the loss: then they are kept, and false.
     bool SendValves(const TValveStates &cafStates);
-    // The kept valve states, or else after a loss those last told, to the board; false when they
-    // are kept again.
+    // The kept valve states, or else those last told, to the board; false when they are kept
+    // again.
     bool RestoreValves();
 
-    // The board answers: no loss since its last valid reply, or the board set again after one
-    // (it answered the set-up before the first poll).
+    // The board answers: no loss, or it has taken its restore since the last (it answered the
+    // set-up before the first poll).
     bool m_fGetStatusOK = true;
     CBoardErrors m_errors;
     // The latest configuration, LED and TEC commands while the board is away.
@@ -214,6 +226,8 @@ private:
     std::optional<TValveStates> m_oafToldValves;
     // The link's failed tries in all when the board was last set up or set again.
     unsigned m_uiFailedWhenSet = 0;
+    // Since the last restore began, while the board has not taken it.
+    std::optional<CTimeTimer> m_oFailedRestore;
     // Since the device was found gone, or last looked for; the pause before the next attempt.
     CTimeTimer m_ReopenTimer;
     CTimeInterval m_ReopenPause;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +53,15 @@ protected:
     void WaitForLoss(size_t uiEntriesBefore) {
         ASSERT_EQ(EntriesAfter(uiEntriesBefore, 2), cvszLoss);
         ASSERT_TRUE(hw.HasHWError());
+    }
+    // The valve frames the board received from the n-th frame on.
+    std::vector<std::string> ValveFramesAfter(size_t n) const {
+        std::vector<std::string> v;
+        const std::vector<NTest::SBoardFrame> vs = board.Frames("rx");
+        for (size_t j = n; j < vs.size(); ++j)
+            if (vs[j].szBytes[1] == NBoardProtocol::ceSetValves)
+                v.push_back(NTest::Hex(vs[j].szBytes));
+        return v;
     }
 };
 
@@ -223,8 +233,9 @@ TEST_F(HWRealSilence, AfterAShortSilenceOnlyTheNewestOfTheValveCommandsThatWaite
 }
 
 // The board answers a poll after a loss, then does not answer the valve command that sets it
-// again: still lost, the user is told nothing new, and the states stay kept until the board takes
-// them at a later reply; only then is the user told that communication is back.
+// again: still lost, the user is told nothing new and nothing is canceled again, and the states
+// stay kept until the board takes them at a later reply; only then is the user told that
+// communication is back.
 TEST_F(HWRealSilence, ARestoreThatTheBoardDoesNotAnswerKeepsItsStatesForTheNextReply) {
     SetOnBoard(board, cafInletReferenceVent);
     const size_t uiEntries = NTest::LogEntries(web).size();
@@ -238,10 +249,122 @@ TEST_F(HWRealSilence, ARestoreThatTheBoardDoesNotAnswerKeepsItsStatesForTheNextR
     board.Command("silent off");
     EXPECT_EQ(EntriesAfter(uiEntries, 4), Joined(cvszLoss, cvszBack));
     EXPECT_EQ(CommandsAfter(n, 6), std::vector<std::string>(6, cszExpansionVacuum));
-    EXPECT_EQ(CancelsUntilQuiet(500).size(), 1u) << "the restore's loss cancels once";
+    EXPECT_EQ(CancelsUntilQuiet(500).size(), 0u)
+        << "the restore's failure is the same loss: no second cancel";
     EXPECT_TRUE(NTest::WaitForState(
         hw, [](const SHWState &s) { return !s.fIsHardwareError && s.afValveOpen == cafExpansionVacuum; }));
     EXPECT_EQ(board.Outputs().iValveMask, 0x44);
     usleep(300 * 1000);
     EXPECT_EQ(NTest::LogEntries(web).size(), uiEntries + 4);
+}
+
+// The record notes the count of the board's readings that stood when it took a valve command, an
+// ordinary one or the restore at its first reply after a loss: the status replies it gave before
+// its acknowledgement. The reading with that count was made before it had the states.
+TEST_F(HWRealSilence, TheRecordNotesTheReadingThatStoodWhenTheBoardTookItsValves) {
+    struct SCase {
+        const char *szName;
+        std::function<void()> fcnValves;
+        TValveStates afValves;
+    };
+    const SCase acCases[] = {
+        {"a command", [&] { hw.SetValves(cafInletReferenceVent); }, cafInletReferenceVent},
+        {"the restore after a loss",
+         [&] {
+             board.Command("silent on");
+             WaitForLoss(NTest::LogEntries(web).size());
+             hw.SetValves(cafExpansionVacuum);
+             StateOnceServed();
+             board.Command("silent off");
+         },
+         cafExpansionVacuum},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        const size_t n = board.Frames("tx").size();
+        c.fcnValves();
+        ASSERT_TRUE(NTest::WaitForState(
+            hw, [&](const SHWState &s) { return !s.fIsHardwareError && s.afValveOpen == c.afValves; },
+            10000));
+        // The board's status replies before its first valve acknowledgement from the n-th answer on.
+        const std::vector<NTest::SBoardFrame> vs = board.Frames("tx");
+        uint16_t uiReplies = 0;
+        size_t j = 0;
+        for (; j < vs.size() && !(j >= n && vs[j].szBytes[1] == NBoardProtocol::ceSetValves); ++j)
+            if (vs[j].szBytes[1] == NBoardProtocol::ceGetStatus)
+                ++uiReplies;
+        ASSERT_LT(j, vs.size()) << "no valve acknowledgement";
+        EXPECT_EQ(hw.GetState().uiValvesTakenAt, uiReplies);
+    }
+}
+
+// A board that is flaky rather than gone. Each fault starts from the board holding the inlet,
+// reference and vent open; the program's last valve command (if any) goes to the board in it:
+// - one frame in six answered: lost after the first five misses, and the poll it then answers
+//   neither ends the loss nor clears the error, since the restore's tries miss again;
+// - every valve acknowledgement garbled: lost at the command, then at most one restore (five
+//   frames) a second while the polls are answered;
+// - a 2.5 s silence in which the board restarts (every valve closed): not a loss, but the board is
+//   set to the states it was told at its first answer, although no command waited.
+// Once the board answers everything again it holds the states, and a loss and its return are each
+// told once, one cancel for the loss.
+TEST_F(HWRealSilence, AFlakyBoardShowsItsLossUntilItHasTakenItsValvesAndIsNotFlooded) {
+    struct SCase {
+        const char *szName;
+        std::vector<std::string> vszFault;
+        const char *szCommand;   // the valve frame the board gets in the fault, or none
+        int iWatchMs;            // the board lost this long, its record read every 100 ms
+        size_t uiMaxValveFrames; // while watched
+        const char *szEnd;       // the board answers everything again
+        bool fLost;
+    };
+    const SCase acCases[] = {
+        {"one frame in six", {"sparse 6"}, nullptr, 8000, 12, "sparse 1", true},
+        {"garbled valve acknowledgements",
+         {"fault crc 100000 36"},
+         cszExpansionVacuum,
+         10000,
+         60,
+         "clear",
+         true},
+        {"a restart in a short silence", {"deaf 2.5", "reset"}, nullptr, 0, 0, nullptr, false},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        SetOnBoard(board, cafInletReferenceVent);
+        CancelsUntilQuiet(0);
+        const size_t uiEntries = NTest::LogEntries(web).size();
+        for (const std::string &sz : c.vszFault)
+            board.Command(sz);
+        const size_t n = board.Frames("rx").size();
+        if (c.szCommand != nullptr)
+            hw.SetValves(cafExpansionVacuum);
+        const char *const cszTold = c.szCommand != nullptr ? c.szCommand : cszInletReferenceVent;
+        if (c.fLost) {
+            WaitForLoss(uiEntries);
+            const size_t nWatched = board.Frames("rx").size();
+            int iShownAnswering = 0;
+            for (int iMs = 0; iMs < c.iWatchMs; iMs += 100, usleep(100 * 1000))
+                iShownAnswering += hw.HasHWError() ? 0 : 1;
+            EXPECT_EQ(iShownAnswering, 0) << "times the lost board was shown answering";
+            const std::vector<std::string> cvszValves = ValveFramesAfter(nWatched);
+            std::printf("Valve frames while watched: %zu\n", cvszValves.size());
+            EXPECT_LE(cvszValves.size(), c.uiMaxValveFrames);
+            EXPECT_EQ(cvszValves, std::vector<std::string>(cvszValves.size(), cszTold));
+            EXPECT_EQ(NTest::LogEntries(web).size(), uiEntries + 2) << "the loss told again, or its end";
+            board.Command(c.szEnd);
+        }
+        const TValveStates caf = c.szCommand != nullptr ? cafExpansionVacuum : cafInletReferenceVent;
+        EXPECT_TRUE(NTest::WaitForState(
+            hw, [&](const SHWState &s) { return !s.fIsHardwareError && s.afValveOpen == caf; }, 15000));
+        EXPECT_TRUE(NTest::WaitFor(
+            [&] { return board.Outputs().iValveMask == NBoardProtocol::ValveMask(caf); }, 5000));
+        usleep(300 * 1000);
+        EXPECT_EQ(EntriesAfter(uiEntries, c.fLost ? 4 : 0),
+                  c.fLost ? Joined(cvszLoss, cvszBack) : std::vector<std::string>());
+        EXPECT_EQ(CancelsUntilQuiet(300).size(), c.fLost ? 1u : 0u);
+        if (!c.fLost) {
+            EXPECT_EQ(ValveFramesAfter(n), std::vector<std::string>{cszTold});
+        }
+    }
 }

@@ -432,7 +432,9 @@ TEST(HWSimulateSteps, ARequestMovesTheGasUpToItsArrivalWithTheValvesAsTheyWere) 
     sim.Step(); // the gas takes the block's 25 C
     clock.Advance(800);
     sim.DoSetAllValves({true, false, false, false, false, false});
+    EXPECT_EQ(sim.GetState().uiValvesTakenAt, 1u) << "the reading that stood, made before the valves";
     sim.Step();
+    EXPECT_EQ(sim.GetState().uiStatusReplies, 2u);
     EXPECT_NEAR(sim.GetPressure(), cflRestPsia, cflPressureNoise) << "no gas came in before the inlet opened";
     clock.Advance(100);
     sim.Step();

@@ -93,6 +93,9 @@ TEST(HWState, DecoderTakesAnyNonZeroFlagByteAsTrue) {
                     s.fPCBDownloadInProgress && s.fPressureSwitchPresent && s.fPressureSwitchFlow &&
                     s.fAllowTempCtrl && s.fIsTempControlActive);
         EXPECT_EQ(s.ubConfigCount, static_cast<uint8_t>(cFlag));
+        const uint16_t cuiBoth = static_cast<uint16_t>(static_cast<uint8_t>(cFlag) * 0x0101);
+        EXPECT_EQ(s.uiStatusReplies, cuiBoth);
+        EXPECT_EQ(s.uiValvesTakenAt, cuiBoth);
     }
     const SHWState sDefault;
     SHWState s;
