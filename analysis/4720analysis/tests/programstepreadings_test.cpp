@@ -6,7 +6,6 @@
 #include "analysisrun.h"
 #include "boardprogramsuite.h"
 #include "operations/udpclientfunctions.h"
-#include "records/operstatus.h"
 #include "stopthentell.h"
 #include "testsupport.h"
 
@@ -20,19 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
-
 using NTest::WaitFor;
-
-// The seconds of a status "Waiting for N of 60 s." (a leak sub-test's hold); -1 otherwise.
-int HoldSeconds() {
-    const std::string csz = NOperation::StatusText(UDPGetOperationStatus());
-    int iSec = -1;
-    char ch = 0;
-    return std::sscanf(csz.c_str(), "Waiting for %d of 60 s%c", &iSec, &ch) == 2 && ch == '.' ? iSec : -1;
-}
-
-} // namespace
 
 class FixedPortSlowProgramStepReadings : public TBoardProgramSuite<FixedPortSlowProgramStepReadings> {
 public:
@@ -91,7 +78,7 @@ TEST_F(FixedPortSlowProgramStepReadings, ALeakingChamberWhoseHoldEndsInASilenceF
     rBoard.Command("set leak 0.0042");
     const SMoment cStart = Moment(Rig().Web());
     UDPOtherOperation(Started(41), NOperation::ceOtherOpLeakTest);
-    ASSERT_TRUE(WaitFor([] { return HoldSeconds() >= 57; }, 240000)) << Rig().Program().Output();
+    ASSERT_TRUE(WaitFor([] { return LeakHoldSeconds() >= 57; }, 240000)) << Rig().Program().Output();
     rBoard.Command("deaf 3.95");
     ASSERT_TRUE(WaitFor([&] { return HasEnded(Rig().Web(), 41, cStart); }, 120000));
     rBoard.Command("set leak 0");
