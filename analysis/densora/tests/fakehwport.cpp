@@ -99,14 +99,11 @@ float CFakeHWPort::TakeReading() {
         fl += std::uniform_real_distribution<float>(-m_flNoise, m_flNoise)(m_noise);
     ++m_uiReadings;
     m_flLastReading = fl;
-<<<<<<< HEAD
     m_uiLastReadingMs = m_uiPlantMs;
-=======
     if (m_oafKept) {
         SetAllValves(*m_oafKept);
         m_oafKept.reset();
     }
->>>>>>> i101-results
     return fl;
 }
 
