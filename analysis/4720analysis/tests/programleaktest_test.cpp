@@ -41,14 +41,6 @@ private:
     bool m_fStopped;
 };
 
-// The seconds of the first sub-test's hold so far, as its status shows them; -1 before it.
-int HoldSeconds() {
-    const std::string csz = NOperation::StatusText(UDPGetOperationStatus());
-    int iSec = -1;
-    char ch = 0;
-    return std::sscanf(csz.c_str(), "Waiting for %d of 60 s%c", &iSec, &ch) == 2 && ch == '.' ? iSec : -1;
-}
-
 } // namespace
 
 // A board that leaks 0.01 psi/min, temperature control off so that the block stays at its
@@ -81,7 +73,7 @@ TEST(FixedPortSlowProgramLeakTest, ALateEndOfTheHoldLeavesTheLeakRateTheBoards) 
     const pid_t pidOperation = doc["modal_context"].GetInt();
     ASSERT_TRUE(NTest::ProcessRuns(pidOperation));
 
-    ASSERT_TRUE(WaitFor([] { return HoldSeconds() >= 55; }, 240000)) << rig.Program().Output();
+    ASSERT_TRUE(WaitFor([] { return LeakHoldSeconds() >= 55; }, 240000)) << rig.Program().Output();
     {
         const CStopped stopped(pidOperation);
         ASSERT_TRUE(stopped.IsStopped());

@@ -2,15 +2,24 @@
 
 #include "analysisrun.h"
 #include "operations/udpclientfunctions.h"
+#include "records/operstatus.h"
 #include "testsupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <sstream>
 #include <string>
 
 using NTest::WaitFor;
+
+int LeakHoldSeconds() {
+    const std::string csz = NOperation::StatusText(UDPGetOperationStatus());
+    int iSec = -1;
+    char ch = 0;
+    return std::sscanf(csz.c_str(), "Waiting for %d of 60 s%c", &iSec, &ch) == 2 && ch == '.' ? iSec : -1;
+}
 
 std::vector<std::string> LogMessages(const NTest::CWebAppStandin &cWeb) {
     std::vector<std::string> v;

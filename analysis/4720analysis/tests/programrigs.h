@@ -18,6 +18,10 @@
 std::vector<std::string> LogMessages(const NTest::CWebAppStandin &cWeb);
 bool HasMessage(const NTest::CWebAppStandin &cWeb, const std::string &cszText);
 
+// The seconds of a leak sub-test's one-minute hold so far, as the operation's status shows them
+// ("Waiting for N of 60 s."); -1 outside a hold.
+int LeakHoldSeconds();
+
 // The posts to cszPath whose body is cszBody.
 size_t Count(const NTest::CWebAppStandin &cWeb, const char *cszPath, const std::string &cszBody);
 

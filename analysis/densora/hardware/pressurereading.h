@@ -4,17 +4,61 @@
 // reading and the count stands: such a reading says nothing of the gas since. A reading is new
 // only when its count has moved on from the one noted; the count wraps, and only "another count"
 // means newer.
+//
+// It also carries the valves the board has taken (the record changes them only once the board has
+// acknowledged them) and the count that stood when it took them: that reading was made before.
+// SStepMark and StandsFor tell whether a reading stands for a step: one the board gave after the
+// step began and after it had the step's valves.
 
 #include "hardware/hwstate.h"
+#include "hardware/valve.h"
 
 #include <cstdint>
 
 struct SPressureReading {
-    float flPressure = 0.0f; // the selected channel, psia
-    uint16_t uiReading = 0;  // the count of the reading it came from
+    float flPressure = 0.0f;       // the selected channel, psia
+    uint16_t uiReading = 0;        // the count of the reading it came from
+    uint16_t uiValvesTakenAt = 0;  // the count that stood when the board last took its valves
+    TValveStates afValveOpen = {}; // the valves the board has taken
 };
 
-inline SPressureReading PressureReadingOf(const SHWState &cs) { return {cs.flPressure, cs.uiStatusReplies}; }
+inline SPressureReading PressureReadingOf(const SHWState &cs) {
+    return {cs.flPressure, cs.uiStatusReplies, cs.uiValvesTakenAt, cs.afValveOpen};
+}
 
 // Whether c came from a later reading than the one counted uiSince.
 inline bool IsNewSince(const SPressureReading &c, uint16_t uiSince) { return c.uiReading != uiSince; }
+
+// The moment a step's readings stand for: the count that stood when it began (its valves sent, or
+// its hold ended), and the valves it opened and closed (others as they were).
+struct SStepMark {
+    uint16_t uiSince = 0;
+    TValveVector vOpen;
+    TValveVector vClosed;
+};
+
+// Whether the board gave c after the step began, with the step's valves taken before it.
+inline bool StandsFor(const SPressureReading &c, const SStepMark &cs) {
+    if (!IsNewSince(c, cs.uiSince) || c.uiReading == c.uiValvesTakenAt)
+        return false;
+    for (EValve e : cs.vOpen)
+        if (e >= 0 && e < ceValveNum && !c.afValveOpen[e])
+            return false;
+    for (EValve e : cs.vClosed)
+        if (e >= 0 && e < ceValveNum && c.afValveOpen[e])
+            return false;
+    return true;
+}
+
+// The valves closed by a step that leaves only cvOpen open.
+inline TValveVector AllValvesBut(const TValveVector &cvOpen) {
+    TValveVector v;
+    for (int e = 0; e < ceValveNum; ++e) {
+        bool fOpen = false;
+        for (EValve eOpen : cvOpen)
+            fOpen = fOpen || eOpen == e;
+        if (!fOpen)
+            v.push_back(static_cast<EValve>(e));
+    }
+    return v;
+}

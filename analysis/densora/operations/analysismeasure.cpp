@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace NOperation {
 
@@ -263,12 +264,14 @@ float CAnalysis::SettleFill(const TValveVector &cvPost, float flPressure, float 
         m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(100u));
     }
     WaitForValves(m_rStatusProcess);
-    // The settled pressure comes from a later reading: one that a silent board left in the record
-    // may show the chamber before its inlet shut. The board's loss cancels the wait where its
-    // cancel reaches; the fill's time limit ends it everywhere.
+    // The settled pressure comes from a later reading, made with the settle's valves taken: one
+    // that a silent board left in the record may show the chamber before its inlet shut. The
+    // board's loss cancels the wait where its cancel reaches; the fill's time limit ends it
+    // everywhere.
+    const TValveVector cvClosed = AllValvesBut(cvPost);
     for (;;) {
         const SPressureReading cReading = m_rHW.GetPressureReading();
-        if (ouiFirst && IsNewSince(cReading, *ouiFirst))
+        if (ouiFirst && StandsFor(cReading, {*ouiFirst, cvPost, cvClosed}))
             return cReading.flPressure;
         if (settleTimer.Elapsed() > cMaximumFillTime)
             FailFillTime(flLastP0);
@@ -296,6 +299,21 @@ void CAnalysis::ShowFillStatus(float flPressure, float flLastP0, const CTimeTime
 }
 
 float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix) {
+    return EquilibrateOn(eAction, fCollectPoint, fcnPrefix, std::nullopt);
+}
+
+float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix,
+                             SStepMark cStep) {
+    return EquilibrateOn(eAction, fCollectPoint, fcnPrefix, std::move(cStep));
+}
+
+SStepMark CAnalysis::SetStepValves(const TValveVector &cvOpen, const TValveVector &cvClose) {
+    m_rHW.SetValves(cvOpen, cvClose);
+    return MarkStep(m_rHW, cvOpen, cvClose);
+}
+
+float CAnalysis::EquilibrateOn(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix,
+                               std::optional<SStepMark> oStep) {
     m_rHW.UseSmoothPressure();
     const CFastChannelOnExit fastChannel(m_rHW);
     const SEquilTexts &cTexts = TextsOf(eAction);
@@ -345,14 +363,45 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
     };
     // The count of the last sample's reading. A reading that the board has not given since (a
     // silent board leaves its last one in the record) is no sample: nothing is judged or recorded
-    // on it, and the equilibration waits on.
+    // on it, and the equilibration waits on. A measuring step's samples are readings that stand
+    // for it: made after the board took its valves, so the first is not the chamber before them.
+    // A measuring step's second 0 is its first reading: the board may take the step's valves late.
+    const auto FailNoReading = [&] {
+        StopAndFail(ceEquilibrationFailure,
+                    Fmt(TranslatedText("No pressure reading came from the instrument within %d s. %s")) %
+                        cStepReadingWait.Seconds() % GetCancelString());
+    };
+    std::optional<SPressureReading> oFirst;
+    if (oStep) {
+        const std::optional<SHWState> os = WaitForStepReading(m_rHW, m_rStatusProcess, *oStep);
+        if (!os)
+            FailNoReading();
+        oFirst = PressureReadingOf(*os);
+    }
     uint16_t uiLastSample = 0;
+    const CTimeTimer sinceSample;
+    CTimeInterval lastSampleAt;
+    const auto OpenBypass = [&](const auto &fcnSet) {
+        fcnSet();
+        if (!oStep)
+            return;
+        for (EValve e : m_vBypass) {
+            oStep->vOpen.push_back(e);
+            oStep->vClosed.erase(std::remove(oStep->vClosed.begin(), oStep->vClosed.end(), e),
+                                 oStep->vClosed.end());
+        }
+    };
     for (;;) {
-        const SPressureReading cReading = m_rHW.GetPressureReading();
+        const SPressureReading cReading = oFirst ? *oFirst : m_rHW.GetPressureReading();
         const float p = cReading.flPressure;
-        const bool fNew = s == 0 || IsNewSince(cReading, uiLastSample);
+        const bool fNew = oFirst || (oStep ? StandsFor(cReading, {uiLastSample, oStep->vOpen, oStep->vClosed})
+                                           : s == 0 || IsNewSince(cReading, uiLastSample));
+        oFirst.reset();
+        if (!fNew && oStep && sinceSample.Elapsed() - lastSampleAt > cStepReadingWait)
+            FailNoReading();
         if (fNew) {
             uiLastSample = cReading.uiReading;
+            lastSampleAt = sinceSample.Elapsed();
             if (!fVent)
                 CheckPressureOutOfRange(p);
             else if (!m_guard.NoteInVent(p) && iUntrustedFrom < 0)
@@ -368,6 +417,11 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
             continue;
         }
         if (!fNew) {
+            // A measuring step's window holds samples a second apart: one from before a silence
+            // would stand for an earlier moment than its place says (the chamber just after the
+            // expansion, say), so the window starts again after it.
+            if (oStep)
+                smoother.Clear();
             NextSecond();
             continue;
         }
@@ -392,7 +446,7 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                            ciInitialUnrestrictedSec;
             } else if (fFull && r < cdInitialTargetRate) {
                 iUnrestrictedFrom = s;
-                m_rHW.SetValves(m_vBypass, {});
+                OpenBypass([&] { m_rHW.SetValves(m_vBypass, {}); });
                 szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % 0 % ciInitialUnrestrictedSec;
                 fInitialUnrestricted = true;
             } else {
@@ -410,7 +464,7 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
             const double dTarget = m_anlParam.flEquilibrationRate;
             if (fRestricted) {
                 if (p - flExpected < cflApproachBand || (fFull && r < dTarget)) {
-                    SetValvesUnlessEndInError(m_rHW, m_rStatusProcess, m_vBypass, {});
+                    OpenBypass([&] { SetValvesUnlessEndInError(m_rHW, m_rStatusProcess, m_vBypass, {}); });
                     smoother.Clear();
                     fRestricted = false;
                 }
@@ -427,8 +481,8 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
 float CAnalysis::MeasureP0(bool fInitial) {
     m_rHW.SetValves(m_vVentOpen, m_vMeasureP0Close);
     Equilibrate(fInitial ? ceEquilibrateInitialVent : ceEquilibrateVent, true, nullptr);
-    m_rHW.SetValves(m_vBypass, m_vVent);
-    const float flP0 = Equilibrate(fInitial ? ceEquilibrateInitialP0 : ceEquilibrateP0, true, nullptr);
+    const float flP0 = Equilibrate(fInitial ? ceEquilibrateInitialP0 : ceEquilibrateP0, true, nullptr,
+                                   SetStepValves(m_vBypass, m_vVent));
     m_rHW.SetLastP0(flP0);
     CloseAllValves();
     return flP0;

@@ -60,9 +60,10 @@ CStr CAnalysis::PromptText(EInsPrompt ePrompt) {
 void CAnalysis::Run(bool fCollectPoint) {
     const float flP0 = MeasureP0(false);
     Fill(FillPressure(), ceFillAndTopUp, nullptr);
-    const float flP1 = Equilibrate(ceEquilibrateP1, fCollectPoint, nullptr);
-    m_rHW.SetValves(m_vExpansion, {});
-    const float flP2 = Equilibrate(ceEquilibrateP2, fCollectPoint, nullptr);
+    // The fill ends with exactly its settle's valves open.
+    const float flP1 = Equilibrate(ceEquilibrateP1, fCollectPoint, nullptr,
+                                   MarkStep(m_rHW, m_vFillEquil, AllValvesBut(m_vFillEquil)));
+    const float flP2 = Equilibrate(ceEquilibrateP2, fCollectPoint, nullptr, SetStepValves(m_vExpansion, {}));
     m_rHW.SetValves(m_vBypass, {});
     WaitForValves(m_rStatusProcess);
     m_rHW.SetValves({}, m_vMeasureP0Close);

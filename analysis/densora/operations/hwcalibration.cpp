@@ -95,7 +95,8 @@ void CHWOperation::Temperature(ETempChannel eChannel) {
     auto fcnOhms = [&](float flReference) {
         if (m_rHW.IsSimulated())
             SimulateReference(flReference);
-        const SHWState s = m_rHW.GetState();
+        // A reading the board gave with the reference in place, after the answer.
+        const SHWState s = ReadingFor(MarkStep(m_rHW));
         return eChannel == ceTempChannelInlet ? s.flInletOhms : s.flBlockOhms;
     };
 
@@ -173,9 +174,12 @@ void CHWOperation::Pressure() {
         atmForm.Add("Atmospheric Pressure", DPycPressureAbsLowCal());
         AskCalibrationForm(atmForm);
         dAtm = atmForm.GetDouble("Atmospheric Pressure");
-        // No calibration from a reading that is not a number, and no dose towards one.
-        const float flAmbient = CheckedState().flPressure;
-        flVLow = CheckedState().flPressureVolts;
+        // No calibration from a reading that is not a number, and no dose towards one. Each
+        // reading is one the board gave after the user answered, with the step's valves: the
+        // vented chambers here, the dosed ones below.
+        const SHWState cAmbient = StateFor(MarkStep(m_rHW, m_vVentAll, AllValvesBut(m_vVentAll)));
+        const float flAmbient = cAmbient.flPressure;
+        flVLow = cAmbient.flPressureVolts;
 
         Dose(flAmbient + cflCheckFillAboveAmbient);
         SetStatus(cszWaiting);
@@ -185,7 +189,7 @@ void CHWOperation::Pressure() {
         AskCalibrationForm(checkForm);
         szSerial = checkForm.GetString("Gauge SN");
         dCheckRef = dAtm + checkForm.GetDouble("Reference");
-        flVCheck = CheckedState().flPressureVolts;
+        flVCheck = StateFor(MarkStep(m_rHW, m_vDosed, AllValvesBut(m_vDosed))).flPressureVolts;
 
         Dose(flAmbient + cflHighFillAboveAmbient);
         SetStatus(cszWaiting);
@@ -193,7 +197,7 @@ void CHWOperation::Pressure() {
         highForm.Add("Reference", DPycPressureGaugeHighCal());
         AskCalibrationForm(highForm);
         dHighGauge = highForm.GetDouble("Reference");
-        flVHigh = CheckedState().flPressureVolts;
+        flVHigh = StateFor(MarkStep(m_rHW, m_vDosed, AllValvesBut(m_vDosed))).flPressureVolts;
 
         Vent();
         CloseAllValves();

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace NOperation {
 
@@ -32,7 +33,6 @@ constexpr int ciSteadyDryAirFlowSec = 20;
 
 const TValveVector cvVentPath = {ceReferenceValve, ceSampleValve, ceExpansionValve, ceVentValve};
 const TValveVector cvDoseOpen = {ceReferenceValve, ceSampleValve, ceExpansionValve, ceInletValve};
-const TValveVector cvDoseAfter = {ceReferenceValve, ceSampleValve, ceExpansionValve};
 
 void Post(const char *cszEnglish) { NLogQuery::Post(TranslatedText(cszEnglish), NLogQuery::ceDefaultError); }
 void Log(const char *cszEnglish) {
@@ -88,7 +88,7 @@ void CHWOperation::Vent() {
 }
 
 void CHWOperation::Dose(float flPressure) {
-    m_rHW.SetValvesAndWaitPressure(cvDoseOpen, flPressure, cvDoseAfter);
+    m_rHW.SetValvesAndWaitPressure(cvDoseOpen, flPressure, m_vDosed);
     const CStr cszTarget = DPycPressureAbs(flPressure).ValueAndUnits(0);
     WhileStepRuns(ceGuarded, [&](int i) {
         return CStr(Fmt(TranslatedText("Filling to %s for %d s.")) % cszTarget % i);
@@ -117,16 +117,26 @@ void CHWOperation::EndVent() {
         FailReading(cs);
 }
 
-float CHWOperation::CheckPressureOutOfRange() {
-    const float flPressure = m_rHW.GetPressure();
+float CHWOperation::CheckPressureOutOfRange() { return CheckPressureOutOfRange(m_rHW.GetPressure()); }
+
+float CHWOperation::CheckPressureOutOfRange(float flPressure) {
     const CPressureGuard::EVerdict e = m_guard.Judge(flPressure);
     if (e != CPressureGuard::ceReadingOK)
         FailReading({e, flPressure});
     return flPressure;
 }
 
-SHWState CHWOperation::CheckedState() {
-    const SHWState s = m_rHW.GetState();
+SHWState CHWOperation::ReadingFor(const SStepMark &cStep) {
+    const std::optional<SHWState> os = WaitForStepReading(m_rHW, m_rStatusProcess, cStep);
+    if (os)
+        return *os;
+    StopAndHold(Fmt(TranslatedText("No pressure reading came from the instrument within %d s. %s")) %
+                cStepReadingWait.Seconds() % TranslatedText("Operation canceled."));
+    throw error_exception(ceOverrange);
+}
+
+SHWState CHWOperation::StateFor(const SStepMark &cStep) {
+    const SHWState s = ReadingFor(cStep);
     if (std::isnan(s.flPressure) || std::isnan(s.flPressureVolts))
         FailNotANumber();
     return s;

@@ -19,6 +19,7 @@
 #include "operations/operationend.h"
 #include "operations/pressureguard.h"
 #include "operations/sharedstatusprocess.h"
+#include "operations/stepreading.h"
 #include "records/operenums.h"
 
 #include <cstdint>
@@ -113,9 +114,14 @@ private:
     [[noreturn]] void FailReading(const CPressureGuard::SFailure &csFailure);
     // After a step that only vents: the failure its readings noted, if any (FailReading).
     void EndVent();
-    // A copy of the hardware state whose pressure and transducer volts are numbers; a reading that
-    // is not fails the operation as the overrange guard does.
-    SHWState CheckedState();
+    // The overrange guard on a reading taken already; returns it.
+    float CheckPressureOutOfRange(float flPressure);
+    // The state of the first reading that stands for the step (stepreading.h); none within 30 s
+    // fails the operation with its own text (error_exception(ceOverrange)).
+    SHWState ReadingFor(const SStepMark &cStep);
+    // The same, its pressure and transducer volts numbers: a reading that is not fails the
+    // operation as the overrange guard does.
+    SHWState StateFor(const SStepMark &cStep);
     // Opens cvOpen for iSec seconds, cvAfter left open; the status counts the seconds in
     // cszStatus ("%d of %d s."), the readings watched as eReadings says.
     void TimedStep(const TValveVector &cvOpen, int iSec, const TValveVector &cvAfter, const char *cszStatus,
@@ -143,6 +149,8 @@ private:
     const TValveVector m_vVentAll = {ceSampleValve, ceReferenceValve, ceExpansionValve, ceVentValve};
     const TValveVector m_vVentRef = {ceReferenceValve, ceVentValve};
     const TValveVector m_vVentAndFlow = {ceInletValve, ceReferenceValve, ceVentValve};
+    // Open once a dose has reached its pressure.
+    const TValveVector m_vDosed = {ceReferenceValve, ceSampleValve, ceExpansionValve};
     // Open while a leak sub-test settles and holds.
     const TValveVector m_vReference = {ceReferenceValve};
     const TValveVector m_vEquilSampRef = {ceSampleValve, ceReferenceValve};

@@ -35,8 +35,9 @@ struct SLeakTestInfo {
 };
 
 // A change between two readings per minute of the time that really passed between them: the
-// operation may notice the end of the hold late (a loaded machine, a slow post), and the change
-// goes on meanwhile. Readings within the same millisecond count as 1 ms apart.
+// operation may notice the end of the hold late (a loaded machine, a slow post), a silent board may
+// give the end's reading late, and the change goes on meanwhile. Readings within the same
+// millisecond count as 1 ms apart.
 float PerMinute(float flChange, CTimeInterval between) {
     return static_cast<float>(flChange / std::max(between, CTimeInterval(1u)).FullPrecMinutes());
 }
@@ -76,9 +77,13 @@ void CHWOperation::LeakTest() {
                           "Equilibrating for %d of %d s.");
                 analysis.Fill(flTarget, rTest.eFillType, [] { return CStr(); });
                 TimedStep(rTest.vEquilOpen, ciSettleSec, rTest.vEquilOpen, "Equilibrating for %d of %d s.");
+                // Each end of the hold is a reading the board gave at or after it, pressure and
+                // temperature alike; the rates run over the time between seeing the two.
+                const TValveVector cvClosed = AllValvesBut(rTest.vEquilOpen);
+                const SHWState cStart = StateFor(MarkStep(m_rHW, rTest.vEquilOpen, cvClosed));
                 const CTimeTimer sinceStart;
-                const float flStartP = CheckPressureOutOfRange();
-                const float flStartT = m_rHW.GetTemperature();
+                const float flStartP = CheckPressureOutOfRange(cStart.flPressure);
+                const float flStartT = cStart.flBlockTemp;
                 if (flStartP < flMinStart) {
                     szResult =
                         Fmt(TranslatedText("Leak Test failed during %s sub-test. Pressure: %0.4f psia (%0.4f "
@@ -88,9 +93,10 @@ void CHWOperation::LeakTest() {
                     break;
                 }
                 TimedStep(rTest.vEquilOpen, ciHoldSec, rTest.vEquilOpen, "Waiting for %d of %d s.");
-                const float flEndT = m_rHW.GetTemperature();
-                const float flEndP = CheckPressureOutOfRange();
+                const SHWState cEnd = StateFor(MarkStep(m_rHW, rTest.vEquilOpen, cvClosed));
                 const CTimeInterval between = sinceStart.Elapsed();
+                const float flEndT = cEnd.flBlockTemp;
+                const float flEndP = CheckPressureOutOfRange(cEnd.flPressure);
                 const float flTempRate = PerMinute(flEndT - flStartT, between);
                 rTest.flPressureRate = PerMinute(flEndP - flStartP, between);
                 // A rate that is not a number (a temperature reading that is not) is no pass.

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -190,5 +192,47 @@ TEST(AnalysisSilence, AFillOnASilentBoardFailsAtItsTimeLimit) {
             rig.ToldEntries(2),
             (std::vector<std::string>{"Post: Maximum fill time (300 s) exceeded. Analysis canceled.",
                                       "SampleLog: Maximum fill time (300 s) exceeded. Analysis canceled."}));
+    }
+}
+
+// A two-cycle analysis on the plant, P1 and P2 ended at a fixed 10 s, the board silent for a while
+// in the first cycle's P2: every sample of P2 is a reading made after the expansion, a second
+// apart, so the cycle's (P2 - P0) / (P1 - P0) is the second cycle's. Silent from the expansion
+// command, the board takes it once it answers; silent from 50 ms after it, the chamber's reading
+// just after the expansion is no part of the window. Before, the first sample was the chamber
+// before the expansion (about 34 psia), and with the seconds of the silence adding no sample it
+// stayed in the window: the ratio 0.5650 against 0.5219.
+TEST(AnalysisSilence, AFixedIntervalP2SamplesOnlyReadingsAfterTheExpansion) {
+    const struct {
+        const char *cszCase;
+        uint32_t uiAfterMs;
+        uint32_t uiSilentMs;
+        double dWithin; // the window a second later: the plant's gas still warms after the expansion
+    } aCases[] = {{"silent 2.5 s", 0, 2500, 0.0005},
+                  {"silent 4.5 s", 0, 4500, 0.0005},
+                  {"silent 2.5 s after 50 ms", 50, 2500, 0.002}};
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        NTest::COperationRig rig;
+        CAnalysis::ms_startupTimer.Reset().Suspend();
+        rig.Port().SetLastP0(14.7f);
+        rig.Port().SilenceAfter("SetValves open {expansion} close {}", c.uiAfterMs, c.uiSilentMs, false);
+        SAnalysisParameters s;
+        s.iNumberOfPurges = 0;
+        s.iNumberOfCycles = 2;
+        s.eP1_P2_EndBy = ceEndByFixedInterval;
+        s.iIntervalTime = 10;
+        CAnalysis a(s, rig.Port(), rig.Status());
+        a.Analyze();
+        const std::vector<NTest::SWebPost> vPosts = rig.Web().WaitForPosts("/rest/anldata/", 2);
+        ASSERT_EQ(vPosts.size(), 2u);
+        const rapidjson::Document doc = vPosts[1].Json();
+        double adRatio[2] = {};
+        for (rapidjson::SizeType i = 0; i < 2; ++i) {
+            const double p0 = doc["p0"][i].GetDouble();
+            adRatio[i] = (doc["p2"][i].GetDouble() - p0) / (doc["p1"][i].GetDouble() - p0);
+        }
+        printf("(P2 - P0) / (P1 - P0): %.4f silenced, %.4f not\n", adRatio[0], adRatio[1]);
+        EXPECT_NEAR(adRatio[0], adRatio[1], c.dWithin);
     }
 }

@@ -100,6 +100,10 @@ float CFakeHWPort::TakeReading() {
     ++m_uiReadings;
     m_flLastReading = fl;
     m_uiLastReadingMs = m_uiPlantMs;
+    if (m_oafKept) {
+        SetAllValves(*m_oafKept);
+        m_oafKept.reset();
+    }
     return fl;
 }
 
@@ -207,6 +211,7 @@ std::vector<std::string> CFakeHWPort::ValveTrace() const {
 
 void CFakeHWPort::SetAllValves(const TValveStates &cafOpen) {
     m_afValves = cafOpen;
+    m_sState.uiValvesTakenAt = static_cast<uint16_t>(m_uiReadings);
     m_plant.SetValves(cafOpen);
     if (m_fcnOnValves)
         m_fcnOnValves();
@@ -294,14 +299,19 @@ void CFakeHWPort::SetDiagnosticLog(CDiagLogController::EDiagLogState eState, con
 
 SHWState CFakeHWPort::GetState() {
     Call("GetState");
+    SHWState s = Reading();
+    if (m_fcnState)
+        m_fcnState(s, *this);
+    return s;
+}
+
+SHWState CFakeHWPort::Reading() {
     SHWState s = m_sState;
     s.flPressure = s.flFastPressure = s.flSmoothPressure = TakeReading();
     s.uiStatusReplies = static_cast<uint16_t>(m_uiReadings);
     s.flGaugePressure = s.flLastP0 == 0.0f ? 0.0f : s.flPressure - s.flLastP0;
     s.flPressureVolts = CHWInterface::NominalPressureCal().RawFromCal(s.flPressure);
     s.afValveOpen = m_afValves;
-    if (m_fcnState)
-        m_fcnState(s, *this);
     return s;
 }
 
@@ -314,7 +324,7 @@ float CFakeHWPort::GetPressure() {
 
 SPressureReading CFakeHWPort::GetPressureReading() {
     Advance();
-    const SPressureReading c = {TakeReading(), static_cast<uint16_t>(m_uiReadings)};
+    const SPressureReading c = PressureReadingOf(Reading());
     Record("GetPressureReading " + Num(c.flPressure) + " " + std::to_string(c.uiReading));
     return c;
 }
@@ -341,13 +351,17 @@ void CFakeHWPort::SetLastP0(float flLastP0) {
 
 void CFakeHWPort::SetValves(const TValveVector &cvOpen, const TValveVector &cvClose) {
     Call("SetValves open " + ValveNames(cvOpen) + " close " + ValveNames(cvClose));
-    TValveStates af = m_afValves;
+    TValveStates af = m_oafKept.value_or(m_afValves);
     for (EValve e : cvOpen)
         if (e >= 0 && e < ceValveNum)
             af[e] = true;
     for (EValve e : cvClose)
         if (e >= 0 && e < ceValveNum)
             af[e] = false;
+    if (IsSilent()) {
+        m_oafKept = af;
+        return;
+    }
     SetAllValves(af);
 }
 

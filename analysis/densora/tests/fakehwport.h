@@ -6,7 +6,9 @@
 // moved on to the clock in steps of at most 10 ms, and after each step a running valve-and-wait
 // step is tested as the hardware process tests it (pressure at least, at most, or the time
 // passed), setting its second valve list when it ends. Readings are the transducer's pressure; each
-// is a reading of the board's, counted (SHWState::uiStatusReplies, GetPressureReading).
+// is a reading of the board's, counted (SHWState::uiStatusReplies, GetPressureReading). Valves are
+// taken at once, the count that stood then being the record's uiValvesTakenAt; a SetValves while
+// the board is silent is kept (the newest states) and taken right after its first reading again.
 //
 // Scripts, each set before the operation runs:
 // - ScriptPressures / ScriptPressure: readings (and the steps' conditions) come from a sequence
@@ -47,6 +49,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -163,6 +166,8 @@ private:
     // A reading: the pressure with noise, counted; while silent, or before its time (ReadingsEvery),
     // the last one again.
     float TakeReading();
+    // The state with a reading taken (TakeReading).
+    SHWState Reading();
     void SetAllValves(const TValveStates &cafOpen);
     void StartStep(EStep eStep, const char *cszName, const TValveVector &cvPre, const std::string &cszLimit,
                    const TValveVector &cvPost);
@@ -177,6 +182,7 @@ private:
     CSimPlant m_plant;
     uint32_t m_uiPlantMs = 0;
     TValveStates m_afValves = {};
+    std::optional<TValveStates> m_oafKept; // SetValves of a silent board
     SHWState m_sState;
     bool m_fSmooth = false;
     FnPressure m_fcnPressure;

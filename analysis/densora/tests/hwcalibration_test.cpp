@@ -300,8 +300,8 @@ TEST(HWCalibration, PressureEndedEarlyVentsTheChambers) {
 }
 
 // Pressure slopes between about 15.56 and 25.71 psia/V pass (equal volts give 0 and fail); a check
-// reading more than 0.5 psia from the absolute check reference fails. Volts scripted at the four
-// state reads: ambient, low, check, high.
+// reading more than 0.5 psia from the absolute check reference fails. Volts scripted at the three
+// readings taken: the atmospheric point (its pressure and volts from one reading), check, high.
 TEST(HWCalibration, PressureSlopeAndCheckLimits) {
     struct SCase {
         float flSlope;    // 0: equal volts at the low and the high point
@@ -326,7 +326,7 @@ TEST(HWCalibration, PressureSlopeAndCheckLimits) {
         cal.rig.Port().SetLastP0(14.5f);
         const float flLow = 0.735f;
         const float flSlope = rc.flSlope == 0.0f ? 20.0f : rc.flSlope;
-        const std::vector<float> vfl = {flLow, flLow, flLow + (9.75f + rc.flCheckOff) / flSlope,
+        const std::vector<float> vfl = {flLow, flLow + (9.75f + rc.flCheckOff) / flSlope,
                                         rc.flSlope == 0.0f ? flLow : flLow + 19.5f / flSlope};
         cal.rig.Port().ScriptState([vfl, k = size_t(0)](SHWState &r, const CFakeHWPort &) mutable {
             r.flPressureVolts = vfl[std::min(k++, vfl.size() - 1)];
@@ -343,5 +343,48 @@ TEST(HWCalibration, PressureSlopeAndCheckLimits) {
             EXPECT_EQ(cal.rig.Web().WaitForPosts(cszPressure, 1).size(), 1u);
             EXPECT_EQ(cal.rig.Port().GetLastP0(), 14.7f);
         }
+    }
+}
+
+// The board silent from the start of the first vent, the chambers at 20 psia before it: the
+// atmospheric point is a reading the board gave after the user answered, with the vent's valves
+// (14.7 psia, 0.735 V), and the doses aim from it. A board that gives none within 30 s of the
+// answer ends the calibration with an error and nothing stored. Before, the reading it left (20 psia, the
+// chambers before the vent) became the atmospheric point's volts and the doses' base.
+TEST(HWCalibration, PressureReadingsAreTheBoardsAfterEachAnswer) {
+    const struct {
+        const char *cszCase;
+        const char *cszSilentFrom;
+        uint32_t uiSilentMs;
+        const char *cszEnd;
+    } aCases[] = {{"silent 15 s from the vent",
+                   "SetValvesAndWaitTime {reference, sample, expansion, vent} 10000", 15000, ""},
+                  {"silent 40 s from the answer", "GetPressureReading", 40000, "error 1"}};
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        SCalibrationRig cal(cvszPressureForms);
+        cal.rig.Port().ScriptPressure([](const CFakeHWPort &cPort) {
+            return cPort.Valves()[ceVentValve] || cPort.Readings() > 0 ? cPort.PlantPressure() : 20.0f;
+        });
+        cal.rig.Port().GetPressure(); // the chambers before the vent
+        cal.rig.Port().SilenceAfter(c.cszSilentFrom, 0, c.uiSilentMs, false);
+        CHWOperation op(7, cal.rig.Port(), cal.rig.Status());
+        EXPECT_EQ(EndOf([&] { op.Pressure(); }), c.cszEnd);
+        if (*c.cszEnd != '\0') {
+            EXPECT_EQ(cal.Posts(cszPressure), 0u);
+            EXPECT_EQ(
+                NTest::CountStartingWith(
+                    NTest::LogEntries(cal.rig.Web()),
+                    "Post: No pressure reading came from the instrument within 30 s. Operation canceled."),
+                1u);
+            EXPECT_TRUE(cal.rig.Port().Calls("SetValvesAndWaitPressure").empty());
+            continue;
+        }
+        const std::vector<NTest::SWebPost> v = cal.rig.Web().WaitForPosts(cszPressure, 1);
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_NEAR(v[0].Json()["voltage"].GetDouble(), 0.735, 0.001) << v[0].szBody;
+        const std::vector<std::string> vszDoses = cal.rig.Port().Calls("SetValvesAndWaitPressure");
+        ASSERT_EQ(vszDoses.size(), 2u);
+        EXPECT_NE(vszDoses[0].find(" 24.4"), std::string::npos) << vszDoses[0];
     }
 }

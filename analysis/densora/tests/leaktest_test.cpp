@@ -74,6 +74,10 @@ public:
         AtReading();
         return CFakeHWPort::GetTemperature();
     }
+    SPressureReading GetPressureReading() override {
+        AtReading();
+        return CFakeHWPort::GetPressureReading();
+    }
     size_t Holds() const { return m_uiHolds; }
 
 private:
@@ -312,5 +316,67 @@ TEST(LeakTest, OverrangeAndCancelVentAndEnd) {
                                                          "action 0: Leak Test canceled."}));
         EXPECT_TRUE(EndsWithSampleVent(r.rig.Port()));
         EXPECT_TRUE(r.rig.Port().Calls("SetValvesAndWaitPressure").empty());
+    }
+}
+
+// The reference chamber leaking 0.0042 psi/min (the limit is 0.004) from the start of its hold, the
+// board silent for a while from 57 s into the hold; the hold ends by time meanwhile. The end's
+// reading is one the board gave after the hold's end, and the rate runs over the time between
+// seeing the two readings: the leak fails as it does without the silence. A board that gives no
+// reading within 30 s ends the test with an error, no verdict. Before, the reading the board gave
+// at 57 s was taken over the 60 s: "-0.0040 psi/min", passed.
+TEST(LeakTest, ASilenceAtTheHoldsEndLeavesTheLeakRateTheBoards) {
+    class CLeakingPort : public NTest::CFakeHWPort {
+    public:
+        CLeakingPort() {
+            SetLastP0(14.7f);
+            ScriptPressure([this](const CFakeHWPort &c) {
+                if (c.Step() == cePressureStep)
+                    return c.StepLimit();
+                return m_uiHoldMs == UINT32_MAX ? 34.2f
+                                                : 34.2f - 0.0042f * float(c.Now() - m_uiHoldMs) / 60000.0f;
+            });
+        }
+        void SetValvesAndWaitTime(const TValveVector &cvPreOpen, CTimeInterval waitTime,
+                                  const TValveVector &cvPostOpen) override {
+            CFakeHWPort::SetValvesAndWaitTime(cvPreOpen, waitTime, cvPostOpen);
+            if (waitTime == CTimeInterval::Sec(60u) && m_uiHoldMs == UINT32_MAX)
+                m_uiHoldMs = Now();
+        }
+
+    private:
+        uint32_t m_uiHoldMs = UINT32_MAX;
+    };
+    const std::string cszFailed = "Post: Leak Test failed during Reference Chamber sub-test. Leak rate: ";
+    const struct {
+        const char *cszCase;
+        uint32_t uiSilentMs; // from 57 s into the hold; 0 for none
+        bool fError;
+    } aCases[] = {{"no silence", 0, false}, {"silent 3.95 s", 3950, false}, {"silent 40 s", 40000, true}};
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        SLeakRig r;
+        CLeakingPort port;
+        if (c.uiSilentMs != 0)
+            port.SilenceAfter("SetValvesAndWaitTime {reference} 60000", 57000, c.uiSilentMs, false);
+        const std::string cszEnd = r.Run(port);
+        const std::vector<std::string> vszAll = NTest::LogEntries(r.rig.Web());
+        if (c.fError) {
+            EXPECT_EQ(cszEnd, "error " + std::to_string(ceOverrange));
+            EXPECT_EQ(r.Entries(), (std::vector<std::string>{"action 0: Leak Test started.",
+                                                             "action 0: Leak Test error."}));
+            EXPECT_EQ(NTest::CountStartingWith(
+                          vszAll, "Post: No pressure reading came from the instrument within 30 s. Operation "
+                                  "canceled."),
+                      1u)
+                << ::testing::PrintToString(vszAll);
+        } else {
+            EXPECT_EQ(cszEnd, "");
+            const std::vector<std::string> v = r.Entries();
+            ASSERT_EQ(v.size(), 3u) << ::testing::PrintToString(v);
+            ASSERT_EQ(v[1].rfind(cszFailed, 0), 0u) << v[1];
+            EXPECT_NEAR(std::stod(v[1].substr(cszFailed.size())), -0.0042, 0.00005) << v[1];
+        }
+        EXPECT_TRUE(EndsWithSampleVent(port));
     }
 }

@@ -1,0 +1,95 @@
+// Short silences of the board emulator (shorter than the loss, so nothing is canceled) where an
+// operation takes a result: the result is still the board's. A P2 ended at a fixed interval after
+// a silence at its start has the undisturbed cycles' (P2 - P0) / (P1 - P0) on a board without
+// noise; a leaking chamber whose hold ends while the board is silent fails the leak test with the
+// board's rate.
+#include "analysisrun.h"
+#include "boardprogramsuite.h"
+#include "operations/udpclientfunctions.h"
+#include "stopthentell.h"
+#include "testsupport.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+using NTest::WaitFor;
+
+class FixedPortSlowProgramStepReadings : public TBoardProgramSuite<FixedPortSlowProgramStepReadings> {
+public:
+    static std::vector<std::string> WebArgs() { return {}; }
+};
+
+// Three cycles, P1 and P2 at a fixed 10 s; the board deaf 2.5 s from the moment it took the
+// expansion in the first and the third. Before, those cycles' ratio was about 0.489 against 0.497:
+// the window reached back to the chamber before the expansion.
+TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTheUndisturbedRatio) {
+    UDPSetTempControl(0.0f, 0);
+    const uint32_t cuiAnlID = Started(4711);
+    NOperation::SAnalysisParameters s = NLauncher::ShortAnalysis(cuiAnlID, 3);
+    s.eP1_P2_EndBy = NOperation::ceEndByFixedInterval;
+    s.iIntervalTime = 10;
+    const SMoment cStart = Moment(Rig().Web());
+    UDPStartAnalysis(s);
+    NTest::CBoardEmulator &rBoard = Rig().Board();
+    const bool afSilenced[] = {true, false, true};
+    for (bool fSilenced : afSilenced) {
+        const auto Expanded = [&] {
+            return rBoard.Outputs().iValveMask == (ciBoardSample | ciBoardExpansion);
+        };
+        ASSERT_TRUE(WaitFor(Expanded, 180000)) << Rig().Program().Output();
+        if (fSilenced)
+            rBoard.Command("deaf 2.5");
+        ASSERT_TRUE(WaitFor([&] { return !Expanded(); }, 120000));
+    }
+    ASSERT_TRUE(WaitFor([&] { return HasEnded(Rig().Web(), cuiAnlID, cStart); }, 180000));
+    EXPECT_EQ(Told(Rig().Web(), cStart).back(), AnalysisEndNotice(cuiAnlID, "C"));
+    const std::vector<NTest::SWebPost> vPosts = Rig().Web().Posts("/rest/anldata/");
+    ASSERT_FALSE(vPosts.empty());
+    const rapidjson::Document doc = vPosts.back().Json();
+    ASSERT_EQ(doc["p2"].Size(), 3u) << vPosts.back().szBody;
+    double adRatio[3] = {};
+    for (rapidjson::SizeType i = 0; i < 3; ++i) {
+        const double p0 = doc["p0"][i].GetDouble();
+        adRatio[i] = (doc["p2"][i].GetDouble() - p0) / (doc["p1"][i].GetDouble() - p0);
+        printf("Cycle %u%s: (P2 - P0) / (P1 - P0) = %.4f\n", i + 1, afSilenced[i] ? " (silent)" : "",
+               adRatio[i]);
+    }
+    EXPECT_NEAR(adRatio[0], adRatio[1], 0.0005);
+    EXPECT_NEAR(adRatio[2], adRatio[1], 0.0005);
+}
+
+// The board leaking 0.0042 psi/min (the limit is 0.004), deaf 3.95 s from 57 s into the first
+// sub-test's hold. Before, the reading from 3 s before the hold's end was taken over the full
+// 60 s: "-0.0040 psi/min", the reference chamber passed.
+TEST_F(FixedPortSlowProgramStepReadings, ALeakingChamberWhoseHoldEndsInASilenceFails) {
+    ASSERT_TRUE(WaitFor([] { return UDPGetHWState().fIsTempControlActive; }, 10000));
+    UDPSetTempControl(0.0f, 0);
+    NTest::CBoardEmulator &rBoard = Rig().Board();
+    ASSERT_TRUE(WaitFor(
+        [&] { return !UDPGetHWState().fIsTempControlActive && rBoard.Outputs().dCurrent == 0.0; }, 10000));
+    rBoard.Command("set block_temp 22");
+    rBoard.Command("set leak 0.0042");
+    const SMoment cStart = Moment(Rig().Web());
+    UDPOtherOperation(Started(41), NOperation::ceOtherOpLeakTest);
+    ASSERT_TRUE(WaitFor([] { return LeakHoldSeconds() >= 57; }, 240000)) << Rig().Program().Output();
+    rBoard.Command("deaf 3.95");
+    ASSERT_TRUE(WaitFor([&] { return HasEnded(Rig().Web(), 41, cStart); }, 120000));
+    rBoard.Command("set leak 0");
+    const std::vector<std::string> vszTold = Told(Rig().Web(), cStart);
+    const std::string cszFailed = "post: Leak Test failed during Reference Chamber sub-test. Leak rate: ";
+    std::vector<std::string> vszFailed;
+    for (const std::string &csz : vszTold)
+        if (csz.rfind(cszFailed, 0) == 0)
+            vszFailed.push_back(csz);
+    ASSERT_EQ(vszFailed.size(), 1u) << ::testing::PrintToString(vszTold);
+    EXPECT_NEAR(std::strtod(vszFailed[0].c_str() + cszFailed.size(), nullptr), -0.0042, 0.0001)
+        << vszFailed[0];
+    EXPECT_EQ(vszTold.back(), EndNotice(41, "C"));
+}
