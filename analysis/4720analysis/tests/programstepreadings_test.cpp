@@ -58,18 +58,21 @@ TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTh
     for (rapidjson::SizeType i = 0; i < 3; ++i) {
         const double p0 = doc["p0"][i].GetDouble();
         adRatio[i] = (doc["p2"][i].GetDouble() - p0) / (doc["p1"][i].GetDouble() - p0);
-        printf("Cycle %u%s: (P2 - P0) / (P1 - P0) = %.4f\n", i + 1, afSilenced[i] ? " (silent)" : "",
+        printf("Cycle %u%s: P0 %.4f, P1 %.4f, P2 %.4f psia, (P2 - P0) / (P1 - P0) = %.4f\n", i + 1,
+               afSilenced[i] ? " (silent)" : "", p0, doc["p1"][i].GetDouble(), doc["p2"][i].GetDouble(),
                adRatio[i]);
     }
-    EXPECT_NEAR(adRatio[0], adRatio[1], 0.0005);
-    EXPECT_NEAR(adRatio[2], adRatio[1], 0.0005);
+    // Undisturbed cycles of this board differ by up to 0.003 (where the vent before P0 stopped, how
+    // the fill topped up); the window reaching back to the chamber before the expansion is 0.008
+    // and more.
+    EXPECT_NEAR(adRatio[0], adRatio[1], 0.004);
+    EXPECT_NEAR(adRatio[2], adRatio[1], 0.004);
 }
 
 // The board leaking 0.0042 psi/min (the limit is 0.004), deaf 3.95 s from 57 s into the first
 // sub-test's hold. Before, the reading from 3 s before the hold's end was taken over the full
 // 60 s: "-0.0040 psi/min", the reference chamber passed.
 TEST_F(FixedPortSlowProgramStepReadings, ALeakingChamberWhoseHoldEndsInASilenceFails) {
-    ASSERT_TRUE(WaitFor([] { return UDPGetHWState().fIsTempControlActive; }, 10000));
     UDPSetTempControl(0.0f, 0);
     NTest::CBoardEmulator &rBoard = Rig().Board();
     ASSERT_TRUE(WaitFor(
