@@ -65,7 +65,11 @@ void RegisterHWState() {
         .def_readonly("flPeltierVoltage", &SHWState::flPeltierVoltage)
         .def_readonly("flPeltierCurrent", &SHWState::flPeltierCurrent);
     ByValueReadOnly(c, "afValveOpen", &SHWState::afValveOpen);
-    c.def_readonly("uiFanSpeedHz", &SHWState::uiFanSpeedHz)
+    // The two counts let a script tell a reading the board gave since a moment, and since the board
+    // took its valves, from the last one a silent board left in the record.
+    c.def_readonly("uiStatusReplies", &SHWState::uiStatusReplies)
+        .def_readonly("uiValvesTakenAt", &SHWState::uiValvesTakenAt)
+        .def_readonly("uiFanSpeedHz", &SHWState::uiFanSpeedHz)
         .def_readonly("uiFanSpeedSet", &SHWState::uiFanSpeedSet)
         .def_readonly("ubStatus1", &SHWState::ubStatus1)
         .def_readonly("ubStatus2", &SHWState::ubStatus2)

@@ -19,6 +19,8 @@ def hw_state(valve_bytes=b"\x00" * 6, firmware=b"DEMO VER", fan_hz=0):
     state = bytearray(236)
     struct.pack_into("<f", state, 24, 25.0)  # flBlockTemp
     state[64:70] = valve_bytes
+    struct.pack_into("<H", state, 70, 65535)  # uiStatusReplies
+    struct.pack_into("<H", state, 86, 65534)  # uiValvesTakenAt
     struct.pack_into("<I", state, 72, fan_hz)
     state[92] = 2  # fIsInit, any byte other than 0 being true
     state[192:204] = firmware.ljust(12, b"\x00")[:12]
@@ -51,6 +53,7 @@ class Replies(unittest.TestCase):
         self.assertEqual(s.afValveOpen, (True, False, True, False, True, False))
         self.assertIs(s.fIsInit, True)
         self.assertEqual(s.uiFanSpeedHz, 1200)
+        self.assertEqual((s.uiStatusReplies, s.uiValvesTakenAt), (65535, 65534))
         self.assertEqual(s.flBlockTemp, 25.0)
         self.assertEqual(s.szFirmwareVersion, "\ufffdV1.2.3-rc4\ufffd")
         self.assertEqual(s.szChipID, "ABC")
