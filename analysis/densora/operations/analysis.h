@@ -152,13 +152,12 @@ public:
     // Waits for a stable pressure on the smooth channel and returns it (the fast channel is back
     // on every exit). fCollectPoint: the samples may be recorded as the next point's curve. Its
     // first sample is the record's reading, each further one a new reading of the board's.
-    float Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix);
-    // The same for a measuring step: its second 0 is the first reading that stands for the step
+    // With a measuring step's mark, its second 0 is the first reading that stands for the step
     // (looked for every 100 ms), and every sample is such a reading (the bypass the equilibration
     // opens included); one that does not come within 30 s of the step's start or of the last
     // sample fails the operation (error_exception(ceEquilibrationFailure)).
     float Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix,
-                      SStepMark cStep);
+                      std::optional<SStepMark> oStep = std::nullopt);
     // Sets the valves of a measuring step (SetValves) and marks the step for its equilibration.
     SStepMark SetStepValves(const TValveVector &cvOpen, const TValveVector &cvClose);
     // Vents, measures and stores P0; fInitial for the first after start-up.
@@ -254,9 +253,6 @@ private:
     // in rszWarning, to be told once the inlet is shut; otherwise the limit fails the fill.
     bool WatchFill(float flFillP, float flPressure, EFillType eType, float flLastP0,
                    const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix, CStr &rszWarning);
-    // Equilibrate with or without a step.
-    float EquilibrateOn(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix,
-                        std::optional<SStepMark> oStep);
     // Lets the filled chamber settle for 1 s with the post-fill valves; returns the pressure it
     // settled at, from a reading that the board gave during or after the settle. A board that gives
     // none within the fill's time limit fails the fill as that limit does.

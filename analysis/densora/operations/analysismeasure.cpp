@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <utility>
 
 namespace NOperation {
 
@@ -298,22 +297,13 @@ void CAnalysis::ShowFillStatus(float flPressure, float flLastP0, const CTimeTime
                                       fillTimer.Elapsed().Seconds()));
 }
 
-float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix) {
-    return EquilibrateOn(eAction, fCollectPoint, fcnPrefix, std::nullopt);
-}
-
-float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix,
-                             SStepMark cStep) {
-    return EquilibrateOn(eAction, fCollectPoint, fcnPrefix, std::move(cStep));
-}
-
 SStepMark CAnalysis::SetStepValves(const TValveVector &cvOpen, const TValveVector &cvClose) {
     m_rHW.SetValves(cvOpen, cvClose);
     return MarkStep(m_rHW, cvOpen, cvClose);
 }
 
-float CAnalysis::EquilibrateOn(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix,
-                               std::optional<SStepMark> oStep) {
+float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix,
+                             std::optional<SStepMark> oStep) {
     m_rHW.UseSmoothPressure();
     const CFastChannelOnExit fastChannel(m_rHW);
     const SEquilTexts &cTexts = TextsOf(eAction);
