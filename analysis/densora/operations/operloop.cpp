@@ -143,9 +143,13 @@ void COperProcess::RunOperation(EOperation eOperation, uint32_t uiOperID, const 
         if (cfScript)
             m_process.Lock(), m_process.GetData().fNeedsTermination = true;
     });
-    // An abnormal end closes the valves and clears the flags, on every path out.
+    // An abnormal end closes the valves and clears the flags, on every path out. An operation that
+    // ends while it waits for the idle process has moved no valve, and the valves are still the
+    // idle process's (its start-up P0 or a purge's end runs on them): it leaves them alone.
     TOnUnwind abnormalEnd("the abnormal end", [this] {
-        EndStep("the valve reset", [this] { ResetValves(); });
+        if (!m_fWaitingForIdle)
+            EndStep("the valve reset", [this] { ResetValves(); });
+        m_fWaitingForIdle = false;
         const CProcessLock lock = m_process.Lock();
         SStatus &r = m_process.GetData();
         r.eOperation = ceIdle;
@@ -155,7 +159,9 @@ void COperProcess::RunOperation(EOperation eOperation, uint32_t uiOperID, const 
     });
     m_rHW.SetDiagnosticLog(CDiagLogController::ceAutoOn, "");
     EnableIdleOps(false);
+    m_fWaitingForIdle = true;
     WaitForIdleOpsDone(eOperation);
+    m_fWaitingForIdle = false;
     fcnWork();
     const CProcessLock lock = m_process.Lock();
     m_process.GetData().eOperation = ceIdle;
@@ -277,9 +283,10 @@ void COperProcess::DoCancel(bool fUser, CStr cszCause) {
     // already does that, and its vent only lowers the pressure: a cancel of the hardware's for a
     // reason of the hardware process (the board works) lets a running end run on, and the operation
     // ends canceled (operationend.h). A board in error stops the end as it stops the steps: an end
-    // moves no valve of a board in error but to close it.
+    // moves no valve of a board in error but to close it. An operation still waiting for the idle
+    // process has nothing to stop, and the idle process's step keeps its valves.
     const bool cfEndRunsOn = cfTerminating && !m_rHW.HasHWError();
-    if (!cfEndRunsOn)
+    if (!cfEndRunsOn && !m_fWaitingForIdle)
         ResetValves();
     CHeldMessages &rHeld = m_process.Held();
     if (!cszCause.IsEmpty())

@@ -8,11 +8,11 @@
 // methods read or write the blocks.
 //
 // After the fork every process holds its own copy of the object: the blocks, pipes and
-// semaphores are shared, m_eLastOperation, m_uiOperID and m_endPosts are meaningful in the
-// operation process only, m_fIdleOpsEnabled and m_sIdlePurge in the idle process only. The end
-// posts also record the last operation, and its end state once decided, in a small shared block
-// of their own until its end is delivered, so that the supervising process can report an
-// operation whose process it had to end.
+// semaphores are shared, m_eLastOperation, m_uiOperID, m_fWaitingForIdle and m_endPosts are
+// meaningful in the operation process only, m_fIdleOpsEnabled and m_sIdlePurge in the idle process
+// only. The end posts also record the last operation, and its end state once decided, in a small
+// shared block of their own until its end is delivered, so that the supervising process can report
+// an operation whose process it had to end.
 //
 // The hardware is reached only through a hardware port: the CHWProcess form wraps the hardware
 // process object in one, the CHWPort form takes the caller's (which must outlive this object).
@@ -112,7 +112,9 @@ private:
     // A start handler: refused while another operation runs (cszRequest names it in syslog) or
     // when the board cannot be reached; otherwise the status is prepared and, with a parameter
     // fault (parametercheck.h), the operation ends at once as failed before anything moves; else
-    // the idle process is stopped, and fcnWork runs the operation.
+    // the idle process is stopped, and fcnWork runs the operation. An operation that ends before the
+    // idle process has stopped (a cancel, or an idle process that never stops) moves no valve: they
+    // are still the idle process's.
     template <class F>
     void RunOperation(EOperation eOperation, uint32_t uiOperID, const char *cszRequest, F &&fcnWork,
                       const std::string &cszFault = std::string());
@@ -140,6 +142,8 @@ private:
     COperStatusLogger m_Logger;
     EOperation m_eLastOperation = ceIdle;
     uint32_t m_uiOperID = 0;
+    // The operation started last waits for the idle process to stop: it has not begun.
+    bool m_fWaitingForIdle = false;
     CEndOfOperationPosts m_endPosts;
     bool m_fIdleOpsEnabled = true;
     SIdlePurgeParameters m_sIdlePurge;

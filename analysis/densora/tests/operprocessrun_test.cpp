@@ -117,6 +117,19 @@ public:
     }
 };
 
+// An instrument whose operation process stops passing its waits once an operation has switched the
+// diagnostic log on, as a start does just before it waits for the idle process: the operation waits
+// there until a request comes.
+class CHeldStartPort : public NTest::CFakeHWPort {
+public:
+    void SetDiagnosticLog(CDiagLogController::EDiagLogState eState, const CStr &cszFilename) override {
+        if (eState == CDiagLogController::ceAutoOn && pClock)
+            pClock->SetPassWaits(false);
+        NTest::CFakeHWPort::SetDiagnosticLog(eState, cszFilename);
+    }
+    CTimeTestClock *pClock = nullptr;
+};
+
 // The stand-in's arguments: answers over UDP to iUdpPort, forms answered as --form takes them.
 std::vector<std::string> FormArgs(int iUdpPort, const std::vector<std::string> &vszForms) {
     std::vector<std::string> v = {"--udp-port", std::to_string(iUdpPort)};
@@ -303,6 +316,7 @@ TEST(OperProcessRun, AnIdleProcessThatNeverStopsFailsTheStart) {
     ASSERT_TRUE(r.WaitForStatus([](const SStatus &c) { return c.eIdleOperation == ceIdleRun; }));
     r.pIdle.reset();
     r.oper.SetIdleOperation(ceIdlePurgeRun);
+    const size_t nValveCalls = r.port.ValveTrace().size();
     r.oper.StartAnalysis(OneCycle(7));
     const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts("/rest/anldone/", 1);
     ASSERT_EQ(v.size(), 1u);
@@ -311,7 +325,38 @@ TEST(OperProcessRun, AnIdleProcessThatNeverStopsFailsTheStart) {
     const std::string csz = "Other operations did not finish after 1800 s. Analysis canceled.";
     EXPECT_EQ(r.Count("Post: " + csz), 1u);
     EXPECT_EQ(r.Count("SampleLog: " + csz), 1u);
-    EXPECT_EQ(r.AbnormalEnds(1), 1u);
+    // The analysis never began: the valves are still the idle process's.
+    EXPECT_EQ(r.AbnormalEnds(1), 0u);
+    EXPECT_EQ(r.port.ValveTrace().size(), nValveCalls);
+}
+
+// An analysis waiting behind an idle purge and canceled there ends canceled with the cancel's
+// messages, and moves no valve: the purge holds them until the idle process has stopped.
+TEST(OperProcessRun, ACancelWhileWaitingForTheIdleProcessMovesNoValve) {
+    TRunningOperProcess<CHeldStartPort> r;
+    r.port.pClock = &r.rig.Clock();
+    r.Start();
+    ASSERT_TRUE(r.WaitForStatus([](const SStatus &c) { return c.eIdleOperation == ceIdleRun; }));
+    r.pIdle.reset();
+    r.oper.SetIdleOperation(ceIdlePurgeRun);
+    const size_t nValveCalls = r.port.ValveTrace().size();
+    r.oper.StartAnalysis(OneCycle(7));
+    // Its waits no longer pass: it waits for the idle process until the cancel comes.
+    ASSERT_TRUE(r.WaitForStatus([&](const SStatus &c) {
+        return c.eOperation == ceAnalyze && !r.port.Calls("SetDiagnosticLog 2").empty();
+    }));
+    r.oper.Cancel(true);
+    const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts("/rest/anldone/", 1);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].szBody, R"({"anl_id":7,"state":"X"})");
+    EXPECT_EQ(r.AbnormalEnds(1), 0u);
+    EXPECT_EQ(r.port.ValveTrace().size(), nValveCalls) << r.port.ValveTrace().back();
+    const SStatus c = r.oper.GetStatus();
+    EXPECT_EQ(c.eOperation, ceIdle);
+    EXPECT_EQ(c.eError, ceCanceled);
+    EXPECT_EQ(StatusText(c), "");
+    EXPECT_EQ(NTest::LogEntries(r.rig.Web()),
+              (std::vector<std::string>{"Post: Operation canceled.", "SampleLog: User canceled operation."}));
 }
 
 // The calibrations and service operations run by the operation process, one after the other, on

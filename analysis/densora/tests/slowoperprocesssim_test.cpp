@@ -336,3 +336,79 @@ TEST(SlowOperProcessOnTheSimulator, ATemperatureCalibrationAtTheFormsEdgesComple
         EXPECT_NEAR(doc["check_reading"].GetDouble(), std::stod(c.cszCheck), 0.01) << v.back().szBody;
     }
 }
+
+// An operation asked for while the start-up P0 runs waits behind it; a cancel then ends it
+// canceled with the cancel's own messages and moves no valve: the P0's vent and its step keep
+// their valves and readings, the P0 is the room's, and the next operation starts at once. An
+// analysis canceled by the user in the vent, and a service operation canceled by the hardware, with
+// its cause, in the P0's step.
+TEST(SlowOperProcessOnTheSimulator, ACancelBehindTheStartUpP0LeavesItAlone) {
+    const struct {
+        const char *cszCase;
+        const char *cszIdleStep; // in the idle process's status text at the cancel
+        bool fUser;
+        const char *cszDonePath, *cszDone;
+        std::vector<std::string> vszTold;
+    } acCases[] = {
+        {"analysis, user, vent",
+         "Venting",
+         true,
+         "/rest/anldone/",
+         R"({"anl_id":21,"state":"X"})",
+         {"Post: Operation canceled.", "SampleLog: User canceled operation."}},
+        {"service operation, hardware, P0 step",
+         "P0",
+         false,
+         "/rest/otheroper_done/",
+         R"({"operID":21,"state":"X"})",
+         {"Post: Too hot.", "SampleLog: Too hot.", "Post: Operation canceled."}},
+    };
+    for (const auto &c : acCases) {
+        SCOPED_TRACE(c.cszCase);
+        SProgramWithAnswers program({});
+        NTest::CHardwareRig &rig = program.rig;
+        COperProcess &rOper = *program.pOper;
+        ASSERT_TRUE(program.Start(20.0f));
+        const auto IdleText = [&] { return StatusText(rOper.GetIdleProcess().GetStatus()); };
+        const auto InStep = [&] { return IdleText().find(c.cszIdleStep) != std::string::npos; };
+        ASSERT_TRUE(WaitFor(InStep, 90)) << IdleText() << "\n" << PostsText(rig.Web());
+        if (c.fUser) {
+            SAnalysisParameters s;
+            s.uiAnlID = 21;
+            s.iNumberOfPurges = 0;
+            s.iNumberOfCycles = 1;
+            rOper.StartAnalysis(s);
+        } else {
+            rOper.OtherOperation(21, ceOtherOpLeakTest);
+        }
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return StatusText(rOper.GetStatus()).rfind("Waiting for other operations to finish", 0) == 0;
+            },
+            10))
+            << StatusText(rOper.GetStatus());
+        ASSERT_TRUE(InStep()) << "the step had ended before the cancel: " << IdleText();
+        rOper.Cancel(c.fUser, c.fUser ? CStr() : CStr("Too hot."));
+        std::vector<NTest::SWebPost> vDone = rig.Web().WaitForPosts(c.cszDonePath, 1, 10000);
+        ASSERT_EQ(vDone.size(), 1u) << PostsText(rig.Web());
+        EXPECT_EQ(vDone[0].szBody, c.cszDone);
+
+        const std::vector<std::string> vTold =
+            NTest::WaitForLogEntries(rig.Web(), c.vszTold.size() + 1, 90000);
+        std::vector<std::string> vszExpected = c.vszTold;
+        vszExpected.push_back("action 0: Instrument initialized. Atmospheric pressure: 14.700 psia.");
+        EXPECT_EQ(vTold, vszExpected);
+        EXPECT_NEAR(rig.HW().GetHW().GetState().flLastP0, cflSimAtmosphere, 0.002f);
+        EXPECT_EQ(IdleText(), "");
+
+        // The next operation finds the idle process at rest and runs at once.
+        ASSERT_TRUE(WaitFor([&] { return rOper.GetStatus().eIdleOperation == ceIdleRun; }, 10));
+        const auto cStart = std::chrono::steady_clock::now();
+        rOper.OtherOperation(22, ceOtherOpNone);
+        vDone = rig.Web().WaitForPosts("/rest/otheroper_done/", c.fUser ? 1 : 2, 10000);
+        ASSERT_EQ(vDone.size(), c.fUser ? 1u : 2u) << PostsText(rig.Web());
+        EXPECT_EQ(vDone.back().szBody, R"({"operID":22,"state":"C"})");
+        EXPECT_LT(std::chrono::steady_clock::now() - cStart, std::chrono::seconds(4));
+        EXPECT_EQ(NTest::ValveNames(rig.HW().GetHW().GetState().afValveOpen), "{}");
+    }
+}
