@@ -2,11 +2,12 @@
 // made before any fork, its columns in the diagnostic log, its two children forked after the
 // hardware processes. The idle process measures the atmospheric pressure once the board is set
 // up; an analysis started through the sender ends "C", another canceled in its cycle ends "X" with
-// every valve closed. Afterwards no process and no System V object is left. The calibrations of
-// both temperature channels and of the pressure transducer, the forms answered by the stand-in,
-// post their results and end "C". The pressure calibration's gauge readings are typed as a
-// technician would, from what the simulator shows when the form is asked: the chambers settle
-// after a fill by an amount that depends on when the inlet closed.
+// every valve closed, and one canceled while it waits behind that measurement leaves it alone.
+// Afterwards no process and no System V object is left. The calibrations of both temperature
+// channels and of the pressure transducer, the forms answered by the stand-in, post their results
+// and end "C". The pressure calibration's gauge readings are typed as a technician would, from what
+// the simulator shows when the form is asked: the chambers settle after a fill by an amount that
+// depends on when the inlet closed.
 #include "children.h"
 #include "fakehwport.h"
 #include "hardware/hwinterface.h"
