@@ -437,20 +437,20 @@ TEST_F(HWRealSilence, EveryTryCarriesTheNewestValveStatesAndAHeldCommandThatFail
              hw.SetConfig(false, 20.0f);
              return NTest::BoardClockMs();
          },
-         5000, true, [](const SHWState &s) { return s.fIsInit && s.flDefaultTemp == 20.0f; }},
+         3000, true, [](const SHWState &s) { return s.fIsInit && s.flDefaultTemp == 20.0f; }},
         {"garbled LED acknowledgements", TValveStates{}, "fault crc 100000 38", false,
          [&](size_t) {
              hw.SetLEDColor(1, 2, 3);
              return NTest::BoardClockMs();
          },
-         5000, true,
+         3000, true,
          [](const SHWState &s) { return s.ubLEDRed == 1 && s.ubLEDGreen == 2 && s.ubLEDBlue == 3; }},
         {"garbled TEC acknowledgements", TValveStates{}, "fault crc 100000 40", false,
          [&](size_t) {
              hw.SetTempControl(0.5f, 900);
              return NTest::BoardClockMs();
          },
-         5000, true, [](const SHWState &s) { return s.flHeaterCurrent == 0.5f && s.uiFanSpeedSet == 900; }},
+         3000, true, [](const SHWState &s) { return s.flHeaterCurrent == 0.5f && s.uiFanSpeedSet == 900; }},
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.szName);
