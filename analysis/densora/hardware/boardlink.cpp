@@ -111,11 +111,17 @@ bool CBoardLink::ReadResponse(EMessageID eID, uint8_t &rubStatus) {
 }
 
 bool CBoardLink::SendCommand(EChannel eChannel, EMessageID eID, const std::string &cszArgs, int iTries) {
+    return SendCommand(
+        eChannel, eID, [&] { return cszArgs; }, iTries);
+}
+
+bool CBoardLink::SendCommand(EChannel eChannel, EMessageID eID, const std::function<std::string()> &cfcnArgs,
+                             int iTries) {
     if (!IsOpen())
         return false;
     WaitRemainderIfNotFirst(eChannel);
     for (int iTry = 0; iTry < iTries; ++iTry)
-        if (TryOnce(eID, cszArgs))
+        if (TryOnce(eID, cfcnArgs()))
             return true;
     WriteSyslogWarning(("CBoardLink: command " + std::to_string(eID) + " not carried out after " +
                         std::to_string(iTries) + " tries")

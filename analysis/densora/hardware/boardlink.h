@@ -19,6 +19,7 @@
 #include "hardware/boardprotocol.h"
 #include "hardware/channelspacing.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -73,6 +74,9 @@ public:
     // as carried out. False when none was, at once when the line is closed.
     bool SendCommand(EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs,
                      int iTries = ciTries);
+    // The same, each try with the arguments that cfcnArgs gives just before it is sent.
+    bool SendCommand(EChannel eChannel, NBoardProtocol::EMessageID eID,
+                     const std::function<std::string()> &cfcnArgs, int iTries = ciTries);
     // One try of a command after the channel's spacing, for a caller that retries on its own
     // terms: true when it was acknowledged as carried out; nothing is written to syslog.
     bool TryCommand(EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs);

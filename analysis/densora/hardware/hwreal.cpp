@@ -334,10 +334,11 @@ int CHWReal::TriesLeft() const {
 
 bool CHWReal::LostInTries() const { return m_link.FailedInARow() >= CBoardLink::ciTries; }
 
-bool CHWReal::Command(EChannel eChannel, EMessageID eID, const std::string &cszArgs) {
-    if (m_link.SendCommand(eChannel, eID, cszArgs, TriesLeft()))
+bool CHWReal::Command(EChannel eChannel, EMessageID eID, const std::function<std::string()> &cfcnArgs) {
+    if (m_link.SendCommand(eChannel, eID, cfcnArgs, TriesLeft()))
         return true;
-    // Only a restore is tried on a lost board: its failure is the same loss, canceled once.
+    // Only a restore (valves and held commands) is tried on a lost board: its failure is the same
+    // loss, canceled once.
     if (m_link.IsOpen() && LostInTries())
         LoseCommunication(m_fGetStatusOK);
     return false;
@@ -347,7 +348,8 @@ void CHWReal::RestoreBoard() {
     // Served as while the board did not answer: valve commands kept, the others held.
     ServeAllWaiting();
     m_oFailedRestore.emplace();
-    if (!RestoreValves())
+    // Until the board has taken all of it, it stays lost (or is lost now) and keeps what it missed.
+    if (!RestoreValves() || !SendHeldCommands())
         return;
     m_oFailedRestore.reset();
     // A try that fails from here on has the board set again at its next reply.
@@ -359,30 +361,31 @@ void CHWReal::RestoreBoard() {
         ReportToUser(TranslatedText("Communication with the instrument hardware is restored."),
                      NLogQuery::ceDefaultInfo);
     }
-    SendHeldCommands();
 }
 
-bool CHWReal::SendUnlessHeld(std::function<void()> &rfcnHeld, const std::function<void()> &cfcnAgain,
-                             EChannel eChannel, EMessageID eID, const std::string &cszArgs) {
-    if (!BoardAway()) {
-        if (!ActuationOK())
+void CHWReal::SendUnlessHeld(std::optional<SHeldCommand> &roHeld, SHeldCommand sCommand) {
+    if (BoardAway()) {
+        roHeld = std::move(sCommand);
+        return;
+    }
+    if (ActuationOK() && !Sent(sCommand))
+        roHeld = std::move(sCommand);
+}
+
+bool CHWReal::Sent(const SHeldCommand &cs) {
+    if (!Command(cs.eChannel, cs.eID, [&] { return cs.szArgs; }) && LostInTries())
+        return false;
+    cs.fcnRecord();
+    return true;
+}
+
+bool CHWReal::SendHeldCommands() {
+    for (std::optional<SHeldCommand> *po : {&m_oHeldConfig, &m_oHeldLED, &m_oHeldTempControl}) {
+        if (*po && !Sent(**po))
             return false;
-        Command(eChannel, eID, cszArgs);
-        // A command whose tries ended in the loss is held as well.
-        if (m_fGetStatusOK)
-            return true;
+        po->reset();
     }
-    rfcnHeld = cfcnAgain;
-    return false;
-}
-
-void CHWReal::SendHeldCommands() {
-    for (std::function<void()> *pfcn : {&m_fcnHeldConfig, &m_fcnHeldLED, &m_fcnHeldTempControl}) {
-        std::function<void()> fcn;
-        std::swap(fcn, *pfcn);
-        if (fcn)
-            fcn();
-    }
+    return true;
 }
 
 bool CHWReal::BoardAway() const {
@@ -390,14 +393,33 @@ bool CHWReal::BoardAway() const {
            (!m_fGetStatusOK || !m_link.IsOpen() || m_link.FailedInAll() != m_uiFailedWhenSet);
 }
 
-bool CHWReal::SendValves(const TValveStates &cafStates) {
-    if (!Command(ceChannelValves, ceSetValves, ValvesArgs(cafStates)) && LostInTries()) {
-        m_oafHeldValves = cafStates;
+bool CHWReal::SendValves(TValveStates afStates) {
+    bool fFirst = true;
+    const auto NewestArgs = [&] {
+        if (!fFirst)
+            afStates = NewestAsked(afStates);
+        fFirst = false;
+        return ValvesArgs(afStates);
+    };
+    if (!Command(ceChannelValves, ceSetValves, NewestArgs) && LostInTries()) {
+        m_oafHeldValves = afStates;
         return false;
     }
-    m_oafToldValves = cafStates;
-    CHWQueueInterface::DoSetAllValves(cafStates);
+    m_oafToldValves = afStates;
+    CHWQueueInterface::DoSetAllValves(afStates);
     return true;
+}
+
+TValveStates CHWReal::NewestAsked(const TValveStates &cafUnderWay) {
+    // Served only after a missed try, so that a valve request is kept rather than sent in between.
+    if (!BoardAway())
+        return cafUnderWay;
+    // An open/close request changes the states under way.
+    m_oafHeldValves = cafUnderWay;
+    ServeAllWaiting();
+    const TValveStates caf = m_oafHeldValves.value_or(cafUnderWay);
+    m_oafHeldValves.reset();
+    return caf;
 }
 
 bool CHWReal::RestoreValves() {
@@ -413,10 +435,10 @@ bool CHWReal::RestoreValves() {
 void CHWReal::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {
     if (m_process.GetData().fIsHardwareFatalError)
         return;
-    if (SendUnlessHeld(
-            m_fcnHeldConfig, [=] { DoSetConfig(fIs100cm3, flDefaultTemp); }, ceChannelValves,
-            NBoardProtocol::ceSetConfig, ConfigArgs()))
-        CHWQueueInterface::DoSetConfig(fIs100cm3, flDefaultTemp);
+    SendUnlessHeld(m_oHeldConfig, {ceChannelValves, NBoardProtocol::ceSetConfig, ConfigArgs(),
+                                   [this, fIs100cm3, flDefaultTemp] {
+                                       CHWQueueInterface::DoSetConfig(fIs100cm3, flDefaultTemp);
+                                   }});
 }
 
 void CHWReal::DoSetAllValves(const TValveStates &cafStates) {
@@ -433,17 +455,16 @@ TValveStates CHWReal::ValvesToChange() {
 }
 
 void CHWReal::DoSetLED(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) {
-    if (SendUnlessHeld(
-            m_fcnHeldLED, [=] { DoSetLED(ubRed, ubGreen, ubBlue); }, ceChannelSetLED,
-            NBoardProtocol::ceSetLED, LEDArgs(ubRed, ubGreen, ubBlue)))
-        CHWQueueInterface::DoSetLED(ubRed, ubGreen, ubBlue);
+    SendUnlessHeld(m_oHeldLED,
+                   {ceChannelSetLED, NBoardProtocol::ceSetLED, LEDArgs(ubRed, ubGreen, ubBlue),
+                    [this, ubRed, ubGreen, ubBlue] { CHWQueueInterface::DoSetLED(ubRed, ubGreen, ubBlue); }});
 }
 
 void CHWReal::DoSetTempControl(float flCurrent, uint16_t uiFanSpeed) {
-    if (SendUnlessHeld(
-            m_fcnHeldTempControl, [=] { DoSetTempControl(flCurrent, uiFanSpeed); }, ceChannelSetTempControl,
-            NBoardProtocol::ceSetTempControl, TempControlArgs(flCurrent, uiFanSpeed)))
-        CHWQueueInterface::DoSetTempControl(flCurrent, uiFanSpeed);
+    SendUnlessHeld(
+        m_oHeldTempControl,
+        {ceChannelSetTempControl, NBoardProtocol::ceSetTempControl, TempControlArgs(flCurrent, uiFanSpeed),
+         [this, flCurrent, uiFanSpeed] { CHWQueueInterface::DoSetTempControl(flCurrent, uiFanSpeed); }});
 }
 
 void CHWReal::DoSetPressureChannel(bool fSmooth) { m_fUsePressureSmooth = fSmooth; }

@@ -32,14 +32,20 @@
 // them, the held commands go out, the configuration first. So no backlog of valve commands is
 // replayed one by one after a silence of any length.
 //
-// A lost board is back only once it has taken that restore, and only then is the user told so:
-// until then the record shows the hardware error, also while the board answers polls, and each
-// loss and each return is told once, in turn. A reply before the restore is a reading of the board
-// (counted, its values and status bytes taken) but its valve bits are not: the record keeps the
-// states last sent. A restore whose tries end in the loss keeps its states and calls no second
-// cancel; the next is tried at a reply no sooner than cRestoreSpacing after it began, so a board
-// that garbles its acknowledgements is not flooded with valve frames. A shorter silence is met
-// without a word to the user.
+// A valve command, a restore's too, sends at each try after a missed one the newest states asked
+// for: the requests that came during the try are served first, as while the board is away, so a
+// close asked meanwhile (an operation's end) replaces what the next try sends and no later try
+// opens a valve that it closed.
+//
+// A lost board is back only once it has taken that restore, the held commands included, and only
+// then is the user told so: until then the record shows the hardware error, also while the board
+// answers polls, and each loss and each return is told once, in turn. A reply before the restore
+// is a reading of the board (counted, its values and status bytes taken) but its valve bits are
+// not: the record keeps the states last sent. A restore whose tries end in the loss, in its valve
+// command or in a held one, keeps what the board has not taken and calls no second cancel; the
+// next is tried at a reply no sooner than cRestoreSpacing after it began, so a board that garbles
+// its acknowledgements of any kind is not flooded with frames. A shorter silence is met without a
+// word to the user.
 //
 // The calibrations, the pressure channel and the line live in the interface process's copy of
 // the object; a change reaches them only through a request, and they are not stored anywhere.
@@ -186,28 +192,46 @@ private:
     int TriesLeft() const;
     // The tries in a row that failed have reached the loss.
     bool LostInTries() const;
-    // The command in the tries left; when they end the board is lost (LoseCommunication). True
-    // when the board carried it out.
-    bool Command(EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs);
+    // A configuration, LED or TEC command as it goes to the board, and the record's update once
+    // the board has had it.
+    struct SHeldCommand {
+        EChannel eChannel;
+        NBoardProtocol::EMessageID eID;
+        std::string szArgs;
+        std::function<void()> fcnRecord;
+    };
+
+    // The command in the tries left, each try with the arguments cfcnArgs gives then; when they
+    // end the board is lost (LoseCommunication). True when the board carried it out.
+    bool Command(EChannel eChannel, NBoardProtocol::EMessageID eID,
+                 const std::function<std::string()> &cfcnArgs);
     // At the first valid reply after a loss or a missed try (a lost board's when cRestoreSpacing
     // has passed since a restore it did not take): the waiting requests, the valves
-    // (RestoreValves), and once the board has taken them the end of a loss (the record's error
-    // from the board's bits alone, the user told) and the held commands sent. A new loss in the
-    // valve command leaves the board lost, its states kept.
+    // (RestoreValves) and the held commands; once the board has taken them all, the end of a loss
+    // (the record's error from the board's bits alone, the user told). A new loss in any of them
+    // leaves the board lost, what it has not taken kept or held.
     void RestoreBoard();
-    // A configuration, LED or TEC command, held (in rfcnHeld, in place of the one held before)
-    // while the board is away or when its tries end in the loss: true when it was tried and not
-    // held (the record is then updated).
-    bool SendUnlessHeld(std::function<void()> &rfcnHeld, const std::function<void()> &cfcnAgain,
-                        EChannel eChannel, NBoardProtocol::EMessageID eID, const std::string &cszArgs);
-    void SendHeldCommands();
+    // The command, unless the board is away; held (in roHeld, in place of the one held before)
+    // while it is, and when its tries end in the loss.
+    void SendUnlessHeld(std::optional<SHeldCommand> &roHeld, SHeldCommand sCommand);
+    // The command, then the record; false, with the record unchanged, when its tries ended in the
+    // loss.
+    bool Sent(const SHeldCommand &cs);
+    // The held commands, the configuration first; false once one's tries end in the loss: that one
+    // and those after it stay held.
+    bool SendHeldCommands();
     // The board is lost, its device has gone, or it has missed a try since it was last set up or
     // set again (RestoreBoard): requests are served as while it is lost. A line that could not be
     // set up is none of these: it stays closed for good.
     bool BoardAway() const;
     // The command, then the record; the states count as told whether or not the board took them,
-    // unless its tries ended in the loss: then they are kept, and false.
-    bool SendValves(const TValveStates &cafStates);
+    // unless its tries ended in the loss: then they are kept, and false. Each try after a missed
+    // one carries the newest states asked for (NewestAsked), which the record then shows.
+    bool SendValves(TValveStates afStates);
+    // After a missed try: the requests waiting, served as while the board is away; the newest
+    // valve states they ask for (an open/close request applies to those under way), else those
+    // under way.
+    TValveStates NewestAsked(const TValveStates &cafUnderWay);
     // The kept valve states, or else those last told, to the board; false when they are kept
     // again.
     bool RestoreValves();
@@ -216,17 +240,19 @@ private:
     // set-up before the first poll).
     bool m_fGetStatusOK = true;
     CBoardErrors m_errors;
-    // The latest configuration, LED and TEC commands while the board is away.
-    std::function<void()> m_fcnHeldConfig;
-    std::function<void()> m_fcnHeldLED;
-    std::function<void()> m_fcnHeldTempControl;
-    // The newest valve states commanded while the board was away.
+    // The latest configuration, LED and TEC commands that the board has not taken while it was
+    // away.
+    std::optional<SHeldCommand> m_oHeldConfig;
+    std::optional<SHeldCommand> m_oHeldLED;
+    std::optional<SHeldCommand> m_oHeldTempControl;
+    // The newest valve states commanded while the board was away (and, while NewestAsked serves,
+    // those under way).
     std::optional<TValveStates> m_oafHeldValves;
     // The valve states last sent to the board; none before the first valve command.
     std::optional<TValveStates> m_oafToldValves;
     // The link's failed tries in all when the board was last set up or set again.
     unsigned m_uiFailedWhenSet = 0;
-    // Since the last restore began, while the board has not taken it.
+    // Since the last restore began, while the board has not taken all of it.
     std::optional<CTimeTimer> m_oFailedRestore;
     // Since the device was found gone, or last looked for; the pause before the next attempt.
     CTimeTimer m_ReopenTimer;

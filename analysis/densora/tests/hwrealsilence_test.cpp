@@ -383,3 +383,127 @@ TEST_F(HWRealSilence, AFlakyBoardShowsItsLossUntilItHasTakenItsValvesAndIsNotFlo
         }
     }
 }
+
+// What the board received around a try it missed or a held command it keeps failing. Each fault
+// starts from a board that answers, holding the valves given:
+// - the first try of the restore after a loss missed (the board restarted in the silence), and every
+//   valve closed while it is under way, as the operation that the loss canceled ends: the next try
+//   carries the close;
+// - the first try of a valve command missed, and every valve closed while it is under way: the same,
+//   without a loss;
+// - every configuration, LED or TEC acknowledgement garbled at rest: lost at the command, then at
+//   most one restore (valves and the held command) a second while the polls are answered, the
+//   error shown all along, nothing told again and nothing canceled again until the board takes it.
+// No valve frame received after the close opens a valve, and a loss and its return are each told
+// once, with one cancel.
+TEST_F(HWRealSilence, EveryTryCarriesTheNewestValveStatesAndAHeldCommandThatFailsFloodsNothing) {
+    const TValveStates cafInletSample = {true, true, false, false, false, false};
+    // The board's clock when every valve was closed, once a valve try is under way from the n-th
+    // frame on.
+    const auto CloseInFirstValveTry = [&](size_t n) {
+        EXPECT_TRUE(NTest::WaitFor([&] { return !ValveFramesAfter(n).empty(); }, 15000));
+        const double cdMs = NTest::BoardClockMs();
+        hw.SetValves(TValveStates{});
+        return cdMs;
+    };
+    const auto ValvesClosed = [](const SHWState &s) { return s.afValveOpen == TValveStates{}; };
+    struct SCase {
+        const char *szName;
+        TValveStates afBefore;
+        const char *szFault;
+        bool fSilence; // the board silent until it is lost, restarting meanwhile
+        // The program's commands in the fault, from the n-th frame on; the board's clock from which
+        // on no valve frame may open a valve.
+        std::function<double(size_t n)> fcnAsk;
+        int iWatchMs; // the board lost this long, its record read every 100 ms
+        bool fLost;
+        std::function<bool(const SHWState &)> fcnTaken; // once the board answers everything again
+    };
+    const SCase acCases[] = {
+        {"the restore's first try missed", cafInletSample, "fault ignore 1 36", true,
+         [&](size_t n) {
+             board.Command("silent off");
+             return CloseInFirstValveTry(n);
+         },
+         0, true, ValvesClosed},
+        {"a valve command's first try missed", TValveStates{}, "fault ignore 1 36", false,
+         [&](size_t n) {
+             hw.SetValves(cafInletSample);
+             return CloseInFirstValveTry(n);
+         },
+         0, false, ValvesClosed},
+        {"garbled configuration acknowledgements", TValveStates{}, "fault crc 100000 34", false,
+         [&](size_t) {
+             hw.SetConfig(false, 20.0f);
+             return NTest::BoardClockMs();
+         },
+         3000, true, [](const SHWState &s) { return s.fIsInit && s.flDefaultTemp == 20.0f; }},
+        {"garbled LED acknowledgements", TValveStates{}, "fault crc 100000 38", false,
+         [&](size_t) {
+             hw.SetLEDColor(1, 2, 3);
+             return NTest::BoardClockMs();
+         },
+         3000, true,
+         [](const SHWState &s) { return s.ubLEDRed == 1 && s.ubLEDGreen == 2 && s.ubLEDBlue == 3; }},
+        {"garbled TEC acknowledgements", TValveStates{}, "fault crc 100000 40", false,
+         [&](size_t) {
+             hw.SetTempControl(0.5f, 900);
+             return NTest::BoardClockMs();
+         },
+         3000, true, [](const SHWState &s) { return s.flHeaterCurrent == 0.5f && s.uiFanSpeedSet == 900; }},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        SetOnBoard(board, c.afBefore);
+        StateOnceServed(); // the valve command has ended
+        CancelsUntilQuiet(0);
+        const size_t uiEntries = NTest::LogEntries(web).size();
+        if (c.fSilence) {
+            board.Command("silent on");
+            // Not waiting for the message: a second failed poll would cancel again.
+            ASSERT_TRUE(NTest::WaitForState(
+                hw, [](const SHWState &s) { return s.fIsHardwareError; }, 15000));
+            board.Command("reset");
+        }
+        board.Command(c.szFault);
+        const double cdJudgedFromMs = c.fcnAsk(board.Frames("rx").size());
+        if (c.iWatchMs > 0) {
+            WaitForLoss(uiEntries);
+            const double cdWatchedFromMs = NTest::BoardClockMs();
+            int iShownAnswering = 0;
+            for (int iMs = 0; iMs < c.iWatchMs; iMs += 100, usleep(100 * 1000))
+                iShownAnswering += hw.HasHWError() ? 0 : 1;
+            const double cdWatchedMs = NTest::BoardClockMs() - cdWatchedFromMs;
+            size_t uiCommands = 0;
+            for (const NTest::SBoardFrame &f : board.Frames("rx"))
+                if (f.dTimeMs > cdWatchedFromMs && f.szBytes[1] != NBoardProtocol::ceGetStatus)
+                    ++uiCommands;
+            std::printf("Command frames a second while lost: %.1f\n", uiCommands * 1000.0 / cdWatchedMs);
+            // A restore a second: a valve frame and five tries of the held command.
+            EXPECT_LE(uiCommands, 6 * (static_cast<size_t>(cdWatchedMs / 1000.0) + 1));
+            EXPECT_EQ(iShownAnswering, 0) << "times the lost board was shown answering";
+            EXPECT_EQ(NTest::LogEntries(web).size(), uiEntries + 2) << "the loss told again, or its end";
+        }
+        board.Command("clear");
+        StateOnceServed();
+        EXPECT_TRUE(NTest::WaitForState(
+            hw, [&](const SHWState &s) { return !s.fIsHardwareError && c.fcnTaken(s); }, 15000));
+        usleep(300 * 1000);
+        size_t uiOpening = 0;
+        for (const NTest::SBoardFrame &f : board.Frames("rx"))
+            if (f.dTimeMs > cdJudgedFromMs && f.szBytes[1] == NBoardProtocol::ceSetValves &&
+                f.szBytes[2] != 0)
+                ++uiOpening;
+        std::printf("Valve frames opening a valve after the close: %zu\n", uiOpening);
+        EXPECT_EQ(uiOpening, 0u);
+        EXPECT_EQ(board.Outputs().iValveMask, 0);
+        const std::vector<std::string> cvszTold = EntriesAfter(uiEntries, c.fLost ? 4 : 0);
+        std::printf("Losses told: %zd, returns told: %zd\n",
+                    std::count(cvszTold.begin(), cvszTold.end(), cvszLoss[0]),
+                    std::count(cvszTold.begin(), cvszTold.end(), cvszBack[0]));
+        EXPECT_EQ(cvszTold, c.fLost ? Joined(cvszLoss, cvszBack) : std::vector<std::string>());
+        const size_t uiCancels = CancelsUntilQuiet(300).size();
+        std::printf("Cancels: %zu\n", uiCancels);
+        EXPECT_EQ(uiCancels, c.fLost ? 1u : 0u);
+    }
+}
