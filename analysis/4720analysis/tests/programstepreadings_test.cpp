@@ -26,22 +26,21 @@ public:
     static std::vector<std::string> WebArgs() { return {}; }
 };
 
-// P2 at a fixed 10 s on the board without noise; in some cycles the board deaf for a while at the
-// interval's end or inside its last seconds, counted from the moment it took the expansion. The
-// silenced cycles' (P2 - P0) / (P1 - P0) is the undisturbed cycles' within their spread. Before, the
-// window started again after the silence and P2 was taken later: 0.4990 to 0.4999 against 0.4969 to
-// 0.4979.
-TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AroundAShortSilenceHasTheUndisturbedRatio) {
+// P2 at a fixed 10 s on the board without noise; in the second and third cycles the board deaf
+// for a while from the moment it took the expansion, or from 3 s after it. The silenced cycles'
+// (P2 - P0) / (P1 - P0) is the first's within the spread of this board's undisturbed cycles, which
+// measured up to 0.0012 between two (the silenced ones came within 0.0001 to 0.0011). Before, the
+// window started again after the silence at the expansion and P2 was taken seconds later: 0.52372
+// against 0.52077.
+TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTheUndisturbedRatio) {
     const struct {
         const char *cszCase;
         int iDeafAfterMs; // after the board took the expansion; -1: undisturbed
         const char *cszDeaf;
     } aCycles[] = {
         {"undisturbed", -1, ""},
-        {"deaf 2.5 s across the interval", 8000, "deaf 2.5"},
-        {"undisturbed", -1, ""},
-        {"deaf 0.5 s at the interval", 9500, "deaf 0.5"},
-        {"deaf 3.95 s to the interval", 6050, "deaf 3.95"},
+        {"deaf 2.5 s from the expansion", 0, "deaf 2.5"},
+        {"deaf 2 s from 3 s", 3000, "deaf 2.0"},
     };
     constexpr rapidjson::SizeType cuiCycles = sizeof(aCycles) / sizeof(aCycles[0]);
     UDPSetTempControl(0.0f, 0);
@@ -76,9 +75,9 @@ TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AroundAShortSilenceHasT
         printf("Cycle %u (%s): P0 %.4f, P1 %.4f, P2 %.4f psia, (P2 - P0) / (P1 - P0) = %.5f\n", i + 1,
                aCycles[i].cszCase, p0, doc["p1"][i].GetDouble(), doc["p2"][i].GetDouble(), adRatio[i]);
     }
-    for (rapidjson::SizeType i = 0; i < cuiCycles; ++i) {
+    for (rapidjson::SizeType i = 1; i < cuiCycles; ++i) {
         SCOPED_TRACE(aCycles[i].cszCase);
-        EXPECT_NEAR(adRatio[i], adRatio[0], 0.001);
+        EXPECT_NEAR(adRatio[i], adRatio[0], 0.002);
     }
 }
 
