@@ -26,26 +26,40 @@ public:
     static std::vector<std::string> WebArgs() { return {}; }
 };
 
-// Three cycles, P1 and P2 at a fixed 10 s; the board deaf 2.5 s from the moment it took the
-// expansion in the first and the third. Before, those cycles' ratio was about 0.489 against 0.497:
-// the window reached back to the chamber before the expansion.
+// P2 at a fixed 10 s on the board without noise; in the second and third cycles the board deaf
+// for a while from the moment it took the expansion, or from 3 s after it. The silenced cycles'
+// (P2 - P0) / (P1 - P0) is the first's within the spread of this board's undisturbed cycles, which
+// measured up to 0.0012 between two (the silenced ones came within 0.0001 to 0.0011). Before, the
+// window started again after the silence at the expansion and P2 was taken seconds later: 0.52372
+// against 0.52077.
 TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTheUndisturbedRatio) {
+    const struct {
+        const char *cszCase;
+        int iDeafAfterMs; // after the board took the expansion; -1: undisturbed
+        const char *cszDeaf;
+    } aCycles[] = {
+        {"undisturbed", -1, ""},
+        {"deaf 2.5 s from the expansion", 0, "deaf 2.5"},
+        {"deaf 2 s from 3 s", 3000, "deaf 2.0"},
+    };
+    constexpr rapidjson::SizeType cuiCycles = sizeof(aCycles) / sizeof(aCycles[0]);
     UDPSetTempControl(0.0f, 0);
     const uint32_t cuiAnlID = Started(4711);
-    NOperation::SAnalysisParameters s = NLauncher::ShortAnalysis(cuiAnlID, 3);
+    NOperation::SAnalysisParameters s = NLauncher::ShortAnalysis(cuiAnlID, cuiCycles);
     s.eP1_P2_EndBy = NOperation::ceEndByFixedInterval;
     s.iIntervalTime = 10;
     const SMoment cStart = Moment(Rig().Web());
     UDPStartAnalysis(s);
     NTest::CBoardEmulator &rBoard = Rig().Board();
-    const bool afSilenced[] = {true, false, true};
-    for (bool fSilenced : afSilenced) {
+    for (const auto &c : aCycles) {
         const auto Expanded = [&] {
             return rBoard.Outputs().iValveMask == (ciBoardSample | ciBoardExpansion);
         };
         ASSERT_TRUE(WaitFor(Expanded, 180000)) << Rig().Program().Output();
-        if (fSilenced)
-            rBoard.Command("deaf 2.5");
+        if (c.iDeafAfterMs >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.iDeafAfterMs));
+            rBoard.Command(c.cszDeaf);
+        }
         ASSERT_TRUE(WaitFor([&] { return !Expanded(); }, 120000));
     }
     ASSERT_TRUE(WaitFor([&] { return HasEnded(Rig().Web(), cuiAnlID, cStart); }, 180000));
@@ -53,20 +67,18 @@ TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTh
     const std::vector<NTest::SWebPost> vPosts = Rig().Web().Posts("/rest/anldata/");
     ASSERT_FALSE(vPosts.empty());
     const rapidjson::Document doc = vPosts.back().Json();
-    ASSERT_EQ(doc["p2"].Size(), 3u) << vPosts.back().szBody;
-    double adRatio[3] = {};
-    for (rapidjson::SizeType i = 0; i < 3; ++i) {
+    ASSERT_EQ(doc["p2"].Size(), cuiCycles) << vPosts.back().szBody;
+    double adRatio[cuiCycles] = {};
+    for (rapidjson::SizeType i = 0; i < cuiCycles; ++i) {
         const double p0 = doc["p0"][i].GetDouble();
         adRatio[i] = (doc["p2"][i].GetDouble() - p0) / (doc["p1"][i].GetDouble() - p0);
-        printf("Cycle %u%s: P0 %.4f, P1 %.4f, P2 %.4f psia, (P2 - P0) / (P1 - P0) = %.4f\n", i + 1,
-               afSilenced[i] ? " (silent)" : "", p0, doc["p1"][i].GetDouble(), doc["p2"][i].GetDouble(),
-               adRatio[i]);
+        printf("Cycle %u (%s): P0 %.4f, P1 %.4f, P2 %.4f psia, (P2 - P0) / (P1 - P0) = %.5f\n", i + 1,
+               aCycles[i].cszCase, p0, doc["p1"][i].GetDouble(), doc["p2"][i].GetDouble(), adRatio[i]);
     }
-    // Undisturbed cycles of this board differ by up to 0.003 (where the vent before P0 stopped, how
-    // the fill topped up); the window reaching back to the chamber before the expansion is 0.008
-    // and more.
-    EXPECT_NEAR(adRatio[0], adRatio[1], 0.004);
-    EXPECT_NEAR(adRatio[2], adRatio[1], 0.004);
+    for (rapidjson::SizeType i = 1; i < cuiCycles; ++i) {
+        SCOPED_TRACE(aCycles[i].cszCase);
+        EXPECT_NEAR(adRatio[i], adRatio[0], 0.002);
+    }
 }
 
 // The board leaking 0.0042 psi/min (the limit is 0.004), deaf 3.95 s from 57 s into the first

@@ -37,10 +37,8 @@ struct SStepMark {
     TValveVector vClosed;
 };
 
-// Whether the board gave c after the step began, with the step's valves taken before it.
-inline bool StandsFor(const SPressureReading &c, const SStepMark &cs) {
-    if (!IsNewSince(c, cs.uiSince) || c.uiReading == c.uiValvesTakenAt)
-        return false;
+// Whether the board has taken the step's valves.
+inline bool HasTakenValvesOf(const SPressureReading &c, const SStepMark &cs) {
     for (EValve e : cs.vOpen)
         if (e >= 0 && e < ceValveNum && !c.afValveOpen[e])
             return false;
@@ -48,6 +46,11 @@ inline bool StandsFor(const SPressureReading &c, const SStepMark &cs) {
         if (e >= 0 && e < ceValveNum && c.afValveOpen[e])
             return false;
     return true;
+}
+
+// Whether the board gave c after the step began, with the step's valves taken before it.
+inline bool StandsFor(const SPressureReading &c, const SStepMark &cs) {
+    return IsNewSince(c, cs.uiSince) && c.uiReading != c.uiValvesTakenAt && HasTakenValvesOf(c, cs);
 }
 
 // The valves closed by a step that leaves only cvOpen open.

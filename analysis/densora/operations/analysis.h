@@ -150,12 +150,14 @@ public:
     // Fills to the absolute pressure flPressure by the fill type's valve sets and tries.
     void Fill(float flPressure, EFillType eType, const fcnStatusPrefix &fcnPrefix);
     // Waits for a stable pressure on the smooth channel and returns it (the fast channel is back
-    // on every exit). fCollectPoint: the samples may be recorded as the next point's curve. Its
-    // first sample is the record's reading, each further one a new reading of the board's.
-    // With a measuring step's mark, its second 0 is the first reading that stands for the step
-    // (looked for every 100 ms), and every sample is such a reading (the bypass the equilibration
-    // opens included); one that does not come within 30 s of the step's start or of the last
-    // sample fails the operation (error_exception(ceEquilibrationFailure)).
+    // on every exit), always from a full window of samples a whole second apart (gridsampler.h),
+    // made from the step's own readings by the times they came (the record looked at every
+    // 100 ms): the record's reading at the start and each new one, or with a measuring step's
+    // mark the readings that stand for the step (the bypass the equilibration opens included), its
+    // seconds counted from the moment the board is seen to have taken its valves. A marked step
+    // with no such reading for 30 s fails the operation (error_exception(ceEquilibrationFailure)),
+    // so does a fixed interval whose window spans fewer than five of them. fCollectPoint: the
+    // samples may be recorded as the next point's curve, each at its own moment.
     float Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix,
                       std::optional<SStepMark> oStep = std::nullopt);
     // Sets the valves of a measuring step (SetValves) and marks the step for its equilibration.

@@ -6,12 +6,14 @@
 #include "hardware/translatedtext.h"
 #include "log-query/logquery.h"
 #include "operations/endvalves.h"
+#include "operations/gridsampler.h"
 #include "operations/operexceptions.h"
 #include "operations/stopandclosevalves.h"
 #include "pycnometry/pycdataitems.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -21,6 +23,9 @@ namespace NOperation {
 namespace {
 
 constexpr int ciMaxEquilSec = 999;
+// A window that ends a fixed interval or the initial actions must span this many of the step's
+// readings: fewer, and it was bridged across a long silence.
+constexpr size_t cuiFewestWindowReadings = 5;
 // A vent whose reading is not a number vents this long from then on, by time.
 constexpr int ciUntrustedVentSec = 30;
 // The initial actions: bypass open once the rate falls below 1.0, then 10 s more.
@@ -304,10 +309,13 @@ SStepMark CAnalysis::SetStepValves(const TValveVector &cvOpen, const TValveVecto
 
 float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix,
                              std::optional<SStepMark> oStep) {
+    // Counts the step's time. The grid's second 0 is now, or for a measuring step the moment the
+    // board is seen to have taken its valves (sent just before): its gas moves from then on.
+    const CTimeTimer stepTimer;
     m_rHW.UseSmoothPressure();
     const CFastChannelOnExit fastChannel(m_rHW);
     const SEquilTexts &cTexts = TextsOf(eAction);
-    CNumSmoothSG smoother(eAction == ceEquilibratePurgeVent ? 5 : 9);
+    CGridSampler grid(eAction == ceEquilibratePurgeVent ? 5 : 9);
     // The pressure the equilibration should come to; while it is pending, the equilibration is
     // restricted (the bypass stays closed).
     float flExpected = 0.0f;
@@ -319,29 +327,22 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
     const bool fInitial = eAction == ceEquilibrateInitialP0 || eAction == ceEquilibrateInitialVent;
     const bool fVent = eAction == ceEquilibrateInitialVent || eAction == ceEquilibratePurgeVent ||
                        eAction == ceEquilibrateVent;
-    // A vent's reading that is not a number: from that second on the vent runs by time.
-    int iUntrustedFrom = -1;
     // A vent that settled fails now if one of its readings failed.
     const auto Settled = [&] {
         if (fVent)
             EndVent();
-        return static_cast<float>(smoother.Smooth());
+        return static_cast<float>(grid.Smoother().Smooth());
     };
     const bool fFixedInterval = (eAction == ceEquilibrateP1 || eAction == ceEquilibrateP2) &&
                                 m_anlParam.eP1_P2_EndBy == ceEndByFixedInterval;
     bool fInitialUnrestricted = false;
     int iUnrestrictedFrom = 0;
     const auto RateOrPlain = [&](int s, double dRate, double dTarget) -> CStr {
-        if (smoother.IsInitialized())
+        if (grid.IsFull())
             return Fmt(TranslatedText(cTexts.cszRate)) % s % RateText(dRate) % RateText(dTarget);
         return Fmt(TranslatedText(cTexts.cszPlain)) % s;
     };
-    int s = 0;
-    // The second waited, counted towards the limit.
-    const auto NextSecond = [&] {
-        m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(1000u));
-        if (++s < ciMaxEquilSec)
-            return;
+    const auto FailAtLimit = [&] {
         if (fVent)
             EndVent();
         CStr szFailure = Fmt(TranslatedText(cTexts.cszFailure)) % ciMaxEquilSec;
@@ -351,26 +352,20 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
         PostAndSampleLog(szFailure);
         throw error_exception(ceEquilibrationFailure);
     };
-    // The count of the last sample's reading. A reading that the board has not given since (a
-    // silent board leaves its last one in the record) is no sample: nothing is judged or recorded
-    // on it, and the equilibration waits on. A measuring step's samples are readings that stand
-    // for it: made after the board took its valves, so the first is not the chamber before them.
-    // A measuring step's second 0 is its first reading: the board may take the step's valves late.
     const auto FailNoReading = [&] {
         StopAndFail(ceEquilibrationFailure,
                     Fmt(TranslatedText("No pressure reading came from the instrument within %d s. %s")) %
                         cStepReadingWait.Seconds() % GetCancelString());
     };
-    std::optional<SPressureReading> oFirst;
-    if (oStep) {
-        const std::optional<SHWState> os = WaitForStepReading(m_rHW, m_rStatusProcess, *oStep);
-        if (!os)
-            FailNoReading();
-        oFirst = PressureReadingOf(*os);
-    }
-    uint16_t uiLastSample = 0;
-    const CTimeTimer sinceSample;
-    CTimeInterval lastSampleAt;
+    // A vent's reading that is not a number: the vent runs by time from then on, then fails.
+    const auto VentByTime = [&] {
+        for (int i = 0;; ++i) {
+            if (i >= ciUntrustedVentSec)
+                EndVent();
+            SetStatus(Prefixed(fcnPrefix, Fmt(TranslatedText(cTexts.cszWaiting)) % i % ciUntrustedVentSec));
+            m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(1000u));
+        }
+    };
     const auto OpenBypass = [&](const auto &fcnSet) {
         fcnSet();
         if (!oStep)
@@ -381,90 +376,113 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                                  oStep->vClosed.end());
         }
     };
+    // The step's readings: a measuring step's stand for it (made after the board took its valves,
+    // the bypass the equilibration opens included); another step's first is the record's, each
+    // further one a new reading of the board's. A silent board leaves its last reading in the
+    // record: that is none. The record is looked at every 100 ms, so a reading's time is when it
+    // came, within 100 ms.
+    uint16_t uiLast = oStep ? oStep->uiSince : 0;
+    bool fFirst = !oStep;
+    bool fGridStarted = !oStep;
+    // The grid seconds before the bypass started the grid again, so that the status counts on.
+    int iSecondsBefore = 0;
+    CTimeInterval lastReadingAt;
     for (;;) {
-        const SPressureReading cReading = oFirst ? *oFirst : m_rHW.GetPressureReading();
-        const float p = cReading.flPressure;
-        const bool fNew = oFirst || (oStep ? StandsFor(cReading, {uiLastSample, oStep->vOpen, oStep->vClosed})
-                                           : s == 0 || IsNewSince(cReading, uiLastSample));
-        oFirst.reset();
-        if (!fNew && oStep && sinceSample.Elapsed() - lastSampleAt > cStepReadingWait)
-            FailNoReading();
+        const CTimeInterval now = stepTimer.Elapsed();
+        if (now >= CTimeInterval::Sec(static_cast<uint32_t>(ciMaxEquilSec)))
+            FailAtLimit();
+        const SPressureReading cReading = m_rHW.GetPressureReading();
+        if (!fGridStarted && HasTakenValvesOf(cReading, *oStep)) {
+            grid.Restart(now.MilliSeconds());
+            fGridStarted = true;
+        }
+        const bool fNew = oStep ? StandsFor(cReading, {uiLast, oStep->vOpen, oStep->vClosed})
+                                : fFirst || IsNewSince(cReading, uiLast);
+        fFirst = false;
         if (fNew) {
-            uiLastSample = cReading.uiReading;
-            lastSampleAt = sinceSample.Elapsed();
+            uiLast = cReading.uiReading;
+            lastReadingAt = now;
             if (!fVent)
-                CheckPressureOutOfRange(p);
-            else if (!m_guard.NoteInVent(p) && iUntrustedFrom < 0)
-                iUntrustedFrom = s;
+                CheckPressureOutOfRange(cReading.flPressure);
+            else if (!m_guard.NoteInVent(cReading.flPressure))
+                VentByTime();
+            grid.AddReading(now.MilliSeconds(), cReading.flPressure);
+        } else if (oStep && now - lastReadingAt > cStepReadingWait) {
+            FailNoReading();
         }
-        if (iUntrustedFrom >= 0) {
-            if (s - iUntrustedFrom >= ciUntrustedVentSec)
-                EndVent();
-            SetStatus(Prefixed(fcnPrefix, Fmt(TranslatedText(cTexts.cszWaiting)) % (s - iUntrustedFrom) %
-                                              ciUntrustedVentSec));
-            m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(1000u));
-            ++s;
-            continue;
-        }
-        if (!fNew) {
-            // A measuring step's window holds samples a second apart: one from before a silence
-            // would stand for an earlier moment than its place says (the chamber just after the
-            // expansion, say), so the window starts again after it.
-            if (oStep)
-                smoother.Clear();
-            NextSecond();
-            continue;
-        }
-        smoother.AddPoint(p);
-        if (fCollectPoint) {
-            const int iCycles = m_CollectedData.Cycles();
-            if (eAction == ceEquilibrateP1 && m_anlParam.fP1RecordEquilibrationData &&
-                iCycles < m_anlParam.iP1EquilibrationDataCycles)
-                m_CollectedData.AddP1EquilibrationPoint(p, m_analysisTimer.Elapsed());
-            if (eAction == ceEquilibrateP2 && m_anlParam.fP2RecordEquilibrationData &&
-                iCycles < m_anlParam.iP2EquilibrationDataCycles)
-                m_CollectedData.AddP2EquilibrationPoint(p, m_analysisTimer.Elapsed());
-        }
-        const bool fFull = smoother.IsInitialized();
-        const double r = EquilibrationRate(smoother);
-        CStr szStatus;
-        if (fInitial) {
-            if (fInitialUnrestricted) {
-                if (s > iUnrestrictedFrom + ciInitialUnrestrictedSec - 1)
-                    return Settled();
-                szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % (s - iUnrestrictedFrom) %
-                           ciInitialUnrestrictedSec;
-            } else if (fFull && r < cdInitialTargetRate) {
-                iUnrestrictedFrom = s;
-                OpenBypass([&] { m_rHW.SetValves(m_vBypass, {}); });
-                szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % 0 % ciInitialUnrestrictedSec;
-                fInitialUnrestricted = true;
-            } else {
-                szStatus = RateOrPlain(s, r, cdInitialTargetRate);
+        // Each grid second once the step's readings on either side of it have come.
+        while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
+            const float p = static_cast<float>(os->dPressure);
+            const int s = iSecondsBefore + os->iSecond;
+            if (fCollectPoint) {
+                // The sample at its own moment of the analysis.
+                const CTimeInterval cAt =
+                    m_analysisTimer.Elapsed() - (stepTimer.Elapsed() - CTimeInterval(os->uiAtMs));
+                const int iCycles = m_CollectedData.Cycles();
+                if (eAction == ceEquilibrateP1 && m_anlParam.fP1RecordEquilibrationData &&
+                    iCycles < m_anlParam.iP1EquilibrationDataCycles)
+                    m_CollectedData.AddP1EquilibrationPoint(p, cAt);
+                if (eAction == ceEquilibrateP2 && m_anlParam.fP2RecordEquilibrationData &&
+                    iCycles < m_anlParam.iP2EquilibrationDataCycles)
+                    m_CollectedData.AddP2EquilibrationPoint(p, cAt);
             }
-        } else if (eAction == ceEquilibratePurgeVent) {
-            if (fFull && r < cdPurgeVentTargetRate)
-                return Settled();
-            szStatus = Prefixed(fcnPrefix, RateOrPlain(s, r, cdPurgeVentTargetRate));
-        } else if (fFixedInterval) {
-            if (s >= m_anlParam.iIntervalTime && fFull)
-                return static_cast<float>(smoother.Smooth());
-            szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % s % m_anlParam.iIntervalTime;
-        } else {
-            const double dTarget = m_anlParam.flEquilibrationRate;
-            if (fRestricted) {
-                if (p - flExpected < cflApproachBand || (fFull && r < dTarget)) {
-                    OpenBypass([&] { SetValvesUnlessEndInError(m_rHW, m_rStatusProcess, m_vBypass, {}); });
-                    smoother.Clear();
-                    fRestricted = false;
+            const bool fFull = grid.IsFull();
+            const bool fEnoughReadings = grid.ReadingsInWindow() >= cuiFewestWindowReadings;
+            const double r = EquilibrationRate(grid.Smoother());
+            CStr szStatus;
+            if (fInitial) {
+                if (fInitialUnrestricted) {
+                    // The room's pressure stands still: a later window of enough readings does as well.
+                    if (s - iUnrestrictedFrom >= ciInitialUnrestrictedSec && fFull && fEnoughReadings)
+                        return Settled();
+                    szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % (s - iUnrestrictedFrom) %
+                               ciInitialUnrestrictedSec;
+                } else if (fFull && r < cdInitialTargetRate) {
+                    iUnrestrictedFrom = s;
+                    OpenBypass([&] { m_rHW.SetValves(m_vBypass, {}); });
+                    szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % 0 % ciInitialUnrestrictedSec;
+                    fInitialUnrestricted = true;
+                } else {
+                    szStatus = RateOrPlain(s, r, cdInitialTargetRate);
                 }
-            } else if (fFull && r < dTarget) {
-                return Settled();
+            } else if (eAction == ceEquilibratePurgeVent) {
+                if (fFull && r < cdPurgeVentTargetRate)
+                    return Settled();
+                szStatus = Prefixed(fcnPrefix, RateOrPlain(s, r, cdPurgeVentTargetRate));
+            } else if (fFixedInterval) {
+                // The value stands for its second: one bridged across too long a silence is no
+                // measurement, and a later one would stand for a later moment of the gas's settling.
+                if (s >= m_anlParam.iIntervalTime && fFull) {
+                    if (!fEnoughReadings)
+                        StopAndFail(ceEquilibrationFailure,
+                                    Fmt(TranslatedText(eAction == ceEquilibrateP1
+                                                           ? "P1 at %d s had too few pressure readings from "
+                                                             "the instrument. %s"
+                                                           : "P2 at %d s had too few pressure readings from "
+                                                             "the instrument. %s")) %
+                                        s % GetCancelString());
+                    return static_cast<float>(grid.Smoother().Smooth());
+                }
+                szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % s % m_anlParam.iIntervalTime;
+            } else {
+                const double dTarget = m_anlParam.flEquilibrationRate;
+                if (fRestricted) {
+                    if (p - flExpected < cflApproachBand || (fFull && r < dTarget)) {
+                        OpenBypass(
+                            [&] { SetValvesUnlessEndInError(m_rHW, m_rStatusProcess, m_vBypass, {}); });
+                        // The window starts again from the bypass, with readings made after it.
+                        grid.Restart(stepTimer.Elapsed().MilliSeconds());
+                        iSecondsBefore = s;
+                        fRestricted = false;
+                    }
+                } else if (fFull && r < dTarget) {
+                    return Settled();
+                }
+                szStatus = RateOrPlain(s, r, dTarget);
             }
-            szStatus = RateOrPlain(s, r, dTarget);
+            SetStatus(szStatus);
         }
-        SetStatus(szStatus);
-        NextSecond();
+        m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(100u));
     }
 }
 

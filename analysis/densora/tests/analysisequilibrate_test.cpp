@@ -1,6 +1,7 @@
 // Equilibration and P0 on the scripted instrument, on the test clock: when each kind of
 // equilibration ends, the rate it ends by, the bypass that lifts a restriction, the 999 s limit and
-// a cancel, each leaving the fast pressure channel selected.
+// a cancel, each leaving the fast pressure channel selected. The scripted readings come a second
+// apart, at the grid's whole seconds, so that each is a sample.
 #include "analysisinreach.h"
 #include "hwtestsupport.h"
 #include "operationrig.h"
@@ -24,18 +25,6 @@ const std::vector<float> cvflNoisy = {
     34.0114f, 34.0089f, 34.005f,  34.0022f, 34.002f,  34.0037f, 34.0003f, 34.0008f, 34.0025f, 33.9986f,
     34.0008f, 34.0021f, 33.9991f, 34.0003f, 34.0017f, 33.9986f, 34.0001f, 34.001f,  34.0007f, 33.9999f,
     33.9988f, 34.0f,    33.9995f, 33.9999f, 33.9995f, 34.0014f, 34.0011f, 33.9993f, 34.0003f, 33.9991f};
-
-// The calls made after the first call of that text.
-std::vector<std::string> CallsAfter(const CFakeHWPort &cPort, const std::string &cszCall) {
-    std::vector<std::string> v;
-    bool fAfter = false;
-    for (const CFakeHWPort::SCall &c : cPort.Trace()) {
-        if (fAfter)
-            v.push_back(c.szText);
-        fAfter = fAfter || c.szText == cszCall;
-    }
-    return v;
-}
 
 const CFakeHWPort::SCall &CallOf(const std::vector<CFakeHWPort::SCall> &cvTrace, const std::string &cszCall) {
     static const CFakeHWPort::SCall csNone = {0, ""};
@@ -74,6 +63,7 @@ TEST(AnalysisEquilibrate, RateOfNoisySamplesIsTheSavitzkyGolayRate) {
     // smoothed pressure savgol_filter(x, 9, 2) gives as 34.00102602145367.
     NTest::COperationRig rig;
     rig.Port().ScriptPressures(cvflNoisy);
+    rig.Port().ReadingsEvery(1000); // at the whole seconds, each reading a sample
     SAnalysisParameters r;
     r.flEquilibrationRate = 0.02f;
     CAnalysis a(r, rig.Port(), rig.Status());
@@ -124,6 +114,9 @@ TEST(AnalysisEquilibrate, EndsAndBypassOfEachKind) {
         NTest::COperationRig rig;
         rig.Port().SetLastP0(c.flLastP0);
         rig.Port().ScriptPressures({c.flPressure});
+        rig.Port().ReadingsEvery(1000);
+        size_t uiAtBypass = 0;
+        rig.Port().OnValves([&rig, &uiAtBypass] { uiAtBypass = rig.Port().Readings(); });
         NTest::CAnalysisInReach a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
         a.m_anlParam.eP1_P2_EndBy = c.eEndBy;
         a.m_anlParam.iIntervalTime = 5;
@@ -131,12 +124,8 @@ TEST(AnalysisEquilibrate, EndsAndBypassOfEachKind) {
         EXPECT_FLOAT_EQ(a.Equilibrate(c.eAction, false, [] { return CStr("Purge 2 of 20. "); }),
                         c.flPressure);
         EXPECT_EQ(rig.Port().Readings(), c.uiReadings);
-        const std::vector<std::string> vBypass =
-            CallsAfter(rig.Port(), "SetValves open {sample, reference} close {}");
         EXPECT_EQ(NTest::CountStartingWith(rig.Port().Calls(), "SetValves"), c.uiBypassAfter ? 1u : 0u);
-        if (c.uiBypassAfter) {
-            EXPECT_EQ(NTest::CountStartingWith(vBypass, "GetPressure"), c.uiReadings - c.uiBypassAfter);
-        }
+        EXPECT_EQ(uiAtBypass, c.uiBypassAfter);
         EXPECT_EQ(StatusText(rig.Status().GetStatus()), c.cszStatus);
         EXPECT_FALSE(rig.Port().IsSmoothChannel());
     }
@@ -152,6 +141,7 @@ TEST(AnalysisEquilibrate, InitialActionsEndTenSecondsAfterTheirRateFallsBelowOne
         rig.Port().ScriptPressure([](const CFakeHWPort &c) {
             return 14.7f + 0.5f * float(10 - std::min<size_t>(c.Readings(), 10));
         });
+        rig.Port().ReadingsEvery(1000);
         CAnalysis a(rig.Port(), rig.Status());
         const float fl = a.Equilibrate(e, false, nullptr);
         EXPECT_FLOAT_EQ(fl, 14.7f);
@@ -181,6 +171,7 @@ TEST(AnalysisEquilibrate, NoStablePressureIn999SecondsFails) {
         // A zigzag of 0.1 psi for ever.
         rig.Port().ScriptPressure(
             [](const CFakeHWPort &p) { return 20.0f + 0.1f * float(p.Readings() % 2); });
+        rig.Port().ReadingsEvery(1000);
         CAnalysis a(ceCalibration, SAnalysisParameters(), rig.Port(), rig.Status());
         try {
             a.Equilibrate(c.eAction, false, nullptr);
@@ -201,6 +192,7 @@ TEST(AnalysisEquilibrate, NoStablePressureIn999SecondsFails) {
 TEST(AnalysisEquilibrate, CancelLeavesThroughTheWaitWithTheFastChannel) {
     NTest::COperationRig rig;
     rig.Port().ScriptPressure([](const CFakeHWPort &p) { return 20.0f + 0.01f * float(p.Readings()); });
+    rig.Port().ReadingsEvery(1000);
     rig.CancelAt(30000);
     CAnalysis a(rig.Port(), rig.Status());
     EXPECT_THROW(a.Equilibrate(ceEquilibrateP1, false, nullptr), cancel_exception);

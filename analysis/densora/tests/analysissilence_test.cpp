@@ -71,9 +71,11 @@ TEST(AnalysisSilence, AnAnalysisTakesNothingFromASilentBoard) {
 }
 
 // A silence of 4 s that ends before the board is declared lost, 2.5 s into an equilibration: the
-// four readings it left are no samples; the equilibration ends on its ninth new one, 4 s later
-// than it would, with only those recorded. A vent vents on meanwhile.
-TEST(AnalysisSilence, AnEquilibrationSamplesOnlyNewReadings) {
+// reading it left is none of the equilibration's, and nothing is discarded for it: the seconds of
+// the silence are filled from the readings on either side of it once the board answers again, and
+// the equilibration ends at its eighth second as without the silence, with its nine samples
+// recorded. A vent vents on meanwhile.
+TEST(AnalysisSilence, AnEquilibrationBridgesAShortSilenceWithItsOwnReadings) {
     const struct {
         const char *cszCase;
         EEquilAction eAction;
@@ -97,12 +99,11 @@ TEST(AnalysisSilence, AnEquilibrationSamplesOnlyNewReadings) {
         a.m_anlParam.iIntervalTime = 5;
         a.StartRun(0);
         EXPECT_FLOAT_EQ(a.Equilibrate(c.eAction, true, nullptr), 14.8f);
-        EXPECT_EQ(rig.Port().Readings(), 9u);
         const std::vector<CFakeHWPort::SCall> vTrace = rig.Port().Trace();
         EXPECT_EQ(vTrace.back().szText, "UseFastPressure");
-        EXPECT_EQ(vTrace.back().uiMs, 12000u) << "samples at 0, 1, 2 and 7 to 12 s";
+        EXPECT_EQ(vTrace.back().uiMs, 8000u);
         EXPECT_TRUE(rig.Port().ValveTrace().empty());
-        a.CollectedData().AddPoint(14.7f, 34.0f, 14.8f, 20.0f, 20.0f, CTimeInterval(12000u));
+        a.CollectedData().AddPoint(14.7f, 34.0f, 14.8f, 20.0f, 20.0f, CTimeInterval(8000u));
         const std::vector<NTest::SWebPost> vCurves = rig.Web().Posts("/rest/equildata/");
         if (c.eAction == ceEquilibrateP2) {
             ASSERT_EQ(vCurves.size(), 1u);
@@ -126,7 +127,7 @@ TEST(AnalysisSilence, AnEquilibrationOnASilentBoardStillEndsAtItsLimit) {
     } catch (const error_exception &e) {
         EXPECT_EQ(e.GetError(), ceEquilibrationFailure);
     }
-    EXPECT_EQ(rig.Port().Readings(), 3u);
+    EXPECT_EQ(rig.Port().Readings(), 25u) << "those of its first 2.5 s, looked for every 100 ms";
     EXPECT_EQ(rig.Port().Trace().back().uiMs, 999000u);
     const std::vector<std::string> vszLog = NTest::WaitForLogEntries(rig.Web(), 1);
     ASSERT_FALSE(vszLog.empty());
@@ -196,27 +197,22 @@ TEST(AnalysisSilence, AFillOnASilentBoardFailsAtItsTimeLimit) {
 }
 
 // A two-cycle analysis on the plant, P1 and P2 ended at a fixed 10 s, the board silent for a while
-// in the first cycle's P2: every sample of P2 is a reading made after the expansion, a second
-// apart, so the cycle's (P2 - P0) / (P1 - P0) is the second cycle's. Silent from the expansion
-// command, the board takes it once it answers; silent from 50 ms after it, the chamber's reading
-// just after the expansion is no part of the window. Before, the first sample was the chamber
-// before the expansion (about 34 psia), and with the seconds of the silence adding no sample it
-// stayed in the window: the ratio 0.5650 against 0.5219.
+// in the first cycle's P2: every sample of P2 comes from readings made after the expansion, so the
+// cycle's (P2 - P0) / (P1 - P0) is the second cycle's. Silent from the expansion
+// command, the board takes it once it answers, and the step's seconds count from then. Before, the
+// first sample was the chamber before the expansion (about 34 psia), and with the seconds of the
+// silence adding no sample it stayed in the window: the ratio 0.5650 against 0.5219.
 TEST(AnalysisSilence, AFixedIntervalP2SamplesOnlyReadingsAfterTheExpansion) {
     const struct {
         const char *cszCase;
-        uint32_t uiAfterMs;
         uint32_t uiSilentMs;
-        double dWithin; // the window a second later: the plant's gas still warms after the expansion
-    } aCases[] = {{"silent 2.5 s", 0, 2500, 0.0005},
-                  {"silent 4.5 s", 0, 4500, 0.0005},
-                  {"silent 2.5 s after 50 ms", 50, 2500, 0.002}};
+    } aCases[] = {{"silent 2.5 s", 2500}, {"silent 4.5 s", 4500}};
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.cszCase);
         NTest::COperationRig rig;
         CAnalysis::ms_startupTimer.Reset().Suspend();
         rig.Port().SetLastP0(14.7f);
-        rig.Port().SilenceAfter("SetValves open {expansion} close {}", c.uiAfterMs, c.uiSilentMs, false);
+        rig.Port().SilenceAfter("SetValves open {expansion} close {}", 0, c.uiSilentMs, false);
         SAnalysisParameters s;
         s.iNumberOfPurges = 0;
         s.iNumberOfCycles = 2;
@@ -233,6 +229,6 @@ TEST(AnalysisSilence, AFixedIntervalP2SamplesOnlyReadingsAfterTheExpansion) {
             adRatio[i] = (doc["p2"][i].GetDouble() - p0) / (doc["p1"][i].GetDouble() - p0);
         }
         printf("(P2 - P0) / (P1 - P0): %.4f silenced, %.4f not\n", adRatio[0], adRatio[1]);
-        EXPECT_NEAR(adRatio[0], adRatio[1], c.dWithin);
+        EXPECT_NEAR(adRatio[0], adRatio[1], 0.0005);
     }
 }

@@ -1,0 +1,179 @@
+// Equilibrations on a board whose readings come late, seldom or around a short silence, on the
+// scripted instrument's plant and the test clock: each still ends on a full window of its own
+// readings, for its own moment, and gives the prompt board's result.
+#include "analysisinreach.h"
+#include "hwtestsupport.h"
+#include "operationrig.h"
+#include "operations/operexceptions.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <string>
+#include <vector>
+
+using namespace NOperation;
+using NTest::CFakeHWPort;
+
+namespace {
+
+// The expansion of a cycle, and the P0 step of MeasureP0.
+const char cszExpansion[] = "SetValves open {expansion} close {}";
+const char cszP0Step[] = "SetValves open {sample, reference} close {vent}";
+
+struct SRun {
+    bool fCompleted = false;
+    std::vector<double> vdRatio; // (P2 - P0) / (P1 - P0) of each cycle
+    double dVolume = 0.0;        // of the first cycle, cm3
+};
+
+// An analysis of uiCycles cycles on the plant with a sample of 1 cm3, the port scripted first.
+SRun Analyse(int iCycles, EEndEquil eEndBy, const std::function<void(CFakeHWPort &)> &fcnScript) {
+    NTest::COperationRig rig;
+    CAnalysis::ms_startupTimer.Reset().Suspend();
+    rig.Port().SetLastP0(14.7f);
+    rig.Port().SetSimSampleVolume(1.0f);
+    fcnScript(rig.Port());
+    SAnalysisParameters s;
+    s.sChamberCal = {11.0, 10.0, 11.0, 10.0, 20.0, 0.0};
+    s.iNumberOfPurges = 0;
+    s.iNumberOfCycles = iCycles;
+    s.eP1_P2_EndBy = eEndBy;
+    s.iIntervalTime = 10;
+    CAnalysis a(s, rig.Port(), rig.Status());
+    SRun r;
+    try {
+        a.Analyze();
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << e.what() << ": " << ::testing::PrintToString(NTest::LogEntries(rig.Web()));
+        return r;
+    }
+    const std::vector<NTest::SWebPost> vPosts = rig.Web().WaitForPosts("/rest/anldata/", iCycles);
+    if (vPosts.size() != static_cast<size_t>(iCycles))
+        return r;
+    const rapidjson::Document doc = vPosts.back().Json();
+    for (rapidjson::SizeType i = 0; i < doc["p0"].Size(); ++i) {
+        const double p0 = doc["p0"][i].GetDouble();
+        r.vdRatio.push_back((doc["p2"][i].GetDouble() - p0) / (doc["p1"][i].GetDouble() - p0));
+    }
+    r.dVolume = a.CollectedData().Volume(0);
+    r.fCompleted = NTest::LogEntries(rig.Web()).back() == "action 0: Analysis completed.";
+    return r;
+}
+
+} // namespace
+
+// The start-up P0 on the plant at rest: its bypass opens once the window is full (8 s after the
+// step's valves) and it ends 10 s later. A reading lost or a short silence in those 10 s used to
+// empty the window, and the value of the part-full window was stored: 12.66, 5.47, -1.34 psia.
+TEST(AnalysisReadingTimes, TheStartUpP0IsTheRoomsAroundALostReadingOrASilence) {
+    const struct {
+        const char *cszCase;
+        uint32_t uiSilentAfterMs; // after the P0 step's valves
+        uint32_t uiSilentMs;
+    } aCases[] = {
+        {"undisturbed", 0, 0},
+        {"one reading lost 3 s into the 10 s", 10950, 100},
+        {"silent 1.2 s at 4 s", 12000, 1200},
+        {"silent 2.5 s at 8.5 s", 16500, 2500},
+    };
+    float flUndisturbed = 0.0f;
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        NTest::COperationRig rig;
+        if (c.uiSilentMs)
+            rig.Port().SilenceAfter(cszP0Step, c.uiSilentAfterMs, c.uiSilentMs, false);
+        CAnalysis a(rig.Port(), rig.Status());
+        const float flP0 = a.MeasureInitialP0();
+        printf("%s: P0 %.5f psia\n", c.cszCase, flP0);
+        if (!c.uiSilentMs)
+            flUndisturbed = flP0;
+        EXPECT_NEAR(flP0, 14.7f, 0.001f);
+        EXPECT_NEAR(flP0, flUndisturbed, 1e-4f);
+        EXPECT_EQ(rig.Port().GetLastP0(), flP0);
+    }
+}
+
+// A one-cycle analysis ended by the rate on a board whose readings come 1.2 s apart (every answer
+// 0.6 s late) or 2 s apart: it completes with the prompt board's volume. Before, a second without a
+// new reading emptied the window, which never filled: "P0 equilibration was not achieved after
+// 999 s."
+TEST(AnalysisReadingTimes, ABoardWhoseReadingsComeSecondsApartStillMeasures) {
+    const SRun cPrompt = Analyse(1, ceEndByEquilibrate, [](CFakeHWPort &) {});
+    ASSERT_TRUE(cPrompt.fCompleted);
+    for (const uint32_t cuiEveryMs : {1200u, 2000u}) {
+        SCOPED_TRACE(cuiEveryMs);
+        const SRun r = Analyse(1, ceEndByEquilibrate, [&](CFakeHWPort &p) { p.ReadingsEvery(cuiEveryMs); });
+        printf("readings %u ms apart: %.5f cm3 against %.5f\n", cuiEveryMs, r.dVolume, cPrompt.dVolume);
+        EXPECT_TRUE(r.fCompleted);
+        EXPECT_NEAR(r.dVolume, cPrompt.dVolume, 0.01);
+    }
+}
+
+// P2 at a fixed 10 s after the expansion, the board silent once for 0.5 to 4 s at the interval's
+// end or inside its last seconds: the silenced cycle's ratio is the undisturbed run's within the
+// spread of its two cycles (0.000002). Before, the window started again after the silence, P2 was
+// taken up to 4 s later and its ratio was 0.500005 against 0.497812 in each case.
+TEST(AnalysisReadingTimes, AFixedIntervalP2StandsForItsIntervalAroundASilence) {
+    const SRun cUndisturbed = Analyse(2, ceEndByFixedInterval, [](CFakeHWPort &) {});
+    ASSERT_EQ(cUndisturbed.vdRatio.size(), 2u);
+    const double cdSpread = std::fabs(cUndisturbed.vdRatio[0] - cUndisturbed.vdRatio[1]);
+    printf("undisturbed: %.6f %.6f\n", cUndisturbed.vdRatio[0], cUndisturbed.vdRatio[1]);
+    const struct {
+        const char *cszCase;
+        uint32_t uiAfterMs; // after the expansion
+        uint32_t uiSilentMs;
+    } aCases[] = {
+        {"0.5 s at the interval", 9600, 500},
+        {"1 s inside", 8000, 1000},
+        {"2 s across the interval", 9000, 2000},
+        {"4 s across the interval", 8000, 4000},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        const SRun r = Analyse(2, ceEndByFixedInterval, [&](CFakeHWPort &p) {
+            p.SilenceAfter(cszExpansion, c.uiAfterMs, c.uiSilentMs, false);
+        });
+        ASSERT_EQ(r.vdRatio.size(), 2u);
+        printf("%s: %.6f against %.6f (spread %.6f)\n", c.cszCase, r.vdRatio[0], cUndisturbed.vdRatio[0],
+               cdSpread);
+        EXPECT_NEAR(r.vdRatio[0], cUndisturbed.vdRatio[0], cdSpread);
+    }
+}
+
+// A fixed-interval P2 whose window at its interval holds fewer than five of its own readings fails
+// the cycle with a clear message, instead of measuring later. Before, the board 3 s apart failed
+// after 999 s, and the one silent for 10 s was measured at 18 s.
+TEST(AnalysisReadingTimes, AFixedIntervalWithTooFewReadingsFails) {
+    const struct {
+        const char *cszCase;
+        std::function<void(CFakeHWPort &)> fcnScript;
+    } aCases[] = {
+        {"readings 3 s apart", [](CFakeHWPort &p) { p.ReadingsEvery(3000); }},
+        {"silent from 1.5 s to 11.8 s",
+         [](CFakeHWPort &p) { p.SilenceAfter("SetValves open {expansion} close {}", 1500, 10300, false); }},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        NTest::COperationRig rig;
+        rig.Port().SetLastP0(14.7f);
+        rig.Port().ScriptPressures({20.0f});
+        c.fcnScript(rig.Port());
+        NTest::CAnalysisInReach a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
+        a.m_anlParam.eP1_P2_EndBy = ceEndByFixedInterval;
+        a.m_anlParam.iIntervalTime = 12;
+        try {
+            a.Equilibrate(ceEquilibrateP2, false, nullptr, a.SetStepValves(a.m_vExpansion, {}));
+            ADD_FAILURE() << "no failure";
+        } catch (const error_exception &e) {
+            EXPECT_EQ(e.GetError(), ceEquilibrationFailure);
+        }
+        const std::string csz =
+            "P2 at 12 s had too few pressure readings from the instrument. Analysis canceled.";
+        EXPECT_EQ(rig.ToldEntries(2), (std::vector<std::string>{"Post: " + csz, "SampleLog: " + csz}));
+        EXPECT_EQ(rig.Port().Now(), 12000u) << "measured later";
+    }
+}

@@ -1,0 +1,103 @@
+// The grid sampler on tables of reading times: a pressure rising 0.3 psi a second, so that every
+// sample, interpolated or not, is the pressure at its moment, and the window's value and rate are
+// those of the line whenever its readings come.
+#include "operations/gridsampler.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+using NOperation::CGridSampler;
+
+namespace {
+
+double Line(uint32_t uiMs) { return 20.0 + 0.3 * uiMs / 1000.0; }
+
+// Readings every uiEveryMs from uiFromMs up to uiToMs, but none within the hole.
+std::vector<uint32_t> Times(uint32_t uiFromMs, uint32_t uiEveryMs, uint32_t uiToMs, uint32_t uiHoleFrom = 0,
+                            uint32_t uiHoleTo = 0) {
+    std::vector<uint32_t> v;
+    for (uint32_t ui = uiFromMs; ui <= uiToMs; ui += uiEveryMs)
+        if (ui < uiHoleFrom || ui >= uiHoleTo)
+            v.push_back(ui);
+    return v;
+}
+
+} // namespace
+
+TEST(GridSampler, AFullWindowOfWholeSecondsWheneverTheReadingsCome) {
+    const struct {
+        const char *cszCase;
+        std::vector<uint32_t> vuiTimes;
+        int iFullAt;           // the grid second that fills the window
+        uint32_t uiFilledByMs; // the reading that gave it
+        size_t uiReadings;     // the readings within the window's moments
+    } aCases[] = {
+        {"prompt, 0.1 s apart", Times(100, 100, 20000), 9, 9000, 81},
+        {"from the step's start", Times(0, 100, 20000), 8, 8000, 81},
+        {"1.2 s apart", Times(600, 1200, 20000), 9, 9000, 7},
+        {"2 s apart", Times(500, 2000, 20000), 9, 10500, 4},
+        {"a 4 s hole at the window's end", Times(100, 100, 20000, 5100, 9100), 9, 9100, 41},
+        {"a 4 s hole inside the window", Times(100, 100, 20000, 3100, 7100), 9, 9000, 41},
+        {"the first reading late", Times(4300, 100, 20000), 13, 13000, 81},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        CGridSampler grid(9);
+        std::optional<int> oiFullAt;
+        uint32_t uiFilledBy = 0;
+        int iLast = 0;
+        for (uint32_t ui : c.vuiTimes) {
+            grid.AddReading(ui, Line(ui));
+            while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
+                EXPECT_EQ(os->uiAtMs, static_cast<uint32_t>(os->iSecond) * 1000u);
+                EXPECT_NEAR(os->dPressure, Line(os->uiAtMs), 1e-12) << "second " << os->iSecond;
+                iLast = os->iSecond;
+                if (grid.IsFull() && !oiFullAt) {
+                    oiFullAt = os->iSecond;
+                    uiFilledBy = ui;
+                    EXPECT_EQ(grid.ReadingsInWindow(), c.uiReadings);
+                    EXPECT_NEAR(grid.Smoother().Smooth(), Line((os->iSecond - 4) * 1000u), 1e-9);
+                    EXPECT_NEAR(grid.Smoother().Deriv1(), 0.3, 1e-9);
+                }
+            }
+        }
+        ASSERT_TRUE(oiFullAt.has_value());
+        EXPECT_EQ(*oiFullAt, c.iFullAt);
+        EXPECT_EQ(uiFilledBy, c.uiFilledByMs);
+        // The last window's readings, counted anew: the older ones the sampler let go were outside it.
+        const auto cuiInLast = std::count_if(c.vuiTimes.begin(), c.vuiTimes.end(), [iLast](uint32_t ui) {
+            return ui >= (iLast - 8) * 1000u && ui <= iLast * 1000u;
+        });
+        EXPECT_EQ(grid.ReadingsInWindow(), static_cast<size_t>(cuiInLast));
+    }
+}
+
+// A moment after the latest reading waits for the next; one before the first is no sample, also
+// after the grid starts again, and no reading from before the restart is taken.
+TEST(GridSampler, WaitsForTheNextReadingAndStartsAgainWithoutTheOlder) {
+    CGridSampler grid(5);
+    grid.AddReading(300, 10.0);
+    EXPECT_FALSE(grid.NextSample()) << "second 1 lies after the only reading";
+    grid.AddReading(2300, 12.0);
+    const std::optional<CGridSampler::SSample> os1 = grid.NextSample();
+    ASSERT_TRUE(os1);
+    EXPECT_EQ(os1->iSecond, 1);
+    EXPECT_DOUBLE_EQ(os1->dPressure, 10.7);
+    ASSERT_TRUE(grid.NextSample());
+    EXPECT_FALSE(grid.NextSample());
+
+    grid.Restart(2500);
+    EXPECT_FALSE(grid.IsFull());
+    EXPECT_EQ(grid.ReadingsInWindow(), 0u);
+    grid.AddReading(2600, 30.0);
+    grid.AddReading(3600, 31.0);
+    const std::optional<CGridSampler::SSample> os2 = grid.NextSample();
+    ASSERT_TRUE(os2);
+    EXPECT_EQ(os2->iSecond, 1);
+    EXPECT_EQ(os2->uiAtMs, 3500u);
+    EXPECT_DOUBLE_EQ(os2->dPressure, 30.9);
+    EXPECT_FALSE(grid.NextSample());
+}
