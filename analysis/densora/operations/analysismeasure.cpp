@@ -315,7 +315,8 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
     m_rHW.UseSmoothPressure();
     const CFastChannelOnExit fastChannel(m_rHW);
     const SEquilTexts &cTexts = TextsOf(eAction);
-    CGridSampler grid(eAction == ceEquilibratePurgeVent ? 5 : 9);
+    const int ciWindow = eAction == ceEquilibratePurgeVent ? 5 : 9;
+    CGridSampler grid(ciWindow);
     // The pressure the equilibration should come to; while it is pending, the equilibration is
     // restricted (the bypass stays closed).
     float flExpected = 0.0f;
@@ -452,8 +453,12 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
             } else if (fFixedInterval) {
                 // The value stands for its second: one bridged across too long a silence is no
                 // measurement, and a later one would stand for a later moment of the gas's settling.
-                if (s >= m_anlParam.iIntervalTime && fFull) {
-                    if (!fEnoughReadings)
+                // A window whose first seconds came before the step's first reading (the board
+                // silent once it took the valves) ends when a full one would, on the samples it has.
+                if (s >= m_anlParam.iIntervalTime &&
+                    (fFull || s >= std::max(m_anlParam.iIntervalTime, ciWindow))) {
+                    const std::optional<double> odValue = grid.CentreValue();
+                    if (!fEnoughReadings || !odValue)
                         StopAndFail(ceEquilibrationFailure,
                                     Fmt(TranslatedText(eAction == ceEquilibrateP1
                                                            ? "P1 at %d s had too few pressure readings from "
@@ -461,7 +466,7 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                                                            : "P2 at %d s had too few pressure readings from "
                                                              "the instrument. %s")) %
                                         s % GetCancelString());
-                    return static_cast<float>(grid.Smoother().Smooth());
+                    return static_cast<float>(*odValue);
                 }
                 szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % s % m_anlParam.iIntervalTime;
             } else {

@@ -1,6 +1,9 @@
 #include "operations/gridsampler.h"
 
+#include "num/numpolynomialfit.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace NOperation {
 
@@ -10,7 +13,7 @@ void CGridSampler::Restart(uint32_t uiAtMs) {
     m_smoother.Clear();
     m_uiStartMs = uiAtMs;
     m_iNext = 0;
-    m_uiInWindow = 0;
+    m_dqWindow.clear();
     m_dqReadings.clear();
 }
 
@@ -41,8 +44,10 @@ std::optional<CGridSampler::SSample> CGridSampler::NextSample() {
                                     double(itAfter->uiAtMs - cBefore.uiAtMs);
     }
     m_smoother.AddPoint(d);
-    m_uiInWindow = std::min(m_uiInWindow + 1, m_uiSamples);
     const SSample cSample = {m_iNext, cuiAt, d};
+    m_dqWindow.push_back(cSample);
+    if (m_dqWindow.size() > m_uiSamples)
+        m_dqWindow.pop_front();
     ++m_iNext;
     // Keep the readings that the window spans, and the one before them to interpolate from.
     const int ciFirstKept = m_iNext - static_cast<int>(m_uiSamples);
@@ -55,13 +60,30 @@ std::optional<CGridSampler::SSample> CGridSampler::NextSample() {
 }
 
 size_t CGridSampler::ReadingsInWindow() const {
-    if (m_uiInWindow == 0)
+    if (m_dqWindow.empty())
         return 0;
-    const uint32_t cuiFrom = MomentOf(m_iNext - static_cast<int>(m_uiInWindow));
-    const uint32_t cuiTo = MomentOf(m_iNext - 1);
+    const uint32_t cuiFrom = m_dqWindow.front().uiAtMs;
+    const uint32_t cuiTo = m_dqWindow.back().uiAtMs;
     return static_cast<size_t>(
         std::count_if(m_dqReadings.begin(), m_dqReadings.end(),
                       [&](const SReading &c) { return c.uiAtMs >= cuiFrom && c.uiAtMs <= cuiTo; }));
+}
+
+std::optional<double> CGridSampler::CentreValue() const {
+    if (IsFull())
+        return m_smoother.Smooth();
+    if (m_dqWindow.size() * 2 < m_uiSamples)
+        return std::nullopt;
+    // The seconds from the centre of the whole window, whose first samples have not been.
+    const int ciCentre = m_dqWindow.back().iSecond - static_cast<int>(m_uiSamples / 2);
+    std::vector<double> vdX;
+    std::vector<double> vdY;
+    for (const SSample &c : m_dqWindow) {
+        vdX.push_back(c.iSecond - ciCentre);
+        vdY.push_back(c.dPressure);
+    }
+    CNumPolynomialFit fit(2, vdX.size(), vdX.data(), vdY.data(), CNumPolynomialFit::ceGeneral);
+    return fit.Coefficient(0);
 }
 
 } // namespace NOperation

@@ -42,6 +42,11 @@ public:
     const CNumSmoothSG &Smoother() const { return m_smoother; }
     // The step's readings seen within the moments of the window's samples.
     size_t ReadingsInWindow() const;
+    // The value at the centre of the window that ends at the latest sample: the smoothed one when
+    // the window is full; while the step's first readings came within it, the quadratic
+    // least-squares fit of the samples it holds, at the centre's moment (the smoothed value is that
+    // fit on a full window). Nothing with fewer than half the window's samples.
+    std::optional<double> CentreValue() const;
 
 private:
     struct SReading {
@@ -55,7 +60,7 @@ private:
     uint32_t m_uiStartMs = 0;
     // The next grid second to sample, and the samples in the window.
     int m_iNext = 0;
-    size_t m_uiInWindow = 0;
+    std::deque<SSample> m_dqWindow;
     std::deque<SReading> m_dqReadings;
 };
 

@@ -6,6 +6,7 @@
 #include "operationrig.h"
 #include "operations/operexceptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,7 @@ struct SRun {
     bool fCompleted = false;
     std::vector<double> vdRatio; // (P2 - P0) / (P1 - P0) of each cycle
     double dVolume = 0.0;        // of the first cycle, cm3
+    uint32_t uiP2Ms = 0;         // the first cycle's P2 taken, after its expansion
 };
 
 // An analysis of uiCycles cycles on the plant with a sample of 1 cm3, the port scripted first.
@@ -60,6 +62,13 @@ SRun Analyse(int iCycles, EEndEquil eEndBy, const std::function<void(CFakeHWPort
         r.vdRatio.push_back((doc["p2"][i].GetDouble() - p0) / (doc["p1"][i].GetDouble() - p0));
     }
     r.dVolume = a.CollectedData().Volume(0);
+    const std::vector<CFakeHWPort::SCall> vTrace = rig.Port().Trace();
+    const auto itExpansion = std::find_if(
+        vTrace.begin(), vTrace.end(), [](const CFakeHWPort::SCall &c) { return c.szText == cszExpansion; });
+    const auto itTaken = std::find_if(
+        itExpansion, vTrace.end(), [](const CFakeHWPort::SCall &c) { return c.szText == "UseFastPressure"; });
+    if (itTaken != vTrace.end())
+        r.uiP2Ms = itTaken->uiMs - itExpansion->uiMs;
     r.fCompleted = NTest::LogEntries(rig.Web()).back() == "action 0: Analysis completed.";
     return r;
 }
@@ -141,6 +150,36 @@ TEST(AnalysisReadingTimes, AFixedIntervalP2StandsForItsIntervalAroundASilence) {
         printf("%s: %.6f against %.6f (spread %.6f)\n", c.cszCase, r.vdRatio[0], cUndisturbed.vdRatio[0],
                cdSpread);
         EXPECT_NEAR(r.vdRatio[0], cUndisturbed.vdRatio[0], cdSpread);
+    }
+}
+
+// P2 at a fixed 10 s, the board silent early in the step, while this plant's gas still settles
+// fast (most of it within 2 s): P2 is taken at the undisturbed run's moment, from the samples the
+// step has. Before, a window without its first seconds ended a second or more later, standing for
+// a later moment of the settling. The value's shift is the plant's curve bridged across the
+// silence (printed), not a later moment.
+TEST(AnalysisReadingTimes, AFixedIntervalP2SilentEarlyIsTakenAtItsInterval) {
+    const SRun cUndisturbed = Analyse(1, ceEndByFixedInterval, [](CFakeHWPort &) {});
+    ASSERT_EQ(cUndisturbed.vdRatio.size(), 1u);
+    const struct {
+        const char *cszCase;
+        uint32_t uiAfterMs; // after the expansion
+        uint32_t uiSilentMs;
+    } aCases[] = {
+        {"2.5 s from just after the expansion", 1, 2500},
+        {"2.5 s from 50 ms", 50, 2500},
+        {"4 s from 1 s", 1000, 4000},
+        {"2 s at 3 s", 3000, 2000},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        const SRun r = Analyse(1, ceEndByFixedInterval, [&](CFakeHWPort &p) {
+            p.SilenceAfter(cszExpansion, c.uiAfterMs, c.uiSilentMs, false);
+        });
+        ASSERT_EQ(r.vdRatio.size(), 1u);
+        printf("%s: P2 at %u ms against %u, ratio %.6f against %.6f\n", c.cszCase, r.uiP2Ms,
+               cUndisturbed.uiP2Ms, r.vdRatio[0], cUndisturbed.vdRatio[0]);
+        EXPECT_NEAR(r.uiP2Ms, cUndisturbed.uiP2Ms, 100u) << "measured later";
     }
 }
 

@@ -101,3 +101,39 @@ TEST(GridSampler, WaitsForTheNextReadingAndStartsAgainWithoutTheOlder) {
     EXPECT_DOUBLE_EQ(os2->dPressure, 30.9);
     EXPECT_FALSE(grid.NextSample());
 }
+
+// The value at the window's centre: the smoothed one when full; when the step's first reading came
+// within the window, the quadratic fit of the samples it has, which on a quadratic curve is the
+// curve at the centre (as the full window's would be); nothing with fewer than half the samples.
+TEST(GridSampler, TheCentreOfAWindowWhoseFirstSecondsCameBeforeTheStepsFirstReading) {
+    const auto Curve = [](uint32_t uiMs) {
+        const double t = uiMs / 1000.0;
+        return 20.0 + 0.3 * t - 0.02 * t * t;
+    };
+    const struct {
+        const char *cszCase;
+        uint32_t uiFirstMs; // the step's first reading
+        bool fValue;
+    } aCases[] = {
+        {"first reading at 0.1 s: full", 100, true},
+        {"first reading at 2.5 s: seven of nine", 2500, true},
+        {"first reading at 4.5 s: five of nine", 4500, true},
+        {"first reading at 5.5 s: four of nine", 5500, false},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        CGridSampler grid(9);
+        std::optional<double> od;
+        for (uint32_t ui = c.uiFirstMs; ui <= 9000u; ui += 100u) {
+            grid.AddReading(ui, Curve(ui));
+            while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
+                if (os->iSecond == 9)
+                    od = grid.CentreValue();
+            }
+        }
+        EXPECT_EQ(od.has_value(), c.fValue);
+        if (od) {
+            EXPECT_NEAR(*od, Curve(5000u), 1e-9);
+        }
+    }
+}
