@@ -28,10 +28,10 @@ public:
 
 // P2 at a fixed 10 s on the board without noise; in the second and third cycles the board deaf
 // for a while from the moment it took the expansion, or from 3 s after it. The silenced cycles'
-// (P2 - P0) / (P1 - P0) is the first's within the spread of this board's undisturbed cycles, which
-// measured up to 0.0012 between two (the silenced ones came within 0.0001 to 0.0011). Before, the
-// window started again after the silence at the expansion and P2 was taken seconds later: 0.52372
-// against 0.52077.
+// (P2 - P0) / (P1 - P0) is the first's within the spread of this board's undisturbed cycles
+// (0.00006 and less). Before, the window started again after the silence at the expansion and P2
+// was taken seconds later: 0.52372 against 0.52077; a window that lacked its first second ended a
+// second later: 0.0008 to 0.0011 above.
 TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTheUndisturbedRatio) {
     const struct {
         const char *cszCase;
@@ -77,7 +77,7 @@ TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTh
     }
     for (rapidjson::SizeType i = 1; i < cuiCycles; ++i) {
         SCOPED_TRACE(aCycles[i].cszCase);
-        EXPECT_NEAR(adRatio[i], adRatio[0], 0.002);
+        EXPECT_NEAR(adRatio[i], adRatio[0], 0.0005);
     }
 }
 
