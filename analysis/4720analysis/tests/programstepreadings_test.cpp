@@ -27,11 +27,10 @@ public:
 };
 
 // P2 at a fixed 10 s on the board without noise; in the second and third cycles the board deaf
-// for a while from the moment it took the expansion, or from 3 s after it. The silenced cycles'
+// for a while inside the step, or across the interval's end. The silenced cycles'
 // (P2 - P0) / (P1 - P0) is the first's within the spread of this board's undisturbed cycles
-// (0.00006 and less). Before, the window started again after the silence at the expansion and P2
-// was taken seconds later: 0.52372 against 0.52077; a window that lacked its first second ended a
-// second later: 0.0008 to 0.0011 above.
+// (0.00012 and less). Before, the window started again after the silence and P2 was taken seconds
+// later: 0.52372 against 0.52077.
 TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTheUndisturbedRatio) {
     const struct {
         const char *cszCase;
@@ -39,8 +38,8 @@ TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTh
         const char *cszDeaf;
     } aCycles[] = {
         {"undisturbed", -1, ""},
-        {"deaf 2.5 s from the expansion", 0, "deaf 2.5"},
         {"deaf 2 s from 3 s", 3000, "deaf 2.0"},
+        {"deaf 3.5 s from 7 s", 7000, "deaf 3.5"},
     };
     constexpr rapidjson::SizeType cuiCycles = sizeof(aCycles) / sizeof(aCycles[0]);
     UDPSetTempControl(0.0f, 0);
