@@ -3,6 +3,7 @@
 #include "operations/udpclientfunctions.h"
 #include "operations/uirequestprotocol.h"
 #include "runningprogram.h"
+#include "testsupport.h"
 #include "webappstandin.h"
 
 #include <arpa/inet.h>
@@ -116,7 +117,10 @@ TEST(FixedPortAnalysisProgramSupervision, WaitsForTheWebApplicationThenEndsClean
     CRefusingListener refusing(8000);
     ASSERT_TRUE(refusing.IsListening());
     CRunningProgram program;
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // A sanitized program on a loaded machine may take seconds to its first question: the asking
+    // is timed from that one.
+    ASSERT_TRUE(NTest::WaitFor([&] { return !refusing.Attempts().empty(); }, 20000)) << program.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     refusing.Stop();
     NTest::CWebAppStandin web(8000);
     const auto vInit = web.WaitForPosts("/rest/init_anal/", 1, 20000);
