@@ -26,11 +26,12 @@ public:
     static std::vector<std::string> WebArgs() { return {}; }
 };
 
-// P2 at a fixed 10 s on the board without noise; in the second and third cycles the board deaf
-// for a while inside the step, or across the interval's end. The silenced cycles'
-// (P2 - P0) / (P1 - P0) is the first's within the spread of this board's undisturbed cycles
-// (0.00012 and less). Before, the window started again after the silence and P2 was taken seconds
-// later: 0.52372 against 0.52077.
+// P2 at a fixed 10 s on the board without noise; in the later cycles the board deaf for a while
+// inside the step, across the interval's end, or in the first seconds, while the gas still settles
+// fast. The silenced cycles' (P2 - P0) / (P1 - P0) is the first's within the spread of this board's
+// undisturbed cycles (0.00012 and less). Before, the window started again after the silence and P2
+// was taken seconds later: 0.52372 against 0.52077; and then a silence in the first seconds was
+// bridged by a straight line: 0.5222 against 0.5208.
 TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTheUndisturbedRatio) {
     const struct {
         const char *cszCase;
@@ -40,6 +41,7 @@ TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTh
         {"undisturbed", -1, ""},
         {"deaf 2 s from 3 s", 3000, "deaf 2.0"},
         {"deaf 3.5 s from 7 s", 7000, "deaf 3.5"},
+        {"deaf 2.5 s from the expansion", 0, "deaf 2.5"},
     };
     constexpr rapidjson::SizeType cuiCycles = sizeof(aCycles) / sizeof(aCycles[0]);
     UDPSetTempControl(0.0f, 0);
@@ -51,15 +53,16 @@ TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTh
     UDPStartAnalysis(s);
     NTest::CBoardEmulator &rBoard = Rig().Board();
     for (const auto &c : aCycles) {
-        const auto Expanded = [&] {
-            return rBoard.Outputs().iValveMask == (ciBoardSample | ciBoardExpansion);
-        };
-        ASSERT_TRUE(WaitFor(Expanded, 180000)) << Rig().Program().Output();
+        // The cycle's P1 (only the sample valve open), then its expansion: the valves pass through
+        // the expansion's again after P2, on their way to the vent.
+        ASSERT_TRUE(WaitFor([&] { return rBoard.Outputs().iValveMask == ciBoardSample; }, 180000))
+            << Rig().Program().Output();
+        ASSERT_TRUE(WaitFor([&] { return rBoard.Outputs().iValveMask == (ciBoardSample | ciBoardExpansion); },
+                            120000));
         if (c.iDeafAfterMs >= 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(c.iDeafAfterMs));
             rBoard.Command(c.cszDeaf);
         }
-        ASSERT_TRUE(WaitFor([&] { return !Expanded(); }, 120000));
     }
     ASSERT_TRUE(WaitFor([&] { return HasEnded(Rig().Web(), cuiAnlID, cStart); }, 180000));
     EXPECT_EQ(Told(Rig().Web(), cStart).back(), AnalysisEndNotice(cuiAnlID, "C"));

@@ -8,13 +8,18 @@
 // readings that come about every 0.1 s the samples are the readings at whole seconds. The window
 // smooths the last samples (CNumSmoothSG, centred quadratic) and counts the readings it spans, so
 // that a value taken from a window bridged across a long silence can be refused.
+// A straight line across a silence of more than a second misses the curve of gas that still
+// settles; the value at the window's centre takes such a sample again from the first-order
+// approach fitted to the readings about the window, kept between the readings on either side.
 
+#include "num/numapproachfit.h"
 #include "num/numsmoothsg.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 namespace NOperation {
 
@@ -43,9 +48,10 @@ public:
     // The step's readings seen within the moments of the window's samples.
     size_t ReadingsInWindow() const;
     // The value at the centre of the window that ends at the latest sample: the smoothed one when
-    // the window is full; while the step's first readings came within it, the quadratic
-    // least-squares fit of the samples it holds, at the centre's moment (the smoothed value is that
-    // fit on a full window). Nothing with fewer than half the window's samples.
+    // the window is full; while the step's first readings came within it, or a sample was bridged
+    // across a silence, the quadratic least-squares fit of the samples, at the centre's moment (the
+    // smoothed value is that fit on a full window). Nothing with fewer than half the window's
+    // samples.
     std::optional<double> CentreValue() const;
 
 private:
@@ -53,14 +59,30 @@ private:
         uint32_t uiAtMs;
         double dPressure;
     };
+    // A sample, and the readings on either side that it was interpolated between.
+    struct SWindowSample {
+        SSample sSample;
+        SReading sBefore;
+        SReading sAfter;
+        bool IsBridged() const;
+    };
     uint32_t MomentOf(int iSecond) const;
+    double Seconds(uint32_t uiAtMs) const;
+    // The window's samples; those bridged across a silence, and the window's seconds before the
+    // step's first reading, taken from the approach that the step's readings about them follow,
+    // where they follow one.
+    std::vector<SSample> SettledSamples() const;
+    // The approach that the readings within reach of the silence between ouiBeforeMs (none: the
+    // step's start) and uiAfterMs follow, if one explains them; none from the step's first moments.
+    std::optional<CNumApproachFit> FitAbout(std::optional<uint32_t> ouiBeforeMs, uint32_t uiAfterMs) const;
 
     const size_t m_uiSamples;
     CNumSmoothSG m_smoother;
     uint32_t m_uiStartMs = 0;
+    uint32_t m_uiFirstReadingMs = 0; // the step's first reading
     // The next grid second to sample, and the samples in the window.
     int m_iNext = 0;
-    std::deque<SSample> m_dqWindow;
+    std::deque<SWindowSample> m_dqWindow;
     std::deque<SReading> m_dqReadings;
 };
 

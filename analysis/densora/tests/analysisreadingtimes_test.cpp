@@ -123,12 +123,12 @@ TEST(AnalysisReadingTimes, ABoardWhoseReadingsComeSecondsApartStillMeasures) {
 }
 
 // P2 at a fixed 10 s after the expansion, the board silent once for 0.5 to 4 s: P2 is taken at the
-// interval, or at the board's first reading after it, in every case. Once the plant's gas has settled (at the
-// interval's end or inside its last seconds) the silenced cycle's ratio is the undisturbed run's within the
-// spread of its two cycles (0.000002); before, the window started again after the silence, P2 was taken up to
-// 4 s later and its ratio was 0.500005 against 0.497812. Early in the step, while this plant's gas still
-// settles fast (most of it within 2 s), a silence is bridged by a straight line and moves the ratio by up to
-// 0.007 (printed), but never the moment.
+// interval, or at the board's first reading after it, and the silenced cycle's ratio is the
+// undisturbed run's within the spread of its two cycles (0.000002). Before, the window started
+// again after the silence, P2 was taken up to 4 s later and its ratio was 0.500005 against
+// 0.497812; and then, while this plant's gas still settles fast (most of it within 2 s), a silence
+// early in the step was bridged by a straight line: 0.490774 (2.5 s from the expansion), 0.502205
+// (4 s from 1 s), 0.498822 (2 s at 3 s).
 TEST(AnalysisReadingTimes, AFixedIntervalP2StandsForItsIntervalAroundASilence) {
     const SRun cUndisturbed = Analyse(2, ceEndByFixedInterval, [](CFakeHWPort &) {});
     ASSERT_EQ(cUndisturbed.vdRatio.size(), 2u);
@@ -138,15 +138,16 @@ TEST(AnalysisReadingTimes, AFixedIntervalP2StandsForItsIntervalAroundASilence) {
         const char *cszCase;
         uint32_t uiAfterMs; // after the expansion
         uint32_t uiSilentMs;
-        bool fSettled; // the gas has settled before the silence
     } aCases[] = {
-        {"0.5 s at the interval", 9600, 500, true},
-        {"1 s inside", 8000, 1000, true},
-        {"2 s across the interval", 9000, 2000, true},
-        {"4 s across the interval", 8000, 4000, true},
-        {"2.5 s from the expansion", 1, 2500, false},
-        {"4 s from 1 s", 1000, 4000, false},
-        {"2 s at 3 s", 3000, 2000, false},
+        {"0.5 s at the interval", 9600, 500},
+        {"1 s inside", 8000, 1000},
+        {"2 s across the interval", 9000, 2000},
+        {"4 s across the interval", 8000, 4000},
+        {"0.5 s from the expansion", 1, 500},
+        {"2.5 s from the expansion", 1, 2500},
+        {"3.95 s from the expansion", 1, 3950},
+        {"4 s from 1 s", 1000, 4000},
+        {"2 s at 3 s", 3000, 2000},
     };
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.cszCase);
@@ -159,9 +160,7 @@ TEST(AnalysisReadingTimes, AFixedIntervalP2StandsForItsIntervalAroundASilence) {
         // Taken at the interval, or at the board's first reading after it.
         EXPECT_LE(r.uiP2Ms, std::max(cUndisturbed.uiP2Ms, c.uiAfterMs + c.uiSilentMs) + 100u)
             << "measured later";
-        if (c.fSettled) {
-            EXPECT_NEAR(r.vdRatio[0], cUndisturbed.vdRatio[0], cdSpread);
-        }
+        EXPECT_NEAR(r.vdRatio[0], cUndisturbed.vdRatio[0], cdSpread);
     }
 }
 

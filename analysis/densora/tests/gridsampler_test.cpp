@@ -4,7 +4,9 @@
 #include "operations/gridsampler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -102,38 +104,88 @@ TEST(GridSampler, WaitsForTheNextReadingAndStartsAgainWithoutTheOlder) {
     EXPECT_FALSE(grid.NextSample());
 }
 
-// The value at the window's centre: the smoothed one when full; when the step's first reading came
-// within the window, the quadratic fit of the samples it has, which on a quadratic curve is the
-// curve at the centre (as the full window's would be); nothing with fewer than half the samples.
+// The value at the centre of the window when the step's first reading came within it (the board
+// silent from the moment it took the valves): its first seconds are taken from the approach its
+// readings follow, so the value is the full window's; nothing with fewer than half the samples.
 TEST(GridSampler, TheCentreOfAWindowWhoseFirstSecondsCameBeforeTheStepsFirstReading) {
-    const auto Curve = [](uint32_t uiMs) {
-        const double t = uiMs / 1000.0;
-        return 20.0 + 0.3 * t - 0.02 * t * t;
-    };
-    const struct {
-        const char *cszCase;
-        uint32_t uiFirstMs; // the step's first reading
-        bool fValue;
-    } aCases[] = {
-        {"first reading at 0.1 s: full", 100, true},
-        {"first reading at 2.5 s: seven of nine", 2500, true},
-        {"first reading at 4.5 s: five of nine", 4500, true},
-        {"first reading at 5.5 s: four of nine", 5500, false},
-    };
-    for (const auto &c : aCases) {
-        SCOPED_TRACE(c.cszCase);
+    const auto Curve = [](uint32_t uiMs) { return 21.0 + 2.0 * std::exp(-0.5 * uiMs / 1000.0); };
+    const auto ValueAtNine = [&](uint32_t uiFirstMs) {
         CGridSampler grid(9);
         std::optional<double> od;
-        for (uint32_t ui = c.uiFirstMs; ui <= 9000u; ui += 100u) {
+        for (uint32_t ui = uiFirstMs; ui <= 9000u; ui += 100u) {
             grid.AddReading(ui, Curve(ui));
             while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
                 if (os->iSecond == 9)
                     od = grid.CentreValue();
             }
         }
+        return od;
+    };
+    const std::optional<double> codFull = ValueAtNine(100);
+    ASSERT_TRUE(codFull);
+    const struct {
+        const char *cszCase;
+        uint32_t uiFirstMs; // the step's first reading
+        bool fValue;
+    } aCases[] = {
+        {"first reading at 2.5 s: seven of nine", 2500, true},
+        {"first reading at 4.5 s: five of nine", 4500, true},
+        {"first reading at 5.5 s: four of nine", 5500, false},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        const std::optional<double> od = ValueAtNine(c.uiFirstMs);
         EXPECT_EQ(od.has_value(), c.fValue);
         if (od) {
-            EXPECT_NEAR(*od, Curve(5000u), 1e-9);
+            EXPECT_NEAR(*od, *codFull, 1e-7);
         }
+    }
+}
+
+// A silence of up to 4 s while the gas still settles fast (a first-order approach of about a
+// second, behind a quick part in the first half second that is the gauge's own small volume): the
+// value at the centre of the window of seconds 2 to 10 is the undisturbed one, also when the board
+// fell silent before the step's first reading. A straight line across the silence missed it by up
+// to 0.2 psi, the quadratic fit of the samples present by 0.06 psi, and readings of the quick part
+// taken into the approach by 0.003 psi.
+TEST(GridSampler, TheCentreOfAWindowBridgedAcrossASilenceIsTheUndisturbedOne) {
+    const auto Settling = [](uint32_t uiMs) {
+        const double t = uiMs / 1000.0;
+        return 24.45 + 9.75 * std::exp(-1.05 * t) - 0.5 * std::exp(-20.0 * t);
+    };
+    const auto ValueAtTen = [&](uint32_t uiHoleFrom, uint32_t uiHoleTo) {
+        CGridSampler grid(9);
+        std::optional<double> od;
+        for (uint32_t ui : Times(0, 100, 12000, uiHoleFrom, uiHoleTo)) {
+            grid.AddReading(ui, Settling(ui));
+            while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
+                if (os->iSecond == 10)
+                    od = grid.CentreValue();
+            }
+        }
+        return od;
+    };
+    const std::optional<double> codUndisturbed = ValueAtTen(0, 0);
+    ASSERT_TRUE(codUndisturbed);
+    const struct {
+        const char *cszCase;
+        uint32_t uiHoleFrom;
+        uint32_t uiHoleTo;
+    } aCases[] = {
+        {"2.5 s from the first reading", 100, 2600},
+        {"3.9 s from the first reading", 100, 4000},
+        {"2.5 s before the first reading", 0, 2600},
+        {"3.9 s before the first reading", 0, 4000},
+        {"4 s from 1 s", 1000, 5000},
+        {"2 s at 3 s", 3000, 5000},
+        {"1 s inside", 8000, 9100},
+        {"4 s across the window's end", 7100, 11000},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        const std::optional<double> od = ValueAtTen(c.uiHoleFrom, c.uiHoleTo);
+        ASSERT_TRUE(od);
+        printf("%s: %.7f against %.7f\n", c.cszCase, *od, *codUndisturbed);
+        EXPECT_NEAR(*od, *codUndisturbed, 1e-5);
     }
 }
