@@ -1,6 +1,5 @@
 #include "operations/gridsampler.h"
 
-#include "num/numapproachfit.h"
 #include "num/numpolynomialfit.h"
 
 #include <algorithm>
@@ -19,11 +18,11 @@ constexpr uint32_t cuiFitReachMs = 3000u;
 // In a step's first moments the gauge's own small volume still follows the chamber's: that is no
 // first-order approach, and those readings are not fitted.
 constexpr uint32_t cuiQuickSettlingMs = 500u;
-// Fewer readings than this fit no approach. Its rates, per second: from nearly a straight line
-// to nearly a step.
+// Fewer readings than this fit no approach, and one that explains less of its readings' spread
+// than this is none.
 constexpr size_t cuiFewestFitReadings = 5;
-// An approach that explains less of its readings' spread than this is none.
 constexpr double cdLeastRSquared = 0.99;
+// The approach's rates, per second: from nearly a straight line to nearly a step.
 constexpr double cdSlowestRate = 0.01;
 constexpr double cdFastestRate = 20.0;
 

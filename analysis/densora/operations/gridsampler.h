@@ -10,7 +10,7 @@
 // that a value taken from a window bridged across a long silence can be refused.
 // A straight line across a silence of more than a second misses the curve of gas that still
 // settles; the value at the window's centre takes such a sample again from the first-order
-// approach fitted to the readings about the window, kept between the readings on either side.
+// approach fitted to the readings about the silence, kept between the readings on either side.
 
 #include "num/numapproachfit.h"
 #include "num/numsmoothsg.h"

@@ -189,3 +189,22 @@ TEST(GridSampler, TheCentreOfAWindowBridgedAcrossASilenceIsTheUndisturbedOne) {
         EXPECT_NEAR(*od, *codUndisturbed, 1e-5);
     }
 }
+
+// Readings that follow no approach (a steady pressure with the board's noise) fill no second from
+// one: across a 2 s silence the straight line stands, and the value is the smoothed window's.
+TEST(GridSampler, ReadingsThatFollowNoApproachLeaveTheStraightLine) {
+    CGridSampler grid(9);
+    std::optional<double> od;
+    std::optional<double> odSmoothed;
+    for (uint32_t ui : Times(0, 100, 12000, 3000, 5000)) {
+        grid.AddReading(ui, 24.45 + ((ui / 100u) % 2u ? 0.001 : -0.001));
+        while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
+            if (os->iSecond == 10) {
+                od = grid.CentreValue();
+                odSmoothed = grid.Smoother().Smooth();
+            }
+        }
+    }
+    ASSERT_TRUE(od && odSmoothed);
+    EXPECT_NEAR(*od, *odSmoothed, 1e-12);
+}

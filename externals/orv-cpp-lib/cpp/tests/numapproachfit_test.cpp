@@ -53,7 +53,9 @@ TEST(NumApproachFit, GivesBackAnExactApproachAndBendsALineNoFurtherThanTheSlowes
     const CNumApproachFit cLine(cvdX.size(), cvdX.data(), cvdLine.data(), 0.01, 20.0);
     ASSERT_TRUE(cLine.IsValid());
     EXPECT_NEAR(cLine.Rate(), 0.01, 1e-9);
-    EXPECT_NEAR(cLine.Value(2.0), 3.0, 0.01);
+    // The least-squares level and amplitude at that rate, from numpy.linalg.lstsq with
+    // /usr/bin/python3 (numpy 1.24).
+    EXPECT_NEAR(cLine.Value(2.0), 3.0049996833537307, 1e-9);
 }
 
 TEST(NumApproachFit, NoFitFromTooFewPointsANumberThatIsNoneOrNoRates) {
