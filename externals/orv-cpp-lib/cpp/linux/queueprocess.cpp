@@ -123,6 +123,18 @@ bool CQueueProcess::ServeReadAhead() {
     return true;
 }
 
+bool CQueueProcess::ServeReadAheadOf(const std::set<int> &csetIDs) {
+    ReadAhead();
+    const auto it = std::find_if(m_dqReadAhead.begin(), m_dqReadAhead.end(),
+                                 [&](const CRequestPipe::SRequest &c) { return csetIDs.count(c.iID) != 0; });
+    if (it == m_dqReadAhead.end())
+        return false;
+    const CRequestPipe::SRequest sReq = std::move(*it);
+    m_dqReadAhead.erase(it);
+    Serve(sReq);
+    return true;
+}
+
 int CQueueProcess::ReadAheadID() const {
     return ReadsAhead() && m_dqReadAhead.size() < cuiReadAheadMax ? m_pipe.ReadID() : -1;
 }

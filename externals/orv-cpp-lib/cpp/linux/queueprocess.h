@@ -58,6 +58,10 @@ public:
     // Reads ahead, then serves the oldest request of the list; false when none was waiting. The
     // process's loop calls it before it waits for requests: the event wait sees only the pipe.
     bool ServeReadAhead();
+    // Reads ahead, then serves the oldest request of the list whose id is one of csetIDs, the
+    // others left waiting in their order; false when none of those was waiting. For a process in
+    // the middle of something that only some requests may change.
+    bool ServeReadAheadOf(const std::set<int> &csetIDs);
     // Waits for the interval, or until fdWake (unless -1) is readable, reading ahead meanwhile;
     // serves nothing. For a process that is busy with something else for a while.
     void ReadAheadFor(CTimeInterval interval, int fdWake = -1);

@@ -11,10 +11,12 @@
 #include <clocale>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -458,4 +460,33 @@ TEST(QueueProcess, AWaitWakesToReadAheadOnlyWhileTheListHasRoom) {
             FAIL() << "request " << i << " served as " << iServed;
     EXPECT_FALSE(queue.ServeReadAhead());
     EXPECT_EQ(queue.ReadAheadID(), queue.RequestReadID());
+}
+
+// A process in the middle of something serves only the requests that may change it: the oldest of
+// those ids first, a later one read ahead meanwhile too; the others wait, in their order, for the
+// next ordinary serve.
+TEST(QueueProcess, ServingSomeIdsLeavesTheOthersWaitingInTheirOrder) {
+    CQueueProcess queue{nullptr, true};
+    std::vector<std::string> vszServed;
+    const auto Served = [&](int iID) {
+        return [&vszServed, iID](CDataArchive &rAr) {
+            int32_t i = -1;
+            Serialize(rAr, i);
+            vszServed.push_back(std::to_string(iID) + ":" + std::to_string(i));
+        };
+    };
+    queue.SetRequestMap({{3, Served(3)}, {4, Served(4)}, {5, Served(5)}});
+    queue.SetLatestValueRequests({4});
+    queue.SendReq(3, int32_t(1));
+    queue.SendReq(5, int32_t(2));
+    queue.SendReq(3, int32_t(3));
+    queue.SendReq(4, int32_t(4));
+    EXPECT_TRUE(queue.ServeReadAheadOf({4, 5}));
+    queue.SendReq(4, int32_t(5));
+    EXPECT_TRUE(queue.ServeReadAheadOf({4, 5}));
+    EXPECT_FALSE(queue.ServeReadAheadOf({4, 5}));
+    EXPECT_EQ(vszServed, (std::vector<std::string>{"5:2", "4:5"})) << "the newest of a latest-value id";
+    while (queue.ServeReadAhead())
+        ;
+    EXPECT_EQ(vszServed, (std::vector<std::string>{"5:2", "4:5", "3:1", "3:3"}));
 }
