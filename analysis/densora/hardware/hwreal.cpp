@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 
 using namespace NBoardProtocol;
@@ -24,6 +25,11 @@ const CTimeInterval CHWReal::cStopTriesEnd =
     CTimeInterval::Sec(CHWQueueInterface::cuiStopGraceSec) - CTimeInterval::MilliSec(500u);
 
 namespace {
+
+// The requests that change what a command's next try or a restore sends: valve states, and the
+// newest configuration, LED and TEC command to hold.
+const std::set<int> csetFrameRequests = {CHWReal::ceSetAllValves, CHWReal::ceOpenCloseValves,
+                                         CHWReal::ceSetConfig, CHWReal::ceSetLED, CHWReal::ceSetTempControl};
 
 // Told to the user and written to the sample log.
 void ReportToUser(const CStr &cszText, NLogQuery::ESeverity eSeverity = NLogQuery::ceDefaultError) {
@@ -149,11 +155,11 @@ void CHWReal::ServeRequests(CTimeInterval waittime) {
         throw CBoardLink::CStopped();
 }
 
-void CHWReal::ServeAllWaiting() {
+void CHWReal::ServeAllWaiting(const std::set<int> *pcsetIDs) {
     for (;;) {
         if (CProcess::StopRequested())
             throw CBoardLink::CStopped();
-        if (!m_process.ServeReadAhead())
+        if (!(pcsetIDs != nullptr ? m_process.ServeReadAheadOf(*pcsetIDs) : m_process.ServeReadAhead()))
             return;
     }
 }
@@ -175,8 +181,9 @@ bool CHWReal::SetUpLine() {
         return LineUnusable("Cannot set communications attributes.");
     }
     if (WaitInitPCB()) {
-        // The tries the board missed while it started count for nothing.
+        // The tries the board missed while it started count for nothing, and it holds no setting.
         m_uiFailedWhenSet = m_link.FailedInAll();
+        m_mapTakenSettings.clear();
         return true;
     }
     // Flushed at once: the process may be killed long before it would write its buffer.
@@ -248,7 +255,7 @@ void CHWReal::Reopen() {
         return;
     if (m_link.Open(PlatformPaths().szSerialDevice, true) == CBoardLink::ceOpened) {
         if (WaitInitPCB()) {
-            RestoreBoard();
+            RestoreBoard(std::nullopt);
             return;
         }
         m_link.Close();
@@ -260,7 +267,8 @@ void CHWReal::Reopen() {
 }
 
 void CHWReal::StoreStatus(const SStatusReply &cs) {
-    const bool fSetAgain = BoardAway();
+    const bool fAway = BoardAway();
+    const TValveStates cafShown = ValvesFromMask(cs.ubValveMask);
     const float flFast = m_BlockPressCal.CalFromRaw(cs.flFastVolts);
     const float flSmooth = m_BlockPressCal.CalFromRaw(cs.flSmoothVolts);
     const float flBlockTemp = m_BlockTempCal.CalFromRaw(cs.flBlockOhms);
@@ -289,8 +297,8 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
         r.flPeltierVoltage = cs.flPeltierVoltage;
         r.flPeltierCurrent = cs.flPeltierCurrent;
         // Until the board is set again it may hold other states than those it was told.
-        if (!fSetAgain)
-            r.afValveOpen = ValvesFromMask(cs.ubValveMask);
+        if (!fAway)
+            r.afValveOpen = cafShown;
         r.uiFanSpeedHz = cs.uiFanSpeedHz;
         r.ubStatus1 = cs.aubStatus[0];
         r.ubStatus2 = cs.aubStatus[1];
@@ -310,14 +318,16 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
     // After the record: the operation that the cancel reaches finds the error there.
     if (fError && m_fcnOnCancel)
         m_fcnOnCancel();
-    if (fSetAgain && (!m_oFailedRestore || m_oFailedRestore->Elapsed() >= cRestoreSpacing))
-        RestoreBoard();
+    if (fAway)
+        RestoreBoard(cafShown);
 }
 
 void CHWReal::LoseCommunication(bool fCancel) {
     if (m_fGetStatusOK)
         ReportToUser(TranslatedText("Cannot communicate with the instrument hardware."));
     m_fGetStatusOK = false;
+    // It may restart unseen: it gets its settings again at its restore.
+    m_mapTakenSettings.clear();
     UpdateState([](SHWState &r) { r.fIsHardwareError = true; });
     if (m_link.HasGone()) {
         m_link.Close();
@@ -344,16 +354,37 @@ bool CHWReal::Command(EChannel eChannel, EMessageID eID, const std::function<std
     return false;
 }
 
-void CHWReal::RestoreBoard() {
-    // Served as while the board did not answer: valve commands kept, the others held.
-    ServeAllWaiting();
-    m_oFailedRestore.emplace();
+void CHWReal::RestoreBoard(const std::optional<TValveStates> &coafShown) {
+    // Served as while the board did not answer (valve commands kept, the others held), but only
+    // what the restore sends: a download, say, waits until it has ended.
+    ServeAllWaiting(&csetFrameRequests);
+    // The newest states asked for; else those last told, to a lost board, and to one that shows
+    // others (it restarted, or never took a command) or none (its device came back).
+    std::optional<TValveStates> oafStates;
+    std::swap(oafStates, m_oafHeldValves);
+    const bool fSetAgain =
+        !oafStates && m_oafToldValves && (!m_fGetStatusOK || !coafShown || *coafShown != *m_oafToldValves);
+    // A lost board's restore, or the told states sent again, at most once each cRestoreSpacing: a
+    // board that garbles its acknowledgements, or does not take its valves, is not flooded.
+    if (fSetAgain || !m_fGetStatusOK) {
+        if (m_oRestoreBegan && m_oRestoreBegan->Elapsed() < cRestoreSpacing) {
+            m_oafHeldValves = oafStates;
+            return;
+        }
+        m_oRestoreBegan.emplace();
+    }
+    if (fSetAgain)
+        oafStates = m_oafToldValves;
+    // A board that shows other valves than it was told, or none, may have restarted.
+    if (!coafShown || (m_oafToldValves && *coafShown != *m_oafToldValves))
+        m_mapTakenSettings.clear();
+    // The tries that the board missed before the restore are answered by it; one it misses in it
+    // has the board looked at again at its next reply.
+    const unsigned cuiFailedBefore = m_link.FailedInAll();
     // Until the board has taken all of it, it stays lost (or is lost now) and keeps what it missed.
-    if (!RestoreValves() || !SendHeldCommands())
+    if ((oafStates && !SendValves(*oafStates)) || !SendHeldCommands())
         return;
-    m_oFailedRestore.reset();
-    // A try that fails from here on has the board set again at its next reply.
-    m_uiFailedWhenSet = m_link.FailedInAll();
+    m_uiFailedWhenSet = cuiFailedBefore;
     if (!m_fGetStatusOK) {
         m_fGetStatusOK = true;
         const bool fError = m_errors.AnySet();
@@ -373,19 +404,27 @@ void CHWReal::SendUnlessHeld(std::optional<SHeldCommand> &roHeld, SHeldCommand s
 }
 
 bool CHWReal::Sent(const SHeldCommand &cs) {
-    if (!Command(cs.eChannel, cs.eID, [&] { return cs.szArgs; }) && LostInTries())
+    const bool cfTaken = Command(cs.eChannel, cs.eID, [&] { return cs.szArgs; });
+    if (!cfTaken && LostInTries())
         return false;
+    if (cfTaken && cs.fSetting)
+        m_mapTakenSettings[cs.eID] = cs.szArgs;
     cs.fcnRecord();
     return true;
 }
 
 bool CHWReal::SendHeldCommands() {
     for (std::optional<SHeldCommand> *po : {&m_oHeldConfig, &m_oHeldLED, &m_oHeldTempControl}) {
-        if (*po && !Sent(**po))
+        if (*po && !HoldsAlready(**po) && !Sent(**po))
             return false;
         po->reset();
     }
     return true;
+}
+
+bool CHWReal::HoldsAlready(const SHeldCommand &cs) const {
+    const auto it = m_mapTakenSettings.find(cs.eID);
+    return cs.fSetting && it != m_mapTakenSettings.end() && it->second == cs.szArgs;
 }
 
 bool CHWReal::BoardAway() const {
@@ -414,22 +453,13 @@ TValveStates CHWReal::NewestAsked(const TValveStates &cafUnderWay) {
     // Served only after a missed try, so that a valve request is kept rather than sent in between.
     if (!BoardAway())
         return cafUnderWay;
-    // An open/close request changes the states under way.
+    // An open/close request changes the states under way. Only what changes a frame is served: a
+    // download among the rest would reset the board in the middle of the command's tries.
     m_oafHeldValves = cafUnderWay;
-    ServeAllWaiting();
+    ServeAllWaiting(&csetFrameRequests);
     const TValveStates caf = m_oafHeldValves.value_or(cafUnderWay);
     m_oafHeldValves.reset();
     return caf;
-}
-
-bool CHWReal::RestoreValves() {
-    std::optional<TValveStates> oafStates;
-    std::swap(oafStates, m_oafHeldValves);
-    // A command under way when the board fell silent may never have reached it, and a board that
-    // restarted meanwhile has closed every valve.
-    if (!oafStates)
-        oafStates = m_oafToldValves;
-    return !oafStates || SendValves(*oafStates);
 }
 
 void CHWReal::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {
@@ -438,7 +468,8 @@ void CHWReal::DoSetConfig(bool fIs100cm3, float flDefaultTemp) {
     SendUnlessHeld(m_oHeldConfig, {ceChannelValves, NBoardProtocol::ceSetConfig, ConfigArgs(),
                                    [this, fIs100cm3, flDefaultTemp] {
                                        CHWQueueInterface::DoSetConfig(fIs100cm3, flDefaultTemp);
-                                   }});
+                                   },
+                                   false});
 }
 
 void CHWReal::DoSetAllValves(const TValveStates &cafStates) {
@@ -457,14 +488,16 @@ TValveStates CHWReal::ValvesToChange() {
 void CHWReal::DoSetLED(uint8_t ubRed, uint8_t ubGreen, uint8_t ubBlue) {
     SendUnlessHeld(m_oHeldLED,
                    {ceChannelSetLED, NBoardProtocol::ceSetLED, LEDArgs(ubRed, ubGreen, ubBlue),
-                    [this, ubRed, ubGreen, ubBlue] { CHWQueueInterface::DoSetLED(ubRed, ubGreen, ubBlue); }});
+                    [this, ubRed, ubGreen, ubBlue] { CHWQueueInterface::DoSetLED(ubRed, ubGreen, ubBlue); },
+                    true});
 }
 
 void CHWReal::DoSetTempControl(float flCurrent, uint16_t uiFanSpeed) {
     SendUnlessHeld(
         m_oHeldTempControl,
         {ceChannelSetTempControl, NBoardProtocol::ceSetTempControl, TempControlArgs(flCurrent, uiFanSpeed),
-         [this, flCurrent, uiFanSpeed] { CHWQueueInterface::DoSetTempControl(flCurrent, uiFanSpeed); }});
+         [this, flCurrent, uiFanSpeed] { CHWQueueInterface::DoSetTempControl(flCurrent, uiFanSpeed); },
+         true});
 }
 
 void CHWReal::DoSetPressureChannel(bool fSmooth) { m_fUsePressureSmooth = fSmooth; }

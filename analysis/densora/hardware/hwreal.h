@@ -25,27 +25,33 @@
 // command changes nothing in the record: it shows what was sent.
 //
 // At the first valid reply after any try that got none, a loss or a shorter silence (a status
-// reply, or the start-up reply of a device that is back), the requests waiting then are served in
-// the same way, and before any other the board is set to the kept states, or else to those it was
-// last told, whether or not a command waited: a command under way when it fell silent may never
-// have reached it, and a board that restarted meanwhile has closed every valve. Once it has taken
-// them, the held commands go out, the configuration first. So no backlog of valve commands is
-// replayed one by one after a silence of any length.
+// reply, or the start-up reply of a device that is back), the requests waiting then that change
+// what goes out (valves, configuration, LED, TEC) are served in the same way, and the board is set
+// again only where it lacks something. The status reply shows the board's valves: a valve frame
+// goes out only for newer states asked meanwhile (the kept ones), or with the states last told
+// when it shows others (it restarted, or never took a command), when it is lost, or when its
+// device came back; then the held commands, the configuration first. A command whose try the board
+// missed is tried again within its own tries and needs nothing more. So no backlog of valve
+// commands is replayed one by one after a silence of any length, and a board that garbles an
+// acknowledgement now and then gets no valve frame for it.
 //
 // A valve command, a restore's too, sends at each try after a missed one the newest states asked
-// for: the requests that came during the try are served first, as while the board is away, so a
-// close asked meanwhile (an operation's end) replaces what the next try sends and no later try
-// opens a valve that it closed.
+// for: the requests that change a frame (valves, and the newest configuration, LED or TEC to
+// hold) that came during the try are served first, as while the board is away, so a close asked
+// meanwhile (an operation's end) replaces what the next try sends and no later try opens a valve
+// that it closed. Every other request, a firmware download among them, waits until the command's
+// tries have ended, and so does it during a restore.
 //
 // A lost board is back only once it has taken that restore, the held commands included, and only
 // then is the user told so: until then the record shows the hardware error, also while the board
 // answers polls, and each loss and each return is told once, in turn. A reply before the restore
 // is a reading of the board (counted, its values and status bytes taken) but its valve bits are
 // not: the record keeps the states last sent. A restore whose tries end in the loss, in its valve
-// command or in a held one, keeps what the board has not taken and calls no second cancel; the
-// next is tried at a reply no sooner than cRestoreSpacing after it began, so a board that garbles
-// its acknowledgements of any kind is not flooded with frames. A shorter silence is met without a
-// word to the user.
+// command or in a held one, keeps what the board has not taken and calls no second cancel. A lost
+// board's restore, and the told states sent again to a board that shows others, come at a reply
+// no sooner than cRestoreSpacing after the last of them began, so a board that garbles its
+// acknowledgements of any kind, or does not take its valves, is not flooded with frames. A
+// shorter silence is met without a word to the user.
 //
 // The calibrations, the pressure channel and the line live in the interface process's copy of
 // the object; a change reaches them only through a request, and they are not stored anywhere.
@@ -59,7 +65,9 @@
 #include "hardware/hwrealrequests.h"
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 class CHWReal : public CHWQueueInterface {
@@ -130,8 +138,9 @@ protected:
     // Serves one request read ahead, or else waits for one up to waittime; while the board is away
     // (BoardAway), every request waiting.
     void ServeRequests(CTimeInterval waittime);
-    // Serves requests until none waits; a stop asked meanwhile ends it (CBoardLink::CStopped).
-    void ServeAllWaiting();
+    // Serves requests until none waits, of the ids in *pcsetIDs only when given (the others wait
+    // in their order); a stop asked meanwhile ends it (CBoardLink::CStopped).
+    void ServeAllWaiting(const std::set<int> *pcsetIDs = nullptr);
     // Sets the line up; when that fails, never returns (WaitForever).
     void InitSerialPort();
     // Opens and sets up the line and waits for the board. False, with the line closed, the
@@ -193,33 +202,40 @@ private:
     // The tries in a row that failed have reached the loss.
     bool LostInTries() const;
     // A configuration, LED or TEC command as it goes to the board, and the record's update once
-    // the board has had it.
+    // the board has had it. The LED colour and the TEC setting are settings the board holds: one
+    // that it took already needs no frame at a restore; each configuration counts.
     struct SHeldCommand {
         EChannel eChannel;
         NBoardProtocol::EMessageID eID;
         std::string szArgs;
         std::function<void()> fcnRecord;
+        bool fSetting;
     };
 
     // The command in the tries left, each try with the arguments cfcnArgs gives then; when they
     // end the board is lost (LoseCommunication). True when the board carried it out.
     bool Command(EChannel eChannel, NBoardProtocol::EMessageID eID,
                  const std::function<std::string()> &cfcnArgs);
-    // At the first valid reply after a loss or a missed try (a lost board's when cRestoreSpacing
-    // has passed since a restore it did not take): the waiting requests, the valves
-    // (RestoreValves) and the held commands; once the board has taken them all, the end of a loss
-    // (the record's error from the board's bits alone, the user told). A new loss in any of them
-    // leaves the board lost, what it has not taken kept or held.
-    void RestoreBoard();
+    // At the first valid reply after a loss or a missed try, with the valves the board shows (none
+    // from a start-up reply): the waiting requests that change what it sends, then the newest
+    // valve states asked for, or else those last told when the board is lost or shows others;
+    // then the held commands. Once the board has taken them all, the end of a loss (the record's
+    // error from the board's bits alone, the user told). A new loss in any of them leaves the board
+    // lost, what it has not taken kept or held. A lost board's restore, and the told states sent
+    // again, come no sooner than cRestoreSpacing after the last of them began.
+    void RestoreBoard(const std::optional<TValveStates> &coafShown);
     // The command, unless the board is away; held (in roHeld, in place of the one held before)
     // while it is, and when its tries end in the loss.
     void SendUnlessHeld(std::optional<SHeldCommand> &roHeld, SHeldCommand sCommand);
     // The command, then the record; false, with the record unchanged, when its tries ended in the
     // loss.
     bool Sent(const SHeldCommand &cs);
-    // The held commands, the configuration first; false once one's tries end in the loss: that one
-    // and those after it stay held.
+    // The held commands, the configuration first, but no setting the board took already; false
+    // once one's tries end in the loss: that one and those after it stay held.
     bool SendHeldCommands();
+    // The command is a setting that the board took since it was last lost, set up or seen to
+    // restart.
+    bool HoldsAlready(const SHeldCommand &cs) const;
     // The board is lost, its device has gone, or it has missed a try since it was last set up or
     // set again (RestoreBoard): requests are served as while it is lost. A line that could not be
     // set up is none of these: it stays closed for good.
@@ -228,13 +244,11 @@ private:
     // unless its tries ended in the loss: then they are kept, and false. Each try after a missed
     // one carries the newest states asked for (NewestAsked), which the record then shows.
     bool SendValves(TValveStates afStates);
-    // After a missed try: the requests waiting, served as while the board is away; the newest
-    // valve states they ask for (an open/close request applies to those under way), else those
-    // under way.
+    // After a missed try: the waiting requests that change a frame (valves, configuration, LED,
+    // TEC), served as while the board is away; the newest valve states they ask for (an open/close
+    // request applies to those under way), else those under way. The others wait until the
+    // command's tries have ended.
     TValveStates NewestAsked(const TValveStates &cafUnderWay);
-    // The kept valve states, or else those last told, to the board; false when they are kept
-    // again.
-    bool RestoreValves();
 
     // The board answers: no loss, or it has taken its restore since the last (it answered the
     // set-up before the first poll).
@@ -245,6 +259,9 @@ private:
     std::optional<SHeldCommand> m_oHeldConfig;
     std::optional<SHeldCommand> m_oHeldLED;
     std::optional<SHeldCommand> m_oHeldTempControl;
+    // The arguments of the last LED and TEC commands that the board took, by message, since it was
+    // last lost, set up or seen to restart.
+    std::map<NBoardProtocol::EMessageID, std::string> m_mapTakenSettings;
     // The newest valve states commanded while the board was away (and, while NewestAsked serves,
     // those under way).
     std::optional<TValveStates> m_oafHeldValves;
@@ -252,8 +269,8 @@ private:
     std::optional<TValveStates> m_oafToldValves;
     // The link's failed tries in all when the board was last set up or set again.
     unsigned m_uiFailedWhenSet = 0;
-    // Since the last restore began, while the board has not taken all of it.
-    std::optional<CTimeTimer> m_oFailedRestore;
+    // Since the last restore of a lost board, or of the told states, began.
+    std::optional<CTimeTimer> m_oRestoreBegan;
     // Since the device was found gone, or last looked for; the pause before the next attempt.
     CTimeTimer m_ReopenTimer;
     CTimeInterval m_ReopenPause;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -367,4 +368,36 @@ TEST_F(HWRealDownload, AProgramThatDoesNotEndIsKilledAtItsLimitAndTheLineSetUpAg
         tools.SetEnd(c.cszProgram, "exit 0");
     }
     EXPECT_TRUE(pGuard->IsRunning());
+}
+
+// A download asked for while a valve command is in its tries (the board missed the first) waits
+// until they have ended: the board takes the valves on the line it had, then gets the reset frame,
+// and the line is set up again after the programs, with no valve try on it. Before, the download
+// ran between the two tries and the second went out on the line set up again: "36 85 65 36 64".
+TEST_F(HWRealDownload, ADownloadAskedForDuringAValveCommandsTriesWaitsUntilTheyHaveEnded) {
+    CTimeTestClock clock;
+    clock.SetPassWaitsUpTo(cPauses);
+    Start();
+    ASSERT_TRUE(WaitForFirstPoll());
+    board.Command("fault ignore 1 36");
+    const size_t n = board.Frames("rx").size();
+    const TValveStates cafInletSample = {true, true, false, false, false, false};
+    hw.SetValves(cafInletSample);
+    const auto IsValves = [](const NTest::SBoardFrame &c) { return IsQuery(c, NBoardProtocol::ceSetValves); };
+    ASSERT_TRUE(NTest::WaitFor(
+        [&] {
+            const std::vector<NTest::SBoardFrame> v = board.Frames("rx");
+            return std::any_of(v.begin() + static_cast<long>(n), v.end(), IsValves);
+        },
+        5000));
+    hw.DownloadPCBSoftware(Firmware());
+    ASSERT_FALSE(DownloadFramesFrom(n).empty());
+    const std::vector<NTest::SBoardFrame> v = board.Frames("rx");
+    const auto itValves = std::find_if(v.begin() + static_cast<long>(n), v.end(), IsValves);
+    const std::vector<NTest::SBoardFrame> vFromValves(itValves, v.end());
+    std::printf("From the valve command on: %s\n", Sequence(vFromValves).c_str());
+    EXPECT_EQ(Sequence(vFromValves), "36 85 65 64");
+    EXPECT_EQ(std::count_if(vFromValves.begin(), vFromValves.end(), IsValves), 2);
+    EXPECT_EQ(tools.Runs().size(), 2u);
+    EXPECT_EQ(board.Outputs().iValveMask, NBoardProtocol::ValveMask(cafInletSample));
 }

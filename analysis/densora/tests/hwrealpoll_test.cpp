@@ -1,3 +1,4 @@
+#include "base/timetimer.h"
 #include "boardemulator.h"
 #include "bytes.h"
 #include "hwtestsupport.h"
@@ -6,6 +7,7 @@
 #include "testsupport.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -229,7 +231,8 @@ TEST_F(HWRealPoll, ALossOfCommunicationIsToldOnceAndTheNextValidReplyEndsIt) {
         std::vector<std::string> vszPosted;
         bool fError;
         int iCancels;
-        bool fLost; // the record kept everything but the error flag
+        bool fLost;            // the record kept everything but the error flag
+        uint32_t uiPassMs = 0; // on the test clock, before the poll
     };
     const std::vector<std::string> cvszLoss = {std::string("Post: ") + cszLoss,
                                                std::string("SampleLog: ") + cszLoss};
@@ -246,9 +249,12 @@ TEST_F(HWRealPoll, ALossOfCommunicationIsToldOnceAndTheNextValidReplyEndsIt) {
         {"answering, the fan still stopped", "", 1, cvszBack, true, 1, false},
         {"the fan runs", "errors 0 0 0", 1, {}, false, 0, false},
         {"lost again", "fault id 5 64 65", 5, cvszLoss, true, 1, true},
-        {"answering again", "", 1, cvszBack, false, 0, false},
+        // The next restore no sooner than a second after the last began.
+        {"answering within a second of the return", "", 1, {}, true, 0, false},
+        {"answering again", "", 1, cvszBack, false, 0, false, 1000},
     };
     NTest::RunIsolated([&] {
+        CTimeTestClock clock;
         CLogUIPython::Init(NTest::LogRoot(web), true);
         NTest::CTestHWReal hw;
         int iCancels = 0;
@@ -261,6 +267,7 @@ TEST_F(HWRealPoll, ALossOfCommunicationIsToldOnceAndTheNextValidReplyEndsIt) {
             const size_t uiQueriesBefore = Queries();
             SHWState sBefore = hw.GetState();
             iCancels = 0;
+            clock.Advance(CTimeInterval::MilliSec(c.uiPassMs));
             hw.PollStatus();
             const SHWState s = hw.GetState();
             EXPECT_EQ(Queries() - uiQueriesBefore, c.uiQueries) << c.szName;

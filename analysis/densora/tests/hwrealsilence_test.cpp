@@ -210,6 +210,8 @@ TEST_F(HWRealSilence, WhileTheBoardIsSilentOnlyTheNewestValveStatesAreKeptAndGoF
 TEST_F(HWRealSilence, AfterAShortSilenceOnlyTheNewestOfTheValveCommandsThatWaitedGoesOut) {
     for (const char *cszFault : {"deaf 2.5", "fault ignore 3 any"}) {
         SCOPED_TRACE(cszFault);
+        // An LED colour the board does not hold yet: one it holds would need no frame.
+        hw.SetLEDColor(0, 0, 0);
         SetOnBoard(board, cafInletReferenceVent);
         CancelsUntilQuiet(0);
         const size_t uiEntries = NTest::LogEntries(web).size();
