@@ -91,10 +91,12 @@ void CHWQueueInterface::DoSetLastP0(float flLastP0) {
 }
 
 void CHWQueueInterface::DoSetAllValves(const TValveStates &cafStates) {
-    // The hardware has the states from now on: the reading that stands was made before.
+    // The hardware has the states from now on: when they differ from those it had, the reading that
+    // stands was made before. States that it had already change nothing of the gas.
     UpdateState([&](SHWState &r) {
+        if (r.afValveOpen != cafStates)
+            r.uiValvesTakenAt = r.uiStatusReplies;
         r.afValveOpen = cafStates;
-        r.uiValvesTakenAt = r.uiStatusReplies;
     });
 }
 

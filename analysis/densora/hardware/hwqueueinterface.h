@@ -58,8 +58,8 @@ protected:
     // In the interface process. Each stores what its request asks for in the record.
     virtual void DoSetConfig(bool fIs100cm3, float flDefaultTemp);
     virtual void DoSetLastP0(float flLastP0);
-    // The states, and the count of the reading that stands (uiValvesTakenAt), once the hardware
-    // has them.
+    // The states, once the hardware has them, and when they change the valves, the count of the
+    // reading that stands (uiValvesTakenAt).
     virtual void DoSetAllValves(const TValveStates &cafStates);
     // The states of ValvesToChange with the flags applied (closing wins), set through
     // DoSetAllValves.

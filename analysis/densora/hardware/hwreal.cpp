@@ -297,6 +297,7 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
         r.flPeltierVoltage = cs.flPeltierVoltage;
         r.flPeltierCurrent = cs.flPeltierCurrent;
         // Until the board is set again it may hold other states than those it was told.
+        const bool fOtherValves = fAway && cafShown != r.afValveOpen;
         if (!fAway)
             r.afValveOpen = cafShown;
         r.uiFanSpeedHz = cs.uiFanSpeedHz;
@@ -314,6 +315,10 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
         r.uiPressureSwitchPeriod = m_gpio.PWMPeriod();
         r.uiPressureSwitchDutyCycle = m_gpio.PWMDutyCycle();
         ++r.uiStatusReplies;
+        // Made with other valves than the board was told (it restarted meanwhile): it stands for
+        // no step begun before it.
+        if (fOtherValves)
+            r.uiValvesTakenAt = r.uiStatusReplies;
     });
     // After the record: the operation that the cancel reaches finds the error there.
     if (fError && m_fcnOnCancel)

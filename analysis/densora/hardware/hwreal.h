@@ -53,6 +53,11 @@
 // acknowledgements of any kind, or does not take its valves, is not flooded with frames. A
 // shorter silence is met without a word to the user.
 //
+// The record's uiValvesTakenAt moves only when the board's valves change: at a valve command that
+// moves them, and at a reply that shows other valves than the record (the board restarted, before
+// it is set again). A frame that repeats the states the board holds leaves the readings since the
+// step began standing for it.
+//
 // The calibrations, the pressure channel and the line live in the interface process's copy of
 // the object; a change reaches them only through a request, and they are not stored anywhere.
 

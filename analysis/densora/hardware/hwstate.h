@@ -49,9 +49,10 @@ struct SHWState {
     uint8_t ubLEDBlue = 0;
     bool fIs100cm3 = false;
     uint8_t ubReserved85 = 0;
-    // The count of readings (uiStatusReplies) that stood when the board last took a valve command,
-    // a restore of its valve states too: the reading with this count was made before the board had
-    // them, every other one after.
+    // The count of readings (uiStatusReplies) that stood when the board's valves last changed: a
+    // valve command that moved them, a board set again after it restarted, or a reading that shows
+    // other valves than those it was told. The reading with this count was made before the board
+    // had them, every other one after. A command that repeats the states it holds leaves it.
     uint16_t uiValvesTakenAt = 0;
     float flDefaultTemp = 20.0f;
     bool fIsInit = false;      // a configuration has been applied

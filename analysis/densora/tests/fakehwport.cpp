@@ -210,8 +210,9 @@ std::vector<std::string> CFakeHWPort::ValveTrace() const {
 }
 
 void CFakeHWPort::SetAllValves(const TValveStates &cafOpen) {
+    if (cafOpen != m_afValves)
+        m_sState.uiValvesTakenAt = static_cast<uint16_t>(m_uiReadings);
     m_afValves = cafOpen;
-    m_sState.uiValvesTakenAt = static_cast<uint16_t>(m_uiReadings);
     m_plant.SetValves(cafOpen);
     if (m_fcnOnValves)
         m_fcnOnValves();

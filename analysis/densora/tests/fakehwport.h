@@ -7,8 +7,9 @@
 // step is tested as the hardware process tests it (pressure at least, at most, or the time
 // passed), setting its second valve list when it ends. Readings are the transducer's pressure; each
 // is a reading of the board's, counted (SHWState::uiStatusReplies, GetPressureReading). Valves are
-// taken at once, the count that stood then being the record's uiValvesTakenAt; a SetValves while
-// the board is silent is kept (the newest states) and taken right after its first reading again.
+// taken at once, the count that stood when they last changed being the record's uiValvesTakenAt; a
+// SetValves while the board is silent is kept (the newest states) and taken right after its first
+// reading again.
 //
 // Scripts, each set before the operation runs:
 // - ScriptPressures / ScriptPressure: readings (and the steps' conditions) come from a sequence

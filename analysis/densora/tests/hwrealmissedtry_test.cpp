@@ -1,0 +1,236 @@
+#include "hwrealprocessfixture.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A board that misses a try now and then, and answers the next: what it lacks is set again, and
+// nothing more. Its status reply shows its valves: the states it was told go out again only when
+// it shows others; a command is tried again within its own tries; and the readings made with the
+// valves unchanged go on standing for the step.
+
+namespace {
+
+// Frames with their checksums worked out with the board emulator's CRC in python3.
+const char *const cszInletReferenceVent = "01 24 B0 B4 DB";
+const char *const cszExpansionVacuum = "01 24 44 8F 59";
+const char *const cszConfig = "01 22 00 17 4C";
+const char *const cszLED123 = "01 26 01 02 03 69 74";
+const char *const cszLED456 = "01 26 04 05 06 30 E6";
+const char *const cszTEC = "01 28 00 00 00 3F 84 03 8A 21";    // 0.5 A, fan 900
+const char *const cszTEC075 = "01 28 00 00 40 3F 84 03 97 A1"; // 0.75 A, fan 900
+
+const TValveStates cafInletReferenceVent = {true, false, true, false, true, false};
+const TValveStates cafExpansionVacuum = {false, false, false, true, false, true};
+
+class HWRealMissedTry : public HWRealProcess {
+protected:
+    void SetUp() override {
+        HWRealProcess::SetUp();
+        Start();
+        ASSERT_TRUE(WaitForFirstPoll());
+    }
+    // The frames of message eID the board received between the two moments of its clock.
+    std::vector<std::string> FramesBetween(NBoardProtocol::EMessageID eID, double dFromMs,
+                                           double dToMs) const {
+        std::vector<std::string> v;
+        for (const NTest::SBoardFrame &f : board.Frames("rx"))
+            if (f.dTimeMs > dFromMs && f.dTimeMs <= dToMs && static_cast<uint8_t>(f.szBytes[1]) == eID)
+                v.push_back(NTest::Hex(f.szBytes));
+        return v;
+    }
+};
+
+} // namespace
+
+// At rest, the board garbling every other acknowledgement of a command that is asked for every
+// 100 ms (as the LED is), valve commands asked for twice meanwhile: each command is tried again
+// until the board takes it, and the board gets the two valve frames asked for and no other (its
+// replies show the states it was told). Nothing is told, canceled or shown as an error.
+TEST_F(HWRealMissedTry, AtRestAGarbledAcknowledgementSetsNothingAgain) {
+    struct SCase {
+        const char *szName;
+        const char *szFault;
+        NBoardProtocol::EMessageID eID;
+        std::function<void(int i)> fcnAsk; // the i-th request
+    };
+    const SCase acCases[] = {
+        {"every other LED acknowledgement garbled", "every 2 crc 38", NBoardProtocol::ceSetLED,
+         [&](int) { hw.SetLEDColor(0, 0, 0); }},
+        {"every other TEC acknowledgement garbled", "every 2 crc 40", NBoardProtocol::ceSetTempControl,
+         [&](int i) { hw.SetTempControl(0.5f + 0.01f * static_cast<float>(i), 900); }},
+    };
+    constexpr int ciRequests = 40;
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        SetOnBoard(board, cafInletReferenceVent);
+        StateOnceServed();
+        CancelsUntilQuiet(0);
+        const size_t uiEntries = NTest::LogEntries(web).size();
+        board.Command(c.szFault);
+        const double cdFromMs = NTest::BoardClockMs();
+        int iShownError = 0;
+        for (int i = 0; i < ciRequests; ++i) {
+            if (i == 15)
+                hw.SetValves(cafExpansionVacuum);
+            if (i == 25)
+                hw.SetValves(cafInletReferenceVent);
+            c.fcnAsk(i);
+            iShownError += hw.HasHWError() ? 1 : 0;
+            usleep(100 * 1000);
+        }
+        StateOnceServed();
+        const double cdToMs = NTest::BoardClockMs();
+        board.Command("clear");
+        const double cdSeconds = (cdToMs - cdFromMs) / 1000.0;
+        const std::vector<std::string> cvszValves =
+            FramesBetween(NBoardProtocol::ceSetValves, cdFromMs, cdToMs);
+        const size_t cuiCommands = FramesBetween(c.eID, cdFromMs, cdToMs).size();
+        std::printf("%s: %zu valve frames and %zu command frames in %.1f s (%.1f a second)\n", c.szName,
+                    cvszValves.size(), cuiCommands, cdSeconds, cuiCommands / cdSeconds);
+        EXPECT_EQ(cvszValves, (std::vector<std::string>{cszExpansionVacuum, cszInletReferenceVent}));
+        // Two tries at most for each command asked for: the latest waiting is the one served.
+        EXPECT_GE(cuiCommands, static_cast<size_t>(ciRequests / 2));
+        EXPECT_LE(cuiCommands, static_cast<size_t>(2 * ciRequests));
+        EXPECT_EQ(iShownError, 0);
+        EXPECT_EQ(NTest::LogEntries(web).size(), uiEntries) << "told of a missed try";
+        EXPECT_EQ(CancelsUntilQuiet(300).size(), 0u);
+        EXPECT_EQ(board.Outputs().iValveMask, 0xB0);
+    }
+}
+
+// The record's mark of the reading that stood when the board's valves last changed
+// (uiValvesTakenAt) moves when a command or a restart changes them, and not for a frame that
+// repeats the states the board shows, whether or not a try of it, or of another command, was
+// missed. Each case starts from the board holding the inlet, reference and vent open.
+TEST_F(HWRealMissedTry, TheMarkMovesOnlyWhenTheBoardsValvesChange) {
+    struct SCase {
+        const char *szName;
+        std::vector<std::string> vszFault;
+        std::function<void()> fcnAct;
+        bool fMoves;
+        std::vector<std::string> vszValveFrames; // what the board received
+    };
+    const SCase acCases[] = {
+        {"the same states again",
+         {},
+         [&] { hw.SetValves(cafInletReferenceVent); },
+         false,
+         {cszInletReferenceVent}},
+        {"a configuration, whose valve frame repeats them",
+         {},
+         [&] { hw.SetConfig(false, 20.0f); },
+         false,
+         {cszInletReferenceVent}},
+        {"the same states again, the first try garbled",
+         {"fault crc 1 36"},
+         [&] { hw.SetValves(cafInletReferenceVent); },
+         false,
+         {cszInletReferenceVent, cszInletReferenceVent}},
+        {"an LED command, the first try garbled",
+         {"fault crc 1 38"},
+         [&] { hw.SetLEDColor(1, 2, 3); },
+         false,
+         {}},
+        {"a TEC command, the first try garbled",
+         {"fault crc 1 40"},
+         [&] { hw.SetTempControl(0.5f, 900); },
+         false,
+         {}},
+        {"a configuration, the first try garbled",
+         {"fault crc 1 34"},
+         [&] { hw.SetConfig(false, 20.0f); },
+         false,
+         {cszInletReferenceVent}},
+        {"other states", {}, [&] { hw.SetValves(cafExpansionVacuum); }, true, {cszExpansionVacuum}},
+        {"a restart in a short silence", {"deaf 2.5", "reset"}, [] {}, true, {cszInletReferenceVent}},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        SetOnBoard(board, cafInletReferenceVent);
+        const SHWState sBefore = StateOnceServed();
+        const double cdFromMs = NTest::BoardClockMs();
+        for (const std::string &sz : c.vszFault)
+            board.Command(sz);
+        c.fcnAct();
+        // Once the board has answered everything since, and answered a few polls after that.
+        StateOnceServed();
+        const uint16_t cuiReplies = hw.GetState().uiStatusReplies;
+        ASSERT_TRUE(NTest::WaitForState(
+            hw, [&](const SHWState &s) { return static_cast<uint16_t>(s.uiStatusReplies - cuiReplies) >= 3; },
+            10000));
+        const SHWState s = hw.GetState();
+        std::printf("%s: the mark at %u, then %u (%u readings on)\n", c.szName, sBefore.uiValvesTakenAt,
+                    s.uiValvesTakenAt, static_cast<uint16_t>(s.uiStatusReplies - sBefore.uiStatusReplies));
+        if (c.fMoves) {
+            EXPECT_NE(s.uiValvesTakenAt, sBefore.uiValvesTakenAt);
+        } else {
+            EXPECT_EQ(s.uiValvesTakenAt, sBefore.uiValvesTakenAt);
+        }
+        EXPECT_EQ(FramesBetween(NBoardProtocol::ceSetValves, cdFromMs, NTest::BoardClockMs()),
+                  c.vszValveFrames);
+        EXPECT_FALSE(s.fIsHardwareError);
+    }
+}
+
+// Requests that come while the board misses the first try of a poll are held, and go out at its
+// reply: a configuration always, an LED colour or TEC setting only when the board does not hold it
+// yet, or may have lost it in a restart (its reply shows other valves than it was told, and it is
+// set again first). Each case starts from the board holding the inlet, reference and vent open,
+// LED colour 1, 2, 3 and 0.5 A at fan speed 900.
+TEST_F(HWRealMissedTry, AHeldSettingThatTheBoardHoldsNeedsNoFrame) {
+    struct SCase {
+        const char *szName;
+        std::vector<std::string> vszFault;
+        std::function<void()> fcnAsk;
+        std::vector<std::string> vszSent; // the commands the board received from the fault on
+    };
+    const SCase acCases[] = {
+        {"the colour and setting it holds",
+         {"fault ignore 1 64"},
+         [&] {
+             hw.SetLEDColor(1, 2, 3);
+             hw.SetTempControl(0.5f, 900);
+         },
+         {}},
+        {"another colour and setting",
+         {"fault ignore 1 64"},
+         [&] {
+             hw.SetLEDColor(4, 5, 6);
+             hw.SetTempControl(0.75f, 900);
+         },
+         {cszLED456, cszTEC075}},
+        {"those it holds, after a restart",
+         {"reset", "fault ignore 1 64"},
+         [&] {
+             hw.SetLEDColor(1, 2, 3);
+             hw.SetTempControl(0.5f, 900);
+         },
+         {cszInletReferenceVent, cszLED123, cszTEC}},
+        {"a configuration",
+         {"fault ignore 1 64"},
+         [&] { hw.SetConfig(false, 20.0f); },
+         {cszInletReferenceVent, cszConfig}},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        hw.SetLEDColor(1, 2, 3);
+        hw.SetTempControl(0.5f, 900);
+        SetOnBoard(board, cafInletReferenceVent);
+        StateOnceServed();
+        const size_t n = board.Frames("rx").size();
+        for (const std::string &sz : c.vszFault)
+            board.Command(sz);
+        // Asked for while the poll's first try waits for its answer.
+        board.WaitForFrames("rx", n + 1);
+        c.fcnAsk();
+        StateOnceServed();
+        usleep(300 * 1000);
+        EXPECT_EQ(CommandsAfter(n, 0), c.vszSent);
+        const SHWState s = hw.GetState();
+        EXPECT_FALSE(s.fIsHardwareError);
+        EXPECT_EQ(s.afValveOpen, cafInletReferenceVent);
+        EXPECT_EQ(board.Outputs().iValveMask, 0xB0);
+    }
+}
