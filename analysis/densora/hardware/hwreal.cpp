@@ -240,10 +240,11 @@ bool CHWReal::ActuationOK() {
 
 void CHWReal::PollStatus() {
     m_link.WaitRemainderIfNotFirst(ceChannelGetStatus);
+    const unsigned cuiFailedBefore = m_link.FailedInAll();
     for (int iTry = TriesLeft(); iTry > 0; --iTry) {
         SStatusReply s;
         if (m_link.QueryStatus(s)) {
-            StoreStatus(s);
+            StoreStatus(s, cuiFailedBefore);
             return;
         }
     }
@@ -255,7 +256,8 @@ void CHWReal::Reopen() {
         return;
     if (m_link.Open(PlatformPaths().szSerialDevice, true) == CBoardLink::ceOpened) {
         if (WaitInitPCB()) {
-            RestoreBoard(std::nullopt);
+            // The tries the board missed while it started count for nothing.
+            RestoreBoard(std::nullopt, m_link.FailedInAll());
             return;
         }
         m_link.Close();
@@ -266,7 +268,7 @@ void CHWReal::Reopen() {
         m_fcnOnCancel();
 }
 
-void CHWReal::StoreStatus(const SStatusReply &cs) {
+void CHWReal::StoreStatus(const SStatusReply &cs, unsigned uiFailedBeforePoll) {
     const bool fAway = BoardAway();
     const TValveStates cafShown = ValvesFromMask(cs.ubValveMask);
     const float flFast = m_BlockPressCal.CalFromRaw(cs.flFastVolts);
@@ -324,7 +326,7 @@ void CHWReal::StoreStatus(const SStatusReply &cs) {
     if (fError && m_fcnOnCancel)
         m_fcnOnCancel();
     if (fAway)
-        RestoreBoard(cafShown);
+        RestoreBoard(cafShown, uiFailedBeforePoll);
 }
 
 void CHWReal::LoseCommunication(bool fCancel) {
@@ -359,7 +361,7 @@ bool CHWReal::Command(EChannel eChannel, EMessageID eID, const std::function<std
     return false;
 }
 
-void CHWReal::RestoreBoard(const std::optional<TValveStates> &coafShown) {
+void CHWReal::RestoreBoard(const std::optional<TValveStates> &coafShown, unsigned uiAnswered) {
     // Served as while the board did not answer (valve commands kept, the others held), but only
     // what the restore sends: a download, say, waits until it has ended.
     ServeAllWaiting(&csetFrameRequests);
@@ -383,13 +385,13 @@ void CHWReal::RestoreBoard(const std::optional<TValveStates> &coafShown) {
     // A board that shows other valves than it was told, or none, may have restarted.
     if (!coafShown || (m_oafToldValves && *coafShown != *m_oafToldValves))
         m_mapTakenSettings.clear();
-    // The tries that the board missed before the restore are answered by it; one it misses in it
-    // has the board looked at again at its next reply.
-    const unsigned cuiFailedBefore = m_link.FailedInAll();
     // Until the board has taken all of it, it stays lost (or is lost now) and keeps what it missed.
     if ((oafStates && !SendValves(*oafStates)) || !SendHeldCommands())
         return;
-    m_uiFailedWhenSet = cuiFailedBefore;
+    // A try it missed since the ones the reply answers, in the poll or in the restore, has it
+    // looked at again at its next reply: a board that misses tries all along is served as while
+    // it is away, what it lacks going out at each reply.
+    m_uiFailedWhenSet = uiAnswered;
     if (!m_fGetStatusOK) {
         m_fGetStatusOK = true;
         const bool fError = m_errors.AnySet();

@@ -30,10 +30,16 @@
 // again only where it lacks something. The status reply shows the board's valves: a valve frame
 // goes out only for newer states asked meanwhile (the kept ones), or with the states last told
 // when it shows others (it restarted, or never took a command), when it is lost, or when its
-// device came back; then the held commands, the configuration first. A command whose try the board
-// missed is tried again within its own tries and needs nothing more. So no backlog of valve
-// commands is replayed one by one after a silence of any length, and a board that garbles an
-// acknowledgement now and then gets no valve frame for it.
+// device came back; then the held commands, the configuration first, but no LED colour or TEC
+// setting that the board took already since it was last lost, set up or seen to restart. A command
+// whose try the board missed is tried again within its own tries and needs nothing more. The board
+// counts as set again once a reply to a poll's first try finds it lacking nothing: one that keeps
+// missing tries is served as while it is away, what it lacks going out at each reply. So no
+// backlog of valve commands is replayed one by one after a silence of any length, and a board that
+// garbles an acknowledgement now and then gets no valve frame for it: on the board emulator at
+// rest, with every other LED acknowledgement garbled, no valve frame in 16 s (before, 116) and each
+// LED refresh tried twice (20 frames a second); on one that answers one frame in two, the
+// temperature under control, a status reply about every 2 s (before, every 5 s).
 //
 // A valve command, a restore's too, sends at each try after a missed one the newest states asked
 // for: the requests that change a frame (valves, and the newest configuration, LED or TEC to
@@ -196,7 +202,9 @@ protected:
 
 private:
     bool LineUnusable(const char *cszMessage);
-    void StoreStatus(const NBoardProtocol::SStatusReply &csReply);
+    // A valid status reply, to a poll that began when the link's failed tries in all were
+    // uiFailedBeforePoll.
+    void StoreStatus(const NBoardProtocol::SStatusReply &csReply, unsigned uiFailedBeforePoll);
     // Tells the user once per loss, marks the record, closes a device that has gone (to be opened
     // again, Reopen), and calls the cancel callback when fCancel: at each failed poll while the
     // board is lost, and when a command's tries end in a new loss.
@@ -225,10 +233,12 @@ private:
     // from a start-up reply): the waiting requests that change what it sends, then the newest
     // valve states asked for, or else those last told when the board is lost or shows others;
     // then the held commands. Once the board has taken them all, the end of a loss (the record's
-    // error from the board's bits alone, the user told). A new loss in any of them leaves the board
-    // lost, what it has not taken kept or held. A lost board's restore, and the told states sent
-    // again, come no sooner than cRestoreSpacing after the last of them began.
-    void RestoreBoard(const std::optional<TValveStates> &coafShown);
+    // error from the board's bits alone, the user told), and the board is set again, unless it
+    // missed a try since the link's failed tries in all were uiAnswered (in the poll or in the
+    // restore). A new loss in any of them leaves the board lost, what it has not taken kept or
+    // held. A lost board's restore, and the told states sent again, come no sooner than
+    // cRestoreSpacing after the last of them began.
+    void RestoreBoard(const std::optional<TValveStates> &coafShown, unsigned uiAnswered);
     // The command, unless the board is away; held (in roHeld, in place of the one held before)
     // while it is, and when its tries end in the loss.
     void SendUnlessHeld(std::optional<SHeldCommand> &roHeld, SHeldCommand sCommand);

@@ -234,3 +234,38 @@ TEST_F(HWRealMissedTry, AHeldSettingThatTheBoardHoldsNeedsNoFrame) {
         EXPECT_EQ(board.Outputs().iValveMask, 0xB0);
     }
 }
+
+// A board that answers one frame in two: every exchange misses its first try (a second's wait).
+// With the LED refreshed every 100 ms in a colour the board holds and a new TEC setting every
+// second, as while the temperature is controlled at rest, a status reply comes about every two
+// seconds: the poll's missed try and the newest TEC setting's. Before, each reply set the board's
+// valves again and sent the held LED and TEC commands, a missed try each: one reply in about 4 s.
+TEST_F(HWRealMissedTry, OnABoardAnsweringOneFrameInTwoAReplyComesEveryTwoSeconds) {
+    SetOnBoard(board, cafInletReferenceVent);
+    hw.SetLEDColor(0, 0, 0);
+    StateOnceServed();
+    board.AnswerOneIn(2);
+    const double cdFromMs = NTest::BoardClockMs();
+    for (int i = 0; i < 200; ++i) {
+        hw.SetLEDColor(0, 0, 0);
+        if (i % 10 == 0)
+            hw.SetTempControl(0.5f + 0.01f * static_cast<float>(i / 10), 900);
+        usleep(100 * 1000);
+    }
+    const double cdToMs = NTest::BoardClockMs();
+    board.AnswerOneIn(1);
+    size_t uiReplies = 0;
+    for (const NTest::SBoardFrame &f : board.Frames("tx"))
+        if (f.dTimeMs > cdFromMs && f.dTimeMs <= cdToMs && static_cast<uint8_t>(f.szBytes[1]) == 0x40)
+            ++uiReplies;
+    const double cdSeconds = (cdToMs - cdFromMs) / 1000.0;
+    const size_t cuiValves = FramesBetween(NBoardProtocol::ceSetValves, cdFromMs, cdToMs).size();
+    const size_t cuiLED = FramesBetween(NBoardProtocol::ceSetLED, cdFromMs, cdToMs).size();
+    std::printf("%zu status replies in %.1f s (one in %.2f s), %zu valve frames, %zu LED frames\n", uiReplies,
+                cdSeconds, cdSeconds / static_cast<double>(uiReplies), cuiValves, cuiLED);
+    EXPECT_EQ(cuiValves, 0u);
+    EXPECT_EQ(cuiLED, 0u);
+    // A second for the poll and one for the TEC setting, with room for a loaded machine.
+    EXPECT_GE(static_cast<double>(uiReplies), cdSeconds / 2.5);
+    EXPECT_FALSE(hw.HasHWError());
+}
