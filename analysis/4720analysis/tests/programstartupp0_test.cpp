@@ -2,6 +2,8 @@
 // with status replies lost or the board silent for a moment in the last 10 s of that P0 (the
 // bypass open): the stored P0 is the undisturbed program's. Before, the smoothing window emptied
 // at the second without a reading and the part-full window's value was stored: 12.66, 5.47 psia.
+// On a board that misses the first try of every frame from power-on, it is the room's within the
+// four minutes.
 #include "boardprogramsuite.h"
 #include "operations/udpclientfunctions.h"
 #include "stopthentell.h"
@@ -52,4 +54,23 @@ TEST(FixedPortSlowProgramStartupP0, ALostReplyOrAShortSilenceLeavesTheRoomsPress
             oflRoom = flP0;
         EXPECT_NEAR(flP0, *oflRoom, 0.001);
     }
+}
+
+// A board that answers one frame in two from power-on, its temperature under control (a TEC
+// command a second): the start-up P0 is the room's. Before, each reply after a missed poll set the
+// board's valves again and sent the held LED and TEC commands, each missing its first try (a
+// second each): a reading every 5 s, and no P0 within the 240 s.
+TEST(FixedPortSlowProgramStartupP0, OnABoardAnsweringOneFrameInTwoFromPowerOnItIsTheRooms) {
+    if (!CRunningProgram::CanRunOnBoard())
+        GTEST_SKIP() << "the program runs on the board emulator only as root";
+    CBoardProgram rig({}, {"--sparse", "2"});
+    ASSERT_TRUE(rig.IsUp());
+    const double cdFromMs = NTest::BoardClockMs();
+    const bool cfInitialised = WaitForInitialisedMessage(rig.Web(), 240000);
+    const double cdSeconds = (NTest::BoardClockMs() - cdFromMs) / 1000.0;
+    // Told once measured; the hardware state has it once the interface process has served it.
+    EXPECT_TRUE(WaitFor([] { return UDPGetHWState().flLastP0 != 0.0f; }, 15000));
+    printf("P0 %.4f psia after %.0f s\n", UDPGetHWState().flLastP0, cdSeconds);
+    ASSERT_TRUE(cfInitialised) << rig.Program().Output();
+    EXPECT_NEAR(UDPGetHWState().flLastP0, 14.7f, 0.01f);
 }
