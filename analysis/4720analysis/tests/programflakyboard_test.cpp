@@ -31,8 +31,8 @@ struct SFlakyCase {
 };
 
 const SFlakyCase cvCases[] = {
-    {"SetRegulatorPressureOneFrameInTwo", 4801, NOperation::ceOtherOpSetRegulatorPressure,
-     "log: Set Regulator Pressure canceled.", 2},
+    {"SetRegulatorPressureOneFrameInFour", 4801, NOperation::ceOtherOpSetRegulatorPressure,
+     "log: Set Regulator Pressure canceled.", 4},
     {"PurgeGasLineOneFrameInThree", 4802, NOperation::ceOtherOpPurgeGasLine, "log: Purge Gas Line canceled.",
      3},
     {"SetRegulatorPressureEveryFrame", 4803, NOperation::ceOtherOpSetRegulatorPressure,

@@ -39,7 +39,8 @@
 // garbles an acknowledgement now and then gets no valve frame for it: on the board emulator at
 // rest, with every other LED acknowledgement garbled, no valve frame in 16 s (before, 116) and each
 // LED refresh tried twice (20 frames a second); on one that answers one frame in two, the
-// temperature under control, a status reply about every 2 s (before, every 5 s).
+// temperature under control, a status reply every 1.6 to 2 s (before, every 5 s) and the start-up
+// P0 known after about a minute (before, not within four).
 //
 // A valve command, a restore's too, sends at each try after a missed one the newest states asked
 // for: the requests that change a frame (valves, and the newest configuration, LED or TEC to
@@ -60,9 +61,9 @@
 // shorter silence is met without a word to the user.
 //
 // The record's uiValvesTakenAt moves only when the board's valves change: at a valve command that
-// moves them, and at a reply that shows other valves than the record (the board restarted, before
-// it is set again). A frame that repeats the states the board holds leaves the readings since the
-// step began standing for it.
+// moves them, and at a reply after a missed try that shows other valves than the board was told
+// (it restarted, and is set again). A frame that repeats the states the board holds leaves the
+// readings since the step began standing for it.
 //
 // The calibrations, the pressure channel and the line live in the interface process's copy of
 // the object; a change reaches them only through a request, and they are not stored anywhere.
@@ -107,8 +108,8 @@ public:
     // before, up to the longest.
     static const CTimeInterval cFirstReopenPause;
     static const CTimeInterval cLongestReopenPause;
-    // A restore that the board did not take is followed by the next no sooner than this after it
-    // began.
+    // A lost board's restore, or the told valve states sent again to a board that shows others,
+    // comes no sooner than this after the last of them began.
     static const CTimeInterval cRestoreSpacing;
     // At a stop, the tries of the safe step end by this time from its start: the rest of the grace
     // is kept for what came before it (a request's command under way), its syslog line and the end.
