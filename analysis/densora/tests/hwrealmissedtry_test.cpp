@@ -219,10 +219,11 @@ TEST_F(HWRealMissedTry, AHeldSettingThatTheBoardHoldsNeedsNoFrame) {
         hw.SetTempControl(0.5f, 900);
         SetOnBoard(board, cafInletReferenceVent);
         StateOnceServed();
-        const size_t n = board.Frames("rx").size();
         for (const std::string &sz : c.vszFault)
             board.Command(sz);
-        // Asked for while the poll's first try waits for its answer.
+        // Asked for while the poll's first try waits for its answer: the first frame the board
+        // receives with the fault set.
+        const size_t n = board.Frames("rx").size();
         board.WaitForFrames("rx", n + 1);
         c.fcnAsk();
         StateOnceServed();
