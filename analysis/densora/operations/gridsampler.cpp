@@ -99,12 +99,17 @@ int CGridSampler::FirstSecond() const {
 }
 
 uint32_t CGridSampler::LongestGapMs() const {
+    // Gas that stood still across a gap did so within it: it settles towards a level, it does not
+    // come back.
+    const auto Moved = [](double d1, double d2) { return std::fabs(d2 - d1) > cdPinnedPsi; };
     uint32_t ui = 0;
     for (const SWindowSample &c : m_dqWindow)
-        ui = std::max(ui, c.sAfter.uiAtMs - c.sBefore.uiAtMs);
+        if (Moved(c.sBefore.dPressure, c.sAfter.dPressure))
+            ui = std::max(ui, c.sAfter.uiAtMs - c.sBefore.uiAtMs);
     // Samples are taken from the step's first reading on, so the window's seconds before its first
     // sample lie before that reading.
-    if (!m_dqWindow.empty() && m_dqWindow.front().sSample.iSecond > FirstSecond())
+    if (!m_dqWindow.empty() && m_dqWindow.front().sSample.iSecond > FirstSecond() &&
+        (!m_odFrom || Moved(*m_odFrom, m_sFirst.dPressure)))
         ui = std::max(ui, m_sFirst.uiAtMs - m_uiStartMs);
     return ui;
 }

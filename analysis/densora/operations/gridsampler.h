@@ -7,8 +7,9 @@
 // nothing, and a board whose readings come more than a second apart still fills the window; for
 // readings that come about every 0.1 s the samples are the readings at whole seconds. The window
 // smooths the last samples (CNumSmoothSG, centred quadratic) and tells the longest gap between the
-// readings that its samples lie in, so that a window whose moments no reading comes near can be
-// refused; an even cadence of readings a few seconds apart is no such gap.
+// readings that its samples lie in across which the pressure moved, so that a window whose
+// moments no reading comes near can be refused; an even cadence of readings a few seconds apart
+// is no such gap, nor is a longer one across which the gas stood still.
 // A straight line across a silence of more than a second misses the curve of gas that still
 // settles; the value at the window's centre takes such a sample again from the first-order
 // approach fitted to the readings about the silence, kept between the readings on either side.
@@ -16,8 +17,9 @@
 // lies between the pressure that the step started from and that reading: it is taken from the
 // approach that the readings after it follow, kept between those two pressures, and the value is
 // refused where those readings do not pin it (leaving out any one of them, or fitting a shorter or
-// a longer span of them, moves it by more than cdPinnedPsi); where they are too few to fit (a
-// slow board's cadence) or the gap is at most a second, from the straight line between the two.
+// a longer span of them, moves it by more than cdPinnedPsi). Where they are too few to fit (a
+// slow board's cadence) or the gap is at most a second, it is on the straight line between the
+// two pressures; where they follow no approach, so it is too, if the two alone pin the value.
 
 #include "num/numapproachfit.h"
 #include "num/numsmoothsg.h"
@@ -32,12 +34,14 @@ namespace NOperation {
 
 class CGridSampler {
 public:
-    // The longest gap between two of the step's readings (from the step's start to its first) that
-    // a sample of a window whose value counts may lie in: twice the most a steady slow board's
-    // readings lie apart, and more than the silences whose seconds the approach takes again.
+    // The longest gap between two of the step's readings (from the step's start to its first),
+    // across which the pressure moved, that a sample of a window whose value counts may lie in:
+    // twice the most a steady slow board's readings lie apart, and more than the silences whose
+    // seconds the approach takes again.
     static constexpr uint32_t cuiLongestGapMs = 5000u;
     // How far the seconds before the step's first reading may move the value at the centre, psi:
-    // below the spread of a board's undisturbed cycles.
+    // half the spread of a board's undisturbed P2 (0.004 psi over four cycles at a fixed 10 s on
+    // the board emulator).
     static constexpr double cdPinnedPsi = 0.002;
 
     // A window of uiSamples samples (odd), the grid's second 0 at 0 ms, its first reading then.
@@ -62,8 +66,8 @@ public:
     bool IsFull() const { return m_smoother.IsInitialized(); }
     const CNumSmoothSG &Smoother() const { return m_smoother; }
     // The longest time between the readings on either side of one of the window's samples, or from
-    // the grid's start to the step's first reading when the window reaches back before it; 0
-    // without samples.
+    // the grid's start to the step's first reading when the window reaches back before it, across
+    // which the pressure moved by more than cdPinnedPsi; 0 without such a gap.
     uint32_t LongestGapMs() const;
     // The value at the centre of the window that ends at the latest sample: the smoothed one when
     // the window is full; while the step's first readings came within it, or a sample was bridged

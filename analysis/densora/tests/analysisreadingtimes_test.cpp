@@ -166,10 +166,11 @@ TEST(AnalysisReadingTimes, AFixedIntervalP2StandsForItsIntervalAroundASilence) {
     }
 }
 
-// A fixed-interval P2 whose window at its interval has samples between readings more than 5 s apart
-// fails the cycle with a clear message, instead of measuring later. Before, a board whose readings
-// came 3 s apart failed after 999 s, and the one silent for 10 s was measured at 18 s; since, a
-// window counted its readings, and a board 3 s apart failed too (it now measures).
+// A fixed-interval P2 still settling whose window at its interval has samples between readings more
+// than 5 s apart, across which the pressure moved, fails the cycle with a clear message, instead of
+// measuring later. Before, a board whose readings came 3 s apart failed after 999 s, and the one
+// silent for 10 s was measured at 18 s; since, a window counted its readings, and a board 3 s apart
+// failed too (it now measures).
 TEST(AnalysisReadingTimes, AFixedIntervalWithTooFewReadingsFails) {
     const struct {
         const char *cszCase;
@@ -183,7 +184,9 @@ TEST(AnalysisReadingTimes, AFixedIntervalWithTooFewReadingsFails) {
         SCOPED_TRACE(c.cszCase);
         NTest::COperationRig rig;
         rig.Port().SetLastP0(14.7f);
-        rig.Port().ScriptPressures({20.0f});
+        rig.Port().ScriptPressure([](const CFakeHWPort &p) {
+            return static_cast<float>(24.45 + 9.75 * std::exp(-0.35 * p.Now() / 1000.0));
+        });
         c.fcnScript(rig.Port());
         NTest::CAnalysisInReach a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
         a.m_anlParam.eP1_P2_EndBy = ceEndByFixedInterval;
@@ -247,9 +250,11 @@ TEST(AnalysisReadingTimes, AShortFixedIntervalEndsAtTheSameSecondWheneverItsFirs
 
 // A board whose readings come steadily 2 or 2.5 s apart (every answer about 0.9 s late) is never
 // silent: an analysis at a fixed 5, 10 or 20 s completes, at 20 s with the prompt board's volume,
-// and its start-up P0 is the room's. Before, a window spanning fewer than five readings failed the
-// cycle ("P1 at 10 s had too few pressure readings from the instrument.") and kept the start-up
-// P0's last 10 s from ending: "P0 equilibration was not achieved after 999 s.".
+// and its start-up P0 is the room's, also with readings 8 s apart (one frame in three), across
+// which the room's pressure stands still. Before, a window spanning fewer than five readings
+// failed the cycle ("P1 at 9 s had too few pressure readings from the instrument.", at 5 s on
+// both boards, at 10 and 20 s 2.5 s apart) and kept the start-up vent's last 10 s from ending
+// 2.5 s apart: "Pressure equilibration for venting was not achieved after 999 s.".
 TEST(AnalysisReadingTimes, ABoardWhoseReadingsComeSteadilySecondsApartMeasuresAtAFixedInterval) {
     const SRun cPrompt = Analyse(
         1, ceEndByFixedInterval, [](CFakeHWPort &) {}, 20);
@@ -267,6 +272,9 @@ TEST(AnalysisReadingTimes, ABoardWhoseReadingsComeSteadilySecondsApartMeasuresAt
                 EXPECT_NEAR(r.dVolume, cPrompt.dVolume, 0.01);
             }
         }
+    }
+    for (const uint32_t cuiEveryMs : {2000u, 2500u, 8000u}) {
+        SCOPED_TRACE(cuiEveryMs);
         NTest::COperationRig rig;
         rig.Port().ReadingsEvery(cuiEveryMs);
         CAnalysis a(rig.Port(), rig.Status());

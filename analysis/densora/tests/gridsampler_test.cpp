@@ -96,6 +96,22 @@ TEST(GridSampler, AFullWindowOfWholeSecondsWheneverTheReadingsCome) {
     }
 }
 
+// Readings 8 s apart (a board that answers one frame in three): a gap across which the pressure
+// moved is one, one across which it stood still (within 0.002 psi) is none.
+TEST(GridSampler, AGapAcrossWhichThePressureStoodStillIsNone) {
+    for (const double cdRise : {0.0, 0.0015, 0.01}) {
+        SCOPED_TRACE(cdRise);
+        CGridSampler grid(9);
+        for (uint32_t ui = 0; ui <= 16000u; ui += 8000u) {
+            grid.AddReading(ui, 14.7 + cdRise * ui / 8000.0);
+            while (grid.NextSample()) {
+            }
+        }
+        ASSERT_TRUE(grid.IsFull());
+        EXPECT_EQ(grid.LongestGapMs(), cdRise > 0.002 ? 8000u : 0u);
+    }
+}
+
 // A moment after the latest reading waits for the next; one before the first is no sample, also
 // after the grid starts again, and no reading from before the restart is taken.
 TEST(GridSampler, WaitsForTheNextReadingAndStartsAgainWithoutTheOlder) {
@@ -237,7 +253,8 @@ TEST(GridSampler, ReadingsThatFollowNoApproachLeaveTheStraightLine) {
 // 3.5 s by -0.179, the two-part curve by up to +0.126 (+0.037 at second 10), the noise by up to
 // +0.0055.
 TEST(GridSampler, TheSecondsBeforeTheStepsFirstReadingArePinnedByTheReadingsAfterItOrRefused) {
-    // The spread of a board's undisturbed P2 at a fixed 10 s, psi: SPREADSOURCE.
+    // The spread of a board's undisturbed P2 at a fixed 10 s, psi: on the board emulator four
+    // cycles' (P2 - P0) / (P1 - P0) lay within 0.0002, of a P1 - P0 of 19.4 psi.
     constexpr double cdSpread = 0.004;
     const struct {
         const char *cszCurve;
