@@ -208,8 +208,8 @@ TEST(AnalysisReadingTimes, AFixedIntervalWithTooFewReadingsFails) {
 // step's first reading seen in the look that saw the board take the expansion or in the next one:
 // the step ends at the same second after the valves, max(interval, 9), with the same value, the
 // window never holding the second of the valves. Before, an interval of 1 to 8 s ended at second 8
-// when the first look caught a reading and at second 9 when it did not, and the values differed
-// (at 5 s: 24.6196 against 24.5405 psia).
+// when the first look caught a reading and at second 9 when it did not, and the values differed:
+// 24.1222 against 24.3353 psia.
 TEST(AnalysisReadingTimes, AShortFixedIntervalEndsAtTheSameSecondWheneverItsFirstReadingIsSeen) {
     struct SEnd {
         uint32_t uiMs; // after the valves
@@ -254,7 +254,7 @@ TEST(AnalysisReadingTimes, AShortFixedIntervalEndsAtTheSameSecondWheneverItsFirs
 // which the room's pressure stands still. Before, a window spanning fewer than five readings
 // failed the cycle ("P1 at 9 s had too few pressure readings from the instrument.", at 5 s on
 // both boards, at 10 and 20 s 2.5 s apart) and kept the start-up vent's last 10 s from ending
-// 2.5 s apart: "Pressure equilibration for venting was not achieved after 999 s.".
+// 2.5 and 8 s apart: "Pressure equilibration for venting was not achieved after 999 s.".
 TEST(AnalysisReadingTimes, ABoardWhoseReadingsComeSteadilySecondsApartMeasuresAtAFixedInterval) {
     const SRun cPrompt = Analyse(
         1, ceEndByFixedInterval, [](CFakeHWPort &) {}, 20);

@@ -60,7 +60,7 @@ TEST(NumApproachFit, GivesBackAnExactApproachAndBendsALineNoFurtherThanTheSlowes
 }
 
 // Points that do not vary are their level, the whole of their (no) spread explained. Before, the
-// rounding of their mean left a spread of a few ulps that no rate explained: R² 0.0245 for 24.45.
+// rounding of their mean left a spread of a few ulps that no rate explained: R² 0 for 24.45.
 TEST(NumApproachFit, PointsThatDoNotVaryAreTheirLevel) {
     std::vector<double> vdX;
     for (double x = 0.5; x <= 3.5; x += 0.1)
