@@ -150,14 +150,18 @@ public:
     // Fills to the absolute pressure flPressure by the fill type's valve sets and tries.
     void Fill(float flPressure, EFillType eType, const fcnStatusPrefix &fcnPrefix);
     // Waits for a stable pressure on the smooth channel and returns it (the fast channel is back
-    // on every exit), always from a full window of samples a whole second apart (gridsampler.h),
-    // made from the step's own readings by the times they came (the record looked at every
-    // 100 ms): the record's reading at the start and each new one, or with a measuring step's
-    // mark the readings that stand for the step (the bypass the equilibration opens included), its
-    // seconds counted from the moment the board is seen to have taken its valves. A marked step
-    // with no such reading for 30 s fails the operation (error_exception(ceEquilibrationFailure)),
-    // so does a fixed interval whose window spans fewer than five of them. fCollectPoint: the
-    // samples may be recorded as the next point's curve, each at its own moment.
+    // on every exit), from a window of samples a whole second apart (gridsampler.h), made from
+    // the step's own readings by the times they came (the record looked at every 100 ms): the
+    // record's reading at the start and each new one, or with a measuring step's mark the readings
+    // that stand for the step (the bypass the equilibration opens included), its seconds counted
+    // from the moment the board is seen to have taken its valves. An equilibration ended by its
+    // rate, and the initial actions, end on a full window; a fixed-interval P1 or P2 ends at the
+    // second max(interval, window), on its window's value at the centre, which may lack its first
+    // seconds when the board was silent from the step's start (CGridSampler::CentreValue). A
+    // marked step with no such reading for 30 s fails the operation
+    // (error_exception(ceEquilibrationFailure)), so does a fixed interval whose window's value its
+    // readings do not pin. fCollectPoint: the samples may be recorded as the next point's curve,
+    // each at its own moment.
     float Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix,
                       std::optional<SStepMark> oStep = std::nullopt);
     // Sets the valves of a measuring step (SetValves) and marks the step for its equilibration.

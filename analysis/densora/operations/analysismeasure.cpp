@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -23,9 +22,6 @@ namespace NOperation {
 namespace {
 
 constexpr int ciMaxEquilSec = 999;
-// A window that ends a fixed interval or the initial actions must span this many of the step's
-// readings: fewer, and it was bridged across a long silence.
-constexpr size_t cuiFewestWindowReadings = 5;
 // A vent whose reading is not a number vents this long from then on, by time.
 constexpr int ciUntrustedVentSec = 30;
 // The initial actions: bypass open once the rate falls below 1.0, then 10 s more.
@@ -385,6 +381,9 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
     uint16_t uiLast = oStep ? oStep->uiSince : 0;
     bool fFirst = !oStep;
     bool fGridStarted = !oStep;
+    // A marked step's pressure before its first reading: the newest reading that does not stand
+    // for it, made before the board took its valves.
+    std::optional<double> odFrom;
     // The grid seconds before the bypass started the grid again, so that the status counts on.
     int iSecondsBefore = 0;
     CTimeInterval lastReadingAt;
@@ -393,13 +392,17 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
         if (now >= CTimeInterval::Sec(static_cast<uint32_t>(ciMaxEquilSec)))
             FailAtLimit();
         const SPressureReading cReading = m_rHW.GetPressureReading();
-        if (!fGridStarted && HasTakenValvesOf(cReading, *oStep)) {
-            grid.Restart(now.MilliSeconds());
-            fGridStarted = true;
-        }
         const bool fNew = oStep ? StandsFor(cReading, {uiLast, oStep->vOpen, oStep->vClosed})
                                 : fFirst || IsNewSince(cReading, uiLast);
         fFirst = false;
+        if (!fGridStarted) {
+            if (!fNew)
+                odFrom = cReading.flPressure;
+            if (HasTakenValvesOf(cReading, *oStep)) {
+                grid.Restart(now.MilliSeconds(), odFrom);
+                fGridStarted = true;
+            }
+        }
         if (fNew) {
             uiLast = cReading.uiReading;
             lastReadingAt = now;
@@ -428,13 +431,14 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                     m_CollectedData.AddP2EquilibrationPoint(p, cAt);
             }
             const bool fFull = grid.IsFull();
-            const bool fEnoughReadings = grid.ReadingsInWindow() >= cuiFewestWindowReadings;
             const double r = EquilibrationRate(grid.Smoother());
             CStr szStatus;
             if (fInitial) {
                 if (fInitialUnrestricted) {
-                    // The room's pressure stands still: a later window of enough readings does as well.
-                    if (s - iUnrestrictedFrom >= ciInitialUnrestrictedSec && fFull && fEnoughReadings)
+                    // The room's pressure stands still: a later window whose moments readings come
+                    // near does as well.
+                    if (s - iUnrestrictedFrom >= ciInitialUnrestrictedSec && fFull &&
+                        grid.LongestGapMs() <= CGridSampler::cuiLongestGapMs)
                         return Settled();
                     szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % (s - iUnrestrictedFrom) %
                                ciInitialUnrestrictedSec;
@@ -451,14 +455,15 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                     return Settled();
                 szStatus = Prefixed(fcnPrefix, RateOrPlain(s, r, cdPurgeVentTargetRate));
             } else if (fFixedInterval) {
-                // The value stands for its second: one bridged across too long a silence is no
-                // measurement, and a later one would stand for a later moment of the gas's settling.
-                // A window whose first seconds came before the step's first reading (the board
-                // silent once it took the valves) ends when a full one would, on the samples it has.
-                if (s >= m_anlParam.iIntervalTime &&
-                    (fFull || s >= std::max(m_anlParam.iIntervalTime, ciWindow))) {
+                // The value stands for its second, the same in every cycle: the interval's, or for a
+                // shorter one the window's, so that the window never holds the second of the valves,
+                // where the gas moves fastest. One that its readings do not pin is no measurement,
+                // and a later one would stand for a later moment of the gas's settling. A window whose
+                // first seconds came before the step's first reading (the board silent once it took
+                // the valves) ends then too, on the samples it has.
+                if (s >= std::max(m_anlParam.iIntervalTime, ciWindow)) {
                     const std::optional<double> odValue = grid.CentreValue();
-                    if (!fEnoughReadings || !odValue)
+                    if (!odValue)
                         StopAndFail(ceEquilibrationFailure,
                                     Fmt(TranslatedText(eAction == ceEquilibrateP1
                                                            ? "P1 at %d s had too few pressure readings from "
@@ -476,7 +481,7 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                         OpenBypass(
                             [&] { SetValvesUnlessEndInError(m_rHW, m_rStatusProcess, m_vBypass, {}); });
                         // The window starts again from the bypass, with readings made after it.
-                        grid.Restart(stepTimer.Elapsed().MilliSeconds());
+                        grid.Restart(stepTimer.Elapsed().MilliSeconds(), cReading.flPressure);
                         iSecondsBefore = s;
                         fRestricted = false;
                     }

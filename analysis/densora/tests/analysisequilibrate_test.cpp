@@ -88,10 +88,10 @@ TEST(AnalysisEquilibrate, EndsAndBypassOfEachKind) {
         size_t uiBypassAfter; // the reading after which the bypass opens; 0: never
         const char *cszStatus;
     } aCases[] = {
-        {"fixed interval 5: a full window", ceEquilibrateP1, ceEndByFixedInterval, 14.7f, 0.0f, 34.0f, 9, 0,
-         "P1 waiting for 7 of 5 s."},
-        {"fixed interval, P2", ceEquilibrateP2, ceEndByFixedInterval, 14.7f, 24.0f, 25.0f, 9, 0,
-         "P2 waiting for 7 of 5 s."},
+        {"fixed interval 5: the window's ninth second", ceEquilibrateP1, ceEndByFixedInterval, 14.7f, 0.0f,
+         34.0f, 10, 0, "P1 waiting for 8 of 5 s."},
+        {"fixed interval, P2", ceEquilibrateP2, ceEndByFixedInterval, 14.7f, 24.0f, 25.0f, 10, 0,
+         "P2 waiting for 8 of 5 s."},
         {"first P2: unrestricted", ceEquilibrateP2, ceEndByEquilibrate, 14.7f, 0.0f, 25.0f, 9, 0,
          "Equilibrating P2 for 7 s."},
         {"P2 above the last", ceEquilibrateP2, ceEndByEquilibrate, 14.7f, 24.0f, 25.0f, 18, 9,

@@ -32,8 +32,10 @@ struct SRun {
     uint32_t uiP2Ms = 0;         // the first cycle's P2 taken, after its expansion
 };
 
-// An analysis of uiCycles cycles on the plant with a sample of 1 cm3, the port scripted first.
-SRun Analyse(int iCycles, EEndEquil eEndBy, const std::function<void(CFakeHWPort &)> &fcnScript) {
+// An analysis of uiCycles cycles on the plant with a sample of 1 cm3, the port scripted first; a fixed
+// interval of iInterval seconds.
+SRun Analyse(int iCycles, EEndEquil eEndBy, const std::function<void(CFakeHWPort &)> &fcnScript,
+             int iInterval = 10) {
     NTest::COperationRig rig;
     CAnalysis::ms_startupTimer.Reset().Suspend();
     rig.Port().SetLastP0(14.7f);
@@ -44,7 +46,7 @@ SRun Analyse(int iCycles, EEndEquil eEndBy, const std::function<void(CFakeHWPort
     s.iNumberOfPurges = 0;
     s.iNumberOfCycles = iCycles;
     s.eP1_P2_EndBy = eEndBy;
-    s.iIntervalTime = 10;
+    s.iIntervalTime = iInterval;
     CAnalysis a(s, rig.Port(), rig.Status());
     SRun r;
     try {
@@ -164,15 +166,17 @@ TEST(AnalysisReadingTimes, AFixedIntervalP2StandsForItsIntervalAroundASilence) {
     }
 }
 
-// A fixed-interval P2 whose window at its interval holds fewer than five of its own readings fails
-// the cycle with a clear message, instead of measuring later. Before, the board 3 s apart failed
-// after 999 s, and the one silent for 10 s was measured at 18 s.
+// A fixed-interval P2 still settling whose window at its interval has samples between readings more
+// than 5 s apart, across which the pressure moved, fails the cycle with a clear message, instead of
+// measuring later. Before, a board whose readings came 3 s apart failed after 999 s, and the one
+// silent for 10 s was measured at 18 s; since, a window counted its readings, and a board 3 s apart
+// failed too (it now measures).
 TEST(AnalysisReadingTimes, AFixedIntervalWithTooFewReadingsFails) {
     const struct {
         const char *cszCase;
         std::function<void(CFakeHWPort &)> fcnScript;
     } aCases[] = {
-        {"readings 3 s apart", [](CFakeHWPort &p) { p.ReadingsEvery(3000); }},
+        {"readings 6 s apart", [](CFakeHWPort &p) { p.ReadingsEvery(6000); }},
         {"silent from 1.5 s to 11.8 s",
          [](CFakeHWPort &p) { p.SilenceAfter("SetValves open {expansion} close {}", 1500, 10300, false); }},
     };
@@ -180,7 +184,9 @@ TEST(AnalysisReadingTimes, AFixedIntervalWithTooFewReadingsFails) {
         SCOPED_TRACE(c.cszCase);
         NTest::COperationRig rig;
         rig.Port().SetLastP0(14.7f);
-        rig.Port().ScriptPressures({20.0f});
+        rig.Port().ScriptPressure([](const CFakeHWPort &p) {
+            return static_cast<float>(24.45 + 9.75 * std::exp(-0.35 * p.Now() / 1000.0));
+        });
         c.fcnScript(rig.Port());
         NTest::CAnalysisInReach a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
         a.m_anlParam.eP1_P2_EndBy = ceEndByFixedInterval;
@@ -195,5 +201,89 @@ TEST(AnalysisReadingTimes, AFixedIntervalWithTooFewReadingsFails) {
             "P2 at 12 s had too few pressure readings from the instrument. Analysis canceled.";
         EXPECT_EQ(rig.ToldEntries(2), (std::vector<std::string>{"Post: " + csz, "SampleLog: " + csz}));
         EXPECT_EQ(rig.Port().Now(), 12000u) << "measured later";
+    }
+}
+
+// P2 at a fixed interval on a settling pressure (a first-order approach from the expansion), the
+// step's first reading seen in the look that saw the board take the expansion or in the next one:
+// the step ends at the same second after the valves, max(interval, 9), with the same value, the
+// window never holding the second of the valves. Before, an interval of 1 to 8 s ended at second 8
+// when the first look caught a reading and at second 9 when it did not, and the values differed:
+// 24.1222 against 24.3353 psia.
+TEST(AnalysisReadingTimes, AShortFixedIntervalEndsAtTheSameSecondWheneverItsFirstReadingIsSeen) {
+    struct SEnd {
+        uint32_t uiMs; // after the valves
+        float flP2;
+    };
+    const auto P2At = [](int iInterval, uint32_t uiReadingsEveryMs) {
+        NTest::COperationRig rig;
+        rig.Port().SetLastP0(14.7f);
+        const uint32_t cuiFrom = rig.Port().Now();
+        rig.Port().ScriptPressure([cuiFrom](const CFakeHWPort &p) {
+            return static_cast<float>(24.45 + 9.75 * std::exp(-1.05 * (p.Now() - cuiFrom) / 1000.0));
+        });
+        // Every call a reading, so the look that sees the valves taken has one; or at most one a
+        // millisecond, so that look repeats the step's mark and the first comes a look later.
+        rig.Port().ReadingsEvery(uiReadingsEveryMs);
+        NTest::CAnalysisInReach a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
+        a.m_anlParam.eP1_P2_EndBy = ceEndByFixedInterval;
+        a.m_anlParam.iIntervalTime = iInterval;
+        const float cfl = a.Equilibrate(ceEquilibrateP2, false, nullptr, a.SetStepValves(a.m_vExpansion, {}));
+        return SEnd{rig.Port().Now() - cuiFrom, cfl};
+    };
+    const struct {
+        int iInterval;
+        uint32_t uiEndMs;
+    } aCases[] = {{1, 9000}, {5, 9000}, {8, 9000}, {9, 9000}, {10, 10000}};
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.iInterval);
+        const SEnd cFirstLook = P2At(c.iInterval, 0);
+        const SEnd cNextLook = P2At(c.iInterval, 1);
+        printf(
+            "interval %d s: first reading in the first look %u ms, %.4f psia; in the next %u ms, %.4f psia\n",
+            c.iInterval, cFirstLook.uiMs, cFirstLook.flP2, cNextLook.uiMs, cNextLook.flP2);
+        EXPECT_EQ(cFirstLook.uiMs, c.uiEndMs);
+        EXPECT_EQ(cNextLook.uiMs, c.uiEndMs);
+        EXPECT_FLOAT_EQ(cNextLook.flP2, cFirstLook.flP2);
+    }
+}
+
+// A board whose readings come steadily 2 or 2.5 s apart (every answer about 0.9 s late) is never
+// silent: an analysis at a fixed 5, 10 or 20 s completes, at 20 s with the prompt board's volume,
+// and its start-up P0 is the room's, also with readings 8 s apart (one frame in three), across
+// which the room's pressure stands still. Before, a window spanning fewer than five readings
+// failed the cycle ("P1 at 9 s had too few pressure readings from the instrument.", at 5 s on
+// both boards, at 10 and 20 s 2.5 s apart) and kept the start-up vent's last 10 s from ending
+// 2.5 and 8 s apart: "Pressure equilibration for venting was not achieved after 999 s.".
+TEST(AnalysisReadingTimes, ABoardWhoseReadingsComeSteadilySecondsApartMeasuresAtAFixedInterval) {
+    const SRun cPrompt = Analyse(
+        1, ceEndByFixedInterval, [](CFakeHWPort &) {}, 20);
+    ASSERT_TRUE(cPrompt.fCompleted);
+    for (const uint32_t cuiEveryMs : {2000u, 2500u}) {
+        SCOPED_TRACE(cuiEveryMs);
+        for (const int ciInterval : {5, 10, 20}) {
+            SCOPED_TRACE(ciInterval);
+            const SRun r = Analyse(
+                1, ceEndByFixedInterval, [&](CFakeHWPort &p) { p.ReadingsEvery(cuiEveryMs); }, ciInterval);
+            printf("readings %u ms apart, fixed %d s: %s, %.5f cm3\n", cuiEveryMs, ciInterval,
+                   r.fCompleted ? "completed" : "not completed", r.dVolume);
+            EXPECT_TRUE(r.fCompleted);
+            if (ciInterval == 20) {
+                EXPECT_NEAR(r.dVolume, cPrompt.dVolume, 0.01);
+            }
+        }
+    }
+    for (const uint32_t cuiEveryMs : {2000u, 2500u, 8000u}) {
+        SCOPED_TRACE(cuiEveryMs);
+        NTest::COperationRig rig;
+        rig.Port().ReadingsEvery(cuiEveryMs);
+        CAnalysis a(rig.Port(), rig.Status());
+        try {
+            const float cflP0 = a.MeasureInitialP0();
+            printf("readings %u ms apart: start-up P0 %.5f psia\n", cuiEveryMs, cflP0);
+            EXPECT_NEAR(cflP0, 14.7f, 0.001f);
+        } catch (const error_exception &) {
+            ADD_FAILURE() << "start-up P0: " << ::testing::PrintToString(NTest::LogEntries(rig.Web()));
+        }
     }
 }

@@ -73,17 +73,19 @@ TEST(AnalysisSilence, AnAnalysisTakesNothingFromASilentBoard) {
 // A silence of 4 s that ends before the board is declared lost, 2.5 s into an equilibration: the
 // reading it left is none of the equilibration's, and nothing is discarded for it: the seconds of
 // the silence are filled from the readings on either side of it once the board answers again, and
-// the equilibration ends at its eighth second as without the silence, with its nine samples
-// recorded. A vent vents on meanwhile.
+// the equilibration ends at the second it ends at without the silence (by its rate at its eighth, a
+// fixed interval of 5 s at the window's ninth), with each of its samples recorded. A vent vents on
+// meanwhile.
 TEST(AnalysisSilence, AnEquilibrationBridgesAShortSilenceWithItsOwnReadings) {
     const struct {
         const char *cszCase;
         EEquilAction eAction;
         EEndEquil eEndBy;
+        uint32_t uiEndMs;
     } aCases[] = {
-        {"P2 by a fixed interval", ceEquilibrateP2, ceEndByFixedInterval},
-        {"P0 by its rate", ceEquilibrateP0, ceEndByEquilibrate},
-        {"a vent", ceEquilibrateVent, ceEndByEquilibrate},
+        {"P2 by a fixed interval", ceEquilibrateP2, ceEndByFixedInterval, 9000},
+        {"P0 by its rate", ceEquilibrateP0, ceEndByEquilibrate, 8000},
+        {"a vent", ceEquilibrateVent, ceEndByEquilibrate, 8000},
     };
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.cszCase);
@@ -101,13 +103,13 @@ TEST(AnalysisSilence, AnEquilibrationBridgesAShortSilenceWithItsOwnReadings) {
         EXPECT_FLOAT_EQ(a.Equilibrate(c.eAction, true, nullptr), 14.8f);
         const std::vector<CFakeHWPort::SCall> vTrace = rig.Port().Trace();
         EXPECT_EQ(vTrace.back().szText, "UseFastPressure");
-        EXPECT_EQ(vTrace.back().uiMs, 8000u);
+        EXPECT_EQ(vTrace.back().uiMs, c.uiEndMs);
         EXPECT_TRUE(rig.Port().ValveTrace().empty());
-        a.CollectedData().AddPoint(14.7f, 34.0f, 14.8f, 20.0f, 20.0f, CTimeInterval(8000u));
+        a.CollectedData().AddPoint(14.7f, 34.0f, 14.8f, 20.0f, 20.0f, CTimeInterval(c.uiEndMs));
         const std::vector<NTest::SWebPost> vCurves = rig.Web().Posts("/rest/equildata/");
         if (c.eAction == ceEquilibrateP2) {
             ASSERT_EQ(vCurves.size(), 1u);
-            EXPECT_EQ(vCurves[0].Json()["num"].GetUint(), 9u);
+            EXPECT_EQ(vCurves[0].Json()["num"].GetUint(), c.uiEndMs / 1000u + 1u);
         } else {
             EXPECT_TRUE(vCurves.empty());
         }

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
 #include <vector>
 
 using NOperation::CGridSampler;
@@ -27,6 +29,25 @@ std::vector<uint32_t> Times(uint32_t uiFromMs, uint32_t uiEveryMs, uint32_t uiTo
     return v;
 }
 
+// The longest time between the readings about one of the seconds iFrom to iTo.
+uint32_t LongestGapAbout(const std::vector<uint32_t> &cvuiTimes, int iFrom, int iTo) {
+    uint32_t uiLongest = 0;
+    for (int i = iFrom; i <= iTo; ++i) {
+        const uint32_t cuiAt = static_cast<uint32_t>(i) * 1000u;
+        const auto itAfter = std::lower_bound(cvuiTimes.begin(), cvuiTimes.end(), cuiAt);
+        if (itAfter != cvuiTimes.end() && *itAfter > cuiAt && itAfter != cvuiTimes.begin())
+            uiLongest = std::max(uiLongest, *itAfter - *(itAfter - 1));
+    }
+    return uiLongest;
+}
+
+// The pressure after an expansion from 33.7 psia: a first-order approach of about a second behind a
+// quick part in the first half second (the gauge's own small volume).
+double Settling(uint32_t uiMs) {
+    const double t = uiMs / 1000.0;
+    return 24.45 + 9.75 * std::exp(-1.05 * t) - 0.5 * std::exp(-20.0 * t);
+}
+
 } // namespace
 
 TEST(GridSampler, AFullWindowOfWholeSecondsWheneverTheReadingsCome) {
@@ -35,15 +56,15 @@ TEST(GridSampler, AFullWindowOfWholeSecondsWheneverTheReadingsCome) {
         std::vector<uint32_t> vuiTimes;
         int iFullAt;           // the grid second that fills the window
         uint32_t uiFilledByMs; // the reading that gave it
-        size_t uiReadings;     // the readings within the window's moments
+        uint32_t uiGapMs;      // the longest between the readings about the window's samples
     } aCases[] = {
-        {"prompt, 0.1 s apart", Times(100, 100, 20000), 9, 9000, 81},
-        {"from the step's start", Times(0, 100, 20000), 8, 8000, 81},
-        {"1.2 s apart", Times(600, 1200, 20000), 9, 9000, 7},
-        {"2 s apart", Times(500, 2000, 20000), 9, 10500, 4},
-        {"a 4 s hole at the window's end", Times(100, 100, 20000, 5100, 9100), 9, 9100, 41},
-        {"a 4 s hole inside the window", Times(100, 100, 20000, 3100, 7100), 9, 9000, 41},
-        {"the first reading late", Times(4300, 100, 20000), 13, 13000, 81},
+        {"prompt, 0.1 s apart", Times(100, 100, 20000), 9, 9000, 0},
+        {"from the step's start", Times(0, 100, 20000), 8, 8000, 0},
+        {"1.2 s apart", Times(600, 1200, 20000), 9, 9000, 1200},
+        {"2 s apart", Times(500, 2000, 20000), 9, 10500, 2000},
+        {"a 4 s hole at the window's end", Times(100, 100, 20000, 5100, 9100), 9, 9100, 4100},
+        {"a 4 s hole inside the window", Times(100, 100, 20000, 3100, 7100), 9, 9000, 4100},
+        {"the first reading late", Times(4300, 100, 20000), 13, 13000, 0},
     };
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.cszCase);
@@ -60,7 +81,7 @@ TEST(GridSampler, AFullWindowOfWholeSecondsWheneverTheReadingsCome) {
                 if (grid.IsFull() && !oiFullAt) {
                     oiFullAt = os->iSecond;
                     uiFilledBy = ui;
-                    EXPECT_EQ(grid.ReadingsInWindow(), c.uiReadings);
+                    EXPECT_EQ(grid.LongestGapMs(), c.uiGapMs);
                     EXPECT_NEAR(grid.Smoother().Smooth(), Line((os->iSecond - 4) * 1000u), 1e-9);
                     EXPECT_NEAR(grid.Smoother().Deriv1(), 0.3, 1e-9);
                 }
@@ -69,11 +90,25 @@ TEST(GridSampler, AFullWindowOfWholeSecondsWheneverTheReadingsCome) {
         ASSERT_TRUE(oiFullAt.has_value());
         EXPECT_EQ(*oiFullAt, c.iFullAt);
         EXPECT_EQ(uiFilledBy, c.uiFilledByMs);
-        // The last window's readings, counted anew: the older ones the sampler let go were outside it.
-        const auto cuiInLast = std::count_if(c.vuiTimes.begin(), c.vuiTimes.end(), [iLast](uint32_t ui) {
-            return ui >= (iLast - 8) * 1000u && ui <= iLast * 1000u;
-        });
-        EXPECT_EQ(grid.ReadingsInWindow(), static_cast<size_t>(cuiInLast));
+        // The last window's longest gap, found anew: the older readings the sampler let go were
+        // outside it.
+        EXPECT_EQ(grid.LongestGapMs(), LongestGapAbout(c.vuiTimes, iLast - 8, iLast));
+    }
+}
+
+// Readings 8 s apart (a board that answers one frame in three): a gap across which the pressure
+// moved is one, one across which it stood still (within 0.002 psi) is none.
+TEST(GridSampler, AGapAcrossWhichThePressureStoodStillIsNone) {
+    for (const double cdRise : {0.0, 0.0015, 0.01}) {
+        SCOPED_TRACE(cdRise);
+        CGridSampler grid(9);
+        for (uint32_t ui = 0; ui <= 16000u; ui += 8000u) {
+            grid.AddReading(ui, 14.7 + cdRise * ui / 8000.0);
+            while (grid.NextSample()) {
+            }
+        }
+        ASSERT_TRUE(grid.IsFull());
+        EXPECT_EQ(grid.LongestGapMs(), cdRise > 0.002 ? 8000u : 0u);
     }
 }
 
@@ -91,9 +126,9 @@ TEST(GridSampler, WaitsForTheNextReadingAndStartsAgainWithoutTheOlder) {
     ASSERT_TRUE(grid.NextSample());
     EXPECT_FALSE(grid.NextSample());
 
-    grid.Restart(2500);
+    grid.Restart(2500, 12.0);
     EXPECT_FALSE(grid.IsFull());
-    EXPECT_EQ(grid.ReadingsInWindow(), 0u);
+    EXPECT_EQ(grid.LongestGapMs(), 0u);
     grid.AddReading(2600, 30.0);
     grid.AddReading(3600, 31.0);
     const std::optional<CGridSampler::SSample> os2 = grid.NextSample();
@@ -111,6 +146,7 @@ TEST(GridSampler, TheCentreOfAWindowWhoseFirstSecondsCameBeforeTheStepsFirstRead
     const auto Curve = [](uint32_t uiMs) { return 21.0 + 2.0 * std::exp(-0.5 * uiMs / 1000.0); };
     const auto ValueAtNine = [&](uint32_t uiFirstMs) {
         CGridSampler grid(9);
+        grid.Restart(0, Curve(0));
         std::optional<double> od;
         for (uint32_t ui = uiFirstMs; ui <= 9000u; ui += 100u) {
             grid.AddReading(ui, Curve(ui));
@@ -149,12 +185,9 @@ TEST(GridSampler, TheCentreOfAWindowWhoseFirstSecondsCameBeforeTheStepsFirstRead
 // to 0.2 psi, the quadratic fit of the samples present by 0.06 psi, and readings of the quick part
 // taken into the approach by 0.003 psi.
 TEST(GridSampler, TheCentreOfAWindowBridgedAcrossASilenceIsTheUndisturbedOne) {
-    const auto Settling = [](uint32_t uiMs) {
-        const double t = uiMs / 1000.0;
-        return 24.45 + 9.75 * std::exp(-1.05 * t) - 0.5 * std::exp(-20.0 * t);
-    };
     const auto ValueAtTen = [&](uint32_t uiHoleFrom, uint32_t uiHoleTo) {
         CGridSampler grid(9);
+        grid.Restart(0, Settling(0));
         std::optional<double> od;
         for (uint32_t ui : Times(0, 100, 12000, uiHoleFrom, uiHoleTo)) {
             grid.AddReading(ui, Settling(ui));
@@ -207,4 +240,110 @@ TEST(GridSampler, ReadingsThatFollowNoApproachLeaveTheStraightLine) {
     }
     ASSERT_TRUE(od && odSmoothed);
     EXPECT_NEAR(*od, *odSmoothed, 1e-12);
+}
+
+// The board silent from the step's start to its first reading at 2.5, 3.5 or 4.5 s: the window's
+// seconds before that reading come from the approach that the readings after it follow, and the
+// value at the centre, at second 9 (a fixed interval shorter than the window) or 10, is the
+// undisturbed one (the board's readings every 0.1 s from the start) within cdSpread, or none. Exact
+// first-order readings and a steady pressure give it; noise of 0.001 psi, the first reading off by
+// 0.01 or 0.05 psi (one disturbed reading), and a curve with a second, slower part either give it
+// within that or are refused. Before, each was extrapolated from the one fit, R² its only check:
+// the first reading 0.01 psi off at 4.5 s moved the value at second 9 by -0.112 psi, 0.05 psi off at
+// 3.5 s by -0.179, the two-part curve by up to +0.126 (+0.037 at second 10), the noise by up to
+// +0.0055.
+TEST(GridSampler, TheSecondsBeforeTheStepsFirstReadingArePinnedByTheReadingsAfterItOrRefused) {
+    // The spread of a board's undisturbed P2 at a fixed 10 s, psi: on the board emulator four
+    // cycles' (P2 - P0) / (P1 - P0) lay within 0.0002, of a P1 - P0 of 19.4 psi.
+    constexpr double cdSpread = 0.004;
+    const struct {
+        const char *cszCurve;
+        std::function<double(uint32_t)> fcnCurve;
+        bool fExactGiven; // its exact readings give the value
+    } aCurves[] = {
+        {"first-order", Settling, true},
+        {"two-part", [](uint32_t ui) { return Settling(ui) + 0.3 * std::exp(-0.2 * ui / 1000.0); }, false},
+        {"steady", [](uint32_t) { return 34.2; }, true},
+    };
+    const struct {
+        const char *cszCase;
+        double dNoise;    // uniform, psi
+        double dFirstOff; // the first reading's disturbance, psi
+    } aDisturbances[] = {
+        {"exact", 0.0, 0.0},
+        {"noise 0.001", 0.001, 0.0},
+        {"first reading 0.01 off", 0.0, 0.01},
+        {"first reading 0.05 off", 0.0, 0.05},
+    };
+    // The value at second iEnd from readings every 100 ms from uiFirstMs, the step started from the
+    // curve's pressure at 0.
+    const auto ValueAt = [](const std::function<double(uint32_t)> &fcnCurve, int iEnd, uint32_t uiFirstMs,
+                            double dNoise, double dFirstOff) {
+        CGridSampler grid(9);
+        grid.Restart(0, fcnCurve(0));
+        std::mt19937 gen(7);
+        std::uniform_real_distribution<double> noise(-1.0, 1.0);
+        std::optional<double> od;
+        for (uint32_t ui : Times(uiFirstMs, 100, static_cast<uint32_t>(iEnd) * 1000u + 100u)) {
+            grid.AddReading(ui, fcnCurve(ui) + dNoise * noise(gen) + (ui == uiFirstMs ? dFirstOff : 0.0));
+            while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
+                if (os->iSecond == iEnd)
+                    od = grid.CentreValue();
+            }
+        }
+        return od;
+    };
+    for (const auto &cCurve : aCurves) {
+        for (const int ciEnd : {9, 10}) {
+            const std::optional<double> codUndisturbed = ValueAt(cCurve.fcnCurve, ciEnd, 0, 0.0, 0.0);
+            ASSERT_TRUE(codUndisturbed);
+            for (const uint32_t cuiFirstMs : {2500u, 3500u, 4500u}) {
+                for (const auto &c : aDisturbances) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << cCurve.cszCurve << " to second " << ciEnd << ", first reading at "
+                                 << cuiFirstMs << " ms, " << c.cszCase);
+                    const std::optional<double> od =
+                        ValueAt(cCurve.fcnCurve, ciEnd, cuiFirstMs, c.dNoise, c.dFirstOff);
+                    if (od)
+                        printf("%s, second %d, first reading at %u ms, %s: off by %+.5f psi\n",
+                               cCurve.cszCurve, ciEnd, cuiFirstMs, c.cszCase, *od - *codUndisturbed);
+                    else
+                        printf("%s, second %d, first reading at %u ms, %s: refused\n", cCurve.cszCurve, ciEnd,
+                               cuiFirstMs, c.cszCase);
+                    if (cCurve.fExactGiven && c.dNoise == 0.0 && c.dFirstOff == 0.0) {
+                        ASSERT_TRUE(od);
+                        EXPECT_NEAR(*od, *codUndisturbed, 1e-5);
+                    } else if (od) {
+                        EXPECT_NEAR(*od, *codUndisturbed, cdSpread);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A second before the step's first reading is never taken beyond the pressure that the step started
+// from: readings from 4.5 s on an approach that would have passed 27.86 psia at second 1, the step
+// started from 26.0. The value at second 9 is the quadratic fit of the window whose second 1 is
+// 26.0, by the 9-point quadratic Savitzky-Golay weights (-21, 14, 39, 54, 59, 54, 39, 14, -21) / 231.
+// Before, second 1 was the approach's 27.86, 0.169 psi off.
+TEST(GridSampler, ASecondBeforeTheStepsFirstReadingStaysWithinThePressureItStartedFrom) {
+    const auto Approach = [](uint32_t uiMs) { return 24.45 + 9.75 * std::exp(-1.05 * uiMs / 1000.0); };
+    CGridSampler grid(9);
+    grid.Restart(0, 26.0);
+    std::optional<double> od;
+    for (uint32_t ui : Times(4500, 100, 9100)) {
+        grid.AddReading(ui, Approach(ui));
+        while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
+            if (os->iSecond == 9)
+                od = grid.CentreValue();
+        }
+    }
+    const double cadWeight[] = {-21.0, 14.0, 39.0, 54.0, 59.0, 54.0, 39.0, 14.0, -21.0};
+    double dExpected = 0.0;
+    for (int i = 1; i <= 9; ++i)
+        dExpected += cadWeight[i - 1] * std::min(26.0, Approach(static_cast<uint32_t>(i) * 1000u)) / 231.0;
+    ASSERT_TRUE(od);
+    printf("%.5f psia against %.5f\n", *od, dExpected);
+    EXPECT_NEAR(*od, dExpected, 1e-6);
 }

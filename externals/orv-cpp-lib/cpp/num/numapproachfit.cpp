@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace {
@@ -58,6 +59,15 @@ CNumApproachFit::CNumApproachFit(size_t N, const double *cadX, const double *cad
     if (!(dMinRate > 0.0 && dMaxRate >= dMinRate) || std::set<double>(cadX, cadX + N).size() < 3)
         return;
     m_dX0 = *std::min_element(cadX, cadX + N);
+    // Points that do not vary are their level: rounding in their mean would leave a spread of a
+    // few ulps, which no rate explains.
+    if (std::adjacent_find(cadY, cadY + N, std::not_equal_to<double>()) == cadY + N) {
+        m_dLevel = cadY[0];
+        m_dRate = dMinRate;
+        m_dRSquared = 1.0;
+        m_fValid = std::isfinite(m_dLevel);
+        return;
+    }
     const SPoints cp = {N, cadX, cadY, m_dX0};
     // The scan brackets the best rate between its neighbours; the search narrows that in log(k).
     const double cdLogMin = std::log(dMinRate);

@@ -18,7 +18,7 @@ public:
     double Amplitude() const { return m_dAmplitude; }
     double Rate() const { return m_dRate; }
     // The share of the points' spread about their mean that the curve explains; 1 when y does not
-    // vary.
+    // vary (the curve is then that level, its amplitude 0).
     double RSquared() const { return m_dRSquared; }
 
 private:

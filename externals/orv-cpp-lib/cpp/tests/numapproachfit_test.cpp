@@ -1,6 +1,7 @@
 #include "num/numapproachfit.h"
 
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -56,6 +57,21 @@ TEST(NumApproachFit, GivesBackAnExactApproachAndBendsALineNoFurtherThanTheSlowes
     // The least-squares level and amplitude at that rate, from numpy.linalg.lstsq with
     // /usr/bin/python3 (numpy 1.24).
     EXPECT_NEAR(cLine.Value(2.0), 3.0049996833537307, 1e-9);
+}
+
+// Points that do not vary are their level, the whole of their (no) spread explained. Before, the
+// rounding of their mean left a spread of a few ulps that no rate explained: R² 0 for 24.45.
+TEST(NumApproachFit, PointsThatDoNotVaryAreTheirLevel) {
+    std::vector<double> vdX;
+    for (double x = 0.5; x <= 3.5; x += 0.1)
+        vdX.push_back(x);
+    const std::vector<double> cvdY(vdX.size(), 24.45);
+    const CNumApproachFit cFit(vdX.size(), vdX.data(), cvdY.data(), 0.01, 20.0);
+    ASSERT_TRUE(cFit.IsValid());
+    printf("R² %.6g, level %.17g, amplitude %.3g\n", cFit.RSquared(), cFit.Level(), cFit.Amplitude());
+    EXPECT_EQ(cFit.RSquared(), 1.0);
+    EXPECT_EQ(cFit.Value(0.0), 24.45);
+    EXPECT_EQ(cFit.Value(2.0), 24.45);
 }
 
 TEST(NumApproachFit, NoFitFromTooFewPointsANumberThatIsNoneOrNoRates) {
