@@ -166,13 +166,12 @@ std::optional<double> CGridSampler::CentreFromTheStart(const std::vector<SSample
     const double cdFirstAt = Seconds(m_sFirst.uiAtMs);
     const auto Line = [&](double t) { return cdFrom + (m_sFirst.dPressure - cdFrom) * t / cdFirstAt; };
     const std::vector<SReading> cv = ReadingsAbout(std::nullopt, m_sFirst.uiAtMs, cuiFitReachMs);
-    // A gap of a second, or one of a slow board's cadence (too few readings after it to leave one
-    // out of a fit), is bridged as any other.
-    if (m_sFirst.uiAtMs - m_uiStartMs <= cuiLongestBridgeMs || cv.size() <= cuiFewestFitReadings)
-        return CentreWith(Line);
-    const std::optional<CNumApproachFit> coFit = ApproachOf(cv);
+    // Too few readings to fit with one left out (a slow board's cadence) and readings that follow
+    // no approach pin the seconds only where the two pressures do: the gas may have moved anywhere
+    // between them (an expansion's nearly at once), so a line between them is no measurement.
+    const std::optional<CNumApproachFit> coFit =
+        cv.size() > cuiFewestFitReadings ? ApproachOf(cv) : std::nullopt;
     if (!coFit) {
-        // Readings that follow no approach pin the seconds only where the two pressures do.
         const double cdLowest = CentreWith([cdLow](double) { return cdLow; });
         const double cdHighest = CentreWith([cdHigh](double) { return cdHigh; });
         if (std::fabs(cdHighest - cdLowest) > cdPinnedPsi)

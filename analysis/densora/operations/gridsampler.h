@@ -18,8 +18,9 @@
 // approach that the readings after it follow, kept between those two pressures, and the value is
 // refused where those readings do not pin it (leaving out any one of them, or fitting a shorter or
 // a longer span of them, moves it by more than cdPinnedPsi). Where they are too few to fit (a
-// slow board's cadence) or the gap is at most a second, it is on the straight line between the
-// two pressures; where they follow no approach, so it is too, if the two alone pin the value.
+// slow board's cadence) or follow no approach, the value counts only where the two pressures alone
+// pin it (any pressure between them moves it by at most cdPinnedPsi): the gas may have moved
+// anywhere between them, an expansion's nearly at once.
 
 #include "num/numapproachfit.h"
 #include "num/numsmoothsg.h"

@@ -27,9 +27,10 @@ const char cszP0Step[] = "SetValves open {sample, reference} close {vent}";
 
 struct SRun {
     bool fCompleted = false;
-    std::vector<double> vdRatio; // (P2 - P0) / (P1 - P0) of each cycle
-    double dVolume = 0.0;        // of the first cycle, cm3
-    uint32_t uiP2Ms = 0;         // the first cycle's P2 taken, after its expansion
+    std::vector<double> vdRatio;     // (P2 - P0) / (P1 - P0) of each cycle
+    double dVolume = 0.0;            // of the first cycle, cm3
+    uint32_t uiP2Ms = 0;             // the first cycle's P2 taken, after its expansion
+    std::vector<std::string> vszLog; // what was told, when it failed
 };
 
 // An analysis of uiCycles cycles on the plant with a sample of 1 cm3, the port scripted first; a fixed
@@ -52,7 +53,8 @@ SRun Analyse(int iCycles, EEndEquil eEndBy, const std::function<void(CFakeHWPort
     try {
         a.Analyze();
     } catch (const std::exception &e) {
-        ADD_FAILURE() << e.what() << ": " << ::testing::PrintToString(NTest::LogEntries(rig.Web()));
+        r.vszLog = NTest::LogEntries(rig.Web());
+        r.vszLog.insert(r.vszLog.begin(), e.what());
         return r;
     }
     const std::vector<NTest::SWebPost> vPosts = rig.Web().WaitForPosts("/rest/anldata/", iCycles);
@@ -114,12 +116,12 @@ TEST(AnalysisReadingTimes, TheStartUpP0IsTheRoomsAroundALostReadingOrASilence) {
 // 999 s."
 TEST(AnalysisReadingTimes, ABoardWhoseReadingsComeSecondsApartStillMeasures) {
     const SRun cPrompt = Analyse(1, ceEndByEquilibrate, [](CFakeHWPort &) {});
-    ASSERT_TRUE(cPrompt.fCompleted);
+    ASSERT_TRUE(cPrompt.fCompleted) << ::testing::PrintToString(cPrompt.vszLog);
     for (const uint32_t cuiEveryMs : {1200u, 2000u}) {
         SCOPED_TRACE(cuiEveryMs);
         const SRun r = Analyse(1, ceEndByEquilibrate, [&](CFakeHWPort &p) { p.ReadingsEvery(cuiEveryMs); });
         printf("readings %u ms apart: %.5f cm3 against %.5f\n", cuiEveryMs, r.dVolume, cPrompt.dVolume);
-        EXPECT_TRUE(r.fCompleted);
+        EXPECT_TRUE(r.fCompleted) << ::testing::PrintToString(r.vszLog);
         EXPECT_NEAR(r.dVolume, cPrompt.dVolume, 0.01);
     }
 }
@@ -133,7 +135,7 @@ TEST(AnalysisReadingTimes, ABoardWhoseReadingsComeSecondsApartStillMeasures) {
 // (4 s from 1 s), 0.498822 (2 s at 3 s).
 TEST(AnalysisReadingTimes, AFixedIntervalP2StandsForItsIntervalAroundASilence) {
     const SRun cUndisturbed = Analyse(2, ceEndByFixedInterval, [](CFakeHWPort &) {});
-    ASSERT_EQ(cUndisturbed.vdRatio.size(), 2u);
+    ASSERT_EQ(cUndisturbed.vdRatio.size(), 2u) << ::testing::PrintToString(cUndisturbed.vszLog);
     const double cdSpread = std::fabs(cUndisturbed.vdRatio[0] - cUndisturbed.vdRatio[1]);
     printf("undisturbed: %.6f %.6f\n", cUndisturbed.vdRatio[0], cUndisturbed.vdRatio[1]);
     const struct {
@@ -156,7 +158,7 @@ TEST(AnalysisReadingTimes, AFixedIntervalP2StandsForItsIntervalAroundASilence) {
         const SRun r = Analyse(2, ceEndByFixedInterval, [&](CFakeHWPort &p) {
             p.SilenceAfter(cszExpansion, c.uiAfterMs, c.uiSilentMs, false);
         });
-        ASSERT_EQ(r.vdRatio.size(), 2u);
+        ASSERT_EQ(r.vdRatio.size(), 2u) << ::testing::PrintToString(r.vszLog);
         printf("%s: P2 at %u ms against %u, ratio %.6f against %.6f (spread %.6f)\n", c.cszCase, r.uiP2Ms,
                cUndisturbed.uiP2Ms, r.vdRatio[0], cUndisturbed.vdRatio[0], cdSpread);
         // Taken at the interval, or at the board's first reading after it.
@@ -249,28 +251,48 @@ TEST(AnalysisReadingTimes, AShortFixedIntervalEndsAtTheSameSecondWheneverItsFirs
 }
 
 // A board whose readings come steadily 2 or 2.5 s apart (every answer about 0.9 s late) is never
-// silent: an analysis at a fixed 5, 10 or 20 s completes, at 20 s with the prompt board's volume,
-// and its start-up P0 is the room's, also with readings 8 s apart (one frame in three), across
-// which the room's pressure stands still. Before, a window spanning fewer than five readings
-// failed the cycle ("P1 at 9 s had too few pressure readings from the instrument.", at 5 s on
-// both boards, at 10 and 20 s 2.5 s apart) and kept the start-up vent's last 10 s from ending
-// 2.5 and 8 s apart: "Pressure equilibration for venting was not achieved after 999 s.".
+// silent: an analysis at a fixed 20 s completes with the prompt board's volume, and its start-up P0
+// is the room's, also with readings 8 s apart (one frame in three), across which the room's
+// pressure stands still. A window whose first seconds came before P2's first reading, which only
+// the pressure before the expansion and that reading bound, fails the cycle with a clear message
+// (at 5 s on both boards, at 10 s 2.5 s apart); a later window completes. Before, a window
+// spanning fewer than five readings failed the cycle ("P1 at 9 s had too few pressure readings from
+// the instrument.", at 5 s on both boards, at 10 and 20 s 2.5 s apart) and kept the start-up vent's
+// last 10 s from ending 2.5 and 8 s apart: "Pressure equilibration for venting was not achieved
+// after 999 s."; and then those first seconds lay on the straight line from the pressure before
+// the expansion: 1.48483 and 1.40751 cm3 at 5 s, 1.23226 at 10 s 2.5 s apart, against 0.99982.
 TEST(AnalysisReadingTimes, ABoardWhoseReadingsComeSteadilySecondsApartMeasuresAtAFixedInterval) {
     const SRun cPrompt = Analyse(
         1, ceEndByFixedInterval, [](CFakeHWPort &) {}, 20);
-    ASSERT_TRUE(cPrompt.fCompleted);
-    for (const uint32_t cuiEveryMs : {2000u, 2500u}) {
-        SCOPED_TRACE(cuiEveryMs);
-        for (const int ciInterval : {5, 10, 20}) {
-            SCOPED_TRACE(ciInterval);
-            const SRun r = Analyse(
-                1, ceEndByFixedInterval, [&](CFakeHWPort &p) { p.ReadingsEvery(cuiEveryMs); }, ciInterval);
-            printf("readings %u ms apart, fixed %d s: %s, %.5f cm3\n", cuiEveryMs, ciInterval,
-                   r.fCompleted ? "completed" : "not completed", r.dVolume);
-            EXPECT_TRUE(r.fCompleted);
-            if (ciInterval == 20) {
-                EXPECT_NEAR(r.dVolume, cPrompt.dVolume, 0.01);
-            }
+    ASSERT_TRUE(cPrompt.fCompleted) << ::testing::PrintToString(cPrompt.vszLog);
+    const struct {
+        uint32_t uiEveryMs;
+        int iInterval;
+        const char *cszFailure; // nullptr: completes
+    } aCases[] = {
+        {2000, 5, "P2 at 9 s had too few pressure readings from the instrument. Analysis canceled."},
+        {2000, 10, nullptr},
+        {2000, 20, nullptr},
+        {2500, 5, "P2 at 9 s had too few pressure readings from the instrument. Analysis canceled."},
+        {2500, 10, "P2 at 10 s had too few pressure readings from the instrument. Analysis canceled."},
+        {2500, 20, nullptr},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(::testing::Message() << c.uiEveryMs << " ms apart, fixed " << c.iInterval << " s");
+        const SRun r = Analyse(
+            1, ceEndByFixedInterval, [&](CFakeHWPort &p) { p.ReadingsEvery(c.uiEveryMs); }, c.iInterval);
+        printf("readings %u ms apart, fixed %d s: %s, %.5f cm3\n", c.uiEveryMs, c.iInterval,
+               r.fCompleted ? "completed" : "not completed", r.dVolume);
+        if (c.cszFailure) {
+            EXPECT_FALSE(r.fCompleted);
+            EXPECT_NE(std::find(r.vszLog.begin(), r.vszLog.end(), std::string("Post: ") + c.cszFailure),
+                      r.vszLog.end())
+                << ::testing::PrintToString(r.vszLog);
+            continue;
+        }
+        EXPECT_TRUE(r.fCompleted) << ::testing::PrintToString(r.vszLog);
+        if (c.iInterval == 20) {
+            EXPECT_NEAR(r.dVolume, cPrompt.dVolume, 0.01);
         }
     }
     for (const uint32_t cuiEveryMs : {2000u, 2500u, 8000u}) {

@@ -322,6 +322,44 @@ TEST(GridSampler, TheSecondsBeforeTheStepsFirstReadingArePinnedByTheReadingsAfte
     }
 }
 
+// A slow board (a reading every 2 s, too few to fit an approach to) whose first reading of the
+// step came 1.9 s after its valves: the window's second 1 lies anywhere between the pressure the
+// step started from and that reading. After an expansion from 33.7 psia that is no measurement and
+// the value at second 9 is refused; where the step started from the pressure of its readings (a
+// settled chamber) the value is theirs. Before, second 1 lay on the straight line between the two
+// pressures, 1.67 psi above the gas, and the value was 24.2449 psia against the 24.3353 that
+// readings every 0.1 s give.
+TEST(GridSampler, ASlowBoardsFirstReadingAfterAnExpansionPinsNoSecondBeforeIt) {
+    const struct {
+        const char *cszCase;
+        double dFrom; // the pressure the step started from
+        std::function<double(uint32_t)> fcnCurve;
+        bool fValue;
+    } aCases[] = {
+        {"after an expansion", 33.7, Settling, false},
+        {"settled", 24.45, [](uint32_t) { return 24.45; }, true},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        CGridSampler grid(9);
+        grid.Restart(0, c.dFrom);
+        std::optional<double> od;
+        for (uint32_t ui : Times(1900, 2000, 9900)) {
+            grid.AddReading(ui, c.fcnCurve(ui));
+            while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
+                if (os->iSecond == 9)
+                    od = grid.CentreValue();
+            }
+        }
+        if (od)
+            printf("%s: %.5f psia\n", c.cszCase, *od);
+        EXPECT_EQ(od.has_value(), c.fValue);
+        if (od) {
+            EXPECT_NEAR(*od, 24.45, 1e-9);
+        }
+    }
+}
+
 // A second before the step's first reading is never taken beyond the pressure that the step started
 // from: readings from 4.5 s on an approach that would have passed 27.86 psia at second 1, the step
 // started from 26.0. The value at second 9 is the quadratic fit of the window whose second 1 is
