@@ -39,10 +39,15 @@ protected:
     // diagnostic log's refusal of a name first when fEarlierMessage, then the air reading at 72.5 °C.
     void ExpectTheCauseFirst(uint32_t uiOperID, bool fEarlierMessage) {
         NTest::CBoardEmulator &rBoard = Rig().Board();
+        const SMoment cStart = Moment(Rig().Web());
         rBoard.Command("set air_rise 0.5");
+        // A target set while the program still holds the last test's hot air reading would fail
+        // at once, for that reading.
+        ASSERT_TRUE(WaitFor([] { return UDPGetHWState().flAirTemp < 70.0f; }, 10000));
         UDPSetTempTarget(25.0f);
         ASSERT_TRUE(WaitFor(
-            [&] { return UDPGetHWState().fIsTempControlActive && rBoard.Outputs().dCurrent != 0.0; }, 30000));
+            [&] { return UDPGetHWState().fIsTempControlActive && rBoard.Outputs().dCurrent != 0.0; }, 30000))
+            << ::testing::PrintToString(Told(Rig().Web(), cStart));
         UDPOtherOperation(Started(uiOperID), NOperation::ceOtherOpSetRegulatorPressure);
         ASSERT_TRUE(WaitFor(
             [&] { return rBoard.Outputs().iValveMask == (ciBoardInlet | ciBoardReference | ciBoardVent); },
