@@ -3,18 +3,18 @@
 // a silence at its start has the undisturbed cycles' (P2 - P0) / (P1 - P0) on a board without
 // noise; a leaking chamber whose hold ends while the board is silent fails the leak test with the
 // board's rate.
-#include "analysisrun.h"
 #include "boardprogramsuite.h"
+#include "fixedintervalrun.h"
 #include "operations/udpclientfunctions.h"
 #include "stopthentell.h"
 #include "testsupport.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,44 +42,25 @@ TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTh
         {"deaf 3.5 s from 7 s", 7000, "deaf 3.5"},
         {"undisturbed", -1, ""},
     };
-    constexpr rapidjson::SizeType cuiCycles = sizeof(aCycles) / sizeof(aCycles[0]);
-    UDPSetTempControl(0.0f, 0);
-    const uint32_t cuiAnlID = Started(4711);
-    NOperation::SAnalysisParameters s = NLauncher::ShortAnalysis(cuiAnlID, cuiCycles);
-    s.eP1_P2_EndBy = NOperation::ceEndByFixedInterval;
-    s.iIntervalTime = 10;
-    const SMoment cStart = Moment(Rig().Web());
-    UDPStartAnalysis(s);
-    NTest::CBoardEmulator &rBoard = Rig().Board();
-    for (const auto &c : aCycles) {
-        // The cycle's P1 (only the sample valve open), then its expansion: the valves pass through
-        // the expansion's again after P2, on their way to the vent.
-        ASSERT_TRUE(WaitFor([&] { return rBoard.Outputs().iValveMask == ciBoardSample; }, 180000))
-            << Rig().Program().Output();
-        ASSERT_TRUE(WaitFor([&] { return rBoard.Outputs().iValveMask == (ciBoardSample | ciBoardExpansion); },
-                            120000));
-        if (c.iDeafAfterMs >= 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(c.iDeafAfterMs));
-            rBoard.Command(c.cszDeaf);
-        }
-    }
-    ASSERT_TRUE(WaitFor([&] { return HasEnded(Rig().Web(), cuiAnlID, cStart); }, 180000));
-    EXPECT_EQ(Told(Rig().Web(), cStart).back(), AnalysisEndNotice(cuiAnlID, "C"));
-    const std::vector<NTest::SWebPost> vPosts = Rig().Web().Posts("/rest/anldata/");
-    ASSERT_FALSE(vPosts.empty());
-    const rapidjson::Document doc = vPosts.back().Json();
-    ASSERT_EQ(doc["p2"].Size(), cuiCycles) << vPosts.back().szBody;
-    double adRatio[cuiCycles] = {};
-    for (rapidjson::SizeType i = 0; i < cuiCycles; ++i) {
-        const double p0 = doc["p0"][i].GetDouble();
-        adRatio[i] = (doc["p2"][i].GetDouble() - p0) / (doc["p1"][i].GetDouble() - p0);
-        printf("Cycle %u (%s): P0 %.4f, P1 %.4f, P2 %.4f psia, (P2 - P0) / (P1 - P0) = %.5f\n", i + 1,
-               aCycles[i].cszCase, p0, doc["p1"][i].GetDouble(), doc["p2"][i].GetDouble(), adRatio[i]);
-    }
-    const double cdUndisturbed = (adRatio[0] + adRatio[cuiCycles - 1]) / 2.0;
-    for (rapidjson::SizeType i = 1; i + 1 < cuiCycles; ++i) {
+    constexpr size_t cuiCycles = sizeof(aCycles) / sizeof(aCycles[0]);
+    SMoment cStart;
+    std::vector<SCyclePressures> vCycles;
+    ASSERT_NO_FATAL_FAILURE(RunFixedIntervalCycles(
+        Rig(), Started(4711), cuiCycles, 10,
+        [&](size_t i, bool fExpansion) {
+            if (!fExpansion || aCycles[i].iDeafAfterMs < 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(aCycles[i].iDeafAfterMs));
+            Rig().Board().Command(aCycles[i].cszDeaf);
+        },
+        cStart, vCycles));
+    for (size_t i = 0; i < cuiCycles; ++i)
+        printf("Cycle %zu (%s): P0 %.4f, P1 %.4f, P2 %.4f psia, (P2 - P0) / (P1 - P0) = %.5f\n", i + 1,
+               aCycles[i].cszCase, vCycles[i].dP0, vCycles[i].dP1, vCycles[i].dP2, vCycles[i].Ratio());
+    const double cdUndisturbed = (vCycles[0].Ratio() + vCycles[cuiCycles - 1].Ratio()) / 2.0;
+    for (size_t i = 1; i + 1 < cuiCycles; ++i) {
         SCOPED_TRACE(aCycles[i].cszCase);
-        EXPECT_NEAR(adRatio[i], cdUndisturbed, 0.0005);
+        EXPECT_NEAR(vCycles[i].Ratio(), cdUndisturbed, 0.0005);
     }
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+// An analysis at a fixed interval on the board emulator, driven cycle by cycle: the test acts at
+// each cycle's P1 and at its expansion, and reads each cycle's pressures back from the run data.
+
+#include "programrigs.h"
+#include "stopthentell.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// One cycle's pressures (psia) out of the last /rest/anldata/ post.
+struct SCyclePressures {
+    double dP0 = 0.0;
+    double dP1 = 0.0;
+    double dP2 = 0.0;
+    // (P2 - P0) / (P1 - P0): the board's volumes alone set it.
+    double Ratio() const { return (dP2 - dP0) / (dP1 - dP0); }
+};
+
+// Analysis uiAnlID with uiCycles cycles, P1 and P2 at a fixed iIntervalSec, the temperature
+// control off, started after rStart is taken. fcnAt(i, false) is called once the board has taken
+// cycle i's P1 valves (only the sample valve open), fcnAt(i, true) once it has taken its expansion.
+// rvCycles gets the cycles' pressures once the analysis has ended "C"; the test fails fatally
+// where a step or that end did not come.
+void RunFixedIntervalCycles(CBoardProgram &rRig, uint32_t uiAnlID, size_t uiCycles, int iIntervalSec,
+                            const std::function<void(size_t, bool)> &fcnAt, SMoment &rStart,
+                            std::vector<SCyclePressures> &rvCycles);
