@@ -1,3 +1,4 @@
+#include "boardframes.h"
 #include "hwrealprocessfixture.h"
 
 #include <cstdio>
@@ -13,16 +14,8 @@
 namespace {
 
 // Frames with their checksums worked out with the board emulator's CRC in python3.
-const char *const cszInletReferenceVent = "01 24 B0 B4 DB";
-const char *const cszExpansionVacuum = "01 24 44 8F 59";
-const char *const cszConfig = "01 22 00 17 4C";
-const char *const cszLED123 = "01 26 01 02 03 69 74";
 const char *const cszLED456 = "01 26 04 05 06 30 E6";
-const char *const cszTEC = "01 28 00 00 00 3F 84 03 8A 21";    // 0.5 A, fan 900
 const char *const cszTEC075 = "01 28 00 00 40 3F 84 03 97 A1"; // 0.75 A, fan 900
-
-const TValveStates cafInletReferenceVent = {true, false, true, false, true, false};
-const TValveStates cafExpansionVacuum = {false, false, false, true, false, true};
 
 class HWRealMissedTry : public HWRealProcess {
 protected:

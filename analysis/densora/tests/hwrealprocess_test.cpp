@@ -1,3 +1,4 @@
+#include "boardframes.h"
 #include "bytes.h"
 #include "hwrealprocessfixture.h"
 #include "linux/queueprocess.h"
@@ -480,9 +481,6 @@ protected:
     NTest::CTempDir dir{"orvusb"};
     NTest::CBoardEmulator usb{{"--device", dir.File("ttyACM0")}};
 };
-
-const TValveStates cafInletReferenceVent = {true, false, true, false, true, false};
-const char *const cszInletReferenceVent = "01 24 B0 B4 DB";
 
 } // namespace
 
