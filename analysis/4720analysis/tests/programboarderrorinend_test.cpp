@@ -1,9 +1,11 @@
-// A board that reports an error while an operation's end vents, on the board emulator: from the
-// error on no frame opens a valve, every valve closes once the cancel that follows the error is
-// served, and the user reads each message once, then the end. A cancel of the hardware process for
-// a reason of its own (over-temperature) in an end's vent lets the vent run to its end.
+// A board that reports an error while an operation's end vents, on the board emulator: once the
+// program has read the error no frame opens a valve, every valve closes once the cancel that
+// follows the error is served, and the user reads each message once, then the end. A cancel of
+// the hardware process for a reason of its own (over-temperature) in an end's vent lets the vent
+// run to its end.
 #include "analysisrun.h"
 #include "boardprogramsuite.h"
+#include "hardware/boardprotocol.h"
 #include "operations/udpclientfunctions.h"
 #include "records/operenums.h"
 #include "stopthentell.h"
@@ -95,6 +97,7 @@ TEST_F(FixedPortSlowProgramBoardErrorInEnd, ABoardErrorStopsTheEndsVent) {
     const SMoment cError = Moment(Rig().Web());
     const int ciMaskAtError = rBoard.Outputs().iValveMask;
     rBoard.Command("errors 4 0 0");
+    const double cdErrorSetMs = NTest::BoardClockMs();
     const SValvesClosed cClosed = BoardValvesClosed(rBoard, cError, 40000);
     printf("Every valve closed %.2f s after the error.\n", cClosed.dAll);
     EXPECT_GE(cClosed.dAll, 0.0) << "a valve stayed open";
@@ -111,10 +114,21 @@ TEST_F(FixedPortSlowProgramBoardErrorInEnd, ABoardErrorStopsTheEndsVent) {
         vszTold.erase(itLowVoltage);
     EXPECT_EQ(vszTold, (std::vector<std::string>{"post: Operation canceled.", "log: Analysis canceled.",
                                                  AnalysisEndNotice(cuiAnlID, "X")}));
-    // Nothing opened from the error on, also after the end.
+    // Nothing opened once the program had read the error, also after the end: it sends nothing
+    // between a poll and its reply, so a valve frame after the first reply that carries the error
+    // was sent knowing it. One sent before (a loaded machine's step still under way) was not.
+    double dReadMs = -1.0;
+    for (const NTest::SBoardFrame &f : rBoard.Frames("tx"))
+        if (f.dTimeMs > cdErrorSetMs && static_cast<uint8_t>(f.szBytes[1]) == NBoardProtocol::ceGetStatus) {
+            dReadMs = f.dTimeMs;
+            break;
+        }
+    ASSERT_GE(dReadMs, 0.0) << "no status reply after the error";
     int iMask = ciMaskAtError;
     for (const SValveFrame &c : BoardValveFrames(rBoard, cError.dMs)) {
-        EXPECT_EQ(c.iMask & ~iMask, 0) << "opened at " << (c.dMs - cError.dMs) / 1000.0 << " s";
+        if (c.dMs > dReadMs) {
+            EXPECT_EQ(c.iMask & ~iMask, 0) << "opened at " << (c.dMs - cError.dMs) / 1000.0 << " s";
+        }
         iMask = c.iMask;
     }
     EXPECT_EQ(rBoard.Outputs().iValveMask, 0);
