@@ -43,7 +43,8 @@ TEST_F(FixedPortSlowProgramShortInterval, EveryCycleTakesItsP1AndP2AsLongAsTheOt
         // From the cycle's settle (only the sample valve open) until after its expansion.
         ASSERT_TRUE(WaitFor([&] { return rBoard.Outputs().iValveMask == ciBoardSample; }, 180000))
             << Rig().Program().Output();
-        rBoard.Command("lag 64 " + std::to_string(ciLagMs) + " " + std::to_string(ciLagMs));
+        rBoard.Command("clear");
+        rBoard.Command("fault late 1000000 64 " + std::to_string(ciLagMs));
         ASSERT_TRUE(WaitFor([&] { return rBoard.Outputs().iValveMask == (ciBoardSample | ciBoardExpansion); },
                             60000));
     }

@@ -1,5 +1,6 @@
 #include "operations/gridsampler.h"
 
+#include "num/numdistribution.h"
 #include "num/numpolynomialfit.h"
 
 #include <algorithm>
@@ -193,15 +194,8 @@ std::optional<double> CGridSampler::CentreFromTheStart(const std::vector<SSample
             return std::nullopt;
         vd.push_back(CentreOfFit(*coLess));
     }
-    double dMean = 0.0;
-    for (double d : vd)
-        dMean += d;
-    dMean /= static_cast<double>(vd.size());
-    double dSpread = 0.0;
-    for (double d : vd)
-        dSpread += (d - dMean) * (d - dMean);
     const double cdN = static_cast<double>(vd.size());
-    if (std::sqrt((cdN - 1.0) / cdN * dSpread) > cdPinnedPsi)
+    if (std::sqrt(cdN - 1.0) * CNumDistribution(vd.size(), vd.data()).StdDev() > cdPinnedPsi)
         return std::nullopt;
     // A curve of more than one approach shows in fits over a shorter and a longer span.
     for (const uint32_t cuiReach : {cuiShortReachMs, cuiLongReachMs}) {
