@@ -325,10 +325,10 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
     const bool fVent = eAction == ceEquilibrateInitialVent || eAction == ceEquilibratePurgeVent ||
                        eAction == ceEquilibrateVent;
     // A vent that settled fails now if one of its readings failed.
-    const auto Settled = [&] {
+    const auto Settled = [&](double dValue) {
         if (fVent)
             EndVent();
-        return static_cast<float>(grid.Smoother().Smooth());
+        return static_cast<float>(dValue);
     };
     const bool fFixedInterval = (eAction == ceEquilibrateP1 || eAction == ceEquilibrateP2) &&
                                 m_anlParam.eP1_P2_EndBy == ceEndByFixedInterval;
@@ -435,11 +435,11 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
             CStr szStatus;
             if (fInitial) {
                 if (fInitialUnrestricted) {
-                    // The room's pressure stands still: a later window whose moments readings come
-                    // near does as well.
-                    if (s - iUnrestrictedFrom >= ciInitialUnrestrictedSec && fFull &&
-                        grid.LongestGapMs() <= CGridSampler::cuiLongestGapMs)
-                        return Settled();
+                    // The room's pressure stands still: a later window whose readings pin it does
+                    // as well.
+                    if (s - iUnrestrictedFrom >= ciInitialUnrestrictedSec && fFull)
+                        if (const std::optional<double> cod = grid.CentreValue())
+                            return Settled(*cod);
                     szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % (s - iUnrestrictedFrom) %
                                ciInitialUnrestrictedSec;
                 } else if (fFull && r < cdInitialTargetRate) {
@@ -452,15 +452,16 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                 }
             } else if (eAction == ceEquilibratePurgeVent) {
                 if (fFull && r < cdPurgeVentTargetRate)
-                    return Settled();
+                    return Settled(grid.Smoother().Smooth());
                 szStatus = Prefixed(fcnPrefix, RateOrPlain(s, r, cdPurgeVentTargetRate));
             } else if (fFixedInterval) {
-                // The value stands for its second, the same in every cycle: the interval's, or for a
-                // shorter one the window's, so that the window never holds the second of the valves,
-                // where the gas moves fastest. One that its readings do not pin is no measurement,
-                // and a later one would stand for a later moment of the gas's settling. A window whose
-                // first seconds came before the step's first reading (the board silent once it took
-                // the valves) ends then too, on the samples it has.
+                // The step ends at the same second in every cycle: the interval's, or for a shorter
+                // one the window's, so that the window never holds the second of the valves, where
+                // the gas moves fastest. Its value stands for the window's centre: second 5 up to an
+                // interval of 9 s, the interval less 4 above. One that its readings do not pin is no
+                // measurement, and a later one would stand for a later moment of the gas's settling.
+                // A window whose first seconds came before the step's first reading (the board silent
+                // once it took the valves) ends then too.
                 if (s >= std::max(m_anlParam.iIntervalTime, ciWindow)) {
                     const std::optional<double> odValue = grid.CentreValue();
                     if (!odValue)
@@ -486,7 +487,7 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                         fRestricted = false;
                     }
                 } else if (fFull && r < dTarget) {
-                    return Settled();
+                    return Settled(grid.Smoother().Smooth());
                 }
                 szStatus = RateOrPlain(s, r, dTarget);
             }

@@ -7,25 +7,26 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 namespace NOperation {
 
 namespace {
 
-// Readings further apart than this leave a silence that a straight line does not bridge.
+// Readings further apart than this leave a gap whose seconds the straight line between them does
+// not measure.
 constexpr uint32_t cuiLongestBridgeMs = 1000u;
-// The readings fitted reach this far on either side of a silence: the curve within it is theirs,
-// not that of the gas's later settling. Seconds before the step's first reading are also taken
-// from fits over a shorter and a longer span after it, which must agree.
+// The readings fitted reach this far on either side of a run of filled seconds: the curve within it
+// is theirs, not that of the gas's later settling. Fits over a shorter and a longer span must
+// agree with it.
 constexpr uint32_t cuiFitReachMs = 3000u;
 constexpr uint32_t cuiShortReachMs = 1500u;
 constexpr uint32_t cuiLongReachMs = 4000u;
 // In a step's first moments the gauge's own small volume still follows the chamber's: that is no
 // first-order approach, and those readings are not fitted.
 constexpr uint32_t cuiQuickSettlingMs = 500u;
-// Fewer readings than this fit no approach, and one that explains less of its readings' spread
-// than this is none.
+// Fewer readings than this fit no approach (a filled second's fit takes more, so that each fit with
+// one left out still has them), and one that explains less of its readings' spread than this is
+// none.
 constexpr size_t cuiFewestFitReadings = 5;
 constexpr double cdLeastRSquared = 0.99;
 // The approach's rates, per second: from nearly a straight line to nearly a step.
@@ -43,7 +44,8 @@ CGridSampler::CGridSampler(size_t uiSamples) : m_uiSamples(uiSamples), m_smoothe
 void CGridSampler::Restart(uint32_t uiAtMs, std::optional<double> odFrom) {
     m_smoother.Clear();
     m_uiStartMs = uiAtMs;
-    m_odFrom = odFrom;
+    // A reading that is not a number tells nothing of the pressure.
+    m_odFrom = odFrom && std::isfinite(*odFrom) ? odFrom : std::nullopt;
     m_iNext = 0;
     m_dqWindow.clear();
     m_dqReadings.clear();
@@ -86,10 +88,10 @@ std::optional<CGridSampler::SSample> CGridSampler::NextSample() {
     if (m_dqWindow.size() > m_uiSamples)
         m_dqWindow.pop_front();
     ++m_iNext;
-    // Keep the readings the window was interpolated from, and those a fit about its first silence
-    // reaches.
+    // Keep the readings the window was interpolated from, and those the longest fit about its first
+    // gap reaches.
     const uint32_t cuiEarliest = m_dqWindow.front().sBefore.uiAtMs;
-    const uint32_t cuiKeepFrom = cuiEarliest - std::min(cuiEarliest, cuiFitReachMs);
+    const uint32_t cuiKeepFrom = cuiEarliest - std::min(cuiEarliest, cuiLongReachMs);
     while (m_dqReadings.front().uiAtMs < cuiKeepFrom)
         m_dqReadings.pop_front();
     return cSample;
@@ -99,90 +101,76 @@ int CGridSampler::FirstSecond() const {
     return std::max(0, m_dqWindow.back().sSample.iSecond - static_cast<int>(m_uiSamples) + 1);
 }
 
-uint32_t CGridSampler::LongestGapMs() const {
-    // Gas that stood still across a gap did so within it: it settles towards a level, it does not
-    // come back.
-    const auto Moved = [](double d1, double d2) { return std::fabs(d2 - d1) > cdPinnedPsi; };
-    uint32_t ui = 0;
-    for (const SWindowSample &c : m_dqWindow)
-        if (Moved(c.sBefore.dPressure, c.sAfter.dPressure))
-            ui = std::max(ui, c.sAfter.uiAtMs - c.sBefore.uiAtMs);
+CGridSampler::TSeconds CGridSampler::WindowSeconds() const {
+    TSeconds v;
     // Samples are taken from the step's first reading on, so the window's seconds before its first
-    // sample lie before that reading.
-    if (!m_dqWindow.empty() && m_dqWindow.front().sSample.iSecond > FirstSecond() &&
-        (!m_odFrom || Moved(*m_odFrom, m_sFirst.dPressure)))
-        ui = std::max(ui, m_sFirst.uiAtMs - m_uiStartMs);
-    return ui;
-}
-
-std::vector<CGridSampler::SSample> CGridSampler::BridgedSamples() const {
-    // The samples bridged across a silence, from the approach the readings about it follow, kept
-    // between the readings on either side.
-    std::vector<SSample> v;
-    std::optional<CNumApproachFit> oFit;
-    std::optional<uint32_t> ouiFitFor;
-    for (const SWindowSample &c : m_dqWindow) {
-        v.push_back(c.sSample);
-        if (!c.IsBridged())
-            continue;
-        if (ouiFitFor != c.sBefore.uiAtMs) {
-            ouiFitFor = c.sBefore.uiAtMs;
-            oFit = ApproachOf(ReadingsAbout(c.sBefore.uiAtMs, c.sAfter.uiAtMs, cuiFitReachMs));
-        }
-        if (oFit)
-            v.back().dPressure = std::clamp(oFit->Value(Seconds(c.sSample.uiAtMs)),
-                                            std::min(c.sBefore.dPressure, c.sAfter.dPressure),
-                                            std::max(c.sBefore.dPressure, c.sAfter.dPressure));
+    // sample lie before that reading: on the line from the pressure the step started from.
+    const int ciFirstSample = m_dqWindow.front().sSample.iSecond;
+    const double cdFirstAt = Seconds(m_sFirst.uiAtMs);
+    for (int i = FirstSecond(); i < ciFirstSample; ++i) {
+        const double t = Seconds(MomentOf(i));
+        const double d =
+            m_odFrom ? *m_odFrom + (m_sFirst.dPressure - *m_odFrom) * t / cdFirstAt : m_sFirst.dPressure;
+        v.push_back({t, d, true, std::nullopt, m_sFirst.uiAtMs, m_odFrom, m_sFirst.dPressure});
     }
+    for (const SWindowSample &c : m_dqWindow)
+        v.push_back({Seconds(c.sSample.uiAtMs), c.sSample.dPressure, c.IsBridged(), c.sBefore.uiAtMs,
+                     c.sAfter.uiAtMs, c.sBefore.dPressure, c.sAfter.dPressure});
     return v;
 }
 
-double CGridSampler::CentreOf(const std::vector<SSample> &cv) const {
-    // The seconds from the centre of the whole window.
-    const int ciCentre = m_dqWindow.back().sSample.iSecond - static_cast<int>(m_uiSamples / 2);
+std::vector<double> CGridSampler::CentreWeights(const TSeconds &cv) const {
+    // The fit is linear in the pressures: its value for each second alone at 1 is that second's weight.
+    const double cdCentre = cv.back().dAt - static_cast<double>(m_uiSamples / 2);
     std::vector<double> vdX;
-    std::vector<double> vdY;
-    for (const SSample &c : cv) {
-        vdX.push_back(c.iSecond - ciCentre);
-        vdY.push_back(c.dPressure);
+    for (const SSecond &c : cv)
+        vdX.push_back(c.dAt - cdCentre);
+    std::vector<double> vdWeight;
+    for (size_t i = 0; i < cv.size(); ++i) {
+        std::vector<double> vdY(cv.size(), 0.0);
+        vdY[i] = 1.0;
+        CNumPolynomialFit fit(2, vdX.size(), vdX.data(), vdY.data(), CNumPolynomialFit::ceGeneral);
+        vdWeight.push_back(fit.Coefficient(0));
     }
-    CNumPolynomialFit fit(2, vdX.size(), vdX.data(), vdY.data(), CNumPolynomialFit::ceGeneral);
-    return fit.Coefficient(0);
+    return vdWeight;
 }
 
-std::optional<double> CGridSampler::CentreFromTheStart(const std::vector<SSample> &cvAfter) const {
-    // Nothing bounds the seconds without the pressure the step started from.
-    if (!m_odFrom)
-        return std::nullopt;
-    const double cdFrom = *m_odFrom;
-    const double cdLow = std::min(cdFrom, m_sFirst.dPressure);
-    const double cdHigh = std::max(cdFrom, m_sFirst.dPressure);
-    const auto CentreWith = [&](const std::function<double(double)> &fcnAt) {
-        std::vector<SSample> v;
-        for (int i = FirstSecond(); i < cvAfter.front().iSecond; ++i)
-            v.push_back({i, MomentOf(i), std::clamp(fcnAt(Seconds(MomentOf(i))), cdLow, cdHigh)});
-        v.insert(v.end(), cvAfter.begin(), cvAfter.end());
-        return CentreOf(v);
-    };
-    const double cdFirstAt = Seconds(m_sFirst.uiAtMs);
-    const auto Line = [&](double t) { return cdFrom + (m_sFirst.dPressure - cdFrom) * t / cdFirstAt; };
-    const std::vector<SReading> cv = ReadingsAbout(std::nullopt, m_sFirst.uiAtMs, cuiFitReachMs);
-    // Too few readings to fit with one left out (a slow board's cadence) and readings that follow
-    // no approach pin the seconds only where the two pressures do: the gas may have moved anywhere
-    // between them (an expansion's nearly at once), so a line between them is no measurement.
+std::optional<double> CGridSampler::Pin(TSeconds &rv, size_t uiFrom, size_t uiTo,
+                                        const std::vector<double> &cvdWeight) const {
+    // Nothing bounds a second before the step's first reading without the pressure it started from.
+    for (size_t i = uiFrom; i < uiTo; ++i)
+        if (!rv[i].odBefore)
+            return std::nullopt;
+    const std::optional<uint32_t> couiBeforeMs = rv[uiFrom].ouiBeforeMs;
+    const uint32_t cuiAfterMs = rv[uiTo - 1].uiAfterMs;
+    const std::vector<SReading> cv = ReadingsAbout(couiBeforeMs, cuiAfterMs, cuiFitReachMs);
+    // Too few readings to fit with one left out (a slow board's cadence) and readings that follow no
+    // approach pin the seconds only where the pressures on either side do: the line between them
+    // stands, and any pressure between them may be the gas's.
     const std::optional<CNumApproachFit> coFit =
         cv.size() > cuiFewestFitReadings ? ApproachOf(cv) : std::nullopt;
     if (!coFit) {
-        const double cdLowest = CentreWith([cdLow](double) { return cdLow; });
-        const double cdHighest = CentreWith([cdHigh](double) { return cdHigh; });
-        if (std::fabs(cdHighest - cdLowest) > cdPinnedPsi)
-            return std::nullopt;
-        return CentreWith(Line);
+        double d = 0.0;
+        for (size_t i = uiFrom; i < uiTo; ++i)
+            d += std::fabs(cvdWeight[i]) * std::fabs(rv[i].dAfter - *rv[i].odBefore);
+        return d;
     }
-    const auto CentreOfFit = [&](const CNumApproachFit &c) {
-        return CentreWith([&c](double t) { return c.Value(t); });
+    // Gas that settles towards a level stays between the pressures on either side of a gap: a fit
+    // that leaves them (beyond the readings' own spread) follows some other curve.
+    for (size_t i = uiFrom; i < uiTo; ++i) {
+        const double cd = coFit->Value(rv[i].dAt);
+        if (cd < std::min(*rv[i].odBefore, rv[i].dAfter) - cdPinnedPsi ||
+            cd > std::max(*rv[i].odBefore, rv[i].dAfter) + cdPinnedPsi)
+            return std::nullopt;
+    }
+    // How far the seconds taken from a fit move the value at the centre.
+    const auto ShiftWith = [&](const CNumApproachFit &c) {
+        double d = 0.0;
+        for (size_t i = uiFrom; i < uiTo; ++i)
+            d += cvdWeight[i] * (c.Value(rv[i].dAt) - rv[i].dPressure);
+        return d;
     };
-    const double cdCentre = CentreOfFit(*coFit);
+    const double cdShift = ShiftWith(*coFit);
     // Each reading left out in turn: their spread (the jackknife's standard error) is how far the
     // readings' own scatter moves the value, and one disturbed reading moves it by about its share.
     std::vector<double> vd;
@@ -192,21 +180,34 @@ std::optional<double> CGridSampler::CentreFromTheStart(const std::vector<SSample
         const std::optional<CNumApproachFit> coLess = ApproachOf(vLess);
         if (!coLess)
             return std::nullopt;
-        vd.push_back(CentreOfFit(*coLess));
+        vd.push_back(ShiftWith(*coLess));
     }
     const double cdN = static_cast<double>(vd.size());
-    if (std::sqrt(cdN - 1.0) * CNumDistribution(vd.size(), vd.data()).StdDev() > cdPinnedPsi)
-        return std::nullopt;
-    // A curve of more than one approach shows in fits over a shorter and a longer span.
+    const double cdStandardError = std::sqrt(cdN - 1.0) * CNumDistribution(vd.size(), vd.data()).StdDev();
+    // A curve of more than one approach shows in fits over a shorter and a longer span: the fits
+    // must agree with each other, each moving the value by about its own misfit. Where no other
+    // span holds other readings (none came near the gap but those fitted) nothing shows it, and
+    // the approach pins nothing.
+    double dLowest = cdShift;
+    double dHighest = cdShift;
+    bool fChecked = false;
     for (const uint32_t cuiReach : {cuiShortReachMs, cuiLongReachMs}) {
-        const std::vector<SReading> cvSpan = ReadingsAbout(std::nullopt, m_sFirst.uiAtMs, cuiReach);
-        if (cvSpan.size() < cuiFewestFitReadings)
+        const std::vector<SReading> cvSpan = ReadingsAbout(couiBeforeMs, cuiAfterMs, cuiReach);
+        if (cvSpan.size() < cuiFewestFitReadings || cvSpan.size() == cv.size())
             continue;
         const std::optional<CNumApproachFit> coSpan = ApproachOf(cvSpan);
-        if (!coSpan || std::fabs(CentreOfFit(*coSpan) - cdCentre) > cdPinnedPsi)
+        if (!coSpan)
             return std::nullopt;
+        const double cdSpanShift = ShiftWith(*coSpan);
+        dLowest = std::min(dLowest, cdSpanShift);
+        dHighest = std::max(dHighest, cdSpanShift);
+        fChecked = true;
     }
-    return cdCentre;
+    if (!fChecked)
+        return std::nullopt;
+    for (size_t i = uiFrom; i < uiTo; ++i)
+        rv[i].dPressure = coFit->Value(rv[i].dAt);
+    return std::max(cdStandardError, dHighest - dLowest);
 }
 
 std::vector<CGridSampler::SReading> CGridSampler::ReadingsAbout(std::optional<uint32_t> ouiBeforeMs,
@@ -214,7 +215,7 @@ std::vector<CGridSampler::SReading> CGridSampler::ReadingsAbout(std::optional<ui
                                                                 uint32_t uiReachMs) const {
     // Without a reading before, the readings after reach back to none.
     const uint32_t cuiFrom =
-        std::max(ouiBeforeMs ? *ouiBeforeMs - std::min(*ouiBeforeMs, cuiFitReachMs) : uiAfterMs,
+        std::max(ouiBeforeMs ? *ouiBeforeMs - std::min(*ouiBeforeMs, uiReachMs) : uiAfterMs,
                  m_uiStartMs + cuiQuickSettlingMs);
     std::vector<SReading> v;
     for (const SReading &c : m_dqReadings)
@@ -239,16 +240,30 @@ std::optional<CNumApproachFit> CGridSampler::ApproachOf(const std::vector<SReadi
 }
 
 std::optional<double> CGridSampler::CentreValue() const {
-    if (m_dqWindow.size() * 2 < m_uiSamples || LongestGapMs() > cuiLongestGapMs)
+    if (m_dqWindow.size() * 2 < m_uiSamples)
         return std::nullopt;
-    const bool cfBridged = std::any_of(m_dqWindow.begin(), m_dqWindow.end(),
-                                       [](const SWindowSample &c) { return c.IsBridged(); });
-    if (IsFull() && !cfBridged)
+    TSeconds v = WindowSeconds();
+    const auto Filled = [](const SSecond &c) { return c.fFilled; };
+    if (IsFull() && std::none_of(v.begin(), v.end(), Filled))
         return m_smoother.Smooth();
-    const std::vector<SSample> cv = BridgedSamples();
-    if (cv.front().iSecond > FirstSecond())
-        return CentreFromTheStart(cv);
-    return CentreOf(cv);
+    const std::vector<double> cvdWeight = CentreWeights(v);
+    // Each run of filled seconds pinned on its own; together they may move the value no further.
+    double dUncertainty = 0.0;
+    for (auto it = std::find_if(v.begin(), v.end(), Filled); it != v.end();) {
+        const auto itEnd = std::find_if_not(it, v.end(), Filled);
+        const std::optional<double> cod =
+            Pin(v, static_cast<size_t>(it - v.begin()), static_cast<size_t>(itEnd - v.begin()), cvdWeight);
+        if (!cod)
+            return std::nullopt;
+        dUncertainty += *cod;
+        it = std::find_if(itEnd, v.end(), Filled);
+    }
+    if (dUncertainty > cdPinnedPsi)
+        return std::nullopt;
+    double d = 0.0;
+    for (size_t i = 0; i < v.size(); ++i)
+        d += cvdWeight[i] * v[i].dPressure;
+    return d;
 }
 
 } // namespace NOperation

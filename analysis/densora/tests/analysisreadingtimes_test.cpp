@@ -4,6 +4,7 @@
 #include "analysisinreach.h"
 #include "hwtestsupport.h"
 #include "operationrig.h"
+#include "operations/gridsampler.h"
 #include "operations/operexceptions.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <rapidjson/document.h>
 #include <string>
 #include <vector>
@@ -74,6 +76,47 @@ SRun Analyse(int iCycles, EEndEquil eEndBy, const std::function<void(CFakeHWPort
     if (itTaken != vTrace.end())
         r.uiP2Ms = itTaken->uiMs - itExpansion->uiMs;
     r.fCompleted = NTest::LogEntries(rig.Web()).back() == "action 0: Analysis completed.";
+    return r;
+}
+
+// The pressure after an expansion from 33.7 psia, t s after its valves: a first-order approach of
+// about a second behind a quick part in the first half second (the gauge's own small volume).
+double Settling(double t) { return 24.45 + 9.75 * std::exp(-1.05 * t) - 0.5 * std::exp(-20.0 * t); }
+
+// A fixed-interval P2 on that pressure, and when it was taken after the valves; none where the
+// step failed, with what was told.
+struct SP2 {
+    uint32_t uiMs = 0;
+    std::optional<float> oflP2;
+    std::vector<std::string> vszTold;
+};
+
+// The board gives a new reading at most every uiEveryMs (0: at every look), the first of the step
+// uiFirstMs after the valves (at most uiEveryMs); the reading before them is 33.7 psia.
+SP2 FixedIntervalP2(int iInterval, uint32_t uiEveryMs, uint32_t uiFirstMs) {
+    uint32_t uiValvesAt = UINT32_MAX;
+    NTest::COperationRig rig;
+    rig.Port().SetLastP0(14.7f);
+    rig.Port().ReadingsEvery(uiEveryMs);
+    rig.Port().ScriptPressure([&uiValvesAt](const CFakeHWPort &p) {
+        return static_cast<float>(p.Now() < uiValvesAt ? 33.7 : Settling((p.Now() - uiValvesAt) / 1000.0));
+    });
+    // The reading before the valves, the next one due uiFirstMs after them.
+    rig.Clock().Advance(CTimeInterval::MilliSec(uiEveryMs));
+    rig.Port().GetPressureReading();
+    uiValvesAt = rig.Port().Now() + uiEveryMs - uiFirstMs;
+    rig.Clock().Advance(CTimeInterval::MilliSec(uiEveryMs - uiFirstMs));
+    NTest::CAnalysisInReach a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
+    a.m_anlParam.eP1_P2_EndBy = ceEndByFixedInterval;
+    a.m_anlParam.iIntervalTime = iInterval;
+    SP2 r;
+    try {
+        r.oflP2 = a.Equilibrate(ceEquilibrateP2, false, nullptr, a.SetStepValves(a.m_vExpansion, {}));
+    } catch (const error_exception &e) {
+        EXPECT_EQ(e.GetError(), ceEquilibrationFailure);
+        r.vszTold = rig.ToldEntries(2);
+    }
+    r.uiMs = rig.Port().Now() - uiValvesAt;
     return r;
 }
 
@@ -213,87 +256,82 @@ TEST(AnalysisReadingTimes, AFixedIntervalWithTooFewReadingsFails) {
 // when the first look caught a reading and at second 9 when it did not, and the values differed:
 // 24.1222 against 24.3353 psia.
 TEST(AnalysisReadingTimes, AShortFixedIntervalEndsAtTheSameSecondWheneverItsFirstReadingIsSeen) {
-    struct SEnd {
-        uint32_t uiMs; // after the valves
-        float flP2;
-    };
-    const auto P2At = [](int iInterval, uint32_t uiReadingsEveryMs) {
-        NTest::COperationRig rig;
-        rig.Port().SetLastP0(14.7f);
-        const uint32_t cuiFrom = rig.Port().Now();
-        rig.Port().ScriptPressure([cuiFrom](const CFakeHWPort &p) {
-            return static_cast<float>(24.45 + 9.75 * std::exp(-1.05 * (p.Now() - cuiFrom) / 1000.0));
-        });
-        // Every call a reading, so the look that sees the valves taken has one; or at most one a
-        // millisecond, so that look repeats the step's mark and the first comes a look later.
-        rig.Port().ReadingsEvery(uiReadingsEveryMs);
-        NTest::CAnalysisInReach a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
-        a.m_anlParam.eP1_P2_EndBy = ceEndByFixedInterval;
-        a.m_anlParam.iIntervalTime = iInterval;
-        const float cfl = a.Equilibrate(ceEquilibrateP2, false, nullptr, a.SetStepValves(a.m_vExpansion, {}));
-        return SEnd{rig.Port().Now() - cuiFrom, cfl};
-    };
     const struct {
         int iInterval;
         uint32_t uiEndMs;
     } aCases[] = {{1, 9000}, {5, 9000}, {8, 9000}, {9, 9000}, {10, 10000}};
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.iInterval);
-        const SEnd cFirstLook = P2At(c.iInterval, 0);
-        const SEnd cNextLook = P2At(c.iInterval, 1);
+        // Every look a reading, so the look that sees the valves taken has one; or at most one a
+        // millisecond, so that look repeats the reading before and the first comes a look later.
+        const SP2 cFirstLook = FixedIntervalP2(c.iInterval, 0, 0);
+        const SP2 cNextLook = FixedIntervalP2(c.iInterval, 1, 1);
+        ASSERT_TRUE(cFirstLook.oflP2 && cNextLook.oflP2);
         printf(
             "interval %d s: first reading in the first look %u ms, %.4f psia; in the next %u ms, %.4f psia\n",
-            c.iInterval, cFirstLook.uiMs, cFirstLook.flP2, cNextLook.uiMs, cNextLook.flP2);
+            c.iInterval, cFirstLook.uiMs, *cFirstLook.oflP2, cNextLook.uiMs, *cNextLook.oflP2);
         EXPECT_EQ(cFirstLook.uiMs, c.uiEndMs);
         EXPECT_EQ(cNextLook.uiMs, c.uiEndMs);
-        EXPECT_FLOAT_EQ(cNextLook.flP2, cFirstLook.flP2);
+        EXPECT_FLOAT_EQ(*cNextLook.oflP2, *cFirstLook.oflP2);
     }
 }
 
-// A board whose readings come steadily 2 or 2.5 s apart (every answer about 0.9 s late) is never
-// silent: an analysis at a fixed 20 s completes with the prompt board's volume, and its start-up P0
-// is the room's, also with readings 8 s apart (one frame in three), across which the room's
-// pressure stands still. A window whose first seconds came before P2's first reading, which only
-// the pressure before the expansion and that reading bound, fails the cycle with a clear message
-// (at 5 s on both boards, at 10 s 2.5 s apart); a later window completes. Before, a window
-// spanning fewer than five readings failed the cycle ("P1 at 9 s had too few pressure readings from
-// the instrument.", at 5 s on both boards, at 10 and 20 s 2.5 s apart) and kept the start-up vent's
-// last 10 s from ending 2.5 and 8 s apart: "Pressure equilibration for venting was not achieved
-// after 999 s."; and then those first seconds lay on the straight line from the pressure before
-// the expansion: 1.48483 and 1.40751 cm3 at 5 s, 1.23226 at 10 s 2.5 s apart, against 0.99982.
+// A board whose readings come steadily 2 or 2.5 s apart (every answer about 0.9 s late), the
+// step's first reading at every phase of that cadence: P2 at a fixed 5, 10 or 20 s is the prompt
+// board's within cdPinnedPsi, or the cycle fails with the clear message; at 20 s, where the gas has
+// settled, it measures. Before, a second between two such readings was the straight line between
+// them: at 10 s, 2 s apart, P2 counted up to 0.03 psi off (an analysis gave 1.03700 cm3 against
+// 0.99982).
+TEST(AnalysisReadingTimes, ASlowBoardsFixedIntervalP2IsThePromptBoardsOrFails) {
+    for (const int ciInterval : {5, 10, 20}) {
+        const SP2 cPrompt = FixedIntervalP2(ciInterval, 0, 0);
+        ASSERT_TRUE(cPrompt.oflP2) << ::testing::PrintToString(cPrompt.vszTold);
+        const int ciEnd = std::max(ciInterval, 9);
+        const std::string csz = "P2 at " + std::to_string(ciEnd) +
+                                " s had too few pressure readings from the instrument. Analysis canceled.";
+        for (const uint32_t cuiEveryMs : {2000u, 2500u}) {
+            int iMeasured = 0;
+            for (uint32_t uiFirstMs = 250; uiFirstMs <= cuiEveryMs; uiFirstMs += 250) {
+                SCOPED_TRACE(::testing::Message() << "fixed " << ciInterval << " s, readings " << cuiEveryMs
+                                                  << " ms apart, the first after " << uiFirstMs << " ms");
+                const SP2 r = FixedIntervalP2(ciInterval, cuiEveryMs, uiFirstMs);
+                if (!r.oflP2) {
+                    EXPECT_NE(ciInterval, 20) << "refused where the gas has settled";
+                    EXPECT_EQ(r.vszTold, (std::vector<std::string>{"Post: " + csz, "SampleLog: " + csz}));
+                    // At the first reading after its second (seen at the step's looks, 100 ms apart).
+                    uint32_t uiSampledAt = (uiFirstMs + 99u) / 100u * 100u;
+                    while (uiSampledAt < static_cast<uint32_t>(ciEnd) * 1000u)
+                        uiSampledAt += cuiEveryMs;
+                    EXPECT_EQ(r.uiMs, uiSampledAt) << "failed later than its second's sample";
+                    continue;
+                }
+                ++iMeasured;
+                EXPECT_NEAR(*r.oflP2, *cPrompt.oflP2, CGridSampler::cdPinnedPsi);
+            }
+            printf("fixed %d s, readings %u ms apart: %d phases measured\n", ciInterval, cuiEveryMs,
+                   iMeasured);
+        }
+    }
+}
+
+// Such a board completes a whole analysis at a fixed 20 s with the prompt board's volume, and its
+// start-up P0 is the room's, also with readings 8 s apart (one frame in three), across which the
+// room's pressure stands still. Before, a window spanning fewer than five readings failed the cycle
+// ("P1 at 9 s had too few pressure readings from the instrument.", at 20 s 2.5 s apart) and kept the
+// start-up vent's last 10 s from ending 2.5 and 8 s apart: "Pressure equilibration for venting was
+// not achieved after 999 s."
 TEST(AnalysisReadingTimes, ABoardWhoseReadingsComeSteadilySecondsApartMeasuresAtAFixedInterval) {
     const SRun cPrompt = Analyse(
         1, ceEndByFixedInterval, [](CFakeHWPort &) {}, 20);
     ASSERT_TRUE(cPrompt.fCompleted) << ::testing::PrintToString(cPrompt.vszLog);
-    const struct {
-        uint32_t uiEveryMs;
-        int iInterval;
-        const char *cszFailure; // nullptr: completes
-    } aCases[] = {
-        {2000, 5, "P2 at 9 s had too few pressure readings from the instrument. Analysis canceled."},
-        {2000, 10, nullptr},
-        {2000, 20, nullptr},
-        {2500, 5, "P2 at 9 s had too few pressure readings from the instrument. Analysis canceled."},
-        {2500, 10, "P2 at 10 s had too few pressure readings from the instrument. Analysis canceled."},
-        {2500, 20, nullptr},
-    };
-    for (const auto &c : aCases) {
-        SCOPED_TRACE(::testing::Message() << c.uiEveryMs << " ms apart, fixed " << c.iInterval << " s");
+    for (const uint32_t cuiEveryMs : {2000u, 2500u}) {
+        SCOPED_TRACE(::testing::Message() << cuiEveryMs << " ms apart");
         const SRun r = Analyse(
-            1, ceEndByFixedInterval, [&](CFakeHWPort &p) { p.ReadingsEvery(c.uiEveryMs); }, c.iInterval);
-        printf("readings %u ms apart, fixed %d s: %s, %.5f cm3\n", c.uiEveryMs, c.iInterval,
-               r.fCompleted ? "completed" : "not completed", r.dVolume);
-        if (c.cszFailure) {
-            EXPECT_FALSE(r.fCompleted);
-            EXPECT_NE(std::find(r.vszLog.begin(), r.vszLog.end(), std::string("Post: ") + c.cszFailure),
-                      r.vszLog.end())
-                << ::testing::PrintToString(r.vszLog);
-            continue;
-        }
+            1, ceEndByFixedInterval, [&](CFakeHWPort &p) { p.ReadingsEvery(cuiEveryMs); }, 20);
+        printf("readings %u ms apart, fixed 20 s: %.5f cm3 against %.5f\n", cuiEveryMs, r.dVolume,
+               cPrompt.dVolume);
         EXPECT_TRUE(r.fCompleted) << ::testing::PrintToString(r.vszLog);
-        if (c.iInterval == 20) {
-            EXPECT_NEAR(r.dVolume, cPrompt.dVolume, 0.01);
-        }
+        EXPECT_NEAR(r.dVolume, cPrompt.dVolume, 0.01);
     }
     for (const uint32_t cuiEveryMs : {2000u, 2500u, 8000u}) {
         SCOPED_TRACE(cuiEveryMs);

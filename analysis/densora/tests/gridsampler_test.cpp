@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <random>
 #include <vector>
@@ -29,18 +30,6 @@ std::vector<uint32_t> Times(uint32_t uiFromMs, uint32_t uiEveryMs, uint32_t uiTo
     return v;
 }
 
-// The longest time between the readings about one of the seconds iFrom to iTo.
-uint32_t LongestGapAbout(const std::vector<uint32_t> &cvuiTimes, int iFrom, int iTo) {
-    uint32_t uiLongest = 0;
-    for (int i = iFrom; i <= iTo; ++i) {
-        const uint32_t cuiAt = static_cast<uint32_t>(i) * 1000u;
-        const auto itAfter = std::lower_bound(cvuiTimes.begin(), cvuiTimes.end(), cuiAt);
-        if (itAfter != cvuiTimes.end() && *itAfter > cuiAt && itAfter != cvuiTimes.begin())
-            uiLongest = std::max(uiLongest, *itAfter - *(itAfter - 1));
-    }
-    return uiLongest;
-}
-
 // The pressure after an expansion from 33.7 psia: a first-order approach of about a second behind a
 // quick part in the first half second (the gauge's own small volume).
 double Settling(uint32_t uiMs) {
@@ -56,32 +45,28 @@ TEST(GridSampler, AFullWindowOfWholeSecondsWheneverTheReadingsCome) {
         std::vector<uint32_t> vuiTimes;
         int iFullAt;           // the grid second that fills the window
         uint32_t uiFilledByMs; // the reading that gave it
-        uint32_t uiGapMs;      // the longest between the readings about the window's samples
     } aCases[] = {
-        {"prompt, 0.1 s apart", Times(100, 100, 20000), 9, 9000, 0},
-        {"from the step's start", Times(0, 100, 20000), 8, 8000, 0},
-        {"1.2 s apart", Times(600, 1200, 20000), 9, 9000, 1200},
-        {"2 s apart", Times(500, 2000, 20000), 9, 10500, 2000},
-        {"a 4 s hole at the window's end", Times(100, 100, 20000, 5100, 9100), 9, 9100, 4100},
-        {"a 4 s hole inside the window", Times(100, 100, 20000, 3100, 7100), 9, 9000, 4100},
-        {"the first reading late", Times(4300, 100, 20000), 13, 13000, 0},
+        {"prompt, 0.1 s apart", Times(100, 100, 20000), 9, 9000},
+        {"from the step's start", Times(0, 100, 20000), 8, 8000},
+        {"1.2 s apart", Times(600, 1200, 20000), 9, 9000},
+        {"2 s apart", Times(500, 2000, 20000), 9, 10500},
+        {"a 4 s hole at the window's end", Times(100, 100, 20000, 5100, 9100), 9, 9100},
+        {"a 4 s hole inside the window", Times(100, 100, 20000, 3100, 7100), 9, 9000},
+        {"the first reading late", Times(4300, 100, 20000), 13, 13000},
     };
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.cszCase);
         CGridSampler grid(9);
         std::optional<int> oiFullAt;
         uint32_t uiFilledBy = 0;
-        int iLast = 0;
         for (uint32_t ui : c.vuiTimes) {
             grid.AddReading(ui, Line(ui));
             while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
                 EXPECT_EQ(os->uiAtMs, static_cast<uint32_t>(os->iSecond) * 1000u);
                 EXPECT_NEAR(os->dPressure, Line(os->uiAtMs), 1e-12) << "second " << os->iSecond;
-                iLast = os->iSecond;
                 if (grid.IsFull() && !oiFullAt) {
                     oiFullAt = os->iSecond;
                     uiFilledBy = ui;
-                    EXPECT_EQ(grid.LongestGapMs(), c.uiGapMs);
                     EXPECT_NEAR(grid.Smoother().Smooth(), Line((os->iSecond - 4) * 1000u), 1e-9);
                     EXPECT_NEAR(grid.Smoother().Deriv1(), 0.3, 1e-9);
                 }
@@ -90,16 +75,15 @@ TEST(GridSampler, AFullWindowOfWholeSecondsWheneverTheReadingsCome) {
         ASSERT_TRUE(oiFullAt.has_value());
         EXPECT_EQ(*oiFullAt, c.iFullAt);
         EXPECT_EQ(uiFilledBy, c.uiFilledByMs);
-        // The last window's longest gap, found anew: the older readings the sampler let go were
-        // outside it.
-        EXPECT_EQ(grid.LongestGapMs(), LongestGapAbout(c.vuiTimes, iLast - 8, iLast));
     }
 }
 
-// Readings 8 s apart (a board that answers one frame in three): a gap across which the pressure
-// moved is one, one across which it stood still (within 0.002 psi) is none.
-TEST(GridSampler, AGapAcrossWhichThePressureStoodStillIsNone) {
-    for (const double cdRise : {0.0, 0.0015, 0.01}) {
+// Readings 8 s apart (a board that answers one frame in three): the seconds between them count
+// where the pressure stood still across them, so that any pressure between the two readings moves
+// the value by at most cdPinnedPsi (the weights of seconds 9 to 15 in the window's centre add up to
+// 273/231), and not where it moved.
+TEST(GridSampler, AGapAcrossWhichThePressureStoodStillPinsItsSeconds) {
+    for (const double cdRise : {0.0, 0.0015, 0.002}) {
         SCOPED_TRACE(cdRise);
         CGridSampler grid(9);
         for (uint32_t ui = 0; ui <= 16000u; ui += 8000u) {
@@ -108,7 +92,11 @@ TEST(GridSampler, AGapAcrossWhichThePressureStoodStillIsNone) {
             }
         }
         ASSERT_TRUE(grid.IsFull());
-        EXPECT_EQ(grid.LongestGapMs(), cdRise > 0.002 ? 8000u : 0u);
+        const std::optional<double> cod = grid.CentreValue();
+        EXPECT_EQ(cod.has_value(), cdRise * 273.0 / 231.0 <= CGridSampler::cdPinnedPsi);
+        if (cod) {
+            EXPECT_NEAR(*cod, 14.7 + cdRise * 1.5, 1e-12);
+        }
     }
 }
 
@@ -128,7 +116,6 @@ TEST(GridSampler, WaitsForTheNextReadingAndStartsAgainWithoutTheOlder) {
 
     grid.Restart(2500, 12.0);
     EXPECT_FALSE(grid.IsFull());
-    EXPECT_EQ(grid.LongestGapMs(), 0u);
     grid.AddReading(2600, 30.0);
     grid.AddReading(3600, 31.0);
     const std::optional<CGridSampler::SSample> os2 = grid.NextSample();
@@ -245,17 +232,15 @@ TEST(GridSampler, ReadingsThatFollowNoApproachLeaveTheStraightLine) {
 // The board silent from the step's start to its first reading at 2.5, 3.5 or 4.5 s: the window's
 // seconds before that reading come from the approach that the readings after it follow, and the
 // value at the centre, at second 9 (a fixed interval shorter than the window) or 10, is the
-// undisturbed one (the board's readings every 0.1 s from the start) within cdSpread, or none. Exact
-// first-order readings and a steady pressure give it; noise of 0.001 psi, the first reading off by
-// 0.01 or 0.05 psi (one disturbed reading), and a curve with a second, slower part either give it
-// within that or are refused. Before, each was extrapolated from the one fit, R² its only check:
-// the first reading 0.01 psi off at 4.5 s moved the value at second 9 by -0.112 psi, 0.05 psi off at
-// 3.5 s by -0.179, the two-part curve by up to +0.126 (+0.037 at second 10), the noise by up to
-// +0.0055.
+// undisturbed one (the board's readings every 0.1 s from the start) within cdPinnedPsi, or none.
+// Exact first-order readings and a steady pressure give it; noise of 0.001 psi, the first reading
+// off by 0.01 or 0.05 psi (one disturbed reading), and a curve with a second, slower part either
+// give it within that or are refused. Once, each was extrapolated from the one fit, R² its only
+// check: the first reading 0.01 psi off at 4.5 s moved the value at second 9 by -0.112 psi, 0.05 psi
+// off at 3.5 s by -0.179, the two-part curve by up to +0.126 (+0.037 at second 10), the noise by up
+// to +0.0055; and while the fits over a shorter and a longer span had only to agree with the one
+// fitted, the two-part curve from 2.5 s counted 0.0024 psi off at second 10.
 TEST(GridSampler, TheSecondsBeforeTheStepsFirstReadingArePinnedByTheReadingsAfterItOrRefused) {
-    // The spread of a board's undisturbed P2 at a fixed 10 s, psi: on the board emulator four
-    // cycles' (P2 - P0) / (P1 - P0) lay within 0.0002, of a P1 - P0 of 19.4 psi.
-    constexpr double cdSpread = 0.004;
     const struct {
         const char *cszCurve;
         std::function<double(uint32_t)> fcnCurve;
@@ -314,7 +299,7 @@ TEST(GridSampler, TheSecondsBeforeTheStepsFirstReadingArePinnedByTheReadingsAfte
                         ASSERT_TRUE(od);
                         EXPECT_NEAR(*od, *codUndisturbed, 1e-5);
                     } else if (od) {
-                        EXPECT_NEAR(*od, *codUndisturbed, cdSpread);
+                        EXPECT_NEAR(*od, *codUndisturbed, CGridSampler::cdPinnedPsi);
                     }
                 }
             }
@@ -360,12 +345,10 @@ TEST(GridSampler, ASlowBoardsFirstReadingAfterAnExpansionPinsNoSecondBeforeIt) {
     }
 }
 
-// A second before the step's first reading is never taken beyond the pressure that the step started
-// from: readings from 4.5 s on an approach that would have passed 27.86 psia at second 1, the step
-// started from 26.0. The value at second 9 is the quadratic fit of the window whose second 1 is
-// 26.0, by the 9-point quadratic Savitzky-Golay weights (-21, 14, 39, 54, 59, 54, 39, 14, -21) / 231.
-// Before, second 1 was the approach's 27.86, 0.169 psi off.
-TEST(GridSampler, ASecondBeforeTheStepsFirstReadingStaysWithinThePressureItStartedFrom) {
+// Readings from 4.5 s on an approach that passes 27.86 psia at second 1, the step having started
+// from 26.0: no gas that settles towards them was there, so the approach is not this gas's and the
+// value at second 9 is refused. Before, second 1 was clamped to 26.0 and the value counted.
+TEST(GridSampler, AnApproachBeyondThePressureTheStepStartedFromRefusesTheValue) {
     const auto Approach = [](uint32_t uiMs) { return 24.45 + 9.75 * std::exp(-1.05 * uiMs / 1000.0); };
     CGridSampler grid(9);
     grid.Restart(0, 26.0);
@@ -377,11 +360,164 @@ TEST(GridSampler, ASecondBeforeTheStepsFirstReadingStaysWithinThePressureItStart
                 od = grid.CentreValue();
         }
     }
-    const double cadWeight[] = {-21.0, 14.0, 39.0, 54.0, 59.0, 54.0, 39.0, 14.0, -21.0};
-    double dExpected = 0.0;
-    for (int i = 1; i <= 9; ++i)
-        dExpected += cadWeight[i - 1] * std::min(26.0, Approach(static_cast<uint32_t>(i) * 1000u)) / 231.0;
-    ASSERT_TRUE(od);
-    printf("%.5f psia against %.5f\n", *od, dExpected);
-    EXPECT_NEAR(*od, dExpected, 1e-6);
+    EXPECT_FALSE(od) << *od;
+}
+
+namespace {
+
+// The value asked as the equilibration asks it: the step started at 0 from dFrom, its readings
+// added as they come, the value at the sample of second iEnd (a fixed interval's max(interval, 9)).
+// None when the readings never reach it or the value is refused.
+struct SValue {
+    bool fReached = false;
+    std::optional<double> od;
+};
+SValue ValueAsAsked(double dFrom, const std::function<double(uint32_t)> &fcnReading,
+                    const std::vector<uint32_t> &cvuiTimes, int iEnd) {
+    CGridSampler grid(9);
+    grid.Restart(0, dFrom);
+    for (uint32_t ui : cvuiTimes) {
+        grid.AddReading(ui, fcnReading(ui));
+        while (const std::optional<CGridSampler::SSample> os = grid.NextSample())
+            if (os->iSecond == iEnd)
+                return {true, grid.CentreValue()};
+    }
+    return {};
+}
+
+// What a prompt board without noise gives on the curve: a reading every 100 ms from the valves.
+double PromptValue(double dFrom, const std::function<double(uint32_t)> &fcnCurve, int iEnd) {
+    const SValue c =
+        ValueAsAsked(dFrom, fcnCurve, Times(0, 100, static_cast<uint32_t>(iEnd) * 1000u + 100u), iEnd);
+    EXPECT_TRUE(c.od);
+    return c.od.value_or(0.0);
+}
+
+} // namespace
+
+// A board whose readings come evenly 1.3 to 3 s apart (one frame in two: 1.6 s), the first at every
+// phase of the cadence, on the gas of an expansion still settling: each value at a fixed 5, 10 or
+// 20 s is the prompt board's within cdPinnedPsi, or refused; at 20 s, where the gas has settled, it
+// measures. Before, a second across such a gap was the straight line between its readings, which
+// no check held: 134 of 208 values at 5 and 10 s counted more than 0.002 psi off, the worst by
+// +0.227 psi (3 s apart, at 5 s) and -0.048 psi (2 s apart, at 10 s).
+TEST(GridSampler, ASlowCadenceCountsOnlyWhereItsReadingsPinTheValue) {
+    for (const int ciInterval : {5, 10, 20}) {
+        const int ciEnd = std::max(ciInterval, 9);
+        const double cdPrompt = PromptValue(33.7, Settling, ciEnd);
+        int iCounted = 0;
+        int iRefused = 0;
+        double dWorst = 0.0;
+        for (const uint32_t cuiEveryMs : {1300u, 1600u, 2000u, 2500u, 3000u}) {
+            for (uint32_t uiFirstMs = 100; uiFirstMs <= cuiEveryMs; uiFirstMs += 100) {
+                SCOPED_TRACE(::testing::Message() << "fixed " << ciInterval << " s, readings " << cuiEveryMs
+                                                  << " ms apart from " << uiFirstMs << " ms");
+                const SValue c = ValueAsAsked(33.7, Settling, Times(uiFirstMs, cuiEveryMs, 40000), ciEnd);
+                ASSERT_TRUE(c.fReached);
+                if (ciInterval == 20) {
+                    EXPECT_TRUE(c.od) << "refused where the gas has settled";
+                }
+                if (!c.od) {
+                    ++iRefused;
+                    continue;
+                }
+                ++iCounted;
+                if (std::fabs(*c.od - cdPrompt) > std::fabs(dWorst))
+                    dWorst = *c.od - cdPrompt;
+                EXPECT_NEAR(*c.od, cdPrompt, CGridSampler::cdPinnedPsi);
+            }
+        }
+        printf("fixed %d s: %d counted, the worst %+.5f psi off; %d refused\n", ciInterval, iCounted, dWorst,
+               iRefused);
+    }
+}
+
+// Curves that no single approach from the valves follows, the board silent from the valves until
+// 1.5 to 3 s, at a fixed 5 s, with and without noise of 0.001 psi: a P2 that falls below its first
+// reading and warms back (12 - 0.5 e^-t psia from 20 psia), and an expansion followed by a slow
+// warming (24.45 + 9.75 e^-3t - 0.15 e^-0.4t from 33.7). Each value is the prompt board's within
+// cdPinnedPsi or refused. Before, the fit's seconds before the first reading were clamped to that
+// reading, so its checks read 0: the dipping P2 counted up to 0.012 psi off, the warming +0.039.
+TEST(GridSampler, AFitThatLeavesTheReadingsBoundsRefusesTheValue) {
+    const struct {
+        const char *cszCurve;
+        double dFrom;
+        std::function<double(uint32_t)> fcnCurve;
+    } aCurves[] = {
+        {"dipping", 20.0, [](uint32_t ui) { return 12.0 - 0.5 * std::exp(-double(ui) / 1000.0); }},
+        {"slow warming", 33.7,
+         [](uint32_t ui) {
+             const double t = ui / 1000.0;
+             return 24.45 + 9.75 * std::exp(-3.0 * t) - 0.15 * std::exp(-0.4 * t);
+         }},
+    };
+    for (const auto &cCurve : aCurves) {
+        const double cdPrompt = PromptValue(cCurve.dFrom, cCurve.fcnCurve, 9);
+        for (const uint32_t cuiSilentMs : {1500u, 2000u, 2500u, 3000u}) {
+            for (const double cdNoise : {0.0, 0.001}) {
+                for (unsigned uiSeed = 1; uiSeed <= (cdNoise > 0.0 ? 20u : 1u); ++uiSeed) {
+                    SCOPED_TRACE(::testing::Message() << cCurve.cszCurve << ", silent until " << cuiSilentMs
+                                                      << " ms, noise " << cdNoise << ", seed " << uiSeed);
+                    std::mt19937 gen(uiSeed);
+                    std::uniform_real_distribution<double> noise(-cdNoise, cdNoise);
+                    const SValue c = ValueAsAsked(
+                        cCurve.dFrom, [&](uint32_t ui) { return cCurve.fcnCurve(ui) + noise(gen); },
+                        Times(cuiSilentMs, 100, 12000), 9);
+                    ASSERT_TRUE(c.fReached);
+                    if (c.od) {
+                        printf("%s, silent until %u ms, noise %.3f, seed %u: %+.5f psi off\n",
+                               cCurve.cszCurve, cuiSilentMs, cdNoise, uiSeed, *c.od - cdPrompt);
+                        EXPECT_NEAR(*c.od, cdPrompt, CGridSampler::cdPinnedPsi);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The pressure the step started from is not a number (a transducer fault for one reading before the
+// valves): the seconds before the step's first reading are bounded by nothing, as when no reading
+// came before, and a value that needs them is refused, not a number. Before, P2 at 9 s from readings
+// every 2 s from 1.9 s was not a number.
+TEST(GridSampler, AStartingPressureThatIsNotANumberIsUnknown) {
+    for (const double cdFrom :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(cdFrom);
+        for (const uint32_t cuiEveryMs : {100u, 2000u}) {
+            SCOPED_TRACE(cuiEveryMs);
+            const SValue c = ValueAsAsked(cdFrom, Settling, Times(1900, cuiEveryMs, 12000), 9);
+            ASSERT_TRUE(c.fReached);
+            EXPECT_FALSE(c.od) << *c.od;
+        }
+    }
+}
+
+// A prompt board's readings with noise of 0.001 psi, and with a short silence in the middle of the
+// window, measure at a fixed 5 and 10 s, within cdPinnedPsi of the noiseless board's value.
+TEST(GridSampler, NoisyReadingsAndAShortSilenceMidWindowMeasure) {
+    const struct {
+        const char *cszCase;
+        uint32_t uiHoleFrom;
+        uint32_t uiHoleTo;
+    } aCases[] = {
+        {"no silence", 0, 0},
+        {"silent 1.5 s from 6 s", 6000, 7500},
+        {"silent 2 s from 4.5 s", 4500, 6500},
+    };
+    for (const int ciEnd : {9, 10}) {
+        const double cdPrompt = PromptValue(33.7, Settling, ciEnd);
+        for (const auto &c : aCases) {
+            for (unsigned uiSeed = 1; uiSeed <= 10u; ++uiSeed) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.cszCase << ", second " << ciEnd << ", seed " << uiSeed);
+                std::mt19937 gen(uiSeed);
+                std::uniform_real_distribution<double> noise(-0.001, 0.001);
+                const SValue cValue = ValueAsAsked(
+                    33.7, [&](uint32_t ui) { return Settling(ui) + noise(gen); },
+                    Times(0, 100, 12000, c.uiHoleFrom, c.uiHoleTo), ciEnd);
+                ASSERT_TRUE(cValue.od);
+                EXPECT_NEAR(*cValue.od, cdPrompt, CGridSampler::cdPinnedPsi);
+            }
+        }
+    }
 }
