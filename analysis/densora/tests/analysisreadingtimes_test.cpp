@@ -280,8 +280,8 @@ TEST(AnalysisReadingTimes, AShortFixedIntervalEndsAtTheSameSecondWheneverItsFirs
 // step's first reading at every phase of that cadence: P2 at a fixed 5, 10 or 20 s is the prompt
 // board's within cdPinnedPsi, or the cycle fails with the clear message; at 20 s, where the gas has
 // settled, it measures. Before, a second between two such readings was the straight line between
-// them: at 10 s, 2 s apart, P2 counted up to 0.03 psi off (an analysis gave 1.03700 cm3 against
-// 0.99982).
+// them: 22 of the 24 values counted at 5 and 10 s were more than 0.002 psi off, up to +0.165 psi
+// at 5 s and -0.089 at 10 s (2 s apart -0.048; an analysis gave 1.03700 cm3 against 0.99982).
 TEST(AnalysisReadingTimes, ASlowBoardsFixedIntervalP2IsThePromptBoardsOrFails) {
     for (const int ciInterval : {5, 10, 20}) {
         const SP2 cPrompt = FixedIntervalP2(ciInterval, 0, 0);

@@ -400,7 +400,7 @@ double PromptValue(double dFrom, const std::function<double(uint32_t)> &fcnCurve
 // 20 s is the prompt board's within cdPinnedPsi, or refused; at 20 s, where the gas has settled, it
 // measures. Before, a second across such a gap was the straight line between its readings, which
 // no check held: 134 of 208 values at 5 and 10 s counted more than 0.002 psi off, the worst by
-// +0.227 psi (3 s apart, at 5 s) and -0.048 psi (2 s apart, at 10 s).
+// +0.227 psi at 5 s and -0.141 psi at 10 s (1.6 s apart: up to -0.071 and -0.027).
 TEST(GridSampler, ASlowCadenceCountsOnlyWhereItsReadingsPinTheValue) {
     for (const int ciInterval : {5, 10, 20}) {
         const int ciEnd = std::max(ciInterval, 9);
