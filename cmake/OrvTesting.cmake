@@ -160,11 +160,16 @@ function(orv_add_test_executable target)
             SKIP_RETURN_CODE ${ORV_TEST_SKIPPED_STATUS})
 endfunction()
 
-# A FixedPortSlow* suite of the test executable target as one CTest test named after the suite.
+# A FixedPortSlow* suite of the test executable target as one CTest test named after the suite;
+# with FILTER, the part of a suite that the gtest filter picks, as the test named so.
 # A list of labels does not pass through gtest_discover_tests' properties, so these suites are
 # left out of the discovery and registered here, after orv_add_test_executable.
 function(orv_add_end_to_end_suite target suite)
-    add_test(NAME ${suite} COMMAND ${ORV_OWN_NETWORK} $<TARGET_FILE:${target}> --gtest_filter=${suite}.*)
+    cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+    if(NOT ARG_FILTER)
+        set(ARG_FILTER ${suite}.*)
+    endif()
+    add_test(NAME ${suite} COMMAND ${ORV_OWN_NETWORK} $<TARGET_FILE:${target}> --gtest_filter=${ARG_FILTER})
     set_tests_properties(${suite} PROPERTIES TIMEOUT 600 ${ORV_FIXED_PORT_PROPERTIES} ${ORV_WAITING_TEST}
         LABELS "e2e;slow" SKIP_RETURN_CODE ${ORV_TEST_SKIPPED_STATUS} COST 600)
 endfunction()
