@@ -36,11 +36,7 @@
 // counts as set again once a reply to a poll's first try finds it lacking nothing: one that keeps
 // missing tries is served as while it is away, what it lacks going out at each reply. So no
 // backlog of valve commands is replayed one by one after a silence of any length, and a board that
-// garbles an acknowledgement now and then gets no valve frame for it: on the board emulator at
-// rest, with every other LED acknowledgement garbled, no valve frame in 16 s (before, 116) and each
-// LED refresh tried twice (20 frames a second); on one that answers one frame in two, the
-// temperature under control, a status reply every 1.6 to 2 s (before, every 5 s) and the start-up
-// P0 known after about a minute (before, not within four).
+// garbles an acknowledgement now and then gets no valve frame for it (figures in docs/behaviour.md).
 //
 // A valve command, a restore's too, sends at each try after a missed one the newest states asked
 // for: the requests that change a frame (valves, and the newest configuration, LED or TEC to

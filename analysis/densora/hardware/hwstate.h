@@ -50,9 +50,9 @@ struct SHWState {
     bool fIs100cm3 = false;
     uint8_t ubReserved85 = 0;
     // The count of readings (uiStatusReplies) that stood when the board's valves last changed: a
-    // valve command that moved them, a board set again after it restarted, or a reading that shows
-    // other valves than those it was told. The reading with this count was made before the board
-    // had them, every other one after. A command that repeats the states it holds leaves it.
+    // valve command that moved them, or a reply after a missed try that shows other valves than
+    // the board was told (it restarted). The reading with this count was made before the board had
+    // them, every other one after. A command that repeats the states it holds leaves it.
     uint16_t uiValvesTakenAt = 0;
     float flDefaultTemp = 20.0f;
     bool fIsInit = false;      // a configuration has been applied
