@@ -282,7 +282,7 @@ TEST(AnalysisReadingTimes, AShortFixedIntervalEndsAtTheSameSecondWheneverItsFirs
 // settled, it measures. Before, a second between two such readings was the straight line between
 // them: 22 of the 24 values counted at 5 and 10 s were more than 0.002 psi off, up to +0.165 psi
 // at 5 s and -0.089 at 10 s (2 s apart -0.048; an analysis gave 1.03700 cm3 against 0.99982).
-TEST(AnalysisReadingTimes, ASlowBoardsFixedIntervalP2IsThePromptBoardsOrFails) {
+TEST(SlowAnalysisReadingTimes, ASlowBoardsFixedIntervalP2IsThePromptBoardsOrFails) {
     for (const int ciInterval : {5, 10, 20}) {
         const SP2 cPrompt = FixedIntervalP2(ciInterval, 0, 0);
         ASSERT_TRUE(cPrompt.oflP2) << ::testing::PrintToString(cPrompt.vszTold);
