@@ -1,7 +1,11 @@
 // A board that answers only some frames (a bad cable) while a service operation's end vents, on the
-// board emulator: such a board is never declared lost, and its readings come seconds apart, so the
-// end's vent ends by its time bound: every valve closes, the user is told why, and the operation
-// ends; nothing opens after the end notice. A board that answers every frame gets its 5 s vent.
+// board emulator: such a board is never declared lost. One that answers one frame in three or four
+// reads seconds apart, so the end's vent ends by its time bound: every valve closes, the user is
+// told why, and the operation ends. One that answers one frame in two reads often enough to count
+// the vent, and gets its 5 s vent as a board that answers every frame does: the vent, its frame
+// tried again where the board missed it, then every valve closed at least 4.5 s after the board
+// took the vent, nothing else, and only the cancel's messages told. Nothing opens after the end
+// notice.
 #include "boardprogramsuite.h"
 #include "operations/udpclientfunctions.h"
 #include "records/operenums.h"
@@ -27,16 +31,19 @@ struct SFlakyCase {
     uint32_t uiID;
     NOperation::EOtherOperation eOperation;
     const char *cszCanceledLine;
-    int iAnswerOneIn; // during the end
+    int iAnswerOneIn;    // during the end
+    bool fCountsTheVent; // the board reads often enough for the end's vent to be counted
 };
 
 const SFlakyCase cvCases[] = {
     {"SetRegulatorPressureOneFrameInFour", 4801, NOperation::ceOtherOpSetRegulatorPressure,
-     "log: Set Regulator Pressure canceled.", 4},
+     "log: Set Regulator Pressure canceled.", 4, false},
     {"PurgeGasLineOneFrameInThree", 4802, NOperation::ceOtherOpPurgeGasLine, "log: Purge Gas Line canceled.",
-     3},
+     3, false},
+    {"PurgeGasLineOneFrameInTwo", 4804, NOperation::ceOtherOpPurgeGasLine, "log: Purge Gas Line canceled.", 2,
+     true},
     {"SetRegulatorPressureEveryFrame", 4803, NOperation::ceOtherOpSetRegulatorPressure,
-     "log: Set Regulator Pressure canceled.", 1},
+     "log: Set Regulator Pressure canceled.", 1, true},
 };
 
 // Failed cases are named by their name alone.
@@ -94,22 +101,27 @@ TEST_P(FixedPortSlowProgramFlakyBoard, AServiceEndVentsWithinItsBoundThenClosesE
     for (const std::string &csz : cvTold)
         printf("Told: %s\n", csz.c_str());
     std::vector<std::string> vszExpected = {"post: Operation canceled."};
-    if (c.iAnswerOneIn > 1)
+    if (!c.fCountsTheVent)
         vszExpected.push_back(cszTooSeldom);
     vszExpected.push_back(c.cszCanceledLine);
     vszExpected.push_back(cszEnd);
     EXPECT_EQ(cvTold, vszExpected);
 
-    if (c.iAnswerOneIn == 1) {
-        // The end's vent, then every valve closed 5 s later, as the board received them.
-        std::vector<SValveFrame> v = BoardValveFrames(rBoard, cCanceled.dMs);
+    if (c.fCountsTheVent) {
+        // The end's vent, tried again where the board missed it, then every valve closed, as the
+        // board received them.
+        const std::vector<SValveFrame> cv = BoardValveFrames(rBoard, cCanceled.dMs);
         size_t i = 0;
-        while (i < v.size() && v[i].iMask != ciVentRef)
+        while (i < cv.size() && cv[i].iMask != ciVentRef)
             ++i;
-        ASSERT_LT(i + 1, v.size()) << "no vent and close after the cancel";
-        printf("The vent was open %.2f s.\n", (v[i + 1].dMs - v[i].dMs) / 1000.0);
-        EXPECT_EQ(v[i + 1].iMask, 0);
-        EXPECT_GE(v[i + 1].dMs - v[i].dMs, 4500.0) << "ms the vent was open";
+        while (i < cv.size() && cv[i].iMask == ciVentRef)
+            ++i;
+        ASSERT_LT(i, cv.size()) << "no vent and close after the cancel";
+        printf("Every valve closed %.2f s after the board took the vent.\n",
+               (cv[i].dMs - dVentFromMs) / 1000.0);
+        EXPECT_GE(cv[i].dMs - dVentFromMs, 4500.0) << "ms the vent was open";
+        for (; i < cv.size(); ++i)
+            EXPECT_EQ(cv[i].iMask, 0) << "at " << cv[i].dMs - cCanceled.dMs << " ms after the cancel";
     }
 }
 
