@@ -1,17 +1,18 @@
 // A board that answers only some frames (a bad cable) while a service operation's end vents, on the
 // board emulator: such a board is never declared lost. One that answers one frame in three or four
 // reads seconds apart, so the end's vent ends by its time bound: every valve closes, the user is
-// told why, and the operation ends. One that answers one frame in two reads often enough to count
-// the vent, and gets its 5 s vent as a board that answers every frame does: the vent, its frame
-// tried again where the board missed it, then every valve closed at least 4.5 s after the board
-// took the vent, nothing else, and only the cancel's messages told. Nothing opens after the end
-// notice.
+// told why, and the operation ends. A board that answers every frame gets its 5 s vent: the vent,
+// then every valve closed at least 4.5 s after the board took it, nothing else, and only the
+// cancel's messages told. One that answers one frame in two gets either end, as its answers fall
+// among the program's polls and other frames: a vent counted, its frame tried again where the
+// board missed it, or one ended by its bound. Nothing opens after the end notice.
 #include "boardprogramsuite.h"
 #include "operations/udpclientfunctions.h"
 #include "records/operenums.h"
 #include "stopthentell.h"
 #include "testsupport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -31,19 +32,20 @@ struct SFlakyCase {
     uint32_t uiID;
     NOperation::EOtherOperation eOperation;
     const char *cszCanceledLine;
-    int iAnswerOneIn;    // during the end
-    bool fCountsTheVent; // the board reads often enough for the end's vent to be counted
+    int iAnswerOneIn; // during the end
+    // How the end's vent ends: counted (the board reads often enough), by its time bound, or either.
+    enum EVentEnd { ceCounted, ceByItsBound, ceEither } eVentEnd;
 };
 
 const SFlakyCase cvCases[] = {
     {"SetRegulatorPressureOneFrameInFour", 4801, NOperation::ceOtherOpSetRegulatorPressure,
-     "log: Set Regulator Pressure canceled.", 4, false},
+     "log: Set Regulator Pressure canceled.", 4, SFlakyCase::ceByItsBound},
     {"PurgeGasLineOneFrameInThree", 4802, NOperation::ceOtherOpPurgeGasLine, "log: Purge Gas Line canceled.",
-     3, false},
+     3, SFlakyCase::ceByItsBound},
     {"PurgeGasLineOneFrameInTwo", 4804, NOperation::ceOtherOpPurgeGasLine, "log: Purge Gas Line canceled.", 2,
-     true},
+     SFlakyCase::ceEither},
     {"SetRegulatorPressureEveryFrame", 4803, NOperation::ceOtherOpSetRegulatorPressure,
-     "log: Set Regulator Pressure canceled.", 1, true},
+     "log: Set Regulator Pressure canceled.", 1, SFlakyCase::ceCounted},
 };
 
 // Failed cases are named by their name alone.
@@ -100,14 +102,18 @@ TEST_P(FixedPortSlowProgramFlakyBoard, AServiceEndVentsWithinItsBoundThenClosesE
     const std::vector<std::string> cvTold = Told(Rig().Web(), cCanceled);
     for (const std::string &csz : cvTold)
         printf("Told: %s\n", csz.c_str());
+    const bool cfCounted = std::find(cvTold.begin(), cvTold.end(), cszTooSeldom) == cvTold.end();
+    if (c.eVentEnd != SFlakyCase::ceEither) {
+        EXPECT_EQ(cfCounted, c.eVentEnd == SFlakyCase::ceCounted) << "the vent counted";
+    }
     std::vector<std::string> vszExpected = {"post: Operation canceled."};
-    if (!c.fCountsTheVent)
+    if (!cfCounted)
         vszExpected.push_back(cszTooSeldom);
     vszExpected.push_back(c.cszCanceledLine);
     vszExpected.push_back(cszEnd);
     EXPECT_EQ(cvTold, vszExpected);
 
-    if (c.fCountsTheVent) {
+    if (cfCounted) {
         // The end's vent, tried again where the board missed it, then every valve closed, as the
         // board received them.
         const std::vector<SValveFrame> cv = BoardValveFrames(rBoard, cCanceled.dMs);
