@@ -1,13 +1,18 @@
 // A board that answers only some frames (a bad cable) while a service operation's end vents, on the
-// board emulator: such a board is never declared lost, and its readings come seconds apart, so the
-// end's vent ends by its time bound: every valve closes, the user is told why, and the operation
-// ends; nothing opens after the end notice. A board that answers every frame gets its 5 s vent.
+// board emulator: such a board is never declared lost. One that answers one frame in three or four
+// reads seconds apart, so the end's vent ends by its time bound: every valve closes, the user is
+// told why, and the operation ends. A board that answers every frame gets its 5 s vent: the vent,
+// then every valve closed at least 4.5 s after the board took it, nothing else, and only the
+// cancel's messages told. One that answers one frame in two gets either end, as its answers fall
+// among the program's polls and other frames: a vent counted, its frame tried again where the
+// board missed it, or one ended by its bound. Nothing opens after the end notice.
 #include "boardprogramsuite.h"
 #include "operations/udpclientfunctions.h"
 #include "records/operenums.h"
 #include "stopthentell.h"
 #include "testsupport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -28,15 +33,19 @@ struct SFlakyCase {
     NOperation::EOtherOperation eOperation;
     const char *cszCanceledLine;
     int iAnswerOneIn; // during the end
+    // How the end's vent ends: counted (the board reads often enough), by its time bound, or either.
+    enum EVentEnd { ceCounted, ceByItsBound, ceEither } eVentEnd;
 };
 
 const SFlakyCase cvCases[] = {
     {"SetRegulatorPressureOneFrameInFour", 4801, NOperation::ceOtherOpSetRegulatorPressure,
-     "log: Set Regulator Pressure canceled.", 4},
+     "log: Set Regulator Pressure canceled.", 4, SFlakyCase::ceByItsBound},
     {"PurgeGasLineOneFrameInThree", 4802, NOperation::ceOtherOpPurgeGasLine, "log: Purge Gas Line canceled.",
-     3},
+     3, SFlakyCase::ceByItsBound},
+    {"PurgeGasLineOneFrameInTwo", 4804, NOperation::ceOtherOpPurgeGasLine, "log: Purge Gas Line canceled.", 2,
+     SFlakyCase::ceEither},
     {"SetRegulatorPressureEveryFrame", 4803, NOperation::ceOtherOpSetRegulatorPressure,
-     "log: Set Regulator Pressure canceled.", 1},
+     "log: Set Regulator Pressure canceled.", 1, SFlakyCase::ceCounted},
 };
 
 // Failed cases are named by their name alone.
@@ -93,23 +102,32 @@ TEST_P(FixedPortSlowProgramFlakyBoard, AServiceEndVentsWithinItsBoundThenClosesE
     const std::vector<std::string> cvTold = Told(Rig().Web(), cCanceled);
     for (const std::string &csz : cvTold)
         printf("Told: %s\n", csz.c_str());
+    const bool cfCounted = std::find(cvTold.begin(), cvTold.end(), cszTooSeldom) == cvTold.end();
+    if (c.eVentEnd != SFlakyCase::ceEither) {
+        EXPECT_EQ(cfCounted, c.eVentEnd == SFlakyCase::ceCounted) << "the vent counted";
+    }
     std::vector<std::string> vszExpected = {"post: Operation canceled."};
-    if (c.iAnswerOneIn > 1)
+    if (!cfCounted)
         vszExpected.push_back(cszTooSeldom);
     vszExpected.push_back(c.cszCanceledLine);
     vszExpected.push_back(cszEnd);
     EXPECT_EQ(cvTold, vszExpected);
 
-    if (c.iAnswerOneIn == 1) {
-        // The end's vent, then every valve closed 5 s later, as the board received them.
-        std::vector<SValveFrame> v = BoardValveFrames(rBoard, cCanceled.dMs);
+    if (cfCounted) {
+        // The end's vent, tried again where the board missed it, then every valve closed, as the
+        // board received them.
+        const std::vector<SValveFrame> cv = BoardValveFrames(rBoard, cCanceled.dMs);
         size_t i = 0;
-        while (i < v.size() && v[i].iMask != ciVentRef)
+        while (i < cv.size() && cv[i].iMask != ciVentRef)
             ++i;
-        ASSERT_LT(i + 1, v.size()) << "no vent and close after the cancel";
-        printf("The vent was open %.2f s.\n", (v[i + 1].dMs - v[i].dMs) / 1000.0);
-        EXPECT_EQ(v[i + 1].iMask, 0);
-        EXPECT_GE(v[i + 1].dMs - v[i].dMs, 4500.0) << "ms the vent was open";
+        while (i < cv.size() && cv[i].iMask == ciVentRef)
+            ++i;
+        ASSERT_LT(i, cv.size()) << "no vent and close after the cancel";
+        printf("Every valve closed %.2f s after the board took the vent.\n",
+               (cv[i].dMs - dVentFromMs) / 1000.0);
+        EXPECT_GE(cv[i].dMs - dVentFromMs, 4500.0) << "ms the vent was open";
+        for (; i < cv.size(); ++i)
+            EXPECT_EQ(cv[i].iMask, 0) << "at " << cv[i].dMs - cCanceled.dMs << " ms after the cancel";
     }
 }
 

@@ -39,9 +39,10 @@ std::string NameOf(const ::testing::TestParamInfo<SBoardCase> &c) { return c.par
 
 } // namespace
 
-// Each suite's cases on its own program, the prompt board's first; iInterval: P1 and P2 at a fixed
-// interval of so many seconds, 0 by the rate.
-template <class TSuite, int iInterval>
+// Each suite's cases on its own program; iInterval: P1 and P2 at a fixed interval of so many
+// seconds, 0 by the rate. The prompt board's volume, analysis uiPromptID, is measured by whichever
+// case needs it first, so that a case run alone or in another order still has it.
+template <class TSuite, int iInterval, uint32_t uiPromptID>
 class TSlowBoardSuite : public TBoardProgramSuite<TSuite, ::testing::TestWithParam<SBoardCase>> {
 public:
     static std::vector<std::string> WebArgs() { return {}; }
@@ -49,26 +50,40 @@ public:
 protected:
     using TBase = TBoardProgramSuite<TSuite, ::testing::TestWithParam<SBoardCase>>;
 
-    // A one-cycle analysis with the case's fault: it ends "C" with the prompt board's volume.
-    void AnalyseOneCycle() {
+    // A one-cycle analysis with the case's fault ends "C" with the prompt board's volume.
+    void ExpectThePromptBoardsVolume() {
         const SBoardCase &c = this->GetParam();
+        if (!ms_oPromptVolume) {
+            double dPrompt = 0.0;
+            ASSERT_NO_FATAL_FAILURE(AnalyseOneCycle("Prompt", uiPromptID, "", dPrompt));
+            ms_oPromptVolume = dPrompt;
+        }
+        double dVolume = 0.0;
+        ASSERT_NO_FATAL_FAILURE(AnalyseOneCycle(c.cszName, c.uiAnlID, c.cszFault, dVolume));
+        EXPECT_NEAR(dVolume, *ms_oPromptVolume, 0.01);
+    }
+
+private:
+    // Analysis uiAnlID of one cycle, the board given cszFault ("" for none) from its start to its
+    // end: it ends "C", and rdVolume gets the cycle's volume.
+    void AnalyseOneCycle(const char *cszName, uint32_t uiAnlID, const char *cszFault, double &rdVolume) {
         NTest::CBoardEmulator &rBoard = TBase::Rig().Board();
         UDPSetTempControl(0.0f, 0);
-        const uint32_t cuiAnlID = this->Started(c.uiAnlID);
+        const uint32_t cuiAnlID = this->Started(uiAnlID);
         NOperation::SAnalysisParameters s = NLauncher::ShortAnalysis(cuiAnlID, 1);
         if (iInterval) {
             s.eP1_P2_EndBy = NOperation::ceEndByFixedInterval;
             s.iIntervalTime = iInterval;
         }
         const SMoment cStart = Moment(TBase::Rig().Web());
-        if (*c.cszFault)
-            rBoard.Command(c.cszFault);
+        if (*cszFault)
+            rBoard.Command(cszFault);
         UDPStartAnalysis(s);
         const bool cfEnded = WaitFor([&] { return HasEnded(TBase::Rig().Web(), cuiAnlID, cStart); }, 300000);
         rBoard.Command("clear");
         rBoard.Command("sparse 1");
         ASSERT_TRUE(cfEnded) << TBase::Rig().Program().Output();
-        EXPECT_EQ(Told(TBase::Rig().Web(), cStart).back(), AnalysisEndNotice(cuiAnlID, "C"));
+        ASSERT_EQ(Told(TBase::Rig().Web(), cStart).back(), AnalysisEndNotice(cuiAnlID, "C"));
         const std::vector<NTest::SWebPost> vPosts = TBase::Rig().Web().Posts("/rest/anldata/");
         ASSERT_FALSE(vPosts.empty());
         ASSERT_NE(vPosts.back().szBody.find("\"anl_id\":" + std::to_string(cuiAnlID) + ","),
@@ -76,42 +91,35 @@ protected:
             << "no run data of this analysis";
         const std::vector<NLauncher::SCycleVolume> v = NLauncher::CycleVolumes(vPosts.back().szBody, s);
         ASSERT_EQ(v.size(), 1u) << vPosts.back().szBody;
-        printf("%s: %.4f cm3 after %.0f s\n", c.cszName, v[0].dVolume,
+        printf("%s: %.4f cm3 after %.0f s\n", cszName, v[0].dVolume,
                (NTest::BoardClockMs() - cStart.dMs) / 1000.0);
-        if (!ms_oPromptVolume) {
-            ms_oPromptVolume = v[0].dVolume;
-            return;
-        }
-        EXPECT_NEAR(v[0].dVolume, *ms_oPromptVolume, 0.01);
+        rdVolume = v[0].dVolume;
     }
 
-private:
     static inline std::optional<double> ms_oPromptVolume;
 };
 
-class FixedPortSlowProgramSlowBoard : public TSlowBoardSuite<FixedPortSlowProgramSlowBoard, 0> {};
+class FixedPortSlowProgramSlowBoard : public TSlowBoardSuite<FixedPortSlowProgramSlowBoard, 0, 4901> {};
 
 TEST_P(FixedPortSlowProgramSlowBoard, AOneCycleAnalysisCompletesWithThePromptBoardsVolume) {
-    AnalyseOneCycle();
+    ExpectThePromptBoardsVolume();
 }
 
 INSTANTIATE_TEST_SUITE_P(, FixedPortSlowProgramSlowBoard,
-                         ::testing::Values(SBoardCase{"Prompt", 4901, ""},
-                                           SBoardCase{"EveryAnswerLate", 4902, "fault late 1000000 any 600"},
+                         ::testing::Values(SBoardCase{"EveryAnswerLate", 4902, "fault late 1000000 any 600"},
                                            SBoardCase{"OneFrameInTwo", 4903, "sparse 2"},
                                            SBoardCase{"EveryOtherLEDAcknowledgementGarbled", 4904,
                                                       "every 2 crc 38"}),
                          NameOf);
 
 class FixedPortSlowProgramSlowBoardAtAnInterval
-    : public TSlowBoardSuite<FixedPortSlowProgramSlowBoardAtAnInterval, 20> {};
+    : public TSlowBoardSuite<FixedPortSlowProgramSlowBoardAtAnInterval, 20, 4905> {};
 
 TEST_P(FixedPortSlowProgramSlowBoardAtAnInterval, AOneCycleAnalysisCompletesWithThePromptBoardsVolume) {
-    AnalyseOneCycle();
+    ExpectThePromptBoardsVolume();
 }
 
 INSTANTIATE_TEST_SUITE_P(, FixedPortSlowProgramSlowBoardAtAnInterval,
-                         ::testing::Values(SBoardCase{"Prompt", 4905, ""},
-                                           SBoardCase{"EveryAnswerLater", 4906,
+                         ::testing::Values(SBoardCase{"EveryAnswerLater", 4906,
                                                       "fault late 1000000 any 900"}),
                          NameOf);
