@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <optional>
 #include <sstream>
 #include <unistd.h>
@@ -18,8 +19,14 @@ struct SProcStat {
 };
 
 std::string ReadText(const std::string &cszPath) {
-    std::ifstream is(cszPath);
-    return std::string((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
+    // A process that ends between the open and the read fails the read (ESRCH), which the stream
+    // buffer throws: such a process is gone, and its file reads as empty.
+    try {
+        std::ifstream is(cszPath);
+        return std::string((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure &) {
+        return {};
+    }
 }
 
 std::optional<SProcStat> ReadProcStat(const std::string &cszPid) {
