@@ -574,7 +574,7 @@ bool CHWProcess::EndStepWithoutANumber(float flPressure) {
     const char *cszWhy = nullptr;
     if (std::isnan(fEvac ? m_flPressureMax : m_flPressureMin))
         cszWhy = fEvac ? "the pressure to fall to is not a number" : "the pressure to reach is not a number";
-    else if (std::isnan(flPressure))
+    else if (!std::isfinite(flPressure))
         cszWhy = "the pressure reading is not a number";
     else
         return false;

@@ -91,7 +91,7 @@ public:
         uint32_t uiStepSent = 0; // the newest step sent (by its sender, before it sends)
         uint32_t uiStopSent = 0; // the newest stop sent (by its sender, before its cancel)
         uint32_t uiFinished = 0; // the newest step or stop the hardware process has finished
-        // The last step the hardware process ended on a pressure that is not a number.
+        // The last step the hardware process ended on a pressure it could not judge.
         uint32_t uiEndedWithoutANumber = cuiNoStep;
         bool fTempStable = false;     // stable at the target the hardware process applied
         bool fTempStableValid = true; // the latest target or manual current has been handled
@@ -144,8 +144,8 @@ public:
     // The step sent last is not over: true from the moment its sender returns until the hardware
     // process has ended it, or has finished a stop sent after it.
     bool IsOperationActive() const;
-    // The step sent last is over and ended because its pressure, or the pressure it waited for,
-    // was not a number: every valve was closed and its end condition was never met.
+    // The step sent last is over and ended because its pressure reading was not finite, or the
+    // pressure it waited for not a number: every valve was closed and its condition never met.
     bool StepEndedWithoutANumber() const;
 
     // Senders: each writes one request and returns.
@@ -232,12 +232,13 @@ protected:
     // post states. A pressure or evacuation step's condition is judged only on a reading that the
     // instrument gave after the step began.
     void CheckOperation();
-    // A pressure or evacuation step whose bound or reading (flPressure) is not a number could never
-    // end: it ends now with every valve closed, so that no inlet or vacuum valve stays open on a
-    // failed transducer or a record from outside. False when the step can be judged.
+    // A pressure or evacuation step whose bound is not a number, or whose reading (flPressure) is
+    // not finite, could never be judged: it ends now with every valve closed, so that no inlet or
+    // vacuum valve stays open on a failed transducer or a record from outside, nor closes as if its
+    // pressure had been reached. False when the step can be judged.
     bool EndStepWithoutANumber(float flPressure);
     // Sets the valves (unless the step is void), then marks the step over here and finished in the
-    // shared record (fWithoutANumber: it ended on a pressure that is not a number).
+    // shared record (fWithoutANumber: it ended on a pressure it could not judge).
     void EndStep(const TValveStates &cafValves, bool fWithoutANumber = false);
     // A pressure or evacuation step begins its wait: notes the count of the reading in the record
     // (its condition is judged only on a later one) and returns the reading's pressure.

@@ -6,8 +6,8 @@
 // object, or any hardware port) and the status process of its own process, runs one sequence and
 // destroys it. Every step runs in the calling process; its waits serve that process's event loop,
 // so a cancel request throws cancel_exception out of whatever wait runs. A failure while gas may
-// flow (a reading that is not a number, an overrange, a fill's or an evacuation's time limit, a
-// step that the hardware ended on a reading that is not a number) closes the valves, holds its
+// flow (a reading that is not finite, an overrange, a fill's or an evacuation's time limit, a
+// step that the hardware ended on a reading that is not finite) closes the valves, holds its
 // message in the status process (heldmessages.h) and throws error_exception; Terminate tells the
 // held messages once its vent is open. A step that only vents is never cut short by a reading: it
 // vents on and fails once it has vented (pressureguard.h). A failure at rest (the temperature, an
@@ -170,11 +170,11 @@ public:
     float MeasureP0(bool fInitial);
     float MeasureInitialP0();
     // The overrange guard, with every pressure reading of the steps: the third consecutive reading
-    // above 36.7 psia fails the operation, so does a reading that is not a number (a hardware
+    // above 36.7 psia fails the operation, so does a reading that is not finite (a hardware
     // fault) at once; the valves are closed before the failure is told (StopAndFail).
     void CheckPressureOutOfRange(float flPressure);
     // Whether the step sent last still runs; a step that the hardware ended on a reading that is
-    // not a number fails the operation as such a reading does.
+    // not finite fails the operation as such a reading does.
     bool StepRuns();
 
     // The equilibration rate of a full window of 1 s samples: max(|d1|, 2 |d2|) per minute; 0

@@ -22,7 +22,7 @@ namespace NOperation {
 namespace {
 
 constexpr int ciMaxEquilSec = 999;
-// A vent whose reading is not a number vents this long from then on, by time.
+// A vent whose reading is not finite vents this long from then on, by time.
 constexpr int ciUntrustedVentSec = 30;
 // The initial actions: bypass open once the rate falls below 1.0, then 10 s more.
 constexpr double cdInitialTargetRate = 1.0;
@@ -221,7 +221,7 @@ bool CAnalysis::WatchFill(float flFillP, float flPressure, EFillType eType, floa
     std::optional<CTimeInterval> oNewAt; // when the watch last saw the count move on
     for (;; cReading = m_rHW.GetPressureReading()) {
         // Read before the step's end is looked at: a step the hardware ended on a reading that is
-        // not a number ends the fill here, not in the next step.
+        // not finite ends the fill here, not in the next step.
         const float p = cReading.flPressure;
         CheckPressureOutOfRange(p);
         if (!StepRuns()) {
@@ -354,7 +354,7 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                     Fmt(TranslatedText("No pressure reading came from the instrument within %d s. %s")) %
                         cStepReadingWait.Seconds() % GetCancelString());
     };
-    // A vent's reading that is not a number: the vent runs by time from then on, then fails.
+    // A vent's reading that is not finite: the vent runs by time from then on, then fails.
     const auto VentByTime = [&] {
         for (int i = 0;; ++i) {
             if (i >= ciUntrustedVentSec)

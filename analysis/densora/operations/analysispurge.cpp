@@ -106,7 +106,7 @@ void CAnalysis::VacPrep(bool fDoInitialWait) {
 
 void CAnalysis::WatchEvacuation(const CTimeTimer &cEvacTimer, bool fTimeOut) {
     // Also the reading after the step, and how the step ended: the hardware ends a step on a
-    // reading that is not a number.
+    // reading that is not finite.
     for (;;) {
         CheckPressureOutOfRange(m_rHW.GetPressure());
         if (!StepRuns())

@@ -1,6 +1,6 @@
 #pragma once
 // CHeldMessages: what an operation tells the user about its own end, held until the instrument is
-// at rest. A cancel, a reading that is not a number, an overrange, a time-out or a flow limit ends
+// at rest. A cancel, a reading that is not finite, an overrange, a time-out or a flow limit ends
 // the hardware's step and closes every valve first, then holds its message and throws; the end
 // path tells the held messages once its vent is open (or the valves are reset), before the
 // operation's end notice. So a web application that takes long to answer a post delays no valve.

@@ -174,7 +174,7 @@ void CHWOperation::Pressure() {
         atmForm.Add("Atmospheric Pressure", DPycPressureAbsLowCal());
         AskCalibrationForm(atmForm);
         dAtm = atmForm.GetDouble("Atmospheric Pressure");
-        // No calibration from a reading that is not a number, and no dose towards one. Each
+        // No calibration from a reading that is not finite, and no dose towards one. Each
         // reading is one the board gave after the user answered, with the step's valves: the
         // vented chambers here, the dosed ones below.
         const SHWState cAmbient = StateFor(MarkStep(m_rHW, m_vVentAll, AllValvesBut(m_vVentAll)));

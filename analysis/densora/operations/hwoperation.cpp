@@ -137,7 +137,7 @@ SHWState CHWOperation::ReadingFor(const SStepMark &cStep) {
 
 SHWState CHWOperation::StateFor(const SStepMark &cStep) {
     const SHWState s = ReadingFor(cStep);
-    if (std::isnan(s.flPressure) || std::isnan(s.flPressureVolts))
+    if (!std::isfinite(s.flPressure) || !std::isfinite(s.flPressureVolts))
         FailNotANumber();
     return s;
 }

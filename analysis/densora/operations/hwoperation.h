@@ -65,7 +65,7 @@ public:
     // guard on every reading and on the one after the step; no time limit.
     void Dose(float flPressure);
     // The overrange guard: the third consecutive reading above 36.7 psia fails the operation, so
-    // does a reading that is not a number (a hardware fault) at once. Returns the reading.
+    // does a reading that is not finite (a hardware fault) at once. Returns the reading.
     float CheckPressureOutOfRange();
     // The end of a service operation: stops the hardware's step, then, unless the hardware has an
     // error, closes all valves and vents for 5 s of a board that answers (the sample chamber too
@@ -101,7 +101,7 @@ private:
     enum EReadings { ceUnwatched, ceGuarded, ceVenting };
     // While the hardware's step runs: the status of fcnStatus(seconds so far) each second, the
     // readings watched as eReadings says (the guarded ones also after the step). A step that the
-    // hardware ended on a reading that is not a number fails the operation as such a reading does.
+    // hardware ended on a reading that is not finite fails the operation as such a reading does.
     template <class F> void WhileStepRuns(EReadings eReadings, F fcnStatus);
     // Runs fcnSteps, then the end that vents through the reference path, then logs the line of the
     // way it ended (operationend.h).
@@ -119,7 +119,7 @@ private:
     // The state of the first reading that stands for the step (stepreading.h); none within 30 s
     // fails the operation with its own text (error_exception(ceOverrange)).
     SHWState ReadingFor(const SStepMark &cStep);
-    // The same, its pressure and transducer volts numbers: a reading that is not fails the
+    // The same, its pressure and transducer volts finite: a reading that is not fails the
     // operation as the overrange guard does.
     SHWState StateFor(const SStepMark &cStep);
     // Opens cvOpen for iSec seconds, cvAfter left open; the status counts the seconds in

@@ -42,9 +42,9 @@ public:
     // Ends the running step where it stands: the valves stay, the second list is not set.
     virtual void CancelSetValvesAndWait() = 0;
     virtual bool IsOperationActive() = 0;
-    // The step sent last has ended because its pressure reading, or the pressure it waited for, was
-    // not a number: every valve was closed and the step is not done. False while it runs and after
-    // any other end.
+    // The step sent last has ended because its pressure reading was not finite, or the pressure it
+    // waited for not a number: every valve was closed and the step is not done. False while it runs
+    // and after any other end.
     virtual bool StepEndedWithoutANumber() = 0;
     // Automatic block temperature control at the target; the stable flag is cleared.
     virtual void SetTempTarget(float flTarget) = 0;

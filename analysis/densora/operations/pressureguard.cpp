@@ -5,7 +5,8 @@
 namespace NOperation {
 
 CPressureGuard::EVerdict CPressureGuard::Judge(float flPressure) {
-    if (std::isnan(flPressure))
+    // An infinite reading is a failed transducer as much as one that is not a number.
+    if (!std::isfinite(flPressure))
         return ceNotANumber;
     if (!(flPressure > cflOverrangeLimit)) {
         m_uiNumOverpressure = 0;
@@ -21,7 +22,7 @@ bool CPressureGuard::NoteInVent(float flPressure) {
     const EVerdict e = Judge(flPressure);
     if (e != ceReadingOK && m_sVentFailure.eVerdict == ceReadingOK)
         m_sVentFailure = {e, flPressure};
-    return !std::isnan(flPressure);
+    return std::isfinite(flPressure);
 }
 
 CPressureGuard::SFailure CPressureGuard::TakeVentFailure() {

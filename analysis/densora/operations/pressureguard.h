@@ -1,7 +1,8 @@
 #pragma once
 // CPressureGuard: the overrange guard that every pressure reading of an operation's steps passes. A
-// reading that is not a number (a failed transducer) fails at once; the third consecutive reading
-// above 36.7 psia fails too. The operation tells the failure in its own words and ends.
+// reading that is not finite (a failed transducer: not a number or infinite) fails at once, as
+// ceNotANumber, and never counts as a pressure; the third consecutive reading above 36.7 psia fails
+// too. The operation tells the failure in its own words and ends.
 //
 // A step that only vents is never cut short by its guard: the vent only lowers the pressure, and a
 // vent closed early leaves the chambers under pressure for the user who opens them next. Such a
@@ -15,6 +16,7 @@ namespace NOperation {
 
 class CPressureGuard {
 public:
+    // ceNotANumber: a reading that is not finite.
     enum EVerdict { ceReadingOK, ceNotANumber, ceOverrange };
     struct SFailure {
         EVerdict eVerdict = ceReadingOK;
@@ -27,7 +29,7 @@ public:
     // The verdict on a reading, counting the consecutive readings above the limit.
     EVerdict Judge(float flPressure);
     // A reading of a step that only vents: a failure is kept (the first one) instead of told.
-    // Whether the reading is a number, so that the vent can be judged by it.
+    // Whether the reading is finite, so that the vent can be judged by it.
     bool NoteInVent(float flPressure);
     // The failure kept in a vent (ceReadingOK for none), forgotten.
     SFailure TakeVentFailure();

@@ -1,7 +1,7 @@
 // Equilibration and P0 on the scripted instrument, on the test clock: when each kind of
-// equilibration ends, the rate it ends by, the bypass that lifts a restriction, the 999 s limit and
-// a cancel, each leaving the fast pressure channel selected. The scripted readings come a second
-// apart, at the grid's whole seconds, so that each is a sample.
+// equilibration ends, the rate it ends by, the bypass that lifts a restriction, the 999 s limit, a
+// reading that is not finite and a cancel, each leaving the fast pressure channel selected. The
+// scripted readings come a second apart, at the grid's whole seconds, so that each is a sample.
 #include "analysisinreach.h"
 #include "hwtestsupport.h"
 #include "operationrig.h"
@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,36 @@ TEST(AnalysisEquilibrate, NoStablePressureIn999SecondsFails) {
                                             std::string("SampleLog: ") + c.cszText}));
         EXPECT_FALSE(rig.Port().IsSmoothChannel());
         EXPECT_EQ(rig.Port().Calls("Use").back(), "UseFastPressure");
+    }
+}
+
+// A fixed-interval P2 whose reading at the window's centre (second 6 of 10, the moment its value
+// stands for) is not finite fails there with the failed reading's text, and gives no P2. Before,
+// -inf passed the guard, and so did +inf up to its third reading in a row: the step returned the
+// window's value at its centre.
+TEST(AnalysisEquilibrate, AFixedIntervalP2ReadingThatIsNotFiniteFailsTheStep) {
+    const float cflInf = std::numeric_limits<float>::infinity();
+    for (const float cflFailed : {std::numeric_limits<float>::quiet_NaN(), -cflInf, cflInf}) {
+        SCOPED_TRACE(cflFailed);
+        NTest::COperationRig rig;
+        rig.Port().SetLastP0(14.7f);
+        rig.Port().ReadingsEvery(1000);
+        rig.Port().ScriptPressure(
+            [cflFailed](const CFakeHWPort &p) { return p.Now() == 6000u ? cflFailed : 24.45f; });
+        NTest::CAnalysisInReach a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
+        a.m_anlParam.eP1_P2_EndBy = ceEndByFixedInterval;
+        a.m_anlParam.iIntervalTime = 10;
+        try {
+            const float fl =
+                a.Equilibrate(ceEquilibrateP2, false, nullptr, a.SetStepValves(a.m_vExpansion, {}));
+            ADD_FAILURE() << "P2 " << fl;
+        } catch (const error_exception &e) {
+            EXPECT_EQ(e.GetError(), ceOverrange);
+        }
+        const std::string csz = "Pressure reading is not a number. Analysis canceled.";
+        EXPECT_EQ(rig.ToldEntries(2), (std::vector<std::string>{"Post: " + csz, "SampleLog: " + csz}));
+        EXPECT_EQ(rig.Port().Now(), 6000u) << "failed at another reading";
+        EXPECT_FALSE(rig.Port().IsSmoothChannel());
     }
 }
 

@@ -732,15 +732,19 @@ TEST(EndAtRest, AFillsWarningIsToldBeforeACancelInItsSettle) {
                                         "SampleLog: User canceled operation."}));
 }
 
-// A step that only vents is never cut short by a reading that is not a number: a purge's vent and
+// A step that only vents is never cut short by a reading that is not finite: a purge's vent and
 // the vent before a P0 go on by time for 30 s, the reference purge's and the leak test's first
 // vent for their own time; then every valve closes and the operation fails, telling it once.
+// Before, an infinite reading was judged as a pressure: the vent before a P0 ran to its 999 s limit,
+// and -inf in the leak test's vent passed unnoticed.
 TEST(EndAtRest, AVentIsNeverCutShortByAReading) {
+    const float cflInf = std::numeric_limits<float>::infinity();
     const struct {
         const char *cszName;
         std::function<void(SEndRig &)> fcnRun;
         uint32_t uiVentMs; // how long the vent stays open at the least
         std::string szTold;
+        float flInVent = cflNaN; // every reading while the vent valve is open
     } acCases[] = {
         {"a purge's vent",
          [](SEndRig &r) { CAnalysis(OneCycle(), r.Port(), r.oper.GetProcess()).Purge(nullptr, false); },
@@ -753,12 +757,20 @@ TEST(EndAtRest, AVentIsNeverCutShortByAReading) {
          "Post: Pressure reading is not a number. Analysis canceled."},
         {"the leak test's first vent", [](SEndRig &r) { ServiceOperation(r).LeakTest(); }, 5000u,
          "Post: Pressure reading is not a number. Operation canceled."},
+        {"the vent before a P0, -inf",
+         [](SEndRig &r) { CAnalysis(OneCycle(), r.Port(), r.oper.GetProcess()).MeasureP0(false); }, 30000u,
+         "Post: Pressure reading is not a number. Analysis canceled.", -cflInf},
+        {"the vent before a P0, +inf",
+         [](SEndRig &r) { CAnalysis(OneCycle(), r.Port(), r.oper.GetProcess()).MeasureP0(false); }, 30000u,
+         "Post: Pressure reading is not a number. Analysis canceled.", cflInf},
+        {"the leak test's first vent, -inf", [](SEndRig &r) { ServiceOperation(r).LeakTest(); }, 5000u,
+         "Post: Pressure reading is not a number. Operation canceled.", -cflInf},
     };
     for (const auto &c : acCases) {
         SCOPED_TRACE(c.cszName);
         SEndRig r;
-        r.Port().ScriptPressure([](const CFakeHWPort &cPort) {
-            return cPort.Valves()[ceVentValve] ? cflNaN : cPort.PlantPressure();
+        r.Port().ScriptPressure([&c](const CFakeHWPort &cPort) {
+            return cPort.Valves()[ceVentValve] ? c.flInVent : cPort.PlantPressure();
         });
         uint32_t uiOpenedAt = UINT32_MAX;
         uint32_t uiOpenMs = 0;

@@ -154,7 +154,7 @@ void CFakeHWPort::TestStep() {
 }
 
 bool CFakeHWPort::EndStepWithoutANumber() {
-    if (!std::isnan(Pressure()) && !std::isnan(m_flStepLimit))
+    if (std::isfinite(Pressure()) && !std::isnan(m_flStepLimit))
         return false;
     m_eStep = ceNoStep;
     m_fEndedWithoutANumber = true;

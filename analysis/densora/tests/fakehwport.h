@@ -18,9 +18,9 @@
 // - SetStepsNeverEnd: valve-and-wait steps end only by a cancel;
 // - SilenceAfter: the board falls silent: the readings freeze (each repeats the last one with its
 //   count) and no step is judged on the pressure, until it answers again or is declared lost;
-// - a pressure or evacuation step whose reading or limit is not a number ends at once with every
-//   valve closed ("step ended without a number {}"), as the hardware process ends it; one that
-//   cannot be judged from its start opens nothing;
+// - a pressure or evacuation step whose reading is not finite or whose limit is not a number ends
+//   at once with every valve closed ("step ended without a number {}"), as the hardware process
+//   ends it; one that cannot be judged from its start opens nothing;
 // - ReadingsEvery: the board answers only some frames: a new reading at most every so often, the
 //   calls between repeat the last one with its count;
 // - SetStableAfter: the temperature is stable that long after the last target;

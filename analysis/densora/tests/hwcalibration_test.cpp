@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,46 @@ TEST(HWCalibration, PressureSlopeAndCheckLimits) {
             EXPECT_EQ(cal.rig.Web().WaitForPosts(cszPressure, 1).size(), 1u);
             EXPECT_EQ(cal.rig.Port().GetLastP0(), 14.7f);
         }
+    }
+}
+
+// An atmospheric point whose reading is not finite, its pressure or its transducer volts, ends the
+// calibration with the failed reading's text before any dose: nothing is stored and the last P0
+// stays. Before, an infinite pressure became the base the doses aimed from, and infinite volts
+// the calibration point's.
+TEST(HWCalibration, AnAtmosphericReadingThatIsNotFiniteEndsTheCalibration) {
+    const float cflNaN = std::numeric_limits<float>::quiet_NaN();
+    const float cflInf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char *cszCase;
+        float SHWState::*pflField;
+        float flValue;
+    } aCases[] = {
+        {"pressure not a number", &SHWState::flPressure, cflNaN},
+        {"pressure +inf", &SHWState::flPressure, cflInf},
+        {"pressure -inf", &SHWState::flPressure, -cflInf},
+        {"volts not a number", &SHWState::flPressureVolts, cflNaN},
+        {"volts +inf", &SHWState::flPressureVolts, cflInf},
+        {"volts -inf", &SHWState::flPressureVolts, -cflInf},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        SCalibrationRig cal(cvszPressureForms);
+        cal.rig.Port().SetLastP0(14.5f);
+        // The atmospheric point is the first state read.
+        cal.rig.Port().ScriptState([&c, fFirst = true](SHWState &r, const CFakeHWPort &) mutable {
+            if (fFirst)
+                r.*c.pflField = c.flValue;
+            fFirst = false;
+        });
+        CHWOperation op(7, cal.rig.Port(), cal.rig.Status());
+        EXPECT_EQ(EndOf([&] { op.Pressure(); }), "error 1");
+        EXPECT_EQ(cal.rig.Port().Calls("SetValvesAndWaitPressure"), std::vector<std::string>{});
+        EXPECT_EQ(NTest::CountStartingWith(NTest::LogEntries(cal.rig.Web()),
+                                           "Post: Pressure reading is not a number. Operation canceled."),
+                  1u);
+        EXPECT_EQ(cal.Posts(cszPressure), 0u);
+        EXPECT_EQ(cal.rig.Port().Calls("SetLastP0"), std::vector<std::string>{"SetLastP0 14.5"});
     }
 }
 

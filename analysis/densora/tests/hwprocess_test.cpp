@@ -322,11 +322,13 @@ TEST(HWProcessSteps, EachStepEndsOnItsConditionAndSetsItsPostStatesOnce) {
     }
 }
 
-// A pressure or evacuation step whose reading or bound is not a number could never meet its
-// condition: it ends at once with every valve closed, not with its post states, and the system log
-// says why. A step that cannot be judged from the start opens nothing.
+// A pressure or evacuation step whose reading is not finite, or whose bound is not a number, could
+// never be judged: it ends at once with every valve closed, not with its post states, and the system
+// log says why. A step that cannot be judged from the start opens nothing. Before, an infinite
+// reading either met the condition (the step ended as asked) or never did (the valve stayed open).
 TEST(HWProcessSteps, AStepThatCannotBeJudgedEndsAtOnceWithEveryValveClosed) {
     const float flNaN = std::numeric_limits<float>::quiet_NaN();
+    const float flInf = std::numeric_limits<float>::infinity();
     const char *const cszFillReading =
         "Pressure step ended, every valve closed: the pressure reading is not a number";
     const char *const cszEvacReading =
@@ -355,7 +357,36 @@ TEST(HWProcessSteps, AStepThatCannotBeJudgedEndsAtOnceWithEveryValveClosed) {
          {5.0f, flNaN},
          {Open({ceVacuumValve}), {}},
          cszEvacReading},
+        {"a fill whose transducer reads +inf",
+         false,
+         30.0f,
+         14.7f,
+         {20.0f, flInf},
+         {Open({ceInletValve}), {}},
+         cszFillReading},
+        {"a fill whose transducer reads -inf",
+         false,
+         30.0f,
+         14.7f,
+         {20.0f, -flInf},
+         {Open({ceInletValve}), {}},
+         cszFillReading},
+        {"an evacuation whose transducer reads -inf",
+         true,
+         1.2f,
+         14.7f,
+         {5.0f, -flInf},
+         {Open({ceVacuumValve}), {}},
+         cszEvacReading},
+        {"an evacuation whose transducer reads +inf",
+         true,
+         1.2f,
+         14.7f,
+         {5.0f, flInf},
+         {Open({ceVacuumValve}), {}},
+         cszEvacReading},
         {"a fill without a reading from the start", false, 30.0f, flNaN, {}, {{}}, cszFillReading},
+        {"an evacuation with a reading of -inf from the start", true, 1.2f, -flInf, {}, {{}}, cszEvacReading},
         {"a fill to a pressure that is not a number",
          false,
          flNaN,
@@ -388,13 +419,16 @@ TEST(HWProcessSteps, AStepThatCannotBeJudgedEndsAtOnceWithEveryValveClosed) {
         for (size_t i = 0; i < c.vflPasses.size(); ++i) {
             EXPECT_TRUE(s.hw.IsOperationActive()) << "before pass " << i;
             EXPECT_FALSE(s.hw.StepEndedWithoutANumber()) << "before pass " << i;
+            // Each pass a new reading of the board's, judged by the step's condition.
             s.pHW->sState.flPressure = c.vflPasses[i];
+            ++s.pHW->sState.uiStatusReplies;
             s.hw.CheckOperation();
         }
         EXPECT_FALSE(s.hw.IsOperationActive());
         EXPECT_TRUE(s.hw.StepEndedWithoutANumber());
         // A reading that would have met the condition comes too late: nothing more is commanded.
         s.pHW->sState.flPressure = c.fEvac ? 0.0f : 100.0f;
+        ++s.pHW->sState.uiStatusReplies;
         s.hw.CheckOperation();
         EXPECT_EQ(s.pHW->vValveCommands, c.vCommands);
         EXPECT_EQ(NTest::SyslogLinesUntilQuiet(report, 100), std::vector<std::string>{c.szSyslog});
