@@ -7,19 +7,12 @@
 // nothing, and a board whose readings come more than a second apart still fills the window; for
 // readings that come about every 0.1 s the samples are the readings at whole seconds. The window
 // smooths the last samples (CNumSmoothSG, centred quadratic).
-// A second of the window filled across a gap, that is between two readings more than a second
-// apart or before the step's first reading (between the pressure the step started from and that
-// reading), is not measured: the gas may have moved anywhere between the pressures on either side.
-// Such a second counts only where the step's readings pin it, by one rule for every such second:
-// a run of them is taken from the first-order approach fitted to the readings about it, where more
-// than five of them follow one, its values at those seconds lie between the pressures on either
-// side (within cdPinnedPsi), and the fit's spread with each reading left out and its disagreement
-// with fits over a shorter and a longer span stay small; or, where too few readings follow no
-// approach, from the straight line, its uncertainty the most any pressure between those on either
-// side could move the value at the window's centre. The value counts where the uncertainties of
-// all its filled seconds together stay within cdPinnedPsi; a fit that fails a check refuses it.
+// A second of the window that lies in a gap, between two readings further apart than a prompt
+// board's or before the step's first reading, is not measured by the line across it: it counts
+// only where the step's readings bound how far the gas may lie from what is taken for it
+// (CGapPin), all such seconds together moving the value at the window's centre by at most
+// cdPinnedPsi.
 
-#include "num/numapproachfit.h"
 #include "num/numsmoothsg.h"
 
 #include <cstddef>
@@ -32,10 +25,13 @@ namespace NOperation {
 
 class CGridSampler {
 public:
-    // How far the filled seconds together may move the value at the window's centre, psi: half the
+    // How far the seconds in gaps together may move the value at the window's centre, psi: half the
     // spread of a board's undisturbed P2 (0.004 psi over four cycles at a fixed 10 s on the board
     // emulator).
     static constexpr double cdPinnedPsi = 0.002;
+    // Readings further apart leave a gap: a prompt board's come every 0.1 s, seen at looks 0.1 s
+    // apart up to 0.2 s apart, a little more on a busy machine.
+    static constexpr uint32_t cuiPromptGapMs = 250u;
 
     // A window of uiSamples samples (odd), the grid's second 0 at 0 ms, its first reading then.
     explicit CGridSampler(size_t uiSamples);
@@ -60,10 +56,11 @@ public:
     bool IsFull() const { return m_smoother.IsInitialized(); }
     const CNumSmoothSG &Smoother() const { return m_smoother; }
     // The value at the centre of the window that ends at the latest sample: the smoothed one when
-    // the window is full and no second of it was filled across a gap; else the quadratic
-    // least-squares fit of its seconds (the smoothed value is that fit on a full window), the filled
-    // ones taken as above, at the centre's moment. Nothing with fewer than half the window's
-    // samples, or where the readings do not pin its filled seconds (above).
+    // the window is full and none of its seconds lies in a gap; else the quadratic least-squares
+    // fit of its seconds (the smoothed value is that fit on a full window), those in gaps taken as
+    // CGapPin takes them, at the centre's moment. Nothing with fewer than half the window's
+    // samples, where the readings do not bound the seconds in gaps (above), or where the value is
+    // not a finite number.
     std::optional<double> CentreValue() const;
 
 private:
@@ -71,52 +68,22 @@ private:
         uint32_t uiAtMs;
         double dPressure;
     };
-    // A sample, and the readings on either side that it was interpolated between.
-    struct SWindowSample {
-        SSample sSample;
-        SReading sBefore;
-        SReading sAfter;
-        bool IsBridged() const;
-    };
-    // A second of the whole window. A filled one lies between the pressures dBefore (none: the
-    // step started from an unknown one) and dAfter, the readings about it reaching from ouiBeforeMs
-    // (none: no reading before, the step's first reading is at uiAfterMs) to uiAfterMs.
-    struct SSecond {
-        double dAt; // seconds from the grid's start
-        double dPressure;
-        bool fFilled;
-        std::optional<uint32_t> ouiBeforeMs;
-        uint32_t uiAfterMs;
-        std::optional<double> odBefore;
-        double dAfter;
-    };
-    using TSeconds = std::vector<SSecond>;
     uint32_t MomentOf(int iSecond) const;
     double Seconds(uint32_t uiAtMs) const;
     // The first grid second of the whole window (some may lie before the step's first reading).
     int FirstSecond() const;
-    TSeconds WindowSeconds() const;
     // How much each of the window's seconds weighs in the quadratic fit's value at its centre.
-    std::vector<double> CentreWeights(const TSeconds &cv) const;
-    // Takes the filled seconds cv[uiFrom, uiTo) from what pins them; returns how far they may move
-    // the value at the centre, or nothing where the readings do not pin them.
-    std::optional<double> Pin(TSeconds &rv, size_t uiFrom, size_t uiTo,
-                              const std::vector<double> &cvdWeight) const;
-    // The step's readings from ouiBeforeMs less uiReachMs (none: from uiAfterMs), never from the
-    // step's first moments, to uiAfterMs plus uiReachMs.
-    std::vector<SReading> ReadingsAbout(std::optional<uint32_t> ouiBeforeMs, uint32_t uiAfterMs,
-                                        uint32_t uiReachMs) const;
-    // The approach that cv follow, if one explains them.
-    std::optional<CNumApproachFit> ApproachOf(const std::vector<SReading> &cv) const;
+    std::vector<double> CentreWeights(const std::vector<double> &cvdAt) const;
 
     const size_t m_uiSamples;
     CNumSmoothSG m_smoother;
     uint32_t m_uiStartMs = 0;
     std::optional<double> m_odFrom; // the pressure the step started from
-    SReading m_sFirst = {0u, 0.0};  // the step's first reading
     // The next grid second to sample, and the samples in the window.
     int m_iNext = 0;
-    std::deque<SWindowSample> m_dqWindow;
+    std::deque<SSample> m_dqWindow;
+    // The step's readings, from some way before the window on (all from the step's first while the
+    // window reaches back to it).
     std::deque<SReading> m_dqReadings;
 };
 

@@ -30,6 +30,7 @@ const char cszP0Step[] = "SetValves open {sample, reference} close {vent}";
 struct SRun {
     bool fCompleted = false;
     std::vector<double> vdRatio;     // (P2 - P0) / (P1 - P0) of each cycle
+    double dRise = 0.0;              // P1 - P0 of the first cycle, psi
     double dVolume = 0.0;            // of the first cycle, cm3
     uint32_t uiP2Ms = 0;             // the first cycle's P2 taken, after its expansion
     std::vector<std::string> vszLog; // what was told, when it failed
@@ -66,6 +67,8 @@ SRun Analyse(int iCycles, EEndEquil eEndBy, const std::function<void(CFakeHWPort
     for (rapidjson::SizeType i = 0; i < doc["p0"].Size(); ++i) {
         const double p0 = doc["p0"][i].GetDouble();
         r.vdRatio.push_back((doc["p2"][i].GetDouble() - p0) / (doc["p1"][i].GetDouble() - p0));
+        if (i == 0)
+            r.dRise = doc["p1"][i].GetDouble() - p0;
     }
     r.dVolume = a.CollectedData().Volume(0);
     const std::vector<CFakeHWPort::SCall> vTrace = rig.Port().Trace();
@@ -175,7 +178,11 @@ TEST(AnalysisReadingTimes, ABoardWhoseReadingsComeSecondsApartStillMeasures) {
 // again after the silence, P2 was taken up to 4 s later and its ratio was 0.500005 against
 // 0.497812; and then, while this plant's gas still settles fast (most of it within 2 s), a silence
 // early in the step was bridged by a straight line: 0.490774 (2.5 s from the expansion), 0.502205
-// (4 s from 1 s), 0.498822 (2 s at 3 s).
+// (4 s from 1 s), 0.498822 (2 s at 3 s). Where the window's seconds in the silence are taken from the
+// line across it, that line counts only within cdPinnedPsi of the gas (in the ratio, that over P1 -
+// P0); a silence from the expansion to 3.95 s, which leaves second 2 of the window nearly 2 s before
+// the step's first reading, and one of 2 s at 3 s, where the gas still bends too much for the line,
+// may instead fail the cycle with the clear message.
 TEST(AnalysisReadingTimes, AFixedIntervalP2StandsForItsIntervalAroundASilence) {
     const SRun cUndisturbed = Analyse(2, ceEndByFixedInterval, [](CFakeHWPort &) {});
     ASSERT_EQ(cUndisturbed.vdRatio.size(), 2u) << ::testing::PrintToString(cUndisturbed.vszLog);
@@ -185,29 +192,40 @@ TEST(AnalysisReadingTimes, AFixedIntervalP2StandsForItsIntervalAroundASilence) {
         const char *cszCase;
         uint32_t uiAfterMs; // after the expansion
         uint32_t uiSilentMs;
+        bool fMayFail;
     } aCases[] = {
-        {"0.5 s at the interval", 9600, 500},
-        {"1 s inside", 8000, 1000},
-        {"2 s across the interval", 9000, 2000},
-        {"4 s across the interval", 8000, 4000},
-        {"0.5 s from the expansion", 1, 500},
-        {"2.5 s from the expansion", 1, 2500},
-        {"3.95 s from the expansion", 1, 3950},
-        {"4 s from 1 s", 1000, 4000},
-        {"2 s at 3 s", 3000, 2000},
+        {"0.5 s at the interval", 9600, 500, false},
+        {"1 s inside", 8000, 1000, false},
+        {"2 s across the interval", 9000, 2000, false},
+        {"4 s across the interval", 8000, 4000, false},
+        {"0.5 s from the expansion", 1, 500, false},
+        {"2.5 s from the expansion", 1, 2500, false},
+        {"3.95 s from the expansion", 1, 3950, true},
+        {"4 s from 1 s", 1000, 4000, false},
+        {"2 s at 3 s", 3000, 2000, true},
     };
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.cszCase);
         const SRun r = Analyse(2, ceEndByFixedInterval, [&](CFakeHWPort &p) {
             p.SilenceAfter(cszExpansion, c.uiAfterMs, c.uiSilentMs, false);
         });
+        if (c.fMayFail && r.vdRatio.empty()) {
+            printf("%s: failed\n", c.cszCase);
+            EXPECT_NE(std::find(r.vszLog.begin(), r.vszLog.end(),
+                                "Post: P2 at 10 s had too few pressure readings from the instrument. "
+                                "Analysis canceled."),
+                      r.vszLog.end())
+                << ::testing::PrintToString(r.vszLog);
+            continue;
+        }
         ASSERT_EQ(r.vdRatio.size(), 2u) << ::testing::PrintToString(r.vszLog);
         printf("%s: P2 at %u ms against %u, ratio %.6f against %.6f (spread %.6f)\n", c.cszCase, r.uiP2Ms,
                cUndisturbed.uiP2Ms, r.vdRatio[0], cUndisturbed.vdRatio[0], cdSpread);
         // Taken at the interval, or at the board's first reading after it.
         EXPECT_LE(r.uiP2Ms, std::max(cUndisturbed.uiP2Ms, c.uiAfterMs + c.uiSilentMs) + 100u)
             << "measured later";
-        EXPECT_NEAR(r.vdRatio[0], cUndisturbed.vdRatio[0], cdSpread);
+        EXPECT_NEAR(r.vdRatio[0], cUndisturbed.vdRatio[0],
+                    std::max(cdSpread, CGridSampler::cdPinnedPsi / cUndisturbed.dRise));
     }
 }
 

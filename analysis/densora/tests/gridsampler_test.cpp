@@ -1,6 +1,9 @@
-// The grid sampler on tables of reading times: a pressure rising 0.3 psi a second, so that every
-// sample, interpolated or not, is the pressure at its moment, and the window's value and rate are
-// those of the line whenever its readings come.
+// The grid sampler: its whole-second samples whenever the readings come (a pressure rising 0.3 psi
+// a second, so that every sample, interpolated or not, is the pressure at its moment), and the
+// fixed-interval value at the window's centre where seconds of it lie in gaps of the readings. Each
+// such value is asked as the equilibration asks it, and judged against what a prompt, noiseless
+// board (a reading every 0.1 s from the valves) gives on the same curve: within cdPinnedPsi, or
+// refused where the table allows.
 #include "operations/gridsampler.h"
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 using NOperation::CGridSampler;
@@ -30,12 +34,167 @@ std::vector<uint32_t> Times(uint32_t uiFromMs, uint32_t uiEveryMs, uint32_t uiTo
     return v;
 }
 
-// The pressure after an expansion from 33.7 psia: a first-order approach of about a second behind a
-// quick part in the first half second (the gauge's own small volume).
-double Settling(uint32_t uiMs) {
-    const double t = uiMs / 1000.0;
-    return 24.45 + 9.75 * std::exp(-1.05 * t) - 0.5 * std::exp(-20.0 * t);
+// A step's pressure t s after its valves, and the pressure it started from.
+struct SCurve {
+    const char *cszName;
+    double dFrom;
+    std::function<double(double)> fcn;
+};
+
+// After an expansion from 33.7 psia: a first-order approach of about a second behind a quick part in
+// the first half second (the gauge's own small volume).
+const SCurve csSettling = {"settling", 33.7, [](double t) {
+                               return 24.45 + 9.75 * std::exp(-1.05 * t) - 0.5 * std::exp(-20.0 * t);
+                           }};
+// The board emulator's smoothed P2: the chamber's approach (0.9 s) seen through the channel's 0.3 s
+// lag.
+const SCurve csEmulator = {"emulator's P2", 34.2, [](double t) {
+                               return 24.45 +
+                                      9.75 * (0.9 * std::exp(-t / 0.9) - 0.3 * std::exp(-t / 0.3)) / 0.6;
+                           }};
+const SCurve csFast = {"fast approach", 34.2, [](double t) { return 24.45 + 9.75 * std::exp(-1.05 * t); }};
+const SCurve csSlow = {"slow approach", 25.45, [](double t) { return 24.45 + std::exp(-0.3 * t); }};
+// P2s that dip below their level and warm back.
+const SCurve csDipping = {
+    "dipping", 34.05, [](double t) { return 24.45 + 9.75 * std::exp(-3.0 * t) - 0.15 * std::exp(-0.4 * t); }};
+const SCurve csDippingDeeper = {"dipping deeper", 34.2, [](double t) {
+                                    return 24.45 + 10.25 * std::exp(-2.5 * t) - 0.5 * std::exp(-0.6 * t);
+                                }};
+const SCurve csP1Rising = {"P1 rising", 33.62, [](double t) { return 33.7 - 0.08 * std::exp(-0.5 * t); }};
+
+// Every curve a step may follow: single approaches, the emulator's P2, two-part curves of both
+// signs, P2s that dip below their level and warm back, P1 rising and falling, and a flat one.
+const std::vector<SCurve> &Curves() {
+    static const std::vector<SCurve> cv = {
+        csFast,
+        csSlow,
+        csEmulator,
+        csSettling,
+        {"two-part, slower part above", 33.75,
+         [](double t) { return 24.45 + 9.0 * std::exp(-2.0 * t) + 0.3 * std::exp(-0.25 * t); }},
+        {"two-part, slower part below", 33.25,
+         [](double t) { return 24.45 + 9.0 * std::exp(-1.5 * t) - 0.2 * std::exp(-0.3 * t); }},
+        {"two-part, warming after the quick part", 33.7,
+         [](double t) { return csSettling.fcn(t) + 0.3 * std::exp(-0.2 * t); }},
+        csDipping,
+        csDippingDeeper,
+        csP1Rising,
+        {"P1 falling", 33.75, [](double t) { return 33.7 + 0.05 * std::exp(-0.5 * t); }},
+        {"flat", 24.45, [](double) { return 24.45; }},
+    };
+    return cv;
 }
+
+// A board's noise on each reading.
+struct SNoise {
+    const char *cszName;
+    bool fGaussian;
+    double dSize; // the bound of uniform noise, the standard deviation of Gaussian noise, psi
+};
+const SNoise csNone = {"no noise", false, 0.0};
+const SNoise csUniform05 = {"uniform 0.0005", false, 0.0005};
+const SNoise csUniform10 = {"uniform 0.001", false, 0.001};
+const SNoise csGaussian05 = {"Gaussian 0.0005", true, 0.0005};
+const SNoise csGaussian10 = {"Gaussian 0.001", true, 0.001};
+
+struct SReadingAt {
+    uint32_t uiMs; // when it was seen
+    double dPressure;
+};
+
+std::vector<SReadingAt> Readings(const SCurve &c, const std::vector<uint32_t> &cvuiTimes,
+                                 const SNoise &cNoise, unsigned uiSeed) {
+    std::mt19937 gen(uiSeed);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    std::normal_distribution<double> gaussian(0.0, 1.0);
+    std::vector<SReadingAt> v;
+    for (const uint32_t cui : cvuiTimes) {
+        const double cdNoise =
+            cNoise.dSize == 0.0 ? 0.0 : cNoise.dSize * (cNoise.fGaussian ? gaussian(gen) : uniform(gen));
+        v.push_back({cui, c.fcn(cui / 1000.0) + cdNoise});
+    }
+    return v;
+}
+
+// The value asked as the equilibration asks it: the step started at 0 from dFrom, its readings
+// added as they come, the value at the sample of second iEnd (a fixed interval's max(interval, 9)).
+// None when the readings never reach it or the value is refused.
+struct SValue {
+    bool fReached = false;
+    std::optional<double> od;
+};
+SValue ValueAsAsked(double dFrom, const std::vector<SReadingAt> &cvReadings, int iEnd) {
+    CGridSampler grid(9);
+    grid.Restart(0, dFrom);
+    for (const SReadingAt &c : cvReadings) {
+        grid.AddReading(c.uiMs, c.dPressure);
+        while (const std::optional<CGridSampler::SSample> os = grid.NextSample())
+            if (os->iSecond == iEnd)
+                return {true, grid.CentreValue()};
+    }
+    return {};
+}
+
+SValue ValueAsAsked(double dFrom, const std::function<double(uint32_t)> &fcnReading,
+                    const std::vector<uint32_t> &cvuiTimes, int iEnd) {
+    std::vector<SReadingAt> v;
+    for (const uint32_t cui : cvuiTimes)
+        v.push_back({cui, fcnReading(cui)});
+    return ValueAsAsked(dFrom, v, iEnd);
+}
+
+// What a prompt board without noise gives on the curve: a reading every 100 ms from the valves.
+double PromptValue(const SCurve &c, int iEnd) {
+    const SValue cValue = ValueAsAsked(
+        c.dFrom, Readings(c, Times(0, 100, static_cast<uint32_t>(iEnd) * 1000u + 100u), csNone, 0), iEnd);
+    EXPECT_TRUE(cValue.od) << c.cszName;
+    return cValue.od.value_or(0.0);
+}
+
+// One table's values: each within cdPinnedPsi of the prompt board's, and where the table says so,
+// none refused. Its summary is printed at its end.
+class CTable {
+public:
+    CTable(const char *cszTable, bool fMustMeasure) : m_cszTable(cszTable), m_fMustMeasure(fMustMeasure) {}
+    CTable(const CTable &) = delete;
+    CTable &operator=(const CTable &) = delete;
+    ~CTable() {
+        printf("%s: %d measured, the worst %+.5f psi off (%s); %d refused\n", m_cszTable, m_iMeasured,
+               m_dWorst, m_szWorst.c_str(), m_iRefused);
+    }
+
+    void Judge(const SValue &c, double dPrompt, const std::string &cszCase) {
+        SCOPED_TRACE(cszCase);
+        ASSERT_TRUE(c.fReached);
+        if (!c.od) {
+            ++m_iRefused;
+            EXPECT_FALSE(m_fMustMeasure) << "refused";
+            return;
+        }
+        ++m_iMeasured;
+        if (std::fabs(*c.od - dPrompt) > std::fabs(m_dWorst)) {
+            m_dWorst = *c.od - dPrompt;
+            m_szWorst = cszCase;
+        }
+        EXPECT_NEAR(*c.od, dPrompt, CGridSampler::cdPinnedPsi);
+    }
+
+private:
+    const char *m_cszTable;
+    const bool m_fMustMeasure;
+    int m_iMeasured = 0;
+    int m_iRefused = 0;
+    double m_dWorst = 0.0;
+    std::string m_szWorst;
+};
+
+std::string Case(const SCurve &cCurve, const SNoise &cNoise, unsigned uiSeed, const std::string &cszMore) {
+    return std::string(cCurve.cszName) + ", " + cNoise.cszName +
+           (cNoise.dSize > 0.0 ? ", seed " + std::to_string(uiSeed) : "") + ", " + cszMore;
+}
+
+// Seeds of each noisy case.
+constexpr unsigned cuiSeeds = 3;
 
 } // namespace
 
@@ -129,14 +288,15 @@ TEST(GridSampler, WaitsForTheNextReadingAndStartsAgainWithoutTheOlder) {
 // The value at the centre of the window when the step's first reading came within it (the board
 // silent from the moment it took the valves): its first seconds are taken from the approach its
 // readings follow, so the value is the full window's; nothing with fewer than half the samples.
+
 TEST(GridSampler, TheCentreOfAWindowWhoseFirstSecondsCameBeforeTheStepsFirstReading) {
-    const auto Curve = [](uint32_t uiMs) { return 21.0 + 2.0 * std::exp(-0.5 * uiMs / 1000.0); };
+    const auto Approach = [](uint32_t uiMs) { return 21.0 + 2.0 * std::exp(-0.5 * uiMs / 1000.0); };
     const auto ValueAtNine = [&](uint32_t uiFirstMs) {
         CGridSampler grid(9);
-        grid.Restart(0, Curve(0));
+        grid.Restart(0, Approach(0));
         std::optional<double> od;
         for (uint32_t ui = uiFirstMs; ui <= 9000u; ui += 100u) {
-            grid.AddReading(ui, Curve(ui));
+            grid.AddReading(ui, Approach(ui));
             while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
                 if (os->iSecond == 9)
                     od = grid.CentreValue();
@@ -170,49 +330,10 @@ TEST(GridSampler, TheCentreOfAWindowWhoseFirstSecondsCameBeforeTheStepsFirstRead
 // value at the centre of the window of seconds 2 to 10 is the undisturbed one, also when the board
 // fell silent before the step's first reading. A straight line across the silence missed it by up
 // to 0.2 psi, the quadratic fit of the samples present by 0.06 psi, and readings of the quick part
-// taken into the approach by 0.003 psi.
-TEST(GridSampler, TheCentreOfAWindowBridgedAcrossASilenceIsTheUndisturbedOne) {
-    const auto ValueAtTen = [&](uint32_t uiHoleFrom, uint32_t uiHoleTo) {
-        CGridSampler grid(9);
-        grid.Restart(0, Settling(0));
-        std::optional<double> od;
-        for (uint32_t ui : Times(0, 100, 12000, uiHoleFrom, uiHoleTo)) {
-            grid.AddReading(ui, Settling(ui));
-            while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
-                if (os->iSecond == 10)
-                    od = grid.CentreValue();
-            }
-        }
-        return od;
-    };
-    const std::optional<double> codUndisturbed = ValueAtTen(0, 0);
-    ASSERT_TRUE(codUndisturbed);
-    const struct {
-        const char *cszCase;
-        uint32_t uiHoleFrom;
-        uint32_t uiHoleTo;
-    } aCases[] = {
-        {"2.5 s from the first reading", 100, 2600},
-        {"3.9 s from the first reading", 100, 4000},
-        {"2.5 s before the first reading", 0, 2600},
-        {"3.9 s before the first reading", 0, 4000},
-        {"4 s from 1 s", 1000, 5000},
-        {"2 s at 3 s", 3000, 5000},
-        {"1 s inside", 8000, 9100},
-        {"4 s across the window's end", 7100, 11000},
-    };
-    for (const auto &c : aCases) {
-        SCOPED_TRACE(c.cszCase);
-        const std::optional<double> od = ValueAtTen(c.uiHoleFrom, c.uiHoleTo);
-        ASSERT_TRUE(od);
-        printf("%s: %.7f against %.7f\n", c.cszCase, *od, *codUndisturbed);
-        EXPECT_NEAR(*od, *codUndisturbed, 1e-5);
-    }
-}
 
-// Readings that follow no approach (a steady pressure with the board's noise) fill no second from
-// one: across a 2 s silence the straight line stands, and the value is the smoothed window's.
-TEST(GridSampler, ReadingsThatFollowNoApproachLeaveTheStraightLine) {
+// A steady pressure whose readings scatter by the board's noise, silent for 2 s mid-window: the
+// line across the silence stands, and the value is the smoothed window's.
+TEST(GridSampler, ASettledNoisyPressureAcrossASilenceKeepsTheStraightLine) {
     CGridSampler grid(9);
     std::optional<double> od;
     std::optional<double> odSmoothed;
@@ -229,91 +350,11 @@ TEST(GridSampler, ReadingsThatFollowNoApproachLeaveTheStraightLine) {
     EXPECT_NEAR(*od, *odSmoothed, 1e-12);
 }
 
-// The board silent from the step's start to its first reading at 2.5, 3.5 or 4.5 s: the window's
-// seconds before that reading come from the approach that the readings after it follow, and the
-// value at the centre, at second 9 (a fixed interval shorter than the window) or 10, is the
-// undisturbed one (the board's readings every 0.1 s from the start) within cdPinnedPsi, or none.
-// Exact first-order readings and a steady pressure give it; noise of 0.001 psi, the first reading
-// off by 0.01 or 0.05 psi (one disturbed reading), and a curve with a second, slower part either
-// give it within that or are refused. Once, each was extrapolated from the one fit, R² its only
-// check: the first reading 0.01 psi off at 4.5 s moved the value at second 9 by -0.112 psi, 0.05 psi
-// off at 3.5 s by -0.179, the two-part curve by up to +0.126 (+0.037 at second 10), the noise by up
-// to +0.0055; and while the fits over a shorter and a longer span had only to agree with the one
-// fitted, the two-part curve from 2.5 s counted 0.0024 psi off at second 10.
-TEST(GridSampler, TheSecondsBeforeTheStepsFirstReadingArePinnedByTheReadingsAfterItOrRefused) {
-    const struct {
-        const char *cszCurve;
-        std::function<double(uint32_t)> fcnCurve;
-        bool fExactGiven; // its exact readings give the value
-    } aCurves[] = {
-        {"first-order", Settling, true},
-        {"two-part", [](uint32_t ui) { return Settling(ui) + 0.3 * std::exp(-0.2 * ui / 1000.0); }, false},
-        {"steady", [](uint32_t) { return 34.2; }, true},
-    };
-    const struct {
-        const char *cszCase;
-        double dNoise;    // uniform, psi
-        double dFirstOff; // the first reading's disturbance, psi
-    } aDisturbances[] = {
-        {"exact", 0.0, 0.0},
-        {"noise 0.001", 0.001, 0.0},
-        {"first reading 0.01 off", 0.0, 0.01},
-        {"first reading 0.05 off", 0.0, 0.05},
-    };
-    // The value at second iEnd from readings every 100 ms from uiFirstMs, the step started from the
-    // curve's pressure at 0.
-    const auto ValueAt = [](const std::function<double(uint32_t)> &fcnCurve, int iEnd, uint32_t uiFirstMs,
-                            double dNoise, double dFirstOff) {
-        CGridSampler grid(9);
-        grid.Restart(0, fcnCurve(0));
-        std::mt19937 gen(7);
-        std::uniform_real_distribution<double> noise(-1.0, 1.0);
-        std::optional<double> od;
-        for (uint32_t ui : Times(uiFirstMs, 100, static_cast<uint32_t>(iEnd) * 1000u + 100u)) {
-            grid.AddReading(ui, fcnCurve(ui) + dNoise * noise(gen) + (ui == uiFirstMs ? dFirstOff : 0.0));
-            while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
-                if (os->iSecond == iEnd)
-                    od = grid.CentreValue();
-            }
-        }
-        return od;
-    };
-    for (const auto &cCurve : aCurves) {
-        for (const int ciEnd : {9, 10}) {
-            const std::optional<double> codUndisturbed = ValueAt(cCurve.fcnCurve, ciEnd, 0, 0.0, 0.0);
-            ASSERT_TRUE(codUndisturbed);
-            for (const uint32_t cuiFirstMs : {2500u, 3500u, 4500u}) {
-                for (const auto &c : aDisturbances) {
-                    SCOPED_TRACE(::testing::Message()
-                                 << cCurve.cszCurve << " to second " << ciEnd << ", first reading at "
-                                 << cuiFirstMs << " ms, " << c.cszCase);
-                    const std::optional<double> od =
-                        ValueAt(cCurve.fcnCurve, ciEnd, cuiFirstMs, c.dNoise, c.dFirstOff);
-                    if (od)
-                        printf("%s, second %d, first reading at %u ms, %s: off by %+.5f psi\n",
-                               cCurve.cszCurve, ciEnd, cuiFirstMs, c.cszCase, *od - *codUndisturbed);
-                    else
-                        printf("%s, second %d, first reading at %u ms, %s: refused\n", cCurve.cszCurve, ciEnd,
-                               cuiFirstMs, c.cszCase);
-                    if (cCurve.fExactGiven && c.dNoise == 0.0 && c.dFirstOff == 0.0) {
-                        ASSERT_TRUE(od);
-                        EXPECT_NEAR(*od, *codUndisturbed, 1e-5);
-                    } else if (od) {
-                        EXPECT_NEAR(*od, *codUndisturbed, CGridSampler::cdPinnedPsi);
-                    }
-                }
-            }
-        }
-    }
-}
-
-// A slow board (a reading every 2 s, too few to fit an approach to) whose first reading of the
-// step came 1.9 s after its valves: the window's second 1 lies anywhere between the pressure the
-// step started from and that reading. After an expansion from 33.7 psia that is no measurement and
+// A slow board (a reading every 2 s) whose first reading of the step came 1.9 s after its valves:
+// after an expansion from 33.7 psia nothing bounds second 1 but the pressures on either side, so
 // the value at second 9 is refused; where the step started from the pressure of its readings (a
-// settled chamber) the value is theirs. Before, second 1 lay on the straight line between the two
-// pressures, 1.67 psi above the gas, and the value was 24.2449 psia against the 24.3353 that
-// readings every 0.1 s give.
+// settled chamber) the value is theirs. Once, second 1 lay on the straight line between the two
+// pressures, 1.67 psi above the gas, and the value was 24.2449 psia against the prompt 24.3353.
 TEST(GridSampler, ASlowBoardsFirstReadingAfterAnExpansionPinsNoSecondBeforeIt) {
     const struct {
         const char *cszCase;
@@ -321,203 +362,330 @@ TEST(GridSampler, ASlowBoardsFirstReadingAfterAnExpansionPinsNoSecondBeforeIt) {
         std::function<double(uint32_t)> fcnCurve;
         bool fValue;
     } aCases[] = {
-        {"after an expansion", 33.7, Settling, false},
+        {"after an expansion", 33.7, [](uint32_t ui) { return csSettling.fcn(ui / 1000.0); }, false},
         {"settled", 24.45, [](uint32_t) { return 24.45; }, true},
     };
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.cszCase);
-        CGridSampler grid(9);
-        grid.Restart(0, c.dFrom);
-        std::optional<double> od;
-        for (uint32_t ui : Times(1900, 2000, 9900)) {
-            grid.AddReading(ui, c.fcnCurve(ui));
-            while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
-                if (os->iSecond == 9)
-                    od = grid.CentreValue();
-            }
-        }
-        if (od)
-            printf("%s: %.5f psia\n", c.cszCase, *od);
-        EXPECT_EQ(od.has_value(), c.fValue);
-        if (od) {
-            EXPECT_NEAR(*od, 24.45, 1e-9);
+        const SValue cValue = ValueAsAsked(c.dFrom, c.fcnCurve, Times(1900, 2000, 9900), 9);
+        ASSERT_TRUE(cValue.fReached);
+        EXPECT_EQ(cValue.od.has_value(), c.fValue);
+        if (cValue.od) {
+            EXPECT_NEAR(*cValue.od, 24.45, 1e-9);
         }
     }
 }
 
 // Readings from 4.5 s on an approach that passes 27.86 psia at second 1, the step having started
-// from 26.0: no gas that settles towards them was there, so the approach is not this gas's and the
-// value at second 9 is refused. Before, second 1 was clamped to 26.0 and the value counted.
+// from 26.0: no gas that settles towards them was there, so the value at second 9 is refused.
 TEST(GridSampler, AnApproachBeyondThePressureTheStepStartedFromRefusesTheValue) {
-    const auto Approach = [](uint32_t uiMs) { return 24.45 + 9.75 * std::exp(-1.05 * uiMs / 1000.0); };
-    CGridSampler grid(9);
-    grid.Restart(0, 26.0);
-    std::optional<double> od;
-    for (uint32_t ui : Times(4500, 100, 9100)) {
-        grid.AddReading(ui, Approach(ui));
-        while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
-            if (os->iSecond == 9)
-                od = grid.CentreValue();
-        }
-    }
-    EXPECT_FALSE(od) << *od;
+    const SValue c = ValueAsAsked(
+        26.0, [](uint32_t ui) { return csFast.fcn(ui / 1000.0); }, Times(4500, 100, 9100), 9);
+    ASSERT_TRUE(c.fReached);
+    EXPECT_FALSE(c.od) << *c.od;
 }
 
-namespace {
-
-// The value asked as the equilibration asks it: the step started at 0 from dFrom, its readings
-// added as they come, the value at the sample of second iEnd (a fixed interval's max(interval, 9)).
-// None when the readings never reach it or the value is refused.
-struct SValue {
-    bool fReached = false;
-    std::optional<double> od;
-};
-SValue ValueAsAsked(double dFrom, const std::function<double(uint32_t)> &fcnReading,
-                    const std::vector<uint32_t> &cvuiTimes, int iEnd) {
-    CGridSampler grid(9);
-    grid.Restart(0, dFrom);
-    for (uint32_t ui : cvuiTimes) {
-        grid.AddReading(ui, fcnReading(ui));
-        while (const std::optional<CGridSampler::SSample> os = grid.NextSample())
-            if (os->iSecond == iEnd)
-                return {true, grid.CentreValue()};
-    }
-    return {};
-}
-
-// What a prompt board without noise gives on the curve: a reading every 100 ms from the valves.
-double PromptValue(double dFrom, const std::function<double(uint32_t)> &fcnCurve, int iEnd) {
-    const SValue c =
-        ValueAsAsked(dFrom, fcnCurve, Times(0, 100, static_cast<uint32_t>(iEnd) * 1000u + 100u), iEnd);
-    EXPECT_TRUE(c.od);
-    return c.od.value_or(0.0);
-}
-
-} // namespace
-
-// A board whose readings come evenly 1.3 to 3 s apart (one frame in two: 1.6 s), the first at every
-// phase of the cadence, on the gas of an expansion still settling: each value at a fixed 5, 10 or
-// 20 s is the prompt board's within cdPinnedPsi, or refused; at 20 s, where the gas has settled, it
-// measures. Before, a second across such a gap was the straight line between its readings, which
-// no check held: 134 of 208 values at 5 and 10 s counted more than 0.002 psi off, the worst by
-// +0.227 psi at 5 s and -0.141 psi at 10 s (1.6 s apart: up to -0.071 and -0.027).
-TEST(GridSampler, ASlowCadenceCountsOnlyWhereItsReadingsPinTheValue) {
-    for (const int ciInterval : {5, 10, 20}) {
-        const int ciEnd = std::max(ciInterval, 9);
-        const double cdPrompt = PromptValue(33.7, Settling, ciEnd);
-        int iCounted = 0;
-        int iRefused = 0;
-        double dWorst = 0.0;
-        for (const uint32_t cuiEveryMs : {1300u, 1600u, 2000u, 2500u, 3000u}) {
-            for (uint32_t uiFirstMs = 100; uiFirstMs <= cuiEveryMs; uiFirstMs += 100) {
-                SCOPED_TRACE(::testing::Message() << "fixed " << ciInterval << " s, readings " << cuiEveryMs
-                                                  << " ms apart from " << uiFirstMs << " ms");
-                const SValue c = ValueAsAsked(33.7, Settling, Times(uiFirstMs, cuiEveryMs, 40000), ciEnd);
-                ASSERT_TRUE(c.fReached);
-                if (ciInterval == 20) {
-                    EXPECT_TRUE(c.od) << "refused where the gas has settled";
-                }
-                if (!c.od) {
-                    ++iRefused;
-                    continue;
-                }
-                ++iCounted;
-                if (std::fabs(*c.od - cdPrompt) > std::fabs(dWorst))
-                    dWorst = *c.od - cdPrompt;
-                EXPECT_NEAR(*c.od, cdPrompt, CGridSampler::cdPinnedPsi);
-            }
-        }
-        printf("fixed %d s: %d counted, the worst %+.5f psi off; %d refused\n", ciInterval, iCounted, dWorst,
-               iRefused);
-    }
-}
-
-// Curves that no single approach from the valves follows, the board silent from the valves until
-// 1.5 to 3 s, at a fixed 5 s, with and without noise of 0.001 psi: a P2 that falls below its first
-// reading and warms back (12 - 0.5 e^-t psia from 20 psia), and an expansion followed by a slow
-// warming (24.45 + 9.75 e^-3t - 0.15 e^-0.4t from 33.7). Each value is the prompt board's within
-// cdPinnedPsi or refused. Before, the fit's seconds before the first reading were clamped to that
-// reading, so its checks read 0: the dipping P2 counted up to 0.012 psi off, the warming +0.039.
-TEST(GridSampler, AFitThatLeavesTheReadingsBoundsRefusesTheValue) {
-    const struct {
-        const char *cszCurve;
-        double dFrom;
-        std::function<double(uint32_t)> fcnCurve;
-    } aCurves[] = {
-        {"dipping", 20.0, [](uint32_t ui) { return 12.0 - 0.5 * std::exp(-double(ui) / 1000.0); }},
-        {"slow warming", 33.7,
-         [](uint32_t ui) {
-             const double t = ui / 1000.0;
-             return 24.45 + 9.75 * std::exp(-3.0 * t) - 0.15 * std::exp(-0.4 * t);
-         }},
-    };
-    for (const auto &cCurve : aCurves) {
-        const double cdPrompt = PromptValue(cCurve.dFrom, cCurve.fcnCurve, 9);
-        for (const uint32_t cuiSilentMs : {1500u, 2000u, 2500u, 3000u}) {
-            for (const double cdNoise : {0.0, 0.001}) {
-                for (unsigned uiSeed = 1; uiSeed <= (cdNoise > 0.0 ? 20u : 1u); ++uiSeed) {
-                    SCOPED_TRACE(::testing::Message() << cCurve.cszCurve << ", silent until " << cuiSilentMs
-                                                      << " ms, noise " << cdNoise << ", seed " << uiSeed);
-                    std::mt19937 gen(uiSeed);
-                    std::uniform_real_distribution<double> noise(-cdNoise, cdNoise);
-                    const SValue c = ValueAsAsked(
-                        cCurve.dFrom, [&](uint32_t ui) { return cCurve.fcnCurve(ui) + noise(gen); },
-                        Times(cuiSilentMs, 100, 12000), 9);
-                    ASSERT_TRUE(c.fReached);
-                    if (c.od) {
-                        printf("%s, silent until %u ms, noise %.3f, seed %u: %+.5f psi off\n",
-                               cCurve.cszCurve, cuiSilentMs, cdNoise, uiSeed, *c.od - cdPrompt);
-                        EXPECT_NEAR(*c.od, cdPrompt, CGridSampler::cdPinnedPsi);
-                    }
-                }
-            }
-        }
-    }
-}
-
-// The pressure the step started from is not a number (a transducer fault for one reading before the
-// valves): the seconds before the step's first reading are bounded by nothing, as when no reading
-// came before, and a value that needs them is refused, not a number. Before, P2 at 9 s from readings
-// every 2 s from 1.9 s was not a number.
+// The pressure the step started from is not a finite number (a transducer fault for one reading
+// before the valves): the seconds before the step's first reading are bounded by nothing, and a
+// value that needs them is refused, not a number.
 TEST(GridSampler, AStartingPressureThatIsNotANumberIsUnknown) {
     for (const double cdFrom :
-         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(cdFrom);
         for (const uint32_t cuiEveryMs : {100u, 2000u}) {
             SCOPED_TRACE(cuiEveryMs);
-            const SValue c = ValueAsAsked(cdFrom, Settling, Times(1900, cuiEveryMs, 12000), 9);
+            const SValue c = ValueAsAsked(
+                cdFrom, [](uint32_t ui) { return csSettling.fcn(ui / 1000.0); },
+                Times(1900, cuiEveryMs, 12000), 9);
             ASSERT_TRUE(c.fReached);
             EXPECT_FALSE(c.od) << *c.od;
         }
     }
 }
 
-// A prompt board's readings with noise of 0.001 psi, and with a short silence in the middle of the
-// window, measure at a fixed 5 and 10 s, within cdPinnedPsi of the noiseless board's value.
-TEST(GridSampler, NoisyReadingsAndAShortSilenceMidWindowMeasure) {
-    const struct {
-        const char *cszCase;
-        uint32_t uiHoleFrom;
-        uint32_t uiHoleTo;
-    } aCases[] = {
-        {"no silence", 0, 0},
-        {"silent 1.5 s from 6 s", 6000, 7500},
-        {"silent 2 s from 4.5 s", 4500, 6500},
-    };
-    for (const int ciEnd : {9, 10}) {
-        const double cdPrompt = PromptValue(33.7, Settling, ciEnd);
-        for (const auto &c : aCases) {
-            for (unsigned uiSeed = 1; uiSeed <= 10u; ++uiSeed) {
-                SCOPED_TRACE(::testing::Message()
-                             << c.cszCase << ", second " << ciEnd << ", seed " << uiSeed);
-                std::mt19937 gen(uiSeed);
-                std::uniform_real_distribution<double> noise(-0.001, 0.001);
-                const SValue cValue = ValueAsAsked(
-                    33.7, [&](uint32_t ui) { return Settling(ui) + noise(gen); },
-                    Times(0, 100, 12000, c.uiHoleFrom, c.uiHoleTo), ciEnd);
-                ASSERT_TRUE(cValue.od);
-                EXPECT_NEAR(*cValue.od, cdPrompt, CGridSampler::cdPinnedPsi);
-            }
+// A reading that is not a finite number reaches the sampler only if the guard before it let one
+// through: no value that stands on one counts, whether it falls on a whole second of a prompt
+// board's full window or lies in a gap. Once, -inf on a whole second gave a P2 of -inf.
+TEST(GridSampler, NoValueOnAReadingThatIsNotFiniteCounts) {
+    for (const double cdBad :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity()}) {
+        for (const uint32_t cuiBadMs : {6000u, 6500u}) {
+            SCOPED_TRACE(::testing::Message() << cdBad << " at " << cuiBadMs << " ms");
+            const SValue c = ValueAsAsked(
+                csFast.dFrom, [&](uint32_t ui) { return ui == cuiBadMs ? cdBad : csFast.fcn(ui / 1000.0); },
+                Times(0, 100, 12000, cuiBadMs == 6500u ? 5600u : 0u, cuiBadMs == 6500u ? 6500u : 0u), 10);
+            ASSERT_TRUE(c.fReached);
+            EXPECT_FALSE(c.od) << *c.od;
         }
     }
+}
+
+// (a) A prompt board silent for 1 to 1.5 s, from 6.5 to 10.5 s, at a fixed 10 s: every curve, with
+// and without noise, measures. So do the silences of earlier tests across a P1 that rises by
+// 0.08 psi (5.5 to 7 s, noise of 0.001 psi, a hundred seeds) and across dipping P2s (6 to 7.5 s and
+// 4.5 to 6.5 s). Once, with a single approach fitted about each silence and every check of it
+// refusing outright, the P1 was refused in 100 of 100 seeds and the dipping P2s every time.
+TEST(GridSampler, AShortSilenceLateInTheWindowMeasures) {
+    CTable table("silent 1-1.5 s from 6.5-10.5 s at a fixed 10 s", true);
+    for (const SCurve &cCurve : Curves()) {
+        const double cdPrompt = PromptValue(cCurve, 10);
+        for (const SNoise &cNoise : {csNone, csUniform05, csUniform10, csGaussian05})
+            for (uint32_t uiFrom = 6500; uiFrom <= 10500; uiFrom += 500)
+                for (const uint32_t cuiFor : {1000u, 1250u, 1500u})
+                    for (unsigned uiSeed = 1; uiSeed <= (cNoise.dSize > 0.0 ? cuiSeeds : 1u); ++uiSeed)
+                        table.Judge(
+                            ValueAsAsked(cCurve.dFrom,
+                                         Readings(cCurve, Times(0, 100, 12000, uiFrom, uiFrom + cuiFor),
+                                                  cNoise, uiSeed),
+                                         10),
+                            cdPrompt,
+                            Case(cCurve, cNoise, uiSeed,
+                                 "silent " + std::to_string(uiFrom) + "+" + std::to_string(cuiFor) + " ms"));
+    }
+    const double cdP1 = PromptValue(csP1Rising, 10);
+    for (unsigned uiSeed = 1; uiSeed <= 100u; ++uiSeed)
+        table.Judge(ValueAsAsked(csP1Rising.dFrom,
+                                 Readings(csP1Rising, Times(0, 100, 12000, 5500, 7000), csUniform10, uiSeed),
+                                 10),
+                    cdP1, Case(csP1Rising, csUniform10, uiSeed, "silent 5.5-7 s"));
+    const SCurve acDipping[] = {
+        csDipping,
+        {"dipping from above", 20.0, [](double t) { return 12.0 - 0.5 * std::exp(-t); }},
+    };
+    for (const SCurve &cCurve : acDipping) {
+        const double cdPrompt = PromptValue(cCurve, 10);
+        for (const auto &[cuiFrom, cuiTo] : {std::pair{6000u, 7500u}, std::pair{4500u, 6500u}})
+            table.Judge(ValueAsAsked(cCurve.dFrom,
+                                     Readings(cCurve, Times(0, 100, 12000, cuiFrom, cuiTo), csNone, 0), 10),
+                        cdPrompt,
+                        Case(cCurve, csNone, 0,
+                             "silent " + std::to_string(cuiFrom) + "-" + std::to_string(cuiTo) + " ms"));
+    }
+}
+
+// (b) A slow board on gas settled by a fixed 20 s, its readings 1.2 to 3 s apart from every phase,
+// with noise: it measures. So does one frame in two (1.6 s apart) with Gaussian noise of 0.001 psi,
+// forty seeds at each phase. Once, the pressures on either side bounded such a gap, their noise
+// counted as gas movement: 13 of 40 seeds were refused.
+TEST(GridSampler, ASlowBoardMeasuresSettledGasAtTwentySeconds) {
+    CTable table("readings 1.2-3 s apart at a fixed 20 s", true);
+    for (const SCurve &cCurve : Curves()) {
+        // Settled by the window's first second: within cdPinnedPsi of its level.
+        if (std::fabs(cCurve.fcn(12.0) - cCurve.fcn(60.0)) > CGridSampler::cdPinnedPsi)
+            continue;
+        const double cdPrompt = PromptValue(cCurve, 20);
+        for (const SNoise &cNoise : {csNone, csUniform05, csUniform10, csGaussian05})
+            for (const uint32_t cuiEvery : {1200u, 1600u, 2000u, 2500u, 3000u})
+                for (uint32_t uiFirst = 100; uiFirst <= cuiEvery; uiFirst += 300)
+                    for (unsigned uiSeed = 1; uiSeed <= (cNoise.dSize > 0.0 ? cuiSeeds : 1u); ++uiSeed)
+                        table.Judge(
+                            ValueAsAsked(cCurve.dFrom,
+                                         Readings(cCurve, Times(uiFirst, cuiEvery, 40000), cNoise, uiSeed),
+                                         20),
+                            cdPrompt,
+                            Case(cCurve, cNoise, uiSeed,
+                                 std::to_string(cuiEvery) + " ms apart from " + std::to_string(uiFirst)));
+        for (uint32_t uiFirst = 100; uiFirst <= 1600; uiFirst += 500)
+            for (unsigned uiSeed = 1; uiSeed <= 40u; ++uiSeed)
+                table.Judge(
+                    ValueAsAsked(cCurve.dFrom,
+                                 Readings(cCurve, Times(uiFirst, 1600, 40000), csGaussian10, uiSeed), 20),
+                    cdPrompt,
+                    Case(cCurve, csGaussian10, uiSeed, "1600 ms apart from " + std::to_string(uiFirst)));
+    }
+}
+
+// (c) Prompt boards with noise, a reading every 0.1 s at a fixed 5 and 10 s and every 0.2 s at 10 s,
+// measure as their noiseless values.
+TEST(GridSampler, APromptNoisyBoardMeasures) {
+    CTable table("prompt boards with noise", true);
+    for (const SCurve &cCurve : Curves())
+        for (const auto &[ciEnd, cuiEvery] : {std::pair{9, 100u}, std::pair{10, 100u}, std::pair{10, 200u}}) {
+            const double cdPrompt = PromptValue(cCurve, ciEnd);
+            for (const SNoise &cNoise : {csUniform05, csUniform10, csGaussian05, csGaussian10})
+                for (unsigned uiSeed = 1; uiSeed <= cuiSeeds; ++uiSeed)
+                    table.Judge(ValueAsAsked(cCurve.dFrom,
+                                             Readings(cCurve, Times(0, cuiEvery, 12000), cNoise, uiSeed),
+                                             ciEnd),
+                                cdPrompt,
+                                Case(cCurve, cNoise, uiSeed,
+                                     "second " + std::to_string(ciEnd) + ", every " +
+                                         std::to_string(cuiEvery) + " ms"));
+        }
+}
+
+// (d) A prompt board whose replies come 30 to 130 ms late, each seen at the first of the step's
+// looks 100 ms apart after it came: its readings come up to 0.2 s apart and are never gaps, so it
+// measures at every interval. A reading seen late stands for gas that much earlier: at a fixed 5
+// and 10 s, where the gas still moves, that moves the value (printed; on the emulator's P2 up to
+// several hundredths of a psi at 5 s), and at 20 s, where it has settled, not beyond cdPinnedPsi.
+TEST(GridSampler, APromptBoardWhoseRepliesComeLateMeasures) {
+    for (const SCurve &cCurve : Curves())
+        for (const int ciEnd : {9, 10, 20}) {
+            const double cdPrompt = PromptValue(cCurve, ciEnd);
+            double dWorst = 0.0;
+            for (unsigned uiSeed = 1; uiSeed <= 10u; ++uiSeed) {
+                SCOPED_TRACE(::testing::Message()
+                             << cCurve.cszName << ", second " << ciEnd << ", seed " << uiSeed);
+                std::mt19937 gen(uiSeed);
+                std::uniform_real_distribution<double> late(30.0, 130.0);
+                std::uniform_real_distribution<double> phase(0.0, 100.0);
+                const double cdMadeAt = phase(gen);
+                const double cdLookAt = phase(gen);
+                std::vector<SReadingAt> v;
+                for (int k = 0; k < 250; ++k) {
+                    const double cdMade = k * 100.0 + cdMadeAt;
+                    const double cdSeen =
+                        std::ceil((cdMade + late(gen) - cdLookAt) / 100.0) * 100.0 + cdLookAt;
+                    const double cdPressure = cCurve.fcn(cdMade / 1000.0);
+                    // A look sees the newest reading only.
+                    if (!v.empty() && v.back().uiMs >= static_cast<uint32_t>(cdSeen))
+                        v.back().dPressure = cdPressure;
+                    else
+                        v.push_back({static_cast<uint32_t>(cdSeen), cdPressure});
+                }
+                const SValue c = ValueAsAsked(cCurve.dFrom, v, ciEnd);
+                ASSERT_TRUE(c.fReached);
+                ASSERT_TRUE(c.od) << "refused";
+                if (std::fabs(*c.od - cdPrompt) > std::fabs(dWorst))
+                    dWorst = *c.od - cdPrompt;
+                if (ciEnd == 20) {
+                    EXPECT_NEAR(*c.od, cdPrompt, CGridSampler::cdPinnedPsi);
+                }
+            }
+            printf("replies 30-130 ms late, %s, second %d: at most %+.5f psi off the prompt board\n",
+                   cCurve.cszName, ciEnd, dWorst);
+        }
+}
+
+// (e) A board silent from the valves until 2.3 to 2.7 s, at a fixed 10 s (its window from second 2),
+// on a single approach: second 2 comes from the approach the later readings follow, and the value
+// measures. Once, 42 to 53 % of such cases were refused.
+TEST(GridSampler, ABoardSilentFromTheValvesForTwoAndAHalfSecondsMeasuresAtTenSeconds) {
+    CTable table("silent from the valves to 2.3-2.7 s at a fixed 10 s", true);
+    for (const SCurve &cCurve : {csFast, csSlow}) {
+        const double cdPrompt = PromptValue(cCurve, 10);
+        for (const SNoise &cNoise : {csNone, csUniform05})
+            for (uint32_t uiFirst = 2300; uiFirst <= 2700; uiFirst += 100)
+                for (unsigned uiSeed = 1; uiSeed <= (cNoise.dSize > 0.0 ? cuiSeeds : 1u); ++uiSeed)
+                    table.Judge(
+                        ValueAsAsked(cCurve.dFrom,
+                                     Readings(cCurve, Times(uiFirst, 100, 12000), cNoise, uiSeed), 10),
+                        cdPrompt,
+                        Case(cCurve, cNoise, uiSeed, "first reading at " + std::to_string(uiFirst) + " ms"));
+    }
+}
+
+// Readings evenly 0.3 to 1 s apart, from every phase, at a fixed 5 s (second 9) and 10 s, with and
+// without noise: within cdPinnedPsi or refused. Once, a gap of up to a second was never checked:
+// such readings counted up to 0.023 psi off at 5 s (0.074 on a dipping P2), 0.012 at 10 s.
+TEST(GridSampler, ReadingsUnderASecondApartCountOnlyWherePinned) {
+    CTable table("readings 0.3-1 s apart at a fixed 5 and 10 s", false);
+    for (const SCurve &cCurve : Curves())
+        for (const int ciEnd : {9, 10}) {
+            const double cdPrompt = PromptValue(cCurve, ciEnd);
+            for (const SNoise &cNoise : {csNone, csUniform10})
+                for (uint32_t uiEvery = 300; uiEvery <= 1000; uiEvery += 100)
+                    for (uint32_t uiFirst = 0; uiFirst < uiEvery; uiFirst += 200)
+                        table.Judge(ValueAsAsked(cCurve.dFrom,
+                                                 Readings(cCurve, Times(uiFirst, uiEvery, 14000), cNoise, 1),
+                                                 ciEnd),
+                                    cdPrompt,
+                                    Case(cCurve, cNoise, 1,
+                                         "second " + std::to_string(ciEnd) + ", " + std::to_string(uiEvery) +
+                                             " ms apart from " + std::to_string(uiFirst)));
+        }
+}
+
+// Silences of 1.1 to 4 s anywhere in the step, at a fixed 5 and 10 s: within cdPinnedPsi or
+// refused.
+TEST(GridSampler, ASilenceAnywhereCountsOnlyWherePinned) {
+    CTable table("silent 1.1-4 s anywhere at a fixed 5 and 10 s", false);
+    for (const SCurve &cCurve : Curves())
+        for (const int ciEnd : {9, 10}) {
+            const double cdPrompt = PromptValue(cCurve, ciEnd);
+            for (const SNoise &cNoise : {csNone, csUniform10})
+                for (const uint32_t cuiFor : {1100u, 1500u, 2000u, 3000u, 4000u})
+                    for (uint32_t uiFrom = 500; uiFrom <= 10000; uiFrom += 500)
+                        table.Judge(
+                            ValueAsAsked(
+                                cCurve.dFrom,
+                                Readings(cCurve, Times(0, 100, 16000, uiFrom, uiFrom + cuiFor), cNoise, 1),
+                                ciEnd),
+                            cdPrompt,
+                            Case(cCurve, cNoise, 1,
+                                 "second " + std::to_string(ciEnd) + ", silent " + std::to_string(uiFrom) +
+                                     "+" + std::to_string(cuiFor) + " ms"));
+        }
+}
+
+// Silent from the valves until 1.5 to 4.5 s, at a fixed 5 and 10 s: within cdPinnedPsi or refused.
+// A faster part that ended before the first reading is invisible to the readings after it: seconds
+// far before it are refused.
+TEST(GridSampler, ASilenceFromTheValvesCountsOnlyWherePinned) {
+    CTable table("silent from the valves to 1.5-4.5 s at a fixed 5 and 10 s", false);
+    for (const SCurve &cCurve : Curves())
+        for (const int ciEnd : {9, 10}) {
+            const double cdPrompt = PromptValue(cCurve, ciEnd);
+            for (const SNoise &cNoise : {csNone, csUniform05, csUniform10})
+                for (uint32_t uiFirst = 1500; uiFirst <= 4500; uiFirst += 200)
+                    table.Judge(ValueAsAsked(cCurve.dFrom,
+                                             Readings(cCurve, Times(uiFirst, 100, 14000), cNoise, 1), ciEnd),
+                                cdPrompt,
+                                Case(cCurve, cNoise, 1,
+                                     "second " + std::to_string(ciEnd) + ", first reading at " +
+                                         std::to_string(uiFirst) + " ms"));
+        }
+}
+
+// Readings 1.3 to 3 s apart at a fixed 1, 3, 5 and 8 s (all end at second 9) and 10 s: within
+// cdPinnedPsi or refused. Once, 134 of 208 such values at 5 and 10 s counted more than 0.002 psi
+// off, the worst by +0.227 psi.
+TEST(GridSampler, ASlowBoardAtAShortIntervalCountsOnlyWherePinned) {
+    CTable table("readings 1.3-3 s apart at a fixed 1 to 10 s", false);
+    for (const SCurve &cCurve : Curves())
+        for (const int ciEnd : {9, 10}) {
+            const double cdPrompt = PromptValue(cCurve, ciEnd);
+            for (const SNoise &cNoise : {csNone, csUniform10})
+                for (const uint32_t cuiEvery : {1300u, 1600u, 2000u, 2500u, 3000u})
+                    for (uint32_t uiFirst = 100; uiFirst <= cuiEvery; uiFirst += 300)
+                        table.Judge(ValueAsAsked(cCurve.dFrom,
+                                                 Readings(cCurve, Times(uiFirst, cuiEvery, 40000), cNoise, 1),
+                                                 ciEnd),
+                                    cdPrompt,
+                                    Case(cCurve, cNoise, 1,
+                                         "second " + std::to_string(ciEnd) + ", " + std::to_string(cuiEvery) +
+                                             " ms apart from " + std::to_string(uiFirst)));
+        }
+}
+
+// Cases where a fitted approach once stood for seconds it did not show, its claimed uncertainty
+// the scatter of fits sharing their readings: each is now within cdPinnedPsi or refused. Once:
+// a faster part that ended before a first reading at 4.5 s, +0.0965 psi (claimed 0.0003); a
+// dipping P2 read every 0.5 s, silent 0.75-3.75 s, at a fixed 1 s, +0.041 (claimed 0.0018); a 4 s
+// silence from 2.5 s on a two-part curve at 5 s, -0.0085 (claimed 0.0016).
+TEST(GridSampler, AnApproachStandsForNoSecondItsReadingsDoNotShow) {
+    CTable table("fits that hid their misfit", false);
+    const SCurve cFasterPart = {"faster part before the readings", 33.75, [](double t) {
+                                    return 24.45 + 9.0 * std::exp(-2.0 * t) + 0.3 * std::exp(-0.25 * t);
+                                }};
+    table.Judge(ValueAsAsked(cFasterPart.dFrom, Readings(cFasterPart, Times(4500, 100, 14000), csNone, 0), 9),
+                PromptValue(cFasterPart, 9), "first reading at 4.5 s, fixed 5 s");
+    for (const SCurve &cDipping : {csDipping, csDippingDeeper}) {
+        std::vector<uint32_t> v;
+        for (const uint32_t cui : Times(0, 500, 14000))
+            if (cui < 750 || cui >= 3750)
+                v.push_back(cui);
+        table.Judge(ValueAsAsked(cDipping.dFrom, Readings(cDipping, v, csNone, 0), 9),
+                    PromptValue(cDipping, 9),
+                    std::string(cDipping.cszName) + ", every 0.5 s, silent 0.75-3.75 s, fixed 1 s");
+    }
+    const SCurve cTwoPart = {"two-part", 33.55, [](double t) {
+                                 return 24.45 + 9.0 * std::exp(-1.2 * t) + 0.1 * std::exp(-0.3 * t);
+                             }};
+    table.Judge(
+        ValueAsAsked(cTwoPart.dFrom, Readings(cTwoPart, Times(0, 100, 14000, 2500, 6500), csNone, 0), 9),
+        PromptValue(cTwoPart, 9), "silent 2.5-6.5 s, fixed 5 s");
 }
