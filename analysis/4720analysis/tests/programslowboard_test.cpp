@@ -2,7 +2,10 @@
 // board emulator: a one-cycle analysis ended by the rate on a board that answers every frame 0.6 s
 // late, on one that answers one frame in two, and on one that garbles every other LED
 // acknowledgement, ends "C" within a few minutes with the prompt board's sample volume; so does
-// one at a fixed 20 s on a board that answers every frame 0.9 s late (a reading about every 2 s).
+// one at a fixed 20 s on a board that answers every frame 0.9 s late (a reading about every 2 s),
+// and a three-cycle one at a fixed 20 s on a board that answers every frame 0.6 s late (a reading
+// about every 1.2 s), each cycle within 0.01 cm3 of the prompt board's volume. That analysis takes
+// about 340 s (its prompt one 104 s), so it runs as a CTest test of its own.
 // Before, a second without a new reading emptied the equilibration's window, which never filled:
 // "P0 equilibration was not achieved after 999 s.", "E"; a missed try set the board's valves again
 // at the next reply, so that no reading stood for the step: "E" after 56 s in one run of two (with
@@ -12,9 +15,11 @@
 #include "analysisrun.h"
 #include "boardprogramsuite.h"
 #include "operations/udpclientfunctions.h"
+#include "readingspacing.h"
 #include "stopthentell.h"
 #include "testsupport.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -31,6 +36,7 @@ struct SBoardCase {
     const char *cszName;
     uint32_t uiAnlID;
     const char *cszFault; // the board's fault for the analysis; "" for a prompt board
+    int iCycles = 1;      // of the analysis
 };
 
 void PrintTo(const SBoardCase &c, std::ostream *pos) { *pos << c.cszName; }
@@ -40,8 +46,8 @@ std::string NameOf(const ::testing::TestParamInfo<SBoardCase> &c) { return c.par
 } // namespace
 
 // Each suite's cases on its own program; iInterval: P1 and P2 at a fixed interval of so many
-// seconds, 0 by the rate. The prompt board's volume, analysis uiPromptID, is measured by whichever
-// case needs it first, so that a case run alone or in another order still has it.
+// seconds, 0 by the rate. The prompt board's volume, a one-cycle analysis uiPromptID, is measured
+// by whichever case needs it first, so that a case run alone or in another order still has it.
 template <class TSuite, int iInterval, uint32_t uiPromptID>
 class TSlowBoardSuite : public TBoardProgramSuite<TSuite, ::testing::TestWithParam<SBoardCase>> {
 public:
@@ -50,50 +56,62 @@ public:
 protected:
     using TBase = TBoardProgramSuite<TSuite, ::testing::TestWithParam<SBoardCase>>;
 
-    // A one-cycle analysis with the case's fault ends "C" with the prompt board's volume.
+    // The case's analysis ends "C", each cycle within 0.01 cm3 of the prompt board's volume.
     void ExpectThePromptBoardsVolume() {
         const SBoardCase &c = this->GetParam();
         if (!ms_oPromptVolume) {
-            double dPrompt = 0.0;
-            ASSERT_NO_FATAL_FAILURE(AnalyseOneCycle("Prompt", uiPromptID, "", dPrompt));
-            ms_oPromptVolume = dPrompt;
+            std::vector<double> vdPrompt;
+            ASSERT_NO_FATAL_FAILURE(Analyse({"Prompt", uiPromptID, ""}, vdPrompt));
+            ms_oPromptVolume = vdPrompt[0];
         }
-        double dVolume = 0.0;
-        ASSERT_NO_FATAL_FAILURE(AnalyseOneCycle(c.cszName, c.uiAnlID, c.cszFault, dVolume));
-        EXPECT_NEAR(dVolume, *ms_oPromptVolume, 0.01);
+        std::vector<double> vdVolumes;
+        ASSERT_NO_FATAL_FAILURE(Analyse(c, vdVolumes));
+        for (size_t i = 0; i < vdVolumes.size(); ++i)
+            EXPECT_NEAR(vdVolumes[i], *ms_oPromptVolume, 0.01) << "cycle " << i + 1;
     }
 
 private:
-    // Analysis uiAnlID of one cycle, the board given cszFault ("" for none) from its start to its
-    // end: it ends "C", and rdVolume gets the cycle's volume.
-    void AnalyseOneCycle(const char *cszName, uint32_t uiAnlID, const char *cszFault, double &rdVolume) {
+    // Analysis c.uiAnlID of c.iCycles cycles, the board given c.cszFault from its start to its end:
+    // it ends "C", and rvdVolumes gets its cycles' volumes.
+    void Analyse(const SBoardCase &c, std::vector<double> &rvdVolumes) {
         NTest::CBoardEmulator &rBoard = TBase::Rig().Board();
         UDPSetTempControl(0.0f, 0);
-        const uint32_t cuiAnlID = this->Started(uiAnlID);
-        NOperation::SAnalysisParameters s = NLauncher::ShortAnalysis(cuiAnlID, 1);
+        const uint32_t cuiAnlID = this->Started(c.uiAnlID);
+        NOperation::SAnalysisParameters s = NLauncher::ShortAnalysis(cuiAnlID, c.iCycles);
         if (iInterval) {
             s.eP1_P2_EndBy = NOperation::ceEndByFixedInterval;
             s.iIntervalTime = iInterval;
         }
         const SMoment cStart = Moment(TBase::Rig().Web());
-        if (*cszFault)
-            rBoard.Command(cszFault);
+        if (*c.cszFault)
+            rBoard.Command(c.cszFault);
         UDPStartAnalysis(s);
-        const bool cfEnded = WaitFor([&] { return HasEnded(TBase::Rig().Web(), cuiAnlID, cStart); }, 300000);
+        const bool cfEnded =
+            WaitFor([&] { return HasEnded(TBase::Rig().Web(), cuiAnlID, cStart); }, 300000 * c.iCycles);
         rBoard.Command("clear");
         rBoard.Command("sparse 1");
+        const double cdSec = (NTest::BoardClockMs() - cStart.dMs) / 1000.0;
+        const double cdGapSec = MedianReadingGapSec(rBoard, cStart.dMs);
         ASSERT_TRUE(cfEnded) << TBase::Rig().Program().Output();
-        ASSERT_EQ(Told(TBase::Rig().Web(), cStart).back(), AnalysisEndNotice(cuiAnlID, "C"));
+        const std::vector<std::string> cvszTold = Told(TBase::Rig().Web(), cStart);
+        ASSERT_EQ(cvszTold.back(), AnalysisEndNotice(cuiAnlID, "C"))
+            << c.cszName << " after " << cdSec << " s, readings " << cdGapSec
+            << " s apart: " << ::testing::PrintToString(cvszTold);
         const std::vector<NTest::SWebPost> vPosts = TBase::Rig().Web().Posts("/rest/anldata/");
         ASSERT_FALSE(vPosts.empty());
         ASSERT_NE(vPosts.back().szBody.find("\"anl_id\":" + std::to_string(cuiAnlID) + ","),
                   std::string::npos)
             << "no run data of this analysis";
         const std::vector<NLauncher::SCycleVolume> v = NLauncher::CycleVolumes(vPosts.back().szBody, s);
-        ASSERT_EQ(v.size(), 1u) << vPosts.back().szBody;
-        printf("%s: %.4f cm3 after %.0f s\n", cszName, v[0].dVolume,
-               (NTest::BoardClockMs() - cStart.dMs) / 1000.0);
-        rdVolume = v[0].dVolume;
+        ASSERT_EQ(v.size(), static_cast<size_t>(c.iCycles)) << vPosts.back().szBody;
+        rvdVolumes.clear();
+        printf("%s:", c.cszName);
+        for (const NLauncher::SCycleVolume &cCycle : v) {
+            rvdVolumes.push_back(cCycle.dVolume);
+            printf(" %.4f", cCycle.dVolume);
+        }
+        printf(" cm3, C after %.0f s, readings %.2f s apart\n", cdSec, cdGapSec);
+        fflush(stdout); // seen also when a later case runs out of the test's time
     }
 
     static inline std::optional<double> ms_oPromptVolume;
@@ -112,14 +130,17 @@ INSTANTIATE_TEST_SUITE_P(, FixedPortSlowProgramSlowBoard,
                                                       "every 2 crc 38"}),
                          NameOf);
 
+// A case of several cycles looks at several windows, each P1 and P2 one of its own, its readings at
+// another phase of the seconds' grid.
 class FixedPortSlowProgramSlowBoardAtAnInterval
     : public TSlowBoardSuite<FixedPortSlowProgramSlowBoardAtAnInterval, 20, 4905> {};
 
-TEST_P(FixedPortSlowProgramSlowBoardAtAnInterval, AOneCycleAnalysisCompletesWithThePromptBoardsVolume) {
+TEST_P(FixedPortSlowProgramSlowBoardAtAnInterval, EveryCycleMeasuresThePromptBoardsVolume) {
     ExpectThePromptBoardsVolume();
 }
 
-INSTANTIATE_TEST_SUITE_P(, FixedPortSlowProgramSlowBoardAtAnInterval,
-                         ::testing::Values(SBoardCase{"EveryAnswerLater", 4906,
-                                                      "fault late 1000000 any 900"}),
-                         NameOf);
+INSTANTIATE_TEST_SUITE_P(
+    , FixedPortSlowProgramSlowBoardAtAnInterval,
+    ::testing::Values(SBoardCase{"EveryAnswerLate", 4907, "fault late 1000000 any 600", 3},
+                      SBoardCase{"EveryAnswerLater", 4906, "fault late 1000000 any 900"}),
+    NameOf);
