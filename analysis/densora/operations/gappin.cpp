@@ -29,6 +29,9 @@ constexpr double cdDecayFitSec = 3.0;
 constexpr size_t cuiDecayFitReadings = 5;
 // The least departure that the readings show: a board's noise is of this order.
 constexpr double cdShownPsi = 0.0005;
+// How much more of a faster part there may be than the held-out readings show: an approach fitted
+// to a dipping P2 from 0.5 s after its first reading at 3 s left 0.0008 of its 0.0012 psi there.
+constexpr double cdTakenUp = 1.5;
 // Standard errors count at this one-sided confidence.
 constexpr double cdTail = 0.025;
 // The approach's rates, per second: from nearly a straight line to nearly a step.
@@ -312,19 +315,22 @@ std::optional<CGapPin::SPinned> CGapPin::ByDecay(size_t uiAfter, const TMoments 
     const CApproach cFit(vdX, vdY);
     if (vdX.size() < cuiDecayFitReadings || !cFit.IsValid())
         return std::nullopt;
-    double dShown = cdShownPsi;
+    // How far the gas departs from the approach at the gap's end: the most the held-out readings
+    // show, half as much again (the approach takes up part of a faster part's tail that still lies
+    // in its own readings), or what no reading shows.
+    double dShown = 0.0;
     for (const size_t j : vHeld) {
         const SReading &c = m_vReadings[j];
         dShown = std::max(dShown,
                           std::fabs(c.dPressure - cFit.Value(c.dAt)) + m_sNoise.Error(cFit.VarUnit(c.dAt)));
     }
+    dShown = std::max(cdShownPsi, cdTakenUp * dShown);
     const double cdAtStart = std::max(dShown, std::fabs(coStart->dPressure - cFit.Value(coStart->dAt)));
-    // Log-convex between the start and the last held-out reading, where it is at most dShown.
-    const double cdShownUntil = m_vReadings[vHeld.back()].dAt;
     SPinned s{{}, 0.0};
     for (size_t i = 0; i < cvdAt.size(); ++i) {
         const double t = cvdAt[i];
-        const double cdAlong = (t - coStart->dAt) / (cdShownUntil - coStart->dAt);
+        // The departure is log-convex from the start to the gap's end.
+        const double cdAlong = (t - coStart->dAt) / (cdEnd - coStart->dAt);
         s.vdPressure.push_back(cFit.Value(t));
         s.dMove += std::fabs(cvdWeight[i]) * (std::pow(cdAtStart, 1.0 - cdAlong) * std::pow(dShown, cdAlong) +
                                               m_sNoise.Error(cFit.VarUnit(t)));

@@ -17,10 +17,12 @@
 // - Decay: where too few readings before the gap show a bend (before the step's first reading, or
 //   within its first half second), the first-order approach that the readings after the gap follow,
 //   fitted apart from their first half second, which is held out to show how far the curve departs
-//   from the approach there (at least 0.0005 psi: what a board's noise hides). Towards the reading
-//   before the gap, or the step's starting pressure, the departure grows at most as a faster part
-//   that decayed unseen does (geometrically, up to the departure there): a short way back it stays
-//   small, further back it is bounded only by the pressure on that side.
+//   from the approach at the gap's end: the most they show, half as much again (the approach takes
+//   up part of a faster part's tail that still lies in its own readings), at least 0.0005 psi (what
+//   a board's noise hides). Towards the reading before the gap, or the step's starting pressure,
+//   the departure grows at most as a faster part that decayed unseen does (geometrically, up to the
+//   departure there): a short way back it stays small, further back it is bounded only by the
+//   pressure on that side.
 // - Ends: the straight line, where gas that moves one way across the gap lies between the
 //   pressures on either side, the readings next to the gap moving that way too.
 // The standard errors count the readings' noise as their misses show it from 6 s before the window
