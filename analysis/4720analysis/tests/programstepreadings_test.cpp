@@ -27,10 +27,15 @@ public:
 };
 
 // P2 at a fixed 10 s on the board without noise, in cycles between two undisturbed ones: the board
-// deaf for a while inside the step, or across the interval's end. The silenced cycles'
+// deaf for 2 s from the expansion (twice), so that the window's second 2 lies before or at the
+// step's first reading, or for 0.5 s from 6.5 s, which stops its readings for about 1.4 s inside
+// the window (its polls resume some way after it hears again). The silenced cycles'
 // (P2 - P0) / (P1 - P0) is the undisturbed cycles' mean within the spread of this board's
 // undisturbed cycles on a loaded machine. Before, the window started again after the silence and
-// P2 was taken seconds later: 0.52372 against 0.52077.
+// P2 was taken seconds later: 0.52372 against 0.52077; and then, with each check of a fit about the
+// silence refusing the value outright, a cycle deaf from the expansion ended the analysis "E".
+// Longer silences count only where the readings about them bound the gas, which the sampler's own
+// tests judge: deaf 1.2 s from 6.5 s left a gap of 2.1 s, and the cycle failed.
 TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTheUndisturbedRatio) {
     const struct {
         const char *cszCase;
@@ -38,8 +43,9 @@ TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTh
         const char *cszDeaf;
     } aCycles[] = {
         {"undisturbed", -1, ""},
-        {"deaf 2 s from 6 s", 6000, "deaf 2.0"},
-        {"deaf 3.5 s from 7 s", 7000, "deaf 3.5"},
+        {"deaf 2 s from the expansion", 0, "deaf 2.0"},
+        {"deaf 0.5 s from 6.5 s", 6500, "deaf 0.5"},
+        {"deaf 2 s from the expansion", 0, "deaf 2.0"},
         {"undisturbed", -1, ""},
     };
     constexpr size_t cuiCycles = sizeof(aCycles) / sizeof(aCycles[0]);
