@@ -151,6 +151,11 @@ double PromptValue(const SCurve &c, int iEnd) {
     return cValue.od.value_or(0.0);
 }
 
+std::string Case(const SCurve &cCurve, const SNoise &cNoise, unsigned uiSeed, const std::string &cszMore) {
+    return std::string(cCurve.cszName) + ", " + cNoise.cszName +
+           (cNoise.dSize > 0.0 ? ", seed " + std::to_string(uiSeed) : "") + ", " + cszMore;
+}
+
 // One table's values: each within cdPinnedPsi of the prompt board's, and where the table says so,
 // none refused. Its summary is printed at its end.
 class CTable {
@@ -179,6 +184,29 @@ public:
         EXPECT_NEAR(*c.od, dPrompt, CGridSampler::cdPinnedPsi);
     }
 
+    // Every curve at each of the seconds ciEnds, with each noise (cuiSeeds seeds where there is
+    // noise), its readings at each of the schedule's times.
+    struct SSchedule {
+        std::string szName;
+        std::vector<uint32_t> vuiTimes;
+    };
+    void JudgeCurves(const std::vector<SCurve> &cvCurves, const std::vector<int> &cviEnds,
+                     const std::vector<SNoise> &cvNoises, const std::vector<SSchedule> &cvSchedules,
+                     unsigned uiSeeds = 1) {
+        for (const SCurve &cCurve : cvCurves)
+            for (const int ciEnd : cviEnds) {
+                const double cdPrompt = PromptValue(cCurve, ciEnd);
+                for (const SNoise &cNoise : cvNoises)
+                    for (const SSchedule &c : cvSchedules)
+                        for (unsigned uiSeed = 1; uiSeed <= (cNoise.dSize > 0.0 ? uiSeeds : 1u); ++uiSeed)
+                            Judge(ValueAsAsked(cCurve.dFrom, Readings(cCurve, c.vuiTimes, cNoise, uiSeed),
+                                               ciEnd),
+                                  cdPrompt,
+                                  Case(cCurve, cNoise, uiSeed,
+                                       "second " + std::to_string(ciEnd) + ", " + c.szName));
+            }
+    }
+
 private:
     const char *m_cszTable;
     const bool m_fMustMeasure;
@@ -188,9 +216,36 @@ private:
     std::string m_szWorst;
 };
 
-std::string Case(const SCurve &cCurve, const SNoise &cNoise, unsigned uiSeed, const std::string &cszMore) {
-    return std::string(cCurve.cszName) + ", " + cNoise.cszName +
-           (cNoise.dSize > 0.0 ? ", seed " + std::to_string(uiSeed) : "") + ", " + cszMore;
+using TSchedules = std::vector<CTable::SSchedule>;
+
+// Readings every uiEveryMs, the first at each phase uiPhaseStep apart.
+TSchedules EvenlyApart(const std::vector<uint32_t> &cvuiEveryMs, uint32_t uiFirstFrom, uint32_t uiPhaseStep,
+                       uint32_t uiToMs) {
+    TSchedules v;
+    for (const uint32_t cuiEvery : cvuiEveryMs)
+        for (uint32_t uiFirst = uiFirstFrom; uiFirst <= cuiEvery; uiFirst += uiPhaseStep)
+            v.push_back({std::to_string(cuiEvery) + " ms apart from " + std::to_string(uiFirst),
+                         Times(uiFirst, cuiEvery, uiToMs)});
+    return v;
+}
+
+// A prompt board silent for each of cvuiForMs from each of uiFromMs to uiToMs, uiStepMs apart.
+TSchedules Silences(const std::vector<uint32_t> &cvuiForMs, uint32_t uiFromMs, uint32_t uiToMs,
+                    uint32_t uiStepMs) {
+    TSchedules v;
+    for (const uint32_t cuiFor : cvuiForMs)
+        for (uint32_t ui = uiFromMs; ui <= uiToMs; ui += uiStepMs)
+            v.push_back({"silent " + std::to_string(ui) + "+" + std::to_string(cuiFor) + " ms",
+                         Times(0, 100, 16000, ui, ui + cuiFor)});
+    return v;
+}
+
+// A prompt board silent from the valves until each of uiFromMs to uiToMs, uiStepMs apart.
+TSchedules SilentFromTheValves(uint32_t uiFromMs, uint32_t uiToMs, uint32_t uiStepMs) {
+    TSchedules v;
+    for (uint32_t ui = uiFromMs; ui <= uiToMs; ui += uiStepMs)
+        v.push_back({"first reading at " + std::to_string(ui) + " ms", Times(ui, 100, 14000)});
+    return v;
 }
 
 // Seeds of each noisy case.
@@ -429,40 +484,15 @@ TEST(GridSampler, NoValueOnAReadingThatIsNotFiniteCounts) {
 // refusing outright, the P1 was refused in 100 of 100 seeds and the dipping P2s every time.
 TEST(GridSampler, AShortSilenceLateInTheWindowMeasures) {
     CTable table("silent 1-1.5 s from 6.5-10.5 s at a fixed 10 s", true);
-    for (const SCurve &cCurve : Curves()) {
-        const double cdPrompt = PromptValue(cCurve, 10);
-        for (const SNoise &cNoise : {csNone, csUniform05, csUniform10, csGaussian05})
-            for (uint32_t uiFrom = 6500; uiFrom <= 10500; uiFrom += 500)
-                for (const uint32_t cuiFor : {1000u, 1250u, 1500u})
-                    for (unsigned uiSeed = 1; uiSeed <= (cNoise.dSize > 0.0 ? cuiSeeds : 1u); ++uiSeed)
-                        table.Judge(
-                            ValueAsAsked(cCurve.dFrom,
-                                         Readings(cCurve, Times(0, 100, 12000, uiFrom, uiFrom + cuiFor),
-                                                  cNoise, uiSeed),
-                                         10),
-                            cdPrompt,
-                            Case(cCurve, cNoise, uiSeed,
-                                 "silent " + std::to_string(uiFrom) + "+" + std::to_string(cuiFor) + " ms"));
-    }
-    const double cdP1 = PromptValue(csP1Rising, 10);
-    for (unsigned uiSeed = 1; uiSeed <= 100u; ++uiSeed)
-        table.Judge(ValueAsAsked(csP1Rising.dFrom,
-                                 Readings(csP1Rising, Times(0, 100, 12000, 5500, 7000), csUniform10, uiSeed),
-                                 10),
-                    cdP1, Case(csP1Rising, csUniform10, uiSeed, "silent 5.5-7 s"));
-    const SCurve acDipping[] = {
-        csDipping,
-        {"dipping from above", 20.0, [](double t) { return 12.0 - 0.5 * std::exp(-t); }},
-    };
-    for (const SCurve &cCurve : acDipping) {
-        const double cdPrompt = PromptValue(cCurve, 10);
-        for (const auto &[cuiFrom, cuiTo] : {std::pair{6000u, 7500u}, std::pair{4500u, 6500u}})
-            table.Judge(ValueAsAsked(cCurve.dFrom,
-                                     Readings(cCurve, Times(0, 100, 12000, cuiFrom, cuiTo), csNone, 0), 10),
-                        cdPrompt,
-                        Case(cCurve, csNone, 0,
-                             "silent " + std::to_string(cuiFrom) + "-" + std::to_string(cuiTo) + " ms"));
-    }
+    table.JudgeCurves(Curves(), {10}, {csNone, csUniform05, csUniform10, csGaussian05},
+                      Silences({1000u, 1250u, 1500u}, 6500, 10500, 500), cuiSeeds);
+    table.JudgeCurves({csP1Rising}, {10}, {csUniform10},
+                      {{"silent 5.5-7 s", Times(0, 100, 12000, 5500, 7000)}}, 100);
+    const SCurve cDippingFromAbove = {"dipping from above", 20.0,
+                                      [](double t) { return 12.0 - 0.5 * std::exp(-t); }};
+    table.JudgeCurves({csDipping, cDippingFromAbove}, {10}, {csNone},
+                      {{"silent 6-7.5 s", Times(0, 100, 12000, 6000, 7500)},
+                       {"silent 4.5-6.5 s", Times(0, 100, 12000, 4500, 6500)}});
 }
 
 // (b) A slow board on gas settled by a fixed 20 s, its readings 1.2 to 3 s apart from every phase,
@@ -471,49 +501,23 @@ TEST(GridSampler, AShortSilenceLateInTheWindowMeasures) {
 // counted as gas movement: 13 of 40 seeds were refused.
 TEST(GridSampler, ASlowBoardMeasuresSettledGasAtTwentySeconds) {
     CTable table("readings 1.2-3 s apart at a fixed 20 s", true);
-    for (const SCurve &cCurve : Curves()) {
-        // Settled by the window's first second: within cdPinnedPsi of its level.
-        if (std::fabs(cCurve.fcn(12.0) - cCurve.fcn(60.0)) > CGridSampler::cdPinnedPsi)
-            continue;
-        const double cdPrompt = PromptValue(cCurve, 20);
-        for (const SNoise &cNoise : {csNone, csUniform05, csUniform10, csGaussian05})
-            for (const uint32_t cuiEvery : {1200u, 1600u, 2000u, 2500u, 3000u})
-                for (uint32_t uiFirst = 100; uiFirst <= cuiEvery; uiFirst += 300)
-                    for (unsigned uiSeed = 1; uiSeed <= (cNoise.dSize > 0.0 ? cuiSeeds : 1u); ++uiSeed)
-                        table.Judge(
-                            ValueAsAsked(cCurve.dFrom,
-                                         Readings(cCurve, Times(uiFirst, cuiEvery, 40000), cNoise, uiSeed),
-                                         20),
-                            cdPrompt,
-                            Case(cCurve, cNoise, uiSeed,
-                                 std::to_string(cuiEvery) + " ms apart from " + std::to_string(uiFirst)));
-        for (uint32_t uiFirst = 100; uiFirst <= 1600; uiFirst += 500)
-            for (unsigned uiSeed = 1; uiSeed <= 40u; ++uiSeed)
-                table.Judge(
-                    ValueAsAsked(cCurve.dFrom,
-                                 Readings(cCurve, Times(uiFirst, 1600, 40000), csGaussian10, uiSeed), 20),
-                    cdPrompt,
-                    Case(cCurve, csGaussian10, uiSeed, "1600 ms apart from " + std::to_string(uiFirst)));
-    }
+    // Settled by the window's first second: within cdPinnedPsi of its level.
+    std::vector<SCurve> vSettled;
+    for (const SCurve &c : Curves())
+        if (std::fabs(c.fcn(12.0) - c.fcn(60.0)) <= CGridSampler::cdPinnedPsi)
+            vSettled.push_back(c);
+    table.JudgeCurves(vSettled, {20}, {csNone, csUniform05, csUniform10, csGaussian05},
+                      EvenlyApart({1200u, 1600u, 2000u, 2500u, 3000u}, 100, 300, 40000), cuiSeeds);
+    table.JudgeCurves(vSettled, {20}, {csGaussian10}, EvenlyApart({1600u}, 100, 500, 40000), 40);
 }
 
 // (c) Prompt boards with noise, a reading every 0.1 s at a fixed 5 and 10 s and every 0.2 s at 10 s,
 // measure as their noiseless values.
 TEST(GridSampler, APromptNoisyBoardMeasures) {
     CTable table("prompt boards with noise", true);
-    for (const SCurve &cCurve : Curves())
-        for (const auto &[ciEnd, cuiEvery] : {std::pair{9, 100u}, std::pair{10, 100u}, std::pair{10, 200u}}) {
-            const double cdPrompt = PromptValue(cCurve, ciEnd);
-            for (const SNoise &cNoise : {csUniform05, csUniform10, csGaussian05, csGaussian10})
-                for (unsigned uiSeed = 1; uiSeed <= cuiSeeds; ++uiSeed)
-                    table.Judge(ValueAsAsked(cCurve.dFrom,
-                                             Readings(cCurve, Times(0, cuiEvery, 12000), cNoise, uiSeed),
-                                             ciEnd),
-                                cdPrompt,
-                                Case(cCurve, cNoise, uiSeed,
-                                     "second " + std::to_string(ciEnd) + ", every " +
-                                         std::to_string(cuiEvery) + " ms"));
-        }
+    const std::vector<SNoise> cvNoises = {csUniform05, csUniform10, csGaussian05, csGaussian10};
+    table.JudgeCurves(Curves(), {9, 10}, cvNoises, {{"every 100 ms", Times(0, 100, 12000)}}, cuiSeeds);
+    table.JudgeCurves(Curves(), {10}, cvNoises, {{"every 200 ms", Times(0, 200, 12000)}}, cuiSeeds);
 }
 
 // (d) A prompt board whose replies come 30 to 130 ms late, each seen at the first of the step's
@@ -562,20 +566,11 @@ TEST(GridSampler, APromptBoardWhoseRepliesComeLateMeasures) {
 
 // (e) A board silent from the valves until 2.3 to 2.7 s, at a fixed 10 s (its window from second 2),
 // on a single approach: second 2 comes from the approach the later readings follow, and the value
-// measures. Once, 42 to 53 % of such cases were refused.
+// measures.
 TEST(GridSampler, ABoardSilentFromTheValvesForTwoAndAHalfSecondsMeasuresAtTenSeconds) {
     CTable table("silent from the valves to 2.3-2.7 s at a fixed 10 s", true);
-    for (const SCurve &cCurve : {csFast, csSlow}) {
-        const double cdPrompt = PromptValue(cCurve, 10);
-        for (const SNoise &cNoise : {csNone, csUniform05})
-            for (uint32_t uiFirst = 2300; uiFirst <= 2700; uiFirst += 100)
-                for (unsigned uiSeed = 1; uiSeed <= (cNoise.dSize > 0.0 ? cuiSeeds : 1u); ++uiSeed)
-                    table.Judge(
-                        ValueAsAsked(cCurve.dFrom,
-                                     Readings(cCurve, Times(uiFirst, 100, 12000), cNoise, uiSeed), 10),
-                        cdPrompt,
-                        Case(cCurve, cNoise, uiSeed, "first reading at " + std::to_string(uiFirst) + " ms"));
-    }
+    table.JudgeCurves({csFast, csSlow}, {10}, {csNone, csUniform05}, SilentFromTheValves(2300, 2700, 100),
+                      cuiSeeds);
 }
 
 // Readings evenly 0.3 to 1 s apart, from every phase, at a fixed 5 s (second 9) and 10 s, with and
@@ -583,42 +578,16 @@ TEST(GridSampler, ABoardSilentFromTheValvesForTwoAndAHalfSecondsMeasuresAtTenSec
 // such readings counted up to 0.023 psi off at 5 s (0.074 on a dipping P2), 0.012 at 10 s.
 TEST(GridSampler, ReadingsUnderASecondApartCountOnlyWherePinned) {
     CTable table("readings 0.3-1 s apart at a fixed 5 and 10 s", false);
-    for (const SCurve &cCurve : Curves())
-        for (const int ciEnd : {9, 10}) {
-            const double cdPrompt = PromptValue(cCurve, ciEnd);
-            for (const SNoise &cNoise : {csNone, csUniform10})
-                for (uint32_t uiEvery = 300; uiEvery <= 1000; uiEvery += 100)
-                    for (uint32_t uiFirst = 0; uiFirst < uiEvery; uiFirst += 200)
-                        table.Judge(ValueAsAsked(cCurve.dFrom,
-                                                 Readings(cCurve, Times(uiFirst, uiEvery, 14000), cNoise, 1),
-                                                 ciEnd),
-                                    cdPrompt,
-                                    Case(cCurve, cNoise, 1,
-                                         "second " + std::to_string(ciEnd) + ", " + std::to_string(uiEvery) +
-                                             " ms apart from " + std::to_string(uiFirst)));
-        }
+    table.JudgeCurves(Curves(), {9, 10}, {csNone, csUniform10},
+                      EvenlyApart({300u, 400u, 500u, 600u, 700u, 800u, 900u, 1000u}, 0, 200, 14000));
 }
 
 // Silences of 1.1 to 4 s anywhere in the step, at a fixed 5 and 10 s: within cdPinnedPsi or
 // refused.
 TEST(GridSampler, ASilenceAnywhereCountsOnlyWherePinned) {
     CTable table("silent 1.1-4 s anywhere at a fixed 5 and 10 s", false);
-    for (const SCurve &cCurve : Curves())
-        for (const int ciEnd : {9, 10}) {
-            const double cdPrompt = PromptValue(cCurve, ciEnd);
-            for (const SNoise &cNoise : {csNone, csUniform10})
-                for (const uint32_t cuiFor : {1100u, 1500u, 2000u, 3000u, 4000u})
-                    for (uint32_t uiFrom = 500; uiFrom <= 10000; uiFrom += 500)
-                        table.Judge(
-                            ValueAsAsked(
-                                cCurve.dFrom,
-                                Readings(cCurve, Times(0, 100, 16000, uiFrom, uiFrom + cuiFor), cNoise, 1),
-                                ciEnd),
-                            cdPrompt,
-                            Case(cCurve, cNoise, 1,
-                                 "second " + std::to_string(ciEnd) + ", silent " + std::to_string(uiFrom) +
-                                     "+" + std::to_string(cuiFor) + " ms"));
-        }
+    table.JudgeCurves(Curves(), {9, 10}, {csNone, csUniform10},
+                      Silences({1100u, 1500u, 2000u, 3000u, 4000u}, 500, 10000, 500));
 }
 
 // Silent from the valves until 1.5 to 4.5 s, at a fixed 5 and 10 s: within cdPinnedPsi or refused.
@@ -626,18 +595,8 @@ TEST(GridSampler, ASilenceAnywhereCountsOnlyWherePinned) {
 // far before it are refused.
 TEST(GridSampler, ASilenceFromTheValvesCountsOnlyWherePinned) {
     CTable table("silent from the valves to 1.5-4.5 s at a fixed 5 and 10 s", false);
-    for (const SCurve &cCurve : Curves())
-        for (const int ciEnd : {9, 10}) {
-            const double cdPrompt = PromptValue(cCurve, ciEnd);
-            for (const SNoise &cNoise : {csNone, csUniform05, csUniform10})
-                for (uint32_t uiFirst = 1500; uiFirst <= 4500; uiFirst += 200)
-                    table.Judge(ValueAsAsked(cCurve.dFrom,
-                                             Readings(cCurve, Times(uiFirst, 100, 14000), cNoise, 1), ciEnd),
-                                cdPrompt,
-                                Case(cCurve, cNoise, 1,
-                                     "second " + std::to_string(ciEnd) + ", first reading at " +
-                                         std::to_string(uiFirst) + " ms"));
-        }
+    table.JudgeCurves(Curves(), {9, 10}, {csNone, csUniform05, csUniform10},
+                      SilentFromTheValves(1500, 4500, 200));
 }
 
 // Readings 1.3 to 3 s apart at a fixed 1, 3, 5 and 8 s (all end at second 9) and 10 s: within
@@ -645,20 +604,8 @@ TEST(GridSampler, ASilenceFromTheValvesCountsOnlyWherePinned) {
 // off, the worst by +0.227 psi.
 TEST(GridSampler, ASlowBoardAtAShortIntervalCountsOnlyWherePinned) {
     CTable table("readings 1.3-3 s apart at a fixed 1 to 10 s", false);
-    for (const SCurve &cCurve : Curves())
-        for (const int ciEnd : {9, 10}) {
-            const double cdPrompt = PromptValue(cCurve, ciEnd);
-            for (const SNoise &cNoise : {csNone, csUniform10})
-                for (const uint32_t cuiEvery : {1300u, 1600u, 2000u, 2500u, 3000u})
-                    for (uint32_t uiFirst = 100; uiFirst <= cuiEvery; uiFirst += 300)
-                        table.Judge(ValueAsAsked(cCurve.dFrom,
-                                                 Readings(cCurve, Times(uiFirst, cuiEvery, 40000), cNoise, 1),
-                                                 ciEnd),
-                                    cdPrompt,
-                                    Case(cCurve, cNoise, 1,
-                                         "second " + std::to_string(ciEnd) + ", " + std::to_string(cuiEvery) +
-                                             " ms apart from " + std::to_string(uiFirst)));
-        }
+    table.JudgeCurves(Curves(), {9, 10}, {csNone, csUniform10},
+                      EvenlyApart({1300u, 1600u, 2000u, 2500u, 3000u}, 100, 300, 40000));
 }
 
 // Cases where a fitted approach once stood for seconds it did not show, its claimed uncertainty
