@@ -22,13 +22,15 @@ public:
 // P1 and P2 at a fixed 5 s over three cycles, the board's status replies 10, 120 and 10 ms late (its
 // other answers prompt): each cycle's P1 and P2 take as long, from the valve command that begins
 // them to the next, as the first cycle's, within half a second (the program's 0.1 s looks, the
-// replies' lag, a loaded machine's late looks); the fault was a whole second. The two cycles whose
-// replies are 10 ms late give one (P2 - P0) / (P1 - P0), within 0.0005 (a prompt board's six cycles
-// at 5 s spread 0.0002). A reading that comes 110 ms later stands for gas that much earlier, and at
-// 5 s the ratio still moves about 0.02 a second: the middle cycle's lies within 0.003 of the
-// others' (0.0021 below, 0.09 cm3, in one run). Before, a P2 whose first reading came with the
-// board's acknowledgement of the expansion ended a second earlier: P2 took 8.18, 9.37 and 8.16 s,
-// and the volumes were 0.464, 0.500 and 0.433 cm3.
+// replies' lag, a loaded machine's late looks); the fault was a whole second. At 5 s the ratio
+// (P2 - P0) / (P1 - P0) still moves about 0.02 a second, and a reading's time is that of the
+// program's look that saw it, within a look period (0.1 s): two cycles whose replies are as late
+// give one ratio within 0.002 (an idle machine's six prompt cycles at 5 s spread 0.0002, two cycles
+// on a busy two-core machine 0.0009). A reading that comes 110 ms later stands for gas that much
+// earlier: the middle cycle's ratio lies the lag's share, 0.0022, below the others', within the
+// same 0.002 (0.0011 to 0.0032 below in five runs, idle and busy). Before, a P2 whose first
+// reading came with the board's acknowledgement of the expansion ended a second earlier: P2 took
+// 8.18, 9.37 and 8.16 s, and the volumes were 0.464, 0.500 and 0.433 cm3.
 TEST_F(FixedPortSlowProgramShortInterval, EveryCycleTakesItsP1AndP2AsLongAsTheOthers) {
     const int aiLagMs[] = {10, 120, 10};
     constexpr size_t cuiCycles = sizeof(aiLagMs) / sizeof(aiLagMs[0]);
@@ -64,6 +66,8 @@ TEST_F(FixedPortSlowProgramShortInterval, EveryCycleTakesItsP1AndP2AsLongAsTheOt
         EXPECT_NEAR(vdP1[i], vdP1[0], 0.5);
         EXPECT_NEAR(vdP2[i], vdP2[0], 0.5);
     }
-    EXPECT_NEAR(vCycles[2].Ratio(), vCycles[0].Ratio(), 0.0005) << "replies as late";
-    EXPECT_NEAR(vCycles[1].Ratio(), vCycles[0].Ratio(), 0.003) << "replies 110 ms later";
+    constexpr double cdLookPeriodShare = 0.002;
+    EXPECT_NEAR(vCycles[2].Ratio() - vCycles[0].Ratio(), 0.0, cdLookPeriodShare) << "replies as late";
+    EXPECT_NEAR(vCycles[1].Ratio() - vCycles[0].Ratio(), -0.0022, cdLookPeriodShare)
+        << "replies 110 ms later";
 }

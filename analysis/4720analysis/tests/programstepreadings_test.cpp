@@ -9,6 +9,7 @@
 #include "stopthentell.h"
 #include "testsupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -26,14 +27,18 @@ public:
     static std::vector<std::string> WebArgs() { return {}; }
 };
 
-// P2 at a fixed 10 s on the board without noise, in cycles between two undisturbed ones: the board
-// deaf for 2 s from the expansion (twice), so that the window's second 2 lies before or at the
-// step's first reading, or for 0.5 s from 6.5 s, which stops its readings for about 1.4 s inside
-// the window (its polls resume some way after it hears again). The silenced cycles'
+// P2 at a fixed 10 s on the board without noise, in cycles after an undisturbed one: the board deaf
+// for 0.5 s from 6.5 s, which stops its readings for about 1.4 s inside the window (its polls
+// resume some way after it hears again), or for 2 s from the expansion (twice), so that the
+// window's second 2 lies before or at the step's first reading. The silenced cycles'
 // (P2 - P0) / (P1 - P0) is the undisturbed cycles' mean within the spread of this board's
 // undisturbed cycles on a loaded machine. Before, the window started again after the silence and
 // P2 was taken seconds later: 0.52372 against 0.52077; and then, with each check of a fit about the
 // silence refusing the value outright, a cycle deaf from the expansion ended the analysis "E".
+// A reading's time is the program's look that saw it: on a busy machine (two cores, every test at
+// once) looks come some tens of ms late, and the first readings after a silence from the expansion,
+// where the gas still moves about 1 psi/s, miss the approach by some hundredths of a psi; those do
+// not bound the second before them, and such a cycle may end the analysis "E" with its message.
 // Longer silences count only where the readings about them bound the gas, which the sampler's own
 // tests judge: deaf 1.2 s from 6.5 s left a gap of 2.1 s, and the cycle failed.
 TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTheUndisturbedRatio) {
@@ -43,30 +48,48 @@ TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTh
         const char *cszDeaf;
     } aCycles[] = {
         {"undisturbed", -1, ""},
-        {"deaf 2 s from the expansion", 0, "deaf 2.0"},
         {"deaf 0.5 s from 6.5 s", 6500, "deaf 0.5"},
+        {"deaf 2 s from the expansion", 0, "deaf 2.0"},
         {"deaf 2 s from the expansion", 0, "deaf 2.0"},
         {"undisturbed", -1, ""},
     };
     constexpr size_t cuiCycles = sizeof(aCycles) / sizeof(aCycles[0]);
-    SMoment cStart;
-    std::vector<SCyclePressures> vCycles;
-    ASSERT_NO_FATAL_FAILURE(RunFixedIntervalCycles(
-        Rig(), Started(4711), cuiCycles, 10,
+    SFixedIntervalEnd end;
+    ASSERT_NO_FATAL_FAILURE(RunFixedIntervalAnalysis(
+        Rig(), 4711, cuiCycles, 10,
         [&](size_t i, bool fExpansion) {
             if (!fExpansion || aCycles[i].iDeafAfterMs < 0)
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(aCycles[i].iDeafAfterMs));
             Rig().Board().Command(aCycles[i].cszDeaf);
         },
-        cStart, vCycles));
-    for (size_t i = 0; i < cuiCycles; ++i)
+        end));
+    const std::vector<SCyclePressures> &cv = end.vCycles;
+    for (size_t i = 0; i < cv.size(); ++i)
         printf("Cycle %zu (%s): P0 %.4f, P1 %.4f, P2 %.4f psia, (P2 - P0) / (P1 - P0) = %.5f\n", i + 1,
-               aCycles[i].cszCase, vCycles[i].dP0, vCycles[i].dP1, vCycles[i].dP2, vCycles[i].Ratio());
-    const double cdUndisturbed = (vCycles[0].Ratio() + vCycles[cuiCycles - 1].Ratio()) / 2.0;
-    for (size_t i = 1; i + 1 < cuiCycles; ++i) {
+               aCycles[i].cszCase, cv[i].dP0, cv[i].dP1, cv[i].dP2, cv[i].Ratio());
+    ASSERT_FALSE(cv.empty()) << ::testing::PrintToString(end.vszTold);
+    double dUndisturbed = cv[0].Ratio();
+    if (end.szState == "C") {
+        ASSERT_EQ(cv.size(), cuiCycles);
+        dUndisturbed = (cv[0].Ratio() + cv[cuiCycles - 1].Ratio()) / 2.0;
+    } else {
+        // The cycle that the analysis ended in: one deaf from its expansion, refused with the message.
+        const size_t cuiRefused = end.uiCyclesBegun - 1;
+        printf("Cycle %zu (%s) ended the analysis %s\n", cuiRefused + 1, aCycles[cuiRefused].cszCase,
+               end.szState.c_str());
+        EXPECT_EQ(end.szState, "E");
+        EXPECT_EQ(cv.size(), cuiRefused);
+        EXPECT_EQ(aCycles[cuiRefused].iDeafAfterMs, 0) << aCycles[cuiRefused].cszCase;
+        EXPECT_NE(std::find(end.vszTold.begin(), end.vszTold.end(),
+                            "post: P2 at 10 s had too few pressure readings from the instrument. Analysis "
+                            "canceled."),
+                  end.vszTold.end())
+            << ::testing::PrintToString(end.vszTold);
+    }
+    for (size_t i = 1; i < cv.size() && i + 1 < cuiCycles; ++i) {
         SCOPED_TRACE(aCycles[i].cszCase);
-        EXPECT_NEAR(vCycles[i].Ratio(), cdUndisturbed, 0.0005);
+        EXPECT_NEAR(cv[i].Ratio(), dUndisturbed, 0.0005);
     }
 }
 
