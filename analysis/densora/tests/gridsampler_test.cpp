@@ -251,6 +251,11 @@ TSchedules SilentFromTheValves(uint32_t uiFromMs, uint32_t uiToMs, uint32_t uiSt
 // Seeds of each noisy case.
 constexpr unsigned cuiSeeds = 3;
 
+// Readings and pressures that are no finite number.
+constexpr double cadNotFinite[] = {std::numeric_limits<double>::quiet_NaN(),
+                                   std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity()};
+
 } // namespace
 
 TEST(GridSampler, AFullWindowOfWholeSecondsWheneverTheReadingsCome) {
@@ -444,9 +449,7 @@ TEST(GridSampler, AnApproachBeyondThePressureTheStepStartedFromRefusesTheValue) 
 // before the valves): the seconds before the step's first reading are bounded by nothing, and a
 // value that needs them is refused, not a number.
 TEST(GridSampler, AStartingPressureThatIsNotANumberIsUnknown) {
-    for (const double cdFrom :
-         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-          -std::numeric_limits<double>::infinity()}) {
+    for (const double cdFrom : cadNotFinite) {
         SCOPED_TRACE(cdFrom);
         for (const uint32_t cuiEveryMs : {100u, 2000u}) {
             SCOPED_TRACE(cuiEveryMs);
@@ -463,9 +466,7 @@ TEST(GridSampler, AStartingPressureThatIsNotANumberIsUnknown) {
 // through: no value that stands on one counts, whether it falls on a whole second of a prompt
 // board's full window or lies in a gap. Once, -inf on a whole second gave a P2 of -inf.
 TEST(GridSampler, NoValueOnAReadingThatIsNotFiniteCounts) {
-    for (const double cdBad :
-         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-          -std::numeric_limits<double>::infinity()}) {
+    for (const double cdBad : cadNotFinite) {
         for (const uint32_t cuiBadMs : {6000u, 6500u}) {
             SCOPED_TRACE(::testing::Message() << cdBad << " at " << cuiBadMs << " ms");
             const SValue c = ValueAsAsked(
