@@ -56,7 +56,7 @@ TEST_F(FixedPortSlowProgramStepReadings, AFixedIntervalP2AfterAShortSilenceHasTh
     constexpr size_t cuiCycles = sizeof(aCycles) / sizeof(aCycles[0]);
     SFixedIntervalEnd end;
     ASSERT_NO_FATAL_FAILURE(RunFixedIntervalAnalysis(
-        Rig(), 4711, cuiCycles, 10,
+        Rig(), Started(4711), cuiCycles, 10,
         [&](size_t i, bool fExpansion) {
             if (!fExpansion || aCycles[i].iDeafAfterMs < 0)
                 return;
