@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <rapidjson/document.h>
+#include <string>
 
 using NTest::WaitFor;
 
@@ -38,15 +40,11 @@ void RunFixedIntervalAnalysis(CBoardProgram &rRig, uint32_t uiAnlID, size_t uiCy
     rBoard.Command("clear");
     ASSERT_TRUE(cfEnded);
     rEnd.vszTold = Told(rRig.Web(), rEnd.cStart);
-    const std::string &cszEnd = rEnd.vszTold.back();
-    rEnd.szState = cszEnd == AnalysisEndNotice(uiAnlID, "C")   ? "C"
-                   : cszEnd == AnalysisEndNotice(uiAnlID, "E") ? "E"
-                                                               : cszEnd;
-    const std::vector<NTest::SWebPost> vPosts = rRig.Web().Posts("/rest/anldata/");
-    if (vPosts.empty() ||
-        vPosts.back().szBody.find("\"anl_id\":" + std::to_string(uiAnlID) + ",") == std::string::npos)
+    rEnd.szState = AnalysisEndState(uiAnlID, rEnd.vszTold);
+    const std::optional<NTest::SWebPost> coRunData = LastRunData(rRig.Web(), uiAnlID);
+    if (!coRunData)
         return;
-    const rapidjson::Document doc = vPosts.back().Json();
+    const rapidjson::Document doc = coRunData->Json();
     const rapidjson::SizeType cuiDone = std::min({doc["p0"].Size(), doc["p1"].Size(), doc["p2"].Size()});
     for (rapidjson::SizeType i = 0; i < cuiDone; ++i)
         rEnd.vCycles.push_back(

@@ -97,13 +97,10 @@ private:
         ASSERT_EQ(cvszTold.back(), AnalysisEndNotice(cuiAnlID, "C"))
             << c.cszName << " after " << cdSec << " s, readings " << cdGapSec
             << " s apart: " << ::testing::PrintToString(cvszTold);
-        const std::vector<NTest::SWebPost> vPosts = TBase::Rig().Web().Posts("/rest/anldata/");
-        ASSERT_FALSE(vPosts.empty());
-        ASSERT_NE(vPosts.back().szBody.find("\"anl_id\":" + std::to_string(cuiAnlID) + ","),
-                  std::string::npos)
-            << "no run data of this analysis";
-        const std::vector<NLauncher::SCycleVolume> v = NLauncher::CycleVolumes(vPosts.back().szBody, s);
-        ASSERT_EQ(v.size(), static_cast<size_t>(c.iCycles)) << vPosts.back().szBody;
+        const std::optional<NTest::SWebPost> coRunData = LastRunData(TBase::Rig().Web(), cuiAnlID);
+        ASSERT_TRUE(coRunData) << "no run data of this analysis";
+        const std::vector<NLauncher::SCycleVolume> v = NLauncher::CycleVolumes(coRunData->szBody, s);
+        ASSERT_EQ(v.size(), static_cast<size_t>(c.iCycles)) << coRunData->szBody;
         rvdVolumes.clear();
         printf("%s:", c.cszName);
         for (const NLauncher::SCycleVolume &cCycle : v) {

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -95,16 +96,12 @@ protected:
         rEnd.dSec = (NTest::BoardClockMs() - cStart.dMs) / 1000.0;
         rEnd.dReadingGapSec = MedianReadingGapSec(rBoard, cStart.dMs);
         rEnd.vszTold = Told(Rig().Web(), cStart);
-        const std::string cszEnd = rEnd.vszTold.back();
-        rEnd.szState = cszEnd == AnalysisEndNotice(uiAnlID, "C")   ? "C"
-                       : cszEnd == AnalysisEndNotice(uiAnlID, "E") ? "E"
-                                                                   : cszEnd;
+        rEnd.szState = AnalysisEndState(uiAnlID, rEnd.vszTold);
         rEnd.vdVolumes.clear();
-        const std::vector<NTest::SWebPost> cvPosts = Rig().Web().Posts("/rest/anldata/");
-        if (cvPosts.empty() ||
-            cvPosts.back().szBody.find("\"anl_id\":" + std::to_string(uiAnlID) + ",") == std::string::npos)
+        const std::optional<NTest::SWebPost> coRunData = LastRunData(Rig().Web(), uiAnlID);
+        if (!coRunData)
             return;
-        for (const NLauncher::SCycleVolume &c : NLauncher::CycleVolumes(cvPosts.back().szBody, s))
+        for (const NLauncher::SCycleVolume &c : NLauncher::CycleVolumes(coRunData->szBody, s))
             rEnd.vdVolumes.push_back(c.dVolume);
     }
 

@@ -150,6 +150,23 @@ std::string AnalysisEndNotice(uint32_t uiAnlID, const char *cszState) {
     return AnalysisEndOf(uiAnlID) + "\"state\":\"" + cszState + "\"}";
 }
 
+std::string AnalysisEndState(uint32_t uiAnlID, const std::vector<std::string> &cvszTold) {
+    if (cvszTold.empty())
+        return "";
+    for (const char *csz : {"C", "E"})
+        if (cvszTold.back() == AnalysisEndNotice(uiAnlID, csz))
+            return csz;
+    return cvszTold.back();
+}
+
+std::optional<NTest::SWebPost> LastRunData(const NTest::CWebAppStandin &cWeb, uint32_t uiAnlID) {
+    const std::vector<NTest::SWebPost> cvPosts = cWeb.Posts("/rest/anldata/");
+    if (cvPosts.empty() ||
+        cvPosts.back().szBody.find("\"anl_id\":" + std::to_string(uiAnlID) + ",") == std::string::npos)
+        return std::nullopt;
+    return cvPosts.back();
+}
+
 bool HasEnded(const NTest::CWebAppStandin &cWeb, uint32_t uiID, const SMoment &cFrom) {
     const std::string cszOperation = EndOf(uiID);
     const std::string cszAnalysis = AnalysisEndOf(uiID);

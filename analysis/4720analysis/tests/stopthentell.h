@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,12 @@ std::string AnalysisEndNotice(uint32_t uiAnlID, const char *cszState);
 // Whether an end notice of the operation or the analysis uiID, whatever its state, was received
 // since the moment.
 bool HasEnded(const NTest::CWebAppStandin &cWeb, uint32_t uiID, const SMoment &cFrom = SMoment());
+// How the analysis uiAnlID ended, by the last of cvszTold (in the form of Told): "C", "E", or that
+// line whole where it is neither.
+std::string AnalysisEndState(uint32_t uiAnlID, const std::vector<std::string> &cvszTold);
+// The last run data (/rest/anldata/) the web application received, where it is the analysis
+// uiAnlID's.
+std::optional<NTest::SWebPost> LastRunData(const NTest::CWebAppStandin &cWeb, uint32_t uiAnlID);
 
 // Expects the inlet and every valve closed within dBoundSec of the moment; waits for an end notice
 // and expects the web application told exactly vszTold from the moment on, then cszEnd; the
