@@ -6,12 +6,15 @@
 #include "reportpipe.h"
 #include "testsupport.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace NBoardProtocol;
 
@@ -429,4 +432,66 @@ TEST(BoardEmulatorPlant, ALeakLowersAClosedVolumeAtItsRateWhateverValvesJoinIt) 
         board.Command("step 60");
         EXPECT_NEAR(flStart - Reading(), 0.01f, 1e-4f) << ::testing::PrintToString(caf);
     }
+}
+
+// A sample of 2.5 cm3 leaves 7.5 cm3 of gas in the sample chamber: gas at 30 psia in the transducer
+// volume and the sample chamber (1 + 7.5 cm3), expanded into the reference chamber (10 cm3) at the
+// vent's 14.7 psia, comes to (30 * 8.5 + 14.7 * 10) / 18.5 psia. A sample that leaves no gas is
+// refused.
+TEST(BoardEmulatorPlant, ASampleTakesItsVolumeOutOfTheSampleChamber) {
+    NTest::CBoardEmulator board;
+    CBoardLink link;
+    ASSERT_EQ(link.Open(board.SlavePath()), CBoardLink::ceOpened);
+    board.Command("set speed 0");
+    board.Command("set sample 2.5");
+    EXPECT_THROW(board.Command("set sample 10"), std::runtime_error);
+    EXPECT_THROW(board.Command("set sample -1"), std::runtime_error);
+    const CPointSlopeCal cal(20.0f, 0.725f, 14.5f);
+    const auto Reading = [&] {
+        SStatusReply s;
+        EXPECT_TRUE(link.QueryStatus(s));
+        return cal.CalFromRaw(s.flFastVolts);
+    };
+    const auto Valves = [&](const TValveStates &caf) {
+        ASSERT_TRUE(link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs(caf)));
+    };
+    // inlet, sample, reference, expansion, vent, vacuum
+    Valves({false, false, false, false, true, false});
+    board.Command("set inlet_psia 30");
+    Valves({true, true, false, false, false, false});
+    board.Command("step 60");
+    Valves({false, true, false, false, false, false});
+    board.Command("step 1");
+    EXPECT_NEAR(Reading(), 30.0f, 1e-3f);
+    Valves({false, true, false, true, false, false});
+    board.Command("step 60");
+    EXPECT_NEAR(Reading(), (30.0f * 8.5f + 14.7f * 10.0f) / 18.5f, 1e-3f);
+}
+
+// "late LOW-HIGH" sends each answer late by its own number of milliseconds in that range, drawn
+// afresh for each; a range that runs backwards is refused.
+TEST_F(BoardLink, AnswersLateByARandomSpanEachComeWithinIt) {
+    EXPECT_THROW(board.Command("fault late 20 64 130-30"), std::runtime_error);
+    board.Command("fault late 20 64 30-130");
+    for (int i = 0; i < 20; ++i) {
+        SStatusReply s;
+        ASSERT_TRUE(link.QueryStatus(s)) << i;
+    }
+    std::vector<double> vdLateMs;
+    double dAskedMs = -1.0;
+    for (const NTest::SBoardFrame &f : board.Frames()) {
+        if (f.szBytes.size() < 2 || static_cast<uint8_t>(f.szBytes[1]) != ceGetStatus)
+            continue;
+        if (f.szKind == "rx")
+            dAskedMs = f.dTimeMs;
+        else if (f.szKind == "tx" && dAskedMs >= 0.0)
+            vdLateMs.push_back(f.dTimeMs - dAskedMs);
+    }
+    ASSERT_EQ(vdLateMs.size(), 20u);
+    const auto cpr = std::minmax_element(vdLateMs.begin(), vdLateMs.end());
+    // The emulator's loop wakes a little after an answer is due, on a loaded machine up to tens
+    // of ms; twenty uniform draws all within 50 ms of each other come once in 20 000 runs.
+    EXPECT_GE(*cpr.first, 30.0);
+    EXPECT_LE(*cpr.second, 130.0 + 60.0);
+    EXPECT_GT(*cpr.second - *cpr.first, 50.0) << "not spread over the range";
 }
