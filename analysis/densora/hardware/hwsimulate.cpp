@@ -8,6 +8,7 @@
 #include "linux/process.h"
 #include "log-query/logquery.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -26,6 +27,9 @@ const CTimeInterval cMovingStep = CTimeInterval::MilliSec(10u);
 // tick go on for a reader without requests, and a reader that samples once a second always finds
 // a new reading.
 const CTimeInterval cRestStep = CTimeInterval::MilliSec(100u);
+// The board's tick counts periods of this many ms: about a hundred a second, as its steps come
+// while the gas moves.
+constexpr uint32_t cuiTickMs = 10u;
 // The gas is at rest once no closed volume's pressure moves by more than this, mmHg a second
 // (0.002 psi): the noise of the gas temperature alone moves it by less.
 constexpr float cflRestRate = 0.1f;
@@ -134,7 +138,18 @@ void CHWSimulate::PlantChanged() {
     m_fMoving = true;
 }
 
+uint32_t CHWSimulate::Tick() {
+    // The periods since the last reading, counted from the time the last count left over.
+    const uint32_t cuiMs = m_tickTimer.Elapsed().MilliSeconds();
+    m_uiTickRestMs += cuiMs - m_uiTickSeenMs;
+    m_uiTickSeenMs = cuiMs;
+    m_uiTick += m_uiTickRestMs / cuiTickMs;
+    m_uiTickRestMs %= cuiTickMs;
+    return m_uiTick;
+}
+
 void CHWSimulate::WriteRecord() {
+    const uint32_t cuiTick = Tick();
     const float flPressure = MmHgToPsia(m_plant.Pressure(ceVolumePressureXDucer)) + Noise();
     const float flTemp = m_flTargetTemp + Noise();
     m_plant.SetTemperature(flTemp + cflZeroCelsius);
@@ -148,7 +163,7 @@ void CHWSimulate::WriteRecord() {
         r.flBlockOhms = cTempCal.RawFromCal(flTemp);
         r.flInletTemp = flInletTemp;
         r.flInletOhms = cTempCal.RawFromCal(flInletTemp);
-        ++r.ulSysTick;
+        r.ulSysTick = cuiTick;
         ++r.uiStatusReplies;
     });
 }

@@ -10,13 +10,18 @@
 // moves the gas up to its arrival. While the gas moves the model steps every 10 ms; at rest only
 // after a request (the hardware process's LED refresh, ten a second) or after a second without
 // one. Its state (gas, valves, target) lives only in the simulator's process; the record mirrors
-// what callers read.
+// what callers read. Each reading carries the tick of a board's clock (SHWState::ulSysTick): the
+// 10 ms periods of the simulator's own clock since it was made, about a hundred a second however
+// often it steps (a step per 10 ms while the gas moves, fewer at rest, more with requests), so that
+// a reading's tick tells when it was made.
 
 #include "base/timetimer.h"
 #include "hardware/hwqueueinterface.h"
 #include "hardware/hwrequests.h"
 #include "hardware/hwsimrequests.h"
 #include "hardware/simplant.h"
+
+#include <cstdint>
 
 class CHWSimulate : public CHWQueueInterface {
 public:
@@ -85,8 +90,11 @@ private:
     void AdvanceToNow();
     // After a change to the plant: whether the gas moves is known only after the next step.
     void PlantChanged();
-    // The record from the plant, with this step's noise; the gas takes the new temperature.
+    // The record from the plant, with this step's noise and tick; the gas takes the new
+    // temperature.
     void WriteRecord();
+    // The tick now: the whole 10 ms periods of m_tickTimer.
+    uint32_t Tick();
     void DoSetSimTargetTemp(float flTemp);
     void DoSetSimReferenceTemp(float flTemp);
     void DoSetSimSampleVolume(float flVolume);
@@ -104,4 +112,9 @@ private:
     // moves.
     CTimeTimer m_stepTimer;
     bool m_fMoving = true;
+    // The tick, the ms of m_tickTimer it has counted and those left over (less than a period).
+    CTimeTimer m_tickTimer;
+    uint32_t m_uiTick = 0;
+    uint32_t m_uiTickSeenMs = 0;
+    uint32_t m_uiTickRestMs = 0;
 };

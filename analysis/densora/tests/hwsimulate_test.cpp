@@ -49,13 +49,15 @@ SHWState WaitFor(const CHWInterface &c, const std::function<bool(const SHWState 
     return s;
 }
 
-// The record after at least n further steps.
+// The record after at least n further steps (a reading each).
 SHWState AfterSteps(const CHWInterface &c, uint32_t n) {
-    const uint32_t uiFrom = c.GetState().ulSysTick;
-    return WaitFor(c, [&](const SHWState &s) { return s.ulSysTick - uiFrom >= n; });
+    const uint16_t uiFrom = c.GetState().uiStatusReplies;
+    return WaitFor(c,
+                   [&](const SHWState &s) { return static_cast<uint16_t>(s.uiStatusReplies - uiFrom) >= n; });
 }
 
-// The simulator's process on a test clock that passes its waits: 100 steps are a second of plant.
+// The simulator's process on a test clock that passes its waits: 100 steps are a second of plant
+// while the gas moves.
 struct SimulatedTime : ::testing::Test {
     CTimeTestClock clock;
     CHWSimulate sim;
@@ -93,7 +95,6 @@ TEST_F(SimulatedTime, AtRestTheRecordCarriesThePlantInTheInstrumentsUnits) {
     sExpected.flInletTemp = s.flInletTemp;
     sExpected.flInletOhms = s.flInletOhms;
     sExpected.ulSysTick = s.ulSysTick;
-    EXPECT_EQ(s.uiStatusReplies, s.ulSysTick); // one reading a step
     sExpected.uiStatusReplies = s.uiStatusReplies;
     EXPECT_EQ(BytesOf(s), BytesOf(sExpected));
     EXPECT_FALSE(sim.IsInit());
@@ -297,13 +298,17 @@ TEST(HWSimulate, StepsFollowTheRealClockAtMostAHundredASecond) {
     sim.SetValves({ceVacuumValve}, {});
     AfterSteps(sim, 1);
     const auto t0 = TClock::now();
-    const uint32_t uiTick0 = sim.GetState().ulSysTick;
+    const SHWState s0 = sim.GetState();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const uint32_t uiTick1 = sim.GetState().ulSysTick;
+    const SHWState s1 = sim.GetState();
     const auto iMs = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - t0).count();
     // A step waits 10 ms unless a request comes; a loaded machine makes fewer.
-    EXPECT_LE(uiTick1 - uiTick0, iMs / 10 + 2);
-    EXPECT_GE(uiTick1 - uiTick0, iMs / 50);
+    const uint16_t cuiSteps = static_cast<uint16_t>(s1.uiStatusReplies - s0.uiStatusReplies);
+    EXPECT_LE(cuiSteps, iMs / 10 + 2);
+    EXPECT_GE(cuiSteps, iMs / 50);
+    // The tick counts 10 ms whatever the steps: as of each one's reading.
+    EXPECT_LE(s1.ulSysTick - s0.ulSysTick, iMs / 10 + 2);
+    EXPECT_GE(s1.ulSysTick - s0.ulSysTick, (iMs - 200) / 10);
 }
 
 // At rest the model steps for a request, or ten times a second without one: its process sleeps.
@@ -314,12 +319,16 @@ TEST(HWSimulate, AtRestTheModelStepsOnlyForARequestOrTenTimesASecond) {
     AfterSteps(sim, 1); // all valves closed: nothing moves
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto t0 = TClock::now();
-    const uint32_t uiTick0 = sim.GetState().ulSysTick;
+    const SHWState s0 = sim.GetState();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const auto iMs = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - t0).count();
-    const uint32_t uiSteps = sim.GetState().ulSysTick - uiTick0;
-    EXPECT_LE(uiSteps, iMs / 100 + 1);
-    EXPECT_GE(uiSteps, iMs / 400); // a loaded machine wakes it late
+    const SHWState s1 = sim.GetState();
+    const uint16_t cuiSteps = static_cast<uint16_t>(s1.uiStatusReplies - s0.uiStatusReplies);
+    EXPECT_LE(cuiSteps, iMs / 100 + 1);
+    EXPECT_GE(cuiSteps, iMs / 400); // a loaded machine wakes it late
+    // Its tick still counts about a hundred a second, as of each reading.
+    EXPECT_LE(s1.ulSysTick - s0.ulSysTick, iMs / 10 + 2);
+    EXPECT_GE(s1.ulSysTick - s0.ulSysTick, (iMs - 500) / 10);
 
     // A request is served at once and stepped after.
     sim.SetLEDColor(1, 2, 3);
@@ -439,6 +448,26 @@ TEST(HWSimulateSteps, ARequestMovesTheGasUpToItsArrivalWithTheValvesAsTheyWere) 
     clock.Advance(100);
     sim.Step();
     EXPECT_NEAR(sim.GetPressure(), FilledFor(0.1f), cflPressureNoise + 0.0001f);
+}
+
+// Each reading's tick is the whole 10 ms periods of the simulator's clock since it was made, at rest
+// or moving, however many steps and requests came between: it tells when the reading was made.
+TEST(HWSimulateSteps, EachReadingsTickCountsTheTenMillisecondPeriodsOfItsClock) {
+    CTimeTestClock clock(1000);
+    CSteppedSimulate sim;
+    const struct {
+        uint32_t uiAdvanceMs;
+        bool fRequest; // a valve request first, then the step
+        uint32_t uiTick;
+    } aSteps[] = {{9, false, 0},    {1, false, 1}, {95, false, 10}, {3, true, 10},       {2, false, 11},
+                  {100, false, 21}, {7, true, 21}, {6, false, 22},  {60000, false, 6022}};
+    for (const auto &c : aSteps) {
+        clock.Advance(c.uiAdvanceMs);
+        if (c.fRequest)
+            sim.DoSetAllValves({false, false, false, false, true, false});
+        sim.Step();
+        EXPECT_EQ(sim.GetState().ulSysTick, c.uiTick) << c.uiAdvanceMs;
+    }
 }
 
 TEST(HWSimulateSteps, TheModelStepsEvery10msWhileTheGasMovesAndRestsOnceItStops) {
