@@ -5,6 +5,10 @@
 // only when its count has moved on from the one noted; the count wraps, and only "another count"
 // means newer.
 //
+// It carries the board's tick counter of the reply it came from (SHWState::ulSysTick), which the
+// board set when it made the reading: the operation learns from it when each reading was made
+// (operations/boardclock.h).
+//
 // It also carries the valves the board has taken (the record changes them only once the board has
 // acknowledged them) and the count that stood when it took them: that reading was made before.
 // SStepMark and StandsFor tell whether a reading stands for a step: one the board gave after the
@@ -20,10 +24,11 @@ struct SPressureReading {
     uint16_t uiReading = 0;        // the count of the reading it came from
     uint16_t uiValvesTakenAt = 0;  // the count that stood when the board last took its valves
     TValveStates afValveOpen = {}; // the valves the board has taken
+    uint32_t ulTick = 0;           // the board's tick counter with that reading
 };
 
 inline SPressureReading PressureReadingOf(const SHWState &cs) {
-    return {cs.flPressure, cs.uiStatusReplies, cs.uiValvesTakenAt, cs.afValveOpen};
+    return {cs.flPressure, cs.uiStatusReplies, cs.uiValvesTakenAt, cs.afValveOpen, cs.ulSysTick};
 }
 
 // Whether c came from a later reading than the one counted uiSince.

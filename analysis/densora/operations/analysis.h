@@ -23,6 +23,7 @@
 #include "base/timeinterval.h"
 #include "base/timetimer.h"
 #include "num/numsmoothsg.h"
+#include "operations/boardclock.h"
 #include "operations/collecteddata.h"
 #include "operations/hwport.h"
 #include "operations/pressureguard.h"
@@ -151,10 +152,13 @@ public:
     void Fill(float flPressure, EFillType eType, const fcnStatusPrefix &fcnPrefix);
     // Waits for a stable pressure on the smooth channel and returns it (the fast channel is back
     // on every exit), from a window of samples a whole second apart (gridsampler.h), made from
-    // the step's own readings by the times they came (the record looked at every 100 ms): the
-    // record's reading at the start and each new one, or with a measuring step's mark the readings
-    // that stand for the step (the bypass the equilibration opens included), its seconds counted
-    // from the moment the board is seen to have taken its valves. An equilibration ended by its
+    // the step's own readings: the record's reading at the start and each new one, timed when they
+    // came (the record looked at every 100 ms); or with a measuring step's mark the readings that
+    // stand for the step (the bypass the equilibration opens included), timed when the board made
+    // them (boardclock.h), its seconds counted from the moment the board made the first reading
+    // with its valves (for P1, the first after its mark). While the board's tick cannot be
+    // trusted, a marked step's readings too are timed when they came, its seconds counted from the
+    // moment the board is seen to have taken its valves. An equilibration ended by its
     // rate, and the initial actions, end on a full window; a fixed-interval P1 or P2 ends at the
     // second max(interval, window), on its window's value at the centre, which may lack its first
     // seconds when the board was silent from the step's start (CGridSampler::CentreValue). A
@@ -259,6 +263,10 @@ private:
     // in rszWarning, to be told once the inlet is shut; otherwise the limit fails the fill.
     bool WatchFill(float flFillP, float flPressure, EFillType eType, float flLastP0,
                    const CTimeTimer &fillTimer, const fcnStatusPrefix &fcnPrefix, CStr &rszWarning);
+    // The hardware state's pressure reading, noted with the moment it was seen (ms on
+    // m_operationClock, into *puiSeenMs when given) for the board's clock: every look of the
+    // operation's steps at the record goes through here.
+    SPressureReading LookAtReading(uint32_t *puiSeenMs = nullptr);
     // Lets the filled chamber settle for 1 s with the post-fill valves; returns the pressure it
     // settled at, from a reading that the board gave during or after the settle. A board that gives
     // none within the fill's time limit fails the fill as that limit does.
@@ -297,6 +305,10 @@ private:
     CHWPort &m_rHW;
     CSharedStatusProcess &m_rStatusProcess;
     CTimeTimer m_analysisTimer;
+    // The operation's own clock, never reset, and the board's tick learned against it from every
+    // reading the operation's steps look at.
+    CTimeTimer m_operationClock;
+    CBoardClock m_boardClock;
     CPressureGuard m_guard;
     // The fill warning about an unreachable pressure is posted once per operation under it.
     int m_iPressureWarningPostID;

@@ -107,6 +107,37 @@ float TopUpTarget(float flPressure, float d, float flMaxRegP, bool fFirstTry) {
     return t >= flPressure ? t : flPressure;
 }
 
+// Readings further apart than this on the board's clock: one came late, or a reply was missed.
+constexpr double cdPromptReadingsMs = 250.0;
+
+// The moment (ms on the operation's clock, by cLine) the board made a measuring step's first
+// reading: the first it made after the later of the step's mark (uiSince) and its taking the
+// valves (their counts stand before it). cFirst is the step's first reading seen, oBefore the last
+// one seen before it; where the looks skipped readings between the two, the moment lies between
+// theirs by the counts. Where the board's readings there came further apart than a prompt board's,
+// the first may have been made long after the valves: the moment they were seen taken
+// (uiValvesSeenMs) bounds it then. Nothing when the board's tick is no longer trusted.
+std::optional<uint32_t> FirstReadingMadeAtMs(const CBoardClock &cClock, const CBoardClock::SLine &cLine,
+                                             const SPressureReading &cFirst,
+                                             const std::optional<SPressureReading> &oBefore, uint16_t uiSince,
+                                             uint32_t uiValvesSeenMs) {
+    const uint16_t cuiFirst =
+        static_cast<uint16_t>(cFirst.uiReading -
+                              std::min(static_cast<uint16_t>(cFirst.uiReading - uiSince),
+                                       static_cast<uint16_t>(cFirst.uiReading - cFirst.uiValvesTakenAt)) +
+                              1);
+    const std::optional<CBoardClock::SBetween> coBetween =
+        oBefore ? cClock.MadeBetween(cuiFirst, oBefore->uiReading, oBefore->ulTick, cFirst.uiReading,
+                                     cFirst.ulTick, cLine)
+                : std::nullopt;
+    if (!coBetween)
+        return cClock.MadeAtMs(cFirst.ulTick, cLine);
+    if (coBetween->dApartMs > cdPromptReadingsMs &&
+        static_cast<int32_t>(uiValvesSeenMs - coBetween->uiMadeAtMs) < 0)
+        return uiValvesSeenMs;
+    return coBetween->uiMadeAtMs;
+}
+
 // Returns to the fast pressure channel on every exit of an equilibration.
 class CFastChannelOnExit {
 public:
@@ -216,10 +247,10 @@ bool CAnalysis::WatchFill(float flFillP, float flPressure, EFillType eType, floa
     // The time limit judges only a reading that the board gave in the last second: a silent board's
     // last reading may be from before the fill, or long before the limit. Without one the fill
     // fails as one short of its pressure does: a lost board's cancel does not reach every process.
-    SPressureReading cReading = m_rHW.GetPressureReading();
+    SPressureReading cReading = LookAtReading();
     uint16_t uiSeen = cReading.uiReading;
     std::optional<CTimeInterval> oNewAt; // when the watch last saw the count move on
-    for (;; cReading = m_rHW.GetPressureReading()) {
+    for (;; cReading = LookAtReading()) {
         // Read before the step's end is looked at: a step the hardware ended on a reading that is
         // not finite ends the fill here, not in the next step.
         const float p = cReading.flPressure;
@@ -257,7 +288,7 @@ float CAnalysis::SettleFill(const TValveVector &cvPost, float flPressure, float 
     // The count of the settle's first reading.
     std::optional<uint16_t> ouiFirst;
     while (StepRuns()) {
-        const SPressureReading cReading = m_rHW.GetPressureReading();
+        const SPressureReading cReading = LookAtReading();
         ouiFirst = ouiFirst.value_or(cReading.uiReading);
         CheckPressureOutOfRange(cReading.flPressure);
         ShowFillStatus(flPressure, flLastP0, fillTimer, fcnPrefix);
@@ -270,7 +301,7 @@ float CAnalysis::SettleFill(const TValveVector &cvPost, float flPressure, float 
     // everywhere.
     const TValveVector cvClosed = AllValvesBut(cvPost);
     for (;;) {
-        const SPressureReading cReading = m_rHW.GetPressureReading();
+        const SPressureReading cReading = LookAtReading();
         if (ouiFirst && StandsFor(cReading, {*ouiFirst, cvPost, cvClosed}))
             return cReading.flPressure;
         if (settleTimer.Elapsed() > cMaximumFillTime)
@@ -298,6 +329,16 @@ void CAnalysis::ShowFillStatus(float flPressure, float flLastP0, const CTimeTime
                                       fillTimer.Elapsed().Seconds()));
 }
 
+SPressureReading CAnalysis::LookAtReading(uint32_t *puiSeenMs) {
+    const SPressureReading c = m_rHW.GetPressureReading();
+    // Seen once read: the record held it by then.
+    const uint32_t cuiSeenMs = m_operationClock.Elapsed().MilliSeconds();
+    m_boardClock.Note(c.uiReading, c.ulTick, cuiSeenMs);
+    if (puiSeenMs != nullptr)
+        *puiSeenMs = cuiSeenMs;
+    return c;
+}
+
 SStepMark CAnalysis::SetStepValves(const TValveVector &cvOpen, const TValveVector &cvClose) {
     m_rHW.SetValves(cvOpen, cvClose);
     return MarkStep(m_rHW, cvOpen, cvClose);
@@ -305,8 +346,9 @@ SStepMark CAnalysis::SetStepValves(const TValveVector &cvOpen, const TValveVecto
 
 float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix,
                              std::optional<SStepMark> oStep) {
-    // Counts the step's time. The grid's second 0 is now, or for a measuring step the moment the
-    // board is seen to have taken its valves (sent just before): its gas moves from then on.
+    // Counts the step's time for its limits. The grid's second 0 is now, or for a measuring step
+    // the moment the board made its first reading with the valves (sent just before): its gas moves
+    // from about then on.
     const CTimeTimer stepTimer;
     m_rHW.UseSmoothPressure();
     const CFastChannelOnExit fastChannel(m_rHW);
@@ -376,14 +418,31 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
     // The step's readings: a measuring step's stand for it (made after the board took its valves,
     // the bypass the equilibration opens included); another step's first is the record's, each
     // further one a new reading of the board's. A silent board leaves its last reading in the
-    // record: that is none. The record is looked at every 100 ms, so a reading's time is when it
-    // came, within 100 ms.
+    // record: that is none. The record is looked at every 100 ms. Another step's readings are
+    // timed when they came, within 100 ms; a measuring step's when the board made them, by the
+    // board's clock as learned at the step's first reading, its grid's second 0 the moment the
+    // board made the first reading with the step's valves. While the board's tick cannot be
+    // trusted (or once it is contradicted), they are timed when they came, from the moment the
+    // board was seen to have taken the valves.
     uint16_t uiLast = oStep ? oStep->uiSince : 0;
     bool fFirst = !oStep;
     bool fGridStarted = !oStep;
     // A marked step's pressure before its first reading: the newest reading that does not stand
     // for it, made before the board took its valves.
     std::optional<double> odFrom;
+    // Before the step's first reading: the last reading seen, and when the valves were seen taken.
+    std::optional<SPressureReading> oBefore;
+    std::optional<uint32_t> ouiValvesSeenMs;
+    // The board's clock's line the step's readings are timed by; none: when seen.
+    std::optional<CBoardClock::SLine> oLine;
+    // The grid's moments: ms since the step began, on the operation's clock; that of the latest
+    // reading (they never go back).
+    const uint32_t cuiStepFromMs = m_operationClock.Elapsed().MilliSeconds();
+    const auto GridMs = [cuiStepFromMs](uint32_t uiOperationMs) {
+        const int32_t ci = static_cast<int32_t>(uiOperationMs - cuiStepFromMs);
+        return ci > 0 ? static_cast<uint32_t>(ci) : 0u;
+    };
+    uint32_t uiReadingGridMs = 0;
     // The grid seconds before the bypass started the grid again, so that the status counts on.
     int iSecondsBefore = 0;
     CTimeInterval lastReadingAt;
@@ -391,15 +450,29 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
         const CTimeInterval now = stepTimer.Elapsed();
         if (now >= CTimeInterval::Sec(static_cast<uint32_t>(ciMaxEquilSec)))
             FailAtLimit();
-        const SPressureReading cReading = m_rHW.GetPressureReading();
+        uint32_t uiSeenMs = 0;
+        const SPressureReading cReading = LookAtReading(&uiSeenMs);
         const bool fNew = oStep ? StandsFor(cReading, {uiLast, oStep->vOpen, oStep->vClosed})
                                 : fFirst || IsNewSince(cReading, uiLast);
         fFirst = false;
         if (!fGridStarted) {
-            if (!fNew)
+            if (!fNew && !ouiValvesSeenMs)
                 odFrom = cReading.flPressure;
-            if (HasTakenValvesOf(cReading, *oStep)) {
-                grid.Restart(now.MilliSeconds(), odFrom);
+            if (!ouiValvesSeenMs && HasTakenValvesOf(cReading, *oStep))
+                ouiValvesSeenMs = uiSeenMs;
+            if (!fNew) {
+                oBefore = cReading;
+            } else {
+                oLine = m_boardClock.Line();
+                std::optional<uint32_t> ouiFromMs;
+                if (oLine)
+                    ouiFromMs = FirstReadingMadeAtMs(m_boardClock, *oLine, cReading, oBefore, oStep->uiSince,
+                                                     *ouiValvesSeenMs);
+                if (!ouiFromMs) {
+                    oLine.reset();
+                    ouiFromMs = ouiValvesSeenMs;
+                }
+                grid.Restart(GridMs(*ouiFromMs), odFrom);
                 fGridStarted = true;
             }
         }
@@ -410,7 +483,14 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                 CheckPressureOutOfRange(cReading.flPressure);
             else if (!m_guard.NoteInVent(cReading.flPressure))
                 VentByTime();
-            grid.AddReading(now.MilliSeconds(), cReading.flPressure);
+            std::optional<uint32_t> ouiMadeMs;
+            if (oLine) {
+                ouiMadeMs = m_boardClock.MadeAtMs(cReading.ulTick, *oLine);
+                if (!ouiMadeMs)
+                    oLine.reset();
+            }
+            uiReadingGridMs = std::max(uiReadingGridMs, GridMs(ouiMadeMs.value_or(uiSeenMs)));
+            grid.AddReading(uiReadingGridMs, cReading.flPressure);
         } else if (oStep && now - lastReadingAt > cStepReadingWait) {
             FailNoReading();
         }
@@ -421,7 +501,8 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
             if (fCollectPoint) {
                 // The sample at its own moment of the analysis.
                 const CTimeInterval cAt =
-                    m_analysisTimer.Elapsed() - (stepTimer.Elapsed() - CTimeInterval(os->uiAtMs));
+                    m_analysisTimer.Elapsed() -
+                    CTimeInterval(GridMs(m_operationClock.Elapsed().MilliSeconds()) - os->uiAtMs);
                 const int iCycles = m_CollectedData.Cycles();
                 if (eAction == ceEquilibrateP1 && m_anlParam.fP1RecordEquilibrationData &&
                     iCycles < m_anlParam.iP1EquilibrationDataCycles)
@@ -482,7 +563,7 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                         OpenBypass(
                             [&] { SetValvesUnlessEndInError(m_rHW, m_rStatusProcess, m_vBypass, {}); });
                         // The window starts again from the bypass, with readings made after it.
-                        grid.Restart(stepTimer.Elapsed().MilliSeconds(), cReading.flPressure);
+                        grid.Restart(GridMs(m_operationClock.Elapsed().MilliSeconds()), cReading.flPressure);
                         iSecondsBefore = s;
                         fRestricted = false;
                     }

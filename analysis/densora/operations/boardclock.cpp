@@ -75,6 +75,24 @@ std::optional<uint32_t> CBoardClock::MadeAtMs(uint32_t uiTick) const {
     return MadeAtMs(uiTick, *m_oLine);
 }
 
+std::optional<CBoardClock::SBetween> CBoardClock::MadeBetween(uint16_t uiCount, uint16_t uiBefore,
+                                                              uint32_t uiBeforeTick, uint16_t uiAfter,
+                                                              uint32_t uiAfterTick,
+                                                              const SLine &cLine) const {
+    // Counts wrap: how many readings lie from each to uiAfter.
+    const uint16_t cuiSpan = static_cast<uint16_t>(uiAfter - uiBefore);
+    const uint16_t cuiBack = static_cast<uint16_t>(uiAfter - uiCount);
+    if (cuiSpan == 0 || cuiBack >= cuiSpan)
+        return std::nullopt;
+    const std::optional<uint32_t> couiAfterMs = MadeAtMs(uiAfterTick, cLine);
+    const std::optional<uint32_t> couiBeforeMs = MadeAtMs(uiBeforeTick, cLine);
+    if (!couiAfterMs || !couiBeforeMs)
+        return std::nullopt;
+    const double cdApartMs =
+        static_cast<double>(static_cast<int32_t>(*couiAfterMs - *couiBeforeMs)) / cuiSpan;
+    return SBetween{*couiAfterMs - static_cast<uint32_t>(std::lround(cdApartMs * cuiBack)), cdApartMs};
+}
+
 std::optional<double> CBoardClock::TicksPerSecond() const {
     if (!IsTrusted())
         return std::nullopt;

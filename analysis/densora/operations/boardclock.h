@@ -64,6 +64,17 @@ public:
     std::optional<uint32_t> MadeAtMs(uint32_t uiTick, const SLine &cLine) const;
     // The same by the line now.
     std::optional<uint32_t> MadeAtMs(uint32_t uiTick) const;
+    // When the board made the reading counted uiCount (SHWState::uiStatusReplies), which the looks
+    // may have skipped: it lies after a reading seen (uiBefore, its tick uiBeforeTick) and not after
+    // a later one (uiAfter, uiAfterTick). Its moment by cLine, between theirs by the counts (the
+    // board's readings come about evenly), and how far apart the board's readings came there (ms a
+    // reading). Nothing where MadeAtMs gives nothing, or uiCount does not lie so.
+    struct SBetween {
+        uint32_t uiMadeAtMs;
+        double dApartMs;
+    };
+    std::optional<SBetween> MadeBetween(uint16_t uiCount, uint16_t uiBefore, uint32_t uiBeforeTick,
+                                        uint16_t uiAfter, uint32_t uiAfterTick, const SLine &cLine) const;
     // The rate learned, ticks a second; nothing while the tick is not trusted.
     std::optional<double> TicksPerSecond() const;
 

@@ -316,3 +316,45 @@ TEST(BoardClock, ATickThatNeverMovesIsNeverTrusted) {
     EXPECT_EQ(TrustedFromMs(r, 0.0), -1.0);
     EXPECT_FALSE(clock.TicksPerSecond());
 }
+
+// A reading the looks skipped lies between the two seen on either side of it by the counts, which
+// wrap; one that does not lie after the first and not after the second has no moment there.
+TEST(BoardClock, ASkippedReadingLiesBetweenTheReadingsSeenByTheCounts) {
+    CBoardClock clock;
+    // A board that reads every 50 ms (ticks in ms), seen every 100 ms: every other count.
+    for (uint32_t i = 0; i <= 300; ++i)
+        clock.Note(static_cast<uint16_t>(65000u + 2u * i), 7000u + 100u * i, 500u + 100u * i + 3u);
+    const std::optional<CBoardClock::SLine> coLine = clock.Line();
+    ASSERT_TRUE(coLine);
+    const uint32_t cuiMs = *clock.MadeAtMs(7000u + 100u * 300u, *coLine); // the last one seen
+    const uint16_t cuiLast = static_cast<uint16_t>(65000u + 600u);        // 64 after the wrap
+    const uint32_t cuiLastTick = 7000u + 100u * 300u;
+    const struct {
+        uint16_t uiCount;
+        uint16_t uiBefore;
+        uint32_t uiBeforeTick;
+        std::optional<int32_t> oiMs; // from the last one's moment
+        double dApartMs;
+    } aCases[] = {
+        {static_cast<uint16_t>(cuiLast - 1), static_cast<uint16_t>(cuiLast - 2), cuiLastTick - 100u, -50,
+         50.0},
+        {cuiLast, static_cast<uint16_t>(cuiLast - 2), cuiLastTick - 100u, 0, 50.0},
+        {static_cast<uint16_t>(cuiLast - 3), static_cast<uint16_t>(cuiLast - 6), cuiLastTick - 900u, -450,
+         150.0},
+        {static_cast<uint16_t>(cuiLast - 2), static_cast<uint16_t>(cuiLast - 2), cuiLastTick - 100u,
+         std::nullopt, 0.0},
+        {static_cast<uint16_t>(cuiLast + 1), static_cast<uint16_t>(cuiLast - 2), cuiLastTick - 100u,
+         std::nullopt, 0.0},
+        {cuiLast, cuiLast, cuiLastTick, std::nullopt, 0.0},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.uiCount);
+        const std::optional<CBoardClock::SBetween> co =
+            clock.MadeBetween(c.uiCount, c.uiBefore, c.uiBeforeTick, cuiLast, cuiLastTick, *coLine);
+        ASSERT_EQ(co.has_value(), c.oiMs.has_value());
+        if (!co)
+            continue;
+        EXPECT_EQ(static_cast<int32_t>(co->uiMadeAtMs - cuiMs), *c.oiMs);
+        EXPECT_DOUBLE_EQ(co->dApartMs, c.dApartMs);
+    }
+}

@@ -94,6 +94,11 @@ bool CFakeHWPort::IsSilent() const {
 float CFakeHWPort::TakeReading() {
     if (IsSilent() || (m_uiReadings > 0 && m_uiPlantMs - m_uiLastReadingMs < m_uiReadingsEveryMs))
         return m_flLastReading;
+    const uint32_t cuiLateMs = m_fcnLateMs ? std::min(m_fcnLateMs(), m_uiPlantMs) : 0u;
+    // Not before the valves it has: those were taken since the last one.
+    m_uiMadeMs = std::max({m_uiMadeMs, m_uiValvesMs, m_uiPlantMs - cuiLateMs});
+    m_uiTick =
+        m_uiTick0 + static_cast<uint32_t>(std::fmod(std::floor(m_uiMadeMs * m_dTicksPerMs), 4294967296.0));
     float fl = Pressure();
     if (m_flNoise != 0.0f)
         fl += std::uniform_real_distribution<float>(-m_flNoise, m_flNoise)(m_noise);
@@ -210,8 +215,10 @@ std::vector<std::string> CFakeHWPort::ValveTrace() const {
 }
 
 void CFakeHWPort::SetAllValves(const TValveStates &cafOpen) {
-    if (cafOpen != m_afValves)
+    if (cafOpen != m_afValves) {
         m_sState.uiValvesTakenAt = static_cast<uint16_t>(m_uiReadings);
+        m_uiValvesMs = m_uiPlantMs;
+    }
     m_afValves = cafOpen;
     m_plant.SetValves(cafOpen);
     if (m_fcnOnValves)
@@ -310,6 +317,7 @@ SHWState CFakeHWPort::Reading() {
     SHWState s = m_sState;
     s.flPressure = s.flFastPressure = s.flSmoothPressure = TakeReading();
     s.uiStatusReplies = static_cast<uint16_t>(m_uiReadings);
+    s.ulSysTick = m_uiTick;
     s.flGaugePressure = s.flLastP0 == 0.0f ? 0.0f : s.flPressure - s.flLastP0;
     s.flPressureVolts = CHWInterface::NominalPressureCal().RawFromCal(s.flPressure);
     s.afValveOpen = m_afValves;

@@ -23,6 +23,11 @@
 //   ends it; one that cannot be judged from its start opens nothing;
 // - ReadingsEvery: the board answers only some frames: a new reading at most every so often, the
 //   calls between repeat the last one with its count;
+// - SetTick: each reading carries the board's tick of the moment it was made (by default the tick
+//   stands at 0, as by a board whose tick cannot be trusted);
+// - ReadingsLate: each new reading was made a while before the call that takes it, as by a board
+//   whose replies come late: its tick is that moment's, and a pressure script reads the gas then
+//   (MadeAt);
 // - SetStableAfter: the temperature is stable that long after the last target;
 // - State(): hardware and fatal errors, initialised, 100 cm3, temperatures, temperature control,
 //   the flow switch's presence;
@@ -91,6 +96,14 @@ public:
     void SilenceAfter(const std::string &cszCall, uint32_t uiAfterMs, uint32_t uiForMs, bool fThenLost);
     // From the first reading on, a new one only once uiMs have passed since the last (0: at every call).
     void ReadingsEvery(uint32_t uiMs) { m_uiReadingsEveryMs = uiMs; }
+    // Each reading's tick: uiTick0 at the fake's time 0, dTicksPerMs more each ms (wrapping).
+    void SetTick(double dTicksPerMs, uint32_t uiTick0 = 0) {
+        m_dTicksPerMs = dTicksPerMs;
+        m_uiTick0 = uiTick0;
+    }
+    // Each new reading made fcnLateMs() ms before the call that takes it (not before the last one,
+    // nor before the valves last changed).
+    void ReadingsLate(std::function<uint32_t()> fcnLateMs) { m_fcnLateMs = std::move(fcnLateMs); }
     void SetStableAfter(CTimeInterval stableAfter) { m_stableAfter = stableAfter; }
     void SetSimulated(bool fSimulated) { m_fSimulated = fSimulated; }
     // The hardware state other than pressure, valves and last P0.
@@ -105,6 +118,9 @@ public:
 
     // What a pressure script sees.
     uint32_t Now() const { return m_uiPlantMs; }
+    // The moment the reading being taken was made (Now() unless ReadingsLate; between readings the
+    // last one's).
+    uint32_t MadeAt() const { return m_uiMadeMs; }
     size_t Readings() const { return m_uiReadings; }
     const TValveStates &Valves() const { return m_afValves; }
     EStep Step() const { return m_eStep; }
@@ -194,6 +210,12 @@ private:
     float m_flLastReading = 0.0f;
     uint32_t m_uiLastReadingMs = 0;
     uint32_t m_uiReadingsEveryMs = 0;
+    uint32_t m_uiMadeMs = 0;
+    uint32_t m_uiValvesMs = 0; // when the valves last changed
+    uint32_t m_uiTick = 0;     // of the last reading
+    double m_dTicksPerMs = 0.0;
+    uint32_t m_uiTick0 = 0;
+    std::function<uint32_t()> m_fcnLateMs;
     std::string m_szSilenceCall;
     bool m_fSilenceArmed = false;
     uint32_t m_uiSilenceAfterMs = 0;
