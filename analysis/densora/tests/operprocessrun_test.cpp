@@ -48,16 +48,25 @@ template <class TPort> struct TRunningOperProcess {
     // The operation process's waits pass at once under the test clock, its 1800 s for the idle
     // process too: the test stops the idle process itself, as the start handler asks it to, and
     // waits in real time until it has stopped. The start then finds it stopped.
+    // After an operation, the stop comes once that operation's end path has run (EndPathsRan):
+    // the end lets the idle process run again, and a request of the end's that came after the
+    // stop would undo it for good.
     bool StopIdleProcess() {
         oper.EnableIdleOps(false);
         return WaitForStatus(
             [](const SStatus &c) { return c.eOperation == ceIdle && c.eIdleOperation == ceIdleDisabled; });
     }
-    // Waits until nEnds operations have ended (the end path's last call), then counts those that
-    // ended abnormally: the valves closed, then the end path's last two calls.
-    size_t AbnormalEnds(size_t nEnds) {
+    // Waits (real time, at most 10 s) until nEnds operations have run their end path: its last
+    // call is the LED's, after the end's report and its request that lets the idle process run.
+    bool EndPathsRan(size_t nEnds) {
         for (int i = 0; i < 2000 && port.Calls("SetLEDState 3").size() < nEnds; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return port.Calls("SetLEDState 3").size() >= nEnds;
+    }
+    // Waits until nEnds operations have ended, then counts those that ended abnormally: the valves
+    // closed, then the end path's last two calls.
+    size_t AbnormalEnds(size_t nEnds) {
+        EndPathsRan(nEnds);
         const std::vector<std::string> v = port.Calls();
         size_t n = 0;
         for (size_t i = 2; i < v.size(); ++i)
@@ -487,6 +496,8 @@ TEST(OperProcessRun, AStartWithParametersOutOfRangeEndsAtOnceBeforeAnythingMoves
     EXPECT_EQ(r.Count("action 0: Analysis started."), 0u);
     EXPECT_EQ(r.oper.GetStatus().eIdleOperation, ceIdleRun) << "the idle process was never stopped";
 
+    // Each end was posted before its path went on to let the idle process run.
+    ASSERT_TRUE(r.EndPathsRan(std::size(ac)));
     ASSERT_TRUE(r.StopIdleProcess());
     r.oper.StartAnalysis(OneCycle(16));
     const std::vector<NTest::SWebPost> v = r.rig.Web().WaitForPosts("/rest/anldone/", 4);
