@@ -107,36 +107,9 @@ float TopUpTarget(float flPressure, float d, float flMaxRegP, bool fFirstTry) {
     return t >= flPressure ? t : flPressure;
 }
 
-// Readings further apart than this on the board's clock: one came late, or a reply was missed.
-constexpr double cdPromptReadingsMs = 250.0;
-
-// The moment (ms on the operation's clock, by cLine) the board made a measuring step's first
-// reading: the first it made after the later of the step's mark (uiSince) and its taking the
-// valves (their counts stand before it). cFirst is the step's first reading seen, oBefore the last
-// one seen before it; where the looks skipped readings between the two, the moment lies between
-// theirs by the counts. Where the board's readings there came further apart than a prompt board's,
-// the first may have been made long after the valves: the moment they were seen taken
-// (uiValvesSeenMs) bounds it then. Nothing when the board's tick is no longer trusted.
-std::optional<uint32_t> FirstReadingMadeAtMs(const CBoardClock &cClock, const CBoardClock::SLine &cLine,
-                                             const SPressureReading &cFirst,
-                                             const std::optional<SPressureReading> &oBefore, uint16_t uiSince,
-                                             uint32_t uiValvesSeenMs) {
-    const uint16_t cuiFirst =
-        static_cast<uint16_t>(cFirst.uiReading -
-                              std::min(static_cast<uint16_t>(cFirst.uiReading - uiSince),
-                                       static_cast<uint16_t>(cFirst.uiReading - cFirst.uiValvesTakenAt)) +
-                              1);
-    const std::optional<CBoardClock::SBetween> coBetween =
-        oBefore ? cClock.MadeBetween(cuiFirst, oBefore->uiReading, oBefore->ulTick, cFirst.uiReading,
-                                     cFirst.ulTick, cLine)
-                : std::nullopt;
-    if (!coBetween)
-        return cClock.MadeAtMs(cFirst.ulTick, cLine);
-    if (coBetween->dApartMs > cdPromptReadingsMs &&
-        static_cast<int32_t>(uiValvesSeenMs - coBetween->uiMadeAtMs) < 0)
-        return uiValvesSeenMs;
-    return coBetween->uiMadeAtMs;
-}
+// Until a measuring step's first reading the record is looked at this often (ms), so that the
+// moments the board's valves and its readings are seen tell when the valves were sent and taken.
+constexpr uint32_t cuiStartLookMs = 10u;
 
 // Returns to the fast pressure channel on every exit of an equilibration.
 class CFastChannelOnExit {
@@ -420,24 +393,26 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
     // further one a new reading of the board's. A silent board leaves its last reading in the
     // record: that is none. The record is looked at every 100 ms. Another step's readings are
     // timed when they came, within 100 ms; a measuring step's when the board made them, by the
-    // board's clock as learned at the step's first reading, its grid's second 0 the moment the
-    // board made the first reading with the step's valves. While the board's tick cannot be
-    // trusted (or once it is contradicted), they are timed when they came, from the moment the
-    // board was seen to have taken the valves.
+    // board's clock as learned at the step's first reading, its grid's second 0 about the moment
+    // the board took the step's valves (StepStartMs), the record looked at every 10 ms until then.
+    // While the board's tick cannot be trusted (or once it is contradicted), they are timed when
+    // they came, from the moment the board was seen to have taken the valves.
     uint16_t uiLast = oStep ? oStep->uiSince : 0;
     bool fFirst = !oStep;
     bool fGridStarted = !oStep;
     // A marked step's pressure before its first reading: the newest reading that does not stand
     // for it, made before the board took its valves.
     std::optional<double> odFrom;
-    // Before the step's first reading: the last reading seen, and when the valves were seen taken.
+    // Before the step's first reading: the last reading seen, and what the looks saw of the step.
     std::optional<SPressureReading> oBefore;
-    std::optional<uint32_t> ouiValvesSeenMs;
+    CBoardClock::SStepStart sStart;
+    sStart.uiFromMs = m_operationClock.Elapsed().MilliSeconds();
+    const bool cfLookOften = oStep && m_boardClock.IsTrusted();
     // The board's clock's line the step's readings are timed by; none: when seen.
     std::optional<CBoardClock::SLine> oLine;
     // The grid's moments: ms since the step began, on the operation's clock; that of the latest
     // reading (they never go back).
-    const uint32_t cuiStepFromMs = m_operationClock.Elapsed().MilliSeconds();
+    const uint32_t cuiStepFromMs = sStart.uiFromMs;
     const auto GridMs = [cuiStepFromMs](uint32_t uiOperationMs) {
         const int32_t ci = static_cast<int32_t>(uiOperationMs - cuiStepFromMs);
         return ci > 0 ? static_cast<uint32_t>(ci) : 0u;
@@ -456,21 +431,27 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                                 : fFirst || IsNewSince(cReading, uiLast);
         fFirst = false;
         if (!fGridStarted) {
-            if (!fNew && !ouiValvesSeenMs)
+            if (!fNew && !sStart.ouiValvesSeenMs)
                 odFrom = cReading.flPressure;
-            if (!ouiValvesSeenMs && HasTakenValvesOf(cReading, *oStep))
-                ouiValvesSeenMs = uiSeenMs;
+            if (sStart.vCountSeenMs.empty() || sStart.vCountSeenMs.back().first != cReading.uiReading) {
+                if (sStart.vCountSeenMs.size() == 8)
+                    sStart.vCountSeenMs.erase(sStart.vCountSeenMs.begin());
+                sStart.vCountSeenMs.emplace_back(cReading.uiReading, uiSeenMs);
+            }
+            if (!sStart.ouiValvesSeenMs && HasTakenValvesOf(cReading, *oStep))
+                sStart.ouiValvesSeenMs = uiSeenMs;
+            else if (!sStart.ouiValvesSeenMs)
+                sStart.fValvesSent = true;
             if (!fNew) {
                 oBefore = cReading;
             } else {
                 oLine = m_boardClock.Line();
                 std::optional<uint32_t> ouiFromMs;
                 if (oLine)
-                    ouiFromMs = FirstReadingMadeAtMs(m_boardClock, *oLine, cReading, oBefore, oStep->uiSince,
-                                                     *ouiValvesSeenMs);
+                    ouiFromMs = m_boardClock.StepStartMs(*oLine, cReading, oBefore, oStep->uiSince, sStart);
                 if (!ouiFromMs) {
                     oLine.reset();
-                    ouiFromMs = ouiValvesSeenMs;
+                    ouiFromMs = sStart.ouiValvesSeenMs;
                 }
                 grid.Restart(GridMs(*ouiFromMs), odFrom);
                 fGridStarted = true;
@@ -574,7 +555,8 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
             }
             SetStatus(szStatus);
         }
-        m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(100u));
+        m_rStatusProcess.Wait().WaitTime(
+            CTimeInterval::MilliSec(cfLookOften && !fGridStarted ? cuiStartLookMs : 100u));
     }
 }
 

@@ -93,6 +93,44 @@ std::optional<CBoardClock::SBetween> CBoardClock::MadeBetween(uint16_t uiCount, 
     return SBetween{*couiAfterMs - static_cast<uint32_t>(std::lround(cdApartMs * cuiBack)), cdApartMs};
 }
 
+std::optional<uint32_t> CBoardClock::StepStartMs(const SLine &cLine, const SPressureReading &cFirst,
+                                                 const std::optional<SPressureReading> &oBefore,
+                                                 uint16_t uiSince, const SStepStart &cStart) const {
+    const uint16_t cuiBack = std::min(static_cast<uint16_t>(cFirst.uiReading - uiSince),
+                                      static_cast<uint16_t>(cFirst.uiReading - cFirst.uiValvesTakenAt));
+    const uint16_t cuiFirst = static_cast<uint16_t>(cFirst.uiReading - cuiBack + 1);
+    const std::optional<SBetween> coBetween = oBefore
+                                                  ? MadeBetween(cuiFirst, oBefore->uiReading, oBefore->ulTick,
+                                                                cFirst.uiReading, cFirst.ulTick, cLine)
+                                                  : std::nullopt;
+    const std::optional<uint32_t> couiFirstMs =
+        coBetween ? std::optional<uint32_t>(coBetween->uiMadeAtMs) : MadeAtMs(cFirst.ulTick, cLine);
+    if (!couiFirstMs || !cStart.ouiValvesSeenMs)
+        return couiFirstMs;
+    uint32_t uiMs = *couiFirstMs;
+    const auto Later = [](uint32_t ui1, uint32_t ui2) {
+        return static_cast<int32_t>(ui1 - ui2) > 0 ? ui1 : ui2;
+    };
+    const auto Earlier = [](uint32_t ui1, uint32_t ui2) {
+        return static_cast<int32_t>(ui1 - ui2) < 0 ? ui1 : ui2;
+    };
+    if (cStart.fValvesSent && cuiFirst == static_cast<uint16_t>(cFirst.uiValvesTakenAt + 1)) {
+        uint32_t uiSentMs = cStart.uiFromMs;
+        for (const auto &[cuiCount, cuiSeenMs] : cStart.vCountSeenMs)
+            if (cuiCount == cFirst.uiValvesTakenAt)
+                uiSentMs = Later(uiSentMs, cuiSeenMs);
+        const int32_t ciRoundTripMs = static_cast<int32_t>(*cStart.ouiValvesSeenMs - uiSentMs);
+        if (ciRoundTripMs > 0)
+            uiMs -= static_cast<uint32_t>(ciRoundTripMs);
+        if (oBefore)
+            if (const std::optional<uint32_t> couiBeforeMs = MadeAtMs(oBefore->ulTick, cLine))
+                uiMs = Later(uiMs, *couiBeforeMs);
+    }
+    if (coBetween && coBetween->dApartMs > cdPromptReadingsMs)
+        uiMs = Earlier(uiMs, *cStart.ouiValvesSeenMs);
+    return uiMs;
+}
+
 std::optional<double> CBoardClock::TicksPerSecond() const {
     if (!IsTrusted())
         return std::nullopt;

@@ -24,9 +24,13 @@
 // and starts again from 0 goes on counting. After a contradiction the tick is not trusted until a
 // new stretch, from the first reading whose tick moved on, is.
 
+#include "hardware/pressurereading.h"
+
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace NOperation {
 
@@ -75,6 +79,31 @@ public:
     };
     std::optional<SBetween> MadeBetween(uint16_t uiCount, uint16_t uiBefore, uint32_t uiBeforeTick,
                                         uint16_t uiAfter, uint32_t uiAfterTick, const SLine &cLine) const;
+    // What the looks saw of a measuring step before its first reading (ms on the operation's
+    // clock): when the step began, when the board was first seen to have its valves, whether it
+    // lacked them at a look before (the step sent them), and when each of the last counts of its
+    // readings was first seen.
+    struct SStepStart {
+        uint32_t uiFromMs = 0;
+        std::optional<uint32_t> ouiValvesSeenMs;
+        bool fValvesSent = false;
+        std::vector<std::pair<uint16_t, uint32_t>> vCountSeenMs;
+    };
+    // The grid's second 0 of a measuring step (ms on the operation's clock, by cLine), cFirst its
+    // first reading seen, oBefore the last one seen before it: the moment the board made its first
+    // reading after the later of the step's mark (uiSince) and its taking the valves (their counts
+    // stand before it); where the looks skipped that reading, between the moments of the two seen
+    // on either side by the counts. For a step that sent the valves, less the command's round
+    // trip: the hardware process asks for that reading once the board's acknowledgement of the
+    // valves has come (so a board that answers late also makes it late), and it sent them once it
+    // had stored the reading before (or at once, when it was waiting): the looks saw both, and the
+    // valves taken. Never before the reading before. Where the board's readings there came further
+    // apart than a prompt board's (cdPromptReadingsMs: a reply missed, the reading may come long
+    // after the valves), not after the valves were seen taken. Nothing when MadeAtMs gives nothing.
+    static constexpr double cdPromptReadingsMs = 250.0;
+    std::optional<uint32_t> StepStartMs(const SLine &cLine, const SPressureReading &cFirst,
+                                        const std::optional<SPressureReading> &oBefore, uint16_t uiSince,
+                                        const SStepStart &cStart) const;
     // The rate learned, ticks a second; nothing while the tick is not trusted.
     std::optional<double> TicksPerSecond() const;
 

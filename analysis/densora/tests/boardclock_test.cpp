@@ -358,3 +358,86 @@ TEST(BoardClock, ASkippedReadingLiesBetweenTheReadingsSeenByTheCounts) {
         EXPECT_DOUBLE_EQ(co->dApartMs, c.dApartMs);
     }
 }
+
+namespace {
+
+// A clock trusted on 30 s of readings 50 ms apart, made at op - 1000 on the board's ms tick and
+// seen iLateMs or later after they were made: it maps a tick to tick + 1000 + iLateMs.
+void Feed(CBoardClock &rClock, uint32_t uiLateMs) {
+    for (uint32_t k = 0; k <= 600; ++k)
+        rClock.Note(static_cast<uint16_t>(k), 50u * k, 1000u + 50u * k + uiLateMs + (k % 3) * 7u);
+}
+
+SPressureReading Reading(uint16_t uiCount, uint32_t uiMadeOpMs, uint16_t uiValvesTakenAt) {
+    SPressureReading c;
+    c.uiReading = uiCount;
+    c.uiValvesTakenAt = uiValvesTakenAt;
+    c.ulTick = uiMadeOpMs - 1000u;
+    return c;
+}
+
+} // namespace
+
+// A measuring step's second 0: about the moment the board took the valves, in the frame of its
+// readings (the board's moment plus the least lateness), whether the board answers at once, gives
+// its status replies late, or answers everything late. The board made the reading before the
+// valves at 31000 (op ms); the step began at 31050; its valve command went out when the hardware
+// process had that reading's reply; the hardware process asked for the next reading once the
+// valves were acknowledged. The looks saw each a few ms after it came.
+TEST(BoardClock, AStepBeginsWhenTheBoardTookItsValves) {
+    const struct {
+        const char *cszCase;
+        uint32_t uiLateMs;    // the least lateness of a status reply
+        uint32_t uiStoredMs;  // the reading before, stored (and the valves sent no sooner)
+        uint32_t uiValvesMs;  // the board took them (op ms)
+        uint32_t uiAckSeenMs; // the valves seen taken
+        std::vector<std::pair<uint16_t, uint32_t>> vFirstMade; // the readings after: counts, made (op ms)
+        bool fValvesSent;
+        uint32_t uiMaxErrorMs;
+    } aCases[] = {
+        {"a prompt board", 1, 31001, 31050, 31055, {{101, 31052}}, true, 5},
+        {"status replies late, acknowledgements at once", 30, 31080, 31080, 31085, {{101, 31082}}, true, 5},
+        {"every answer 120 ms late", 120, 31120, 31120, 31245, {{101, 31240}}, true, 5},
+        // The poll after the command comes early: the count puts it half a poll late at most.
+        {"a prompt board, the first reading skipped", 1, 31001, 31050, 31055, {{102, 31102}}, true, 25},
+        {"a reply missed after the valves", 1, 31001, 31050, 31055, {{101, 32053}}, true, 10},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        CBoardClock clock;
+        Feed(clock, c.uiLateMs);
+        const std::optional<CBoardClock::SLine> coLine = clock.Line();
+        ASSERT_TRUE(coLine);
+        CBoardClock::SStepStart s;
+        s.uiFromMs = 31050;
+        s.fValvesSent = c.fValvesSent;
+        s.ouiValvesSeenMs = c.uiAckSeenMs;
+        s.vCountSeenMs = {{100, std::max(31050u, c.uiStoredMs + 4)}};
+        const SPressureReading cBefore = Reading(100, 31000, 98);
+        const SPressureReading cFirst = Reading(c.vFirstMade[0].first, c.vFirstMade[0].second, 100);
+        const std::optional<uint32_t> couiMs = clock.StepStartMs(*coLine, cFirst, cBefore, 99, s);
+        ASSERT_TRUE(couiMs);
+        // In the readings' frame: the board's moment plus the least lateness.
+        const int32_t ciErrorMs = static_cast<int32_t>(*couiMs - (c.uiValvesMs + c.uiLateMs));
+        printf("%s: %+d ms\n", c.cszCase, ciErrorMs);
+        EXPECT_GE(ciErrorMs, -5);
+        EXPECT_LE(ciErrorMs, static_cast<int32_t>(c.uiMaxErrorMs));
+    }
+}
+
+// P1's step sent no valves (the board had them from the fill): its second 0 is the board's first
+// reading after the mark. A line from before a contradiction maps nothing.
+TEST(BoardClock, AStepThatSentNoValvesBeginsAtTheFirstReadingAfterItsMark) {
+    CBoardClock clock;
+    Feed(clock, 1);
+    const CBoardClock::SLine cLine = *clock.Line();
+    CBoardClock::SStepStart s;
+    s.uiFromMs = 31050;
+    s.ouiValvesSeenMs = 31050;
+    const std::optional<uint32_t> couiMs =
+        clock.StepStartMs(cLine, Reading(101, 31070, 20), Reading(100, 31000, 20), 100, s);
+    ASSERT_TRUE(couiMs);
+    EXPECT_EQ(*couiMs, 31071u);
+    clock.Note(601, 0u, 1000u + 50u * 601u); // the board restarted
+    EXPECT_FALSE(clock.StepStartMs(cLine, Reading(101, 31070, 20), Reading(100, 31000, 20), 100, s));
+}
