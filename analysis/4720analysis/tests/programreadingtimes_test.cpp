@@ -1,0 +1,306 @@
+// P1 and P2 at a fixed interval on the board emulator with a sample of 2.5 cm3 in the chamber, three
+// cycles an analysis, on a board whose status replies come late by a random 30 to 130 ms each (at a
+// fixed 5 s and 10 s), on one whose every answer comes 0.12 s late (at 10 s), and on a prompt board
+// while two CPU-bound processes run on the program's own two cores (at 5 s): each analysis ends "C"
+// with every cycle within 0.015 cm3 (at 5 s) or 0.01 cm3 (at 10 s) of the prompt board's mean at the
+// same interval (its own cycles spread up to 0.006 cm3). The board's frame log shows how late it
+// answered and how often the program asked for its status. Each interval's cases run as a CTest test
+// of their own, the prompt board's analysis at that interval measured once for them.
+// Each reading is timed when the board made it: replies 30 to 130 ms late came out +0.002 to +0.006
+// cm3 from the prompt board at 5 s and -0.0005 to +0.0006 at 10 s, every answer 0.12 s late -0.0003
+// to +0.0014 at 10 s. Before, a reading was timed when the program looked at the record: replies 30
+// to 130 ms late gave +0.080, +0.047 and +0.002 cm3 at 5 s and +0.021, +0.026 and +0.015 at 10 s;
+// every answer 0.12 s late was refused at 10 s ("P2 at 10 s had too few pressure readings from the
+// instrument."; +0.024 to +0.026 where it measured), as its readings, seen at looks 0.1 s apart,
+// came 0.3 s apart; so were the busy cores at 5 s on a loaded machine (its P2 at 9 s).
+#include "analysisrun.h"
+#include "boardprogramsuite.h"
+#include "children.h"
+#include "hardware/boardprotocol.h"
+#include "operations/udpclientfunctions.h"
+#include "stopthentell.h"
+#include "testsupport.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sched.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using NTest::WaitFor;
+
+constexpr int ciCycles = 3;
+constexpr const char *cszSample = "set sample 2.5"; // cm3 in the sample chamber
+
+struct SReadingTimesCase {
+    const char *cszName;
+    uint32_t uiAnlID;
+    int iInterval;        // P1 and P2 at a fixed interval of so many seconds
+    const char *cszFault; // the board emulator's fault from the analysis's start; "" for none
+    bool fBusy;           // two CPU-bound processes on the program's cores
+    double dLateMinMs;    // how late the board's status replies must have come (its frame log)
+    double dLateMaxMs;
+};
+
+void PrintTo(const SReadingTimesCase &c, std::ostream *pos) { *pos << c.cszName; }
+
+std::string NameOf(const ::testing::TestParamInfo<SReadingTimesCase> &c) { return c.param.cszName; }
+
+double ToleranceCm3(int iInterval) { return iInterval < 10 ? 0.015 : 0.01; }
+
+std::string Joined(const std::vector<double> &cvd) {
+    std::string sz;
+    for (const double d : cvd) {
+        char ach[16];
+        snprintf(ach, sizeof ach, " %.4f", d);
+        sz += ach;
+    }
+    return sz.empty() ? " none" : sz;
+}
+
+// What the board's frame log shows from dFromMs to dToMs: how late it answered the status queries
+// (from each query received to its answer sent) and how far apart the queries came, ms.
+struct SStatusTimes {
+    std::vector<double> vdLateMs;
+    std::vector<double> vdAskedApartMs;
+};
+
+SStatusTimes StatusTimes(const NTest::CBoardEmulator &cBoard, double dFromMs, double dToMs) {
+    SStatusTimes s;
+    double dAskedMs = -1.0;
+    for (const NTest::SBoardFrame &f : cBoard.Frames()) {
+        if (f.dTimeMs < dFromMs || f.dTimeMs > dToMs || f.szBytes.size() < 2 ||
+            static_cast<uint8_t>(f.szBytes[1]) != NBoardProtocol::ceGetStatus)
+            continue;
+        if (f.szKind == "rx") {
+            if (dAskedMs >= 0.0)
+                s.vdAskedApartMs.push_back(f.dTimeMs - dAskedMs);
+            dAskedMs = f.dTimeMs;
+        } else if (f.szKind == "tx" && dAskedMs >= 0.0) {
+            s.vdLateMs.push_back(f.dTimeMs - dAskedMs);
+        }
+    }
+    return s;
+}
+
+// The share q (0 to 1) of the sorted values; 0 for none.
+double Quantile(std::vector<double> vd, double q) {
+    if (vd.empty())
+        return 0.0;
+    std::sort(vd.begin(), vd.end());
+    return vd[static_cast<size_t>(q * static_cast<double>(vd.size() - 1))];
+}
+
+// The processor time a process has had, in clock ticks (utime + stime of /proc/<pid>/stat).
+long CpuTicks(pid_t pid) {
+    std::ifstream is("/proc/" + std::to_string(pid) + "/stat");
+    std::string sz((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
+    const size_t cuiEnd = sz.rfind(')');
+    if (cuiEnd == std::string::npos)
+        return 0;
+    std::istringstream iss(sz.substr(cuiEnd + 2));
+    std::string szField;
+    long lUser = 0;
+    long lSystem = 0;
+    // Fields 3 on: state ... utime is field 14, stime 15.
+    for (int i = 3; i <= 15 && iss >> szField; ++i) {
+        if (i == 14)
+            lUser = std::stol(szField);
+        if (i == 15)
+            lSystem = std::stol(szField);
+    }
+    return lUser + lSystem;
+}
+
+// Two processes that only compute, each on one of the first two processors this process may use,
+// and every process of the program on those two, as on an instrument computer with two cores that
+// something else keeps busy. The program's processes go back to any processor at the end.
+class CBusyCores {
+public:
+    explicit CBusyCores(CRunningProgram &rProgram) : m_rProgram(rProgram) {
+        cpu_set_t s;
+        CPU_ZERO(&s);
+        EXPECT_EQ(sched_getaffinity(0, sizeof s, &s), 0);
+        m_sAll = s;
+        std::vector<int> viCores;
+        for (int i = 0; i < CPU_SETSIZE && viCores.size() < 2; ++i)
+            if (CPU_ISSET(i, &s))
+                viCores.push_back(i);
+        CPU_ZERO(&m_sCores);
+        for (const int ci : viCores)
+            CPU_SET(ci, &m_sCores);
+        for (const int ci : viCores) {
+            m_vpLoops.push_back(std::make_unique<NTest::CChild>([ci] {
+                cpu_set_t sOne;
+                CPU_ZERO(&sOne);
+                CPU_SET(ci, &sOne);
+                sched_setaffinity(0, sizeof sOne, &sOne);
+                for (volatile unsigned long ul = 0;; ul = ul + 1) {
+                }
+            }));
+        }
+        Pin(m_sCores);
+    }
+    ~CBusyCores() { Pin(m_sAll); }
+    CBusyCores(const CBusyCores &) = delete;
+    CBusyCores &operator=(const CBusyCores &) = delete;
+
+    // The processor time each loop has had so far, s.
+    std::vector<double> LoopSeconds() const {
+        std::vector<double> vd;
+        for (const std::unique_ptr<NTest::CChild> &cp : m_vpLoops)
+            vd.push_back(static_cast<double>(CpuTicks(cp->Pid())) /
+                         static_cast<double>(sysconf(_SC_CLK_TCK)));
+        return vd;
+    }
+
+private:
+    void Pin(const cpu_set_t &cs) {
+        for (const pid_t pid : m_rProgram.Process().GroupPids())
+            EXPECT_EQ(sched_setaffinity(pid, sizeof cs, &cs), 0) << pid;
+    }
+
+    CRunningProgram &m_rProgram;
+    cpu_set_t m_sAll;
+    cpu_set_t m_sCores;
+    std::vector<std::unique_ptr<NTest::CChild>> m_vpLoops;
+};
+
+// What an analysis ended with: its end state, its cycles' volumes, what the web application was
+// told (Told), how long it took.
+struct SAnalysisEnd {
+    std::string szState;
+    std::vector<double> vdVolumes;
+    std::vector<std::string> vszTold;
+    double dSec = 0.0;
+    SStatusTimes sStatus;
+};
+
+} // namespace
+
+class FixedPortSlowProgramReadingTimes
+    : public TBoardProgramSuite<FixedPortSlowProgramReadingTimes,
+                                ::testing::TestWithParam<SReadingTimesCase>> {
+public:
+    static std::vector<std::string> WebArgs() { return {}; }
+
+protected:
+    // Analysis uiAnlID of ciCycles cycles at a fixed iInterval, the temperature control off, the
+    // board given cszFault ("" for none) from its start to its end, the program's cores kept busy
+    // all the while with fBusy.
+    void Analyse(uint32_t uiAnlID, int iInterval, const char *cszFault, bool fBusy, SAnalysisEnd &rEnd) {
+        NTest::CBoardEmulator &rBoard = Rig().Board();
+        rBoard.Command(cszSample);
+        UDPSetTempControl(0.0f, 0);
+        Started(uiAnlID);
+        NOperation::SAnalysisParameters s = NLauncher::ShortAnalysis(uiAnlID, ciCycles);
+        s.eP1_P2_EndBy = NOperation::ceEndByFixedInterval;
+        s.iIntervalTime = iInterval;
+        const SMoment cStart = Moment(Rig().Web());
+        std::unique_ptr<CBusyCores> pBusy;
+        if (fBusy)
+            pBusy = std::make_unique<CBusyCores>(Rig().Program());
+        if (*cszFault)
+            rBoard.Command(cszFault);
+        // The status queries from now on get the fault.
+        const double cdFaultFromMs = NTest::BoardClockMs();
+        UDPStartAnalysis(s);
+        const bool cfEnded = WaitFor([&] { return HasEnded(Rig().Web(), uiAnlID, cStart); }, 400000);
+        const double cdFaultToMs = NTest::BoardClockMs();
+        rBoard.Command("clear");
+        rEnd.dSec = (NTest::BoardClockMs() - cStart.dMs) / 1000.0;
+        if (pBusy) {
+            const std::vector<double> cvdLoops = pBusy->LoopSeconds();
+            pBusy.reset();
+            printf("Busy loops:%s s of processor time in %.0f s\n", Joined(cvdLoops).c_str(), rEnd.dSec);
+            // Each computed all along as far as the machine's other work let it.
+            for (const double cd : cvdLoops)
+                EXPECT_GT(cd, 1.0) << "a loop hardly ran";
+        }
+        ASSERT_TRUE(cfEnded) << Rig().Program().Output();
+        rEnd.sStatus = StatusTimes(rBoard, cdFaultFromMs, cdFaultToMs);
+        rEnd.vszTold = Told(Rig().Web(), cStart);
+        rEnd.szState = AnalysisEndState(uiAnlID, rEnd.vszTold);
+        rEnd.vdVolumes.clear();
+        const std::optional<NTest::SWebPost> coRunData = LastRunData(Rig().Web(), uiAnlID);
+        if (!coRunData)
+            return;
+        for (const NLauncher::SCycleVolume &c : NLauncher::CycleVolumes(coRunData->szBody, s))
+            rEnd.vdVolumes.push_back(c.dVolume);
+    }
+
+    static void PrintEnd(const char *cszName, const SAnalysisEnd &c, const char *cszMore) {
+        printf("%s:%s cm3%s, %s after %.0f s; status replies %.0f to %.0f ms late (median %.0f), asked "
+               "%.0f ms apart (median; 99 %% within %.0f, longest %.0f)\n",
+               cszName, Joined(c.vdVolumes).c_str(), cszMore, c.szState.c_str(), c.dSec,
+               Quantile(c.sStatus.vdLateMs, 0.0), Quantile(c.sStatus.vdLateMs, 1.0),
+               Quantile(c.sStatus.vdLateMs, 0.5), Quantile(c.sStatus.vdAskedApartMs, 0.5),
+               Quantile(c.sStatus.vdAskedApartMs, 0.99), Quantile(c.sStatus.vdAskedApartMs, 1.0));
+        fflush(stdout); // seen also when a later case runs out of the test's time
+    }
+
+    // The prompt board's mean volume at iInterval, measured once by whichever case needs it first.
+    void PromptMean(int iInterval, double &rdMean) {
+        const auto cit = ms_mapPromptMean.find(iInterval);
+        if (cit != ms_mapPromptMean.end()) {
+            rdMean = cit->second;
+            return;
+        }
+        SAnalysisEnd end;
+        ASSERT_NO_FATAL_FAILURE(Analyse(4760u + static_cast<uint32_t>(iInterval), iInterval, "", false, end));
+        ASSERT_EQ(end.szState, "C") << ::testing::PrintToString(end.vszTold);
+        ASSERT_EQ(end.vdVolumes.size(), static_cast<size_t>(ciCycles));
+        rdMean = NLauncher::MeanAndSD(end.vdVolumes).dMean;
+        char achMean[32];
+        snprintf(achMean, sizeof achMean, ", mean %.4f", rdMean);
+        PrintEnd(("Prompt at " + std::to_string(iInterval) + " s").c_str(), end, achMean);
+        ms_mapPromptMean[iInterval] = rdMean;
+    }
+
+private:
+    static inline std::map<int, double> ms_mapPromptMean;
+};
+
+TEST_P(FixedPortSlowProgramReadingTimes, EveryCycleMeasuresThePromptBoardsVolume) {
+    const SReadingTimesCase &c = GetParam();
+    double dPrompt = 0.0;
+    ASSERT_NO_FATAL_FAILURE(PromptMean(c.iInterval, dPrompt));
+    SAnalysisEnd end;
+    ASSERT_NO_FATAL_FAILURE(Analyse(c.uiAnlID, c.iInterval, c.cszFault, c.fBusy, end));
+    char achPrompt[32];
+    snprintf(achPrompt, sizeof achPrompt, " (prompt %.4f)", dPrompt);
+    PrintEnd(c.cszName, end, achPrompt);
+    // The board's answers came as late as the case says.
+    ASSERT_FALSE(end.sStatus.vdLateMs.empty());
+    EXPECT_GE(Quantile(end.sStatus.vdLateMs, 0.0), c.dLateMinMs);
+    EXPECT_LE(Quantile(end.sStatus.vdLateMs, 0.5), c.dLateMaxMs);
+    EXPECT_EQ(end.szState, "C") << ::testing::PrintToString(end.vszTold);
+    EXPECT_EQ(end.vdVolumes.size(), static_cast<size_t>(ciCycles));
+    for (size_t i = 0; i < end.vdVolumes.size(); ++i)
+        EXPECT_NEAR(end.vdVolumes[i], dPrompt, ToleranceCm3(c.iInterval)) << "cycle " << i + 1;
+}
+
+// The emulator answers a moment after an answer is due (its loop's wake-up): a prompt board's
+// status replies leave within a few ms, a late one's up to tens of ms after their time on a loaded
+// machine, which the median's bound allows.
+INSTANTIATE_TEST_SUITE_P(
+    , FixedPortSlowProgramReadingTimes,
+    ::testing::Values(
+        SReadingTimesCase{"RepliesLateAt5s", 4771, 5, "fault late 1000000 64 30-130", false, 30.0, 130.0},
+        SReadingTimesCase{"RepliesLateAt10s", 4772, 10, "fault late 1000000 64 30-130", false, 30.0, 130.0},
+        SReadingTimesCase{"EveryAnswerLateAt10s", 4773, 10, "fault late 1000000 any 120", false, 120.0,
+                          150.0},
+        SReadingTimesCase{"BusyCoresAt5s", 4774, 5, "", true, 0.0, 20.0}),
+    NameOf);
