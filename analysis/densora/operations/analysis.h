@@ -155,10 +155,10 @@ public:
     // the step's own readings: the record's reading at the start and each new one, timed when they
     // came (the record looked at every 100 ms); or with a measuring step's mark the readings that
     // stand for the step (the bypass the equilibration opens included), timed when the board made
-    // them (boardclock.h), its seconds counted from the moment the board made the first reading
-    // with its valves (for P1, the first after its mark). While the board's tick cannot be
-    // trusted, a marked step's readings too are timed when they came, its seconds counted from the
-    // moment the board is seen to have taken its valves. An equilibration ended by its
+    // them (boardclock.h), its seconds counted from the moment the board took its valves (for P1,
+    // from its first reading after the mark; CBoardClock::StepStartMs). While the board's tick
+    // cannot be trusted, a marked step's readings too are timed when they came, its seconds
+    // counted from the moment the board is seen to have taken its valves. An equilibration ended by its
     // rate, and the initial actions, end on a full window; a fixed-interval P1 or P2 ends at the
     // second max(interval, window), on its window's value at the centre, which may lack its first
     // seconds when the board was silent from the step's start (CGridSampler::CentreValue). A
