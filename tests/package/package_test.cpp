@@ -81,12 +81,22 @@ protected:
     static std::string Folder(const std::string &cszName) { return ms_pDir->File(cszName); }
 
     // Configures the host program in cszSource against the prefix alone, builds it in cszBuild.
+    // Where this build compiles through ccache, so does the host: its headers compiled one by one
+    // take two minutes of a processor, more than its time limit on two busy ones. The paths in the
+    // temporary folder are given to ccache as relative ones, so that a later run finds them.
     static ::testing::AssertionResult BuildHost(const std::string &cszSource, const std::string &cszBuild) {
-        ::testing::AssertionResult r = Succeeded(
-            RunProgram({ORV_PACKAGE_CMAKE, "-S", cszSource, "-B", cszBuild, "-G", ORV_PACKAGE_GENERATOR,
-                        "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_PREFIX_PATH=" + Prefix(),
-                        "-DCMAKE_CXX_COMPILER=" ORV_PACKAGE_CXX, "-DCMAKE_CXX_FLAGS=" ORV_PACKAGE_CXX_FLAGS,
-                        "-DCMAKE_EXE_LINKER_FLAGS=" ORV_PACKAGE_LINK_FLAGS}));
+        // An empty launcher is none.
+        const std::string cszLauncher = *ORV_PACKAGE_CCACHE
+                                            ? ORV_PACKAGE_CMAKE ";-E;env;CCACHE_BASEDIR=" + ms_pDir->Path() +
+                                                  ";CCACHE_NOHASHDIR=1;CCACHE_SLOPPINESS=include_file_mtime,"
+                                                  "include_file_ctime;" ORV_PACKAGE_CCACHE
+                                            : "";
+        ::testing::AssertionResult r = Succeeded(RunProgram(
+            {ORV_PACKAGE_CMAKE, "-S", cszSource, "-B", cszBuild, "-G", ORV_PACKAGE_GENERATOR,
+             "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_PREFIX_PATH=" + Prefix(),
+             "-DCMAKE_CXX_COMPILER=" ORV_PACKAGE_CXX, "-DCMAKE_CXX_COMPILER_LAUNCHER=" + cszLauncher,
+             "-DCMAKE_CXX_FLAGS=" ORV_PACKAGE_CXX_FLAGS,
+             "-DCMAKE_EXE_LINKER_FLAGS=" ORV_PACKAGE_LINK_FLAGS}));
         if (!r)
             return r << "configure";
         return Succeeded(RunProgram({ORV_PACKAGE_CMAKE, "--build", cszBuild, "--parallel", "2"})) << "build";
