@@ -1,7 +1,7 @@
 // P1 and P2 at a fixed interval shorter than the smoothing window, on the board emulator without
 // noise, its status replies a little late: every cycle's P1 and P2 stand for the same second after
 // their valves, whether or not the program's first look at the board's acknowledgement also caught
-// a reading, and cycles whose replies are as late measure alike.
+// a reading, and cycles measure alike however late the board's replies come.
 #include "boardprogramsuite.h"
 #include "fixedintervalrun.h"
 #include "stopthentell.h"
@@ -23,12 +23,19 @@ public:
 // other answers prompt): each cycle's P1 and P2 take as long, from the valve command that begins
 // them to the next, as the first cycle's, within half a second (the program's 0.1 s looks, the
 // replies' lag, a loaded machine's late looks); the fault was a whole second. At 5 s the ratio
-// (P2 - P0) / (P1 - P0) still moves about 0.02 a second, and a reading's time is that of the
-// program's look that saw it, within a look period (0.1 s): two cycles whose replies are as late
-// give one ratio within 0.002 (an idle machine's six prompt cycles at 5 s spread 0.0002, two cycles
-// on a busy two-core machine 0.0009). A reading that comes 110 ms later stands for gas that much
-// earlier: the middle cycle's ratio lies the lag's share, 0.0022, below the others', within the
-// same 0.002 (0.0011 to 0.0032 below in five runs, idle and busy). Before, a P2 whose first
+// (P2 - P0) / (P1 - P0) still moves about 0.02 a second. Each reading is timed when the board made
+// it (its tick), so neither the replies' lag nor the looks' lateness moves it. What timing error is
+// left lies in the grid's second 0, the moment the board took the valves: its first reading with
+// them, which the hardware process asks for once the acknowledgement has come, less the valve
+// command's round trip as the record, looked at every 10 ms until then, shows it, within 10 ms
+// either way; and in the tick's rate, learned over the minute before, less than 3 ms over the
+// window. So each cycle lies within 0.02 * 0.014 s of its ratio without a timing error, and two
+// cycles within twice that of each other, the one whose replies came 110 ms later too: +0.00007 and
+// -0.00001 from the first on a loaded machine, +0.00002 to +0.00010 and -0.00013 to +0.00003 in
+// three runs under taskset -c 0,1 beside two busy loops. Before, a reading was timed when the
+// program saw it: the middle cycle lay the lag's share below the others (0.0011 to 0.0032 in five
+// runs, 0.0023 under taskset beside the busy loops), and on a busy machine the looks' lateness moved
+// its cycles as much (0.000006 from the first cycle in one run); and before that, a P2 whose first
 // reading came with the board's acknowledgement of the expansion ended a second earlier: P2 took
 // 8.18, 9.37 and 8.16 s, and the volumes were 0.464, 0.500 and 0.433 cm3.
 TEST_F(FixedPortSlowProgramShortInterval, EveryCycleTakesItsP1AndP2AsLongAsTheOthers) {
@@ -66,8 +73,7 @@ TEST_F(FixedPortSlowProgramShortInterval, EveryCycleTakesItsP1AndP2AsLongAsTheOt
         EXPECT_NEAR(vdP1[i], vdP1[0], 0.5);
         EXPECT_NEAR(vdP2[i], vdP2[0], 0.5);
     }
-    constexpr double cdLookPeriodShare = 0.002;
-    EXPECT_NEAR(vCycles[2].Ratio() - vCycles[0].Ratio(), 0.0, cdLookPeriodShare) << "replies as late";
-    EXPECT_NEAR(vCycles[1].Ratio() - vCycles[0].Ratio(), -0.0022, cdLookPeriodShare)
-        << "replies 110 ms later";
+    constexpr double cdValveMomentShare = 2 * 0.02 * 0.014;
+    EXPECT_NEAR(vCycles[2].Ratio() - vCycles[0].Ratio(), 0.0, cdValveMomentShare) << "replies as late";
+    EXPECT_NEAR(vCycles[1].Ratio() - vCycles[0].Ratio(), 0.0, cdValveMomentShare) << "replies 110 ms later";
 }
