@@ -160,14 +160,16 @@ public:
     // cannot be trusted, a marked step's readings too are timed when they came, its seconds
     // counted from the moment the board is seen to have taken its valves. An equilibration ended by its
     // rate, and the initial actions, end on a full window; a fixed-interval P1 or P2 ends at the
-    // second max(interval, window), on its window's value at the centre, which may lack its first
-    // seconds when the board was silent from the step's start (CGridSampler::CentreValue). A
-    // marked step with no such reading for 30 s fails the operation
-    // (error_exception(ceEquilibrationFailure)), so does a fixed interval whose window's value its
-    // readings do not pin. fCollectPoint: the samples may be recorded as the next point's curve,
-    // each at its own moment.
+    // second max(interval, window), on its window's value at the centre, once the readings after a
+    // gap in the window reach as far as its bound needs (CGridSampler::CentreValue). A marked step
+    // with no such reading for 30 s fails the operation (error_exception(ceEquilibrationFailure)),
+    // so does a fixed interval whose window's value its readings do not pin. fCollectPoint: the
+    // samples may be recorded as the next point's curve, each at its own moment.
     float Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix,
                       std::optional<SStepMark> oStep = std::nullopt);
+    // A fixed-interval P1's or P2's value at the interval's second iSecond; none fails the operation
+    // with the message that its readings were too few.
+    float FixedIntervalValue(EEquilAction eAction, std::optional<double> odValue, int iSecond);
     // Sets the valves of a measuring step (SetValves) and marks the step for its equilibration.
     SStepMark SetStepValves(const TValveVector &cvOpen, const TValveVector &cvClose);
     // Vents, measures and stores P0; fInitial for the first after start-up.

@@ -420,6 +420,11 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
     uint32_t uiReadingGridMs = 0;
     // The grid seconds before the bypass started the grid again, so that the status counts on.
     int iSecondsBefore = 0;
+    // A value due on the window waits, the window held, while readings after a gap in it are still
+    // to come (the step's reading wait and its time limit bound the wait): the fixed interval's at
+    // its second, the start-up's at each second of its last 10 s.
+    bool fHeld = false;
+    int iHeldSecond = 0;
     CTimeInterval lastReadingAt;
     for (;;) {
         const CTimeInterval now = stepTimer.Elapsed();
@@ -475,8 +480,15 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
         } else if (oStep && now - lastReadingAt > cStepReadingWait) {
             FailNoReading();
         }
+        if (fHeld && !grid.AwaitsReadings()) {
+            fHeld = false;
+            if (fFixedInterval)
+                return FixedIntervalValue(eAction, grid.CentreValue(), iHeldSecond);
+            if (const std::optional<double> cod = grid.CentreValue())
+                return Settled(*cod);
+        }
         // Each grid second once the step's readings on either side of it have come.
-        while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
+        while (const std::optional<CGridSampler::SSample> os = fHeld ? std::nullopt : grid.NextSample()) {
             const float p = static_cast<float>(os->dPressure);
             const int s = iSecondsBefore + os->iSecond;
             if (fCollectPoint) {
@@ -499,9 +511,14 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                 if (fInitialUnrestricted) {
                     // The room's pressure stands still: a later window whose readings pin it does
                     // as well.
-                    if (s - iUnrestrictedFrom >= ciInitialUnrestrictedSec && fFull)
+                    if (s - iUnrestrictedFrom >= ciInitialUnrestrictedSec && fFull) {
+                        if (grid.AwaitsReadings()) {
+                            fHeld = true;
+                            break;
+                        }
                         if (const std::optional<double> cod = grid.CentreValue())
                             return Settled(*cod);
+                    }
                     szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % (s - iUnrestrictedFrom) %
                                ciInitialUnrestrictedSec;
                 } else if (fFull && r < cdInitialTargetRate) {
@@ -525,16 +542,11 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                 // A window whose first seconds came before the step's first reading (the board silent
                 // once it took the valves) ends then too.
                 if (s >= std::max(m_anlParam.iIntervalTime, ciWindow)) {
-                    const std::optional<double> odValue = grid.CentreValue();
-                    if (!odValue)
-                        StopAndFail(ceEquilibrationFailure,
-                                    Fmt(TranslatedText(eAction == ceEquilibrateP1
-                                                           ? "P1 at %d s had too few pressure readings from "
-                                                             "the instrument. %s"
-                                                           : "P2 at %d s had too few pressure readings from "
-                                                             "the instrument. %s")) %
-                                        s % GetCancelString());
-                    return static_cast<float>(*odValue);
+                    if (!grid.AwaitsReadings())
+                        return FixedIntervalValue(eAction, grid.CentreValue(), s);
+                    fHeld = true;
+                    iHeldSecond = s;
+                    break;
                 }
                 szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % s % m_anlParam.iIntervalTime;
             } else {
@@ -558,6 +570,17 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
         m_rStatusProcess.Wait().WaitTime(
             CTimeInterval::MilliSec(cfLookOften && !fGridStarted ? cuiStartLookMs : 100u));
     }
+}
+
+float CAnalysis::FixedIntervalValue(EEquilAction eAction, std::optional<double> odValue, int iSecond) {
+    if (!odValue)
+        StopAndFail(
+            ceEquilibrationFailure,
+            Fmt(TranslatedText(eAction == ceEquilibrateP1
+                                   ? "P1 at %d s had too few pressure readings from the instrument. %s"
+                                   : "P2 at %d s had too few pressure readings from the instrument. %s")) %
+                iSecond % GetCancelString());
+    return static_cast<float>(*odValue);
 }
 
 float CAnalysis::MeasureP0(bool fInitial) {

@@ -1,7 +1,6 @@
 #include "operations/gridsampler.h"
 
-#include "num/numpolynomialfit.h"
-#include "operations/gappin.h"
+#include "operations/stretchfit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,73 +80,94 @@ int CGridSampler::FirstSecond() const {
     return std::max(0, m_dqWindow.back().iSecond - static_cast<int>(m_uiSamples) + 1);
 }
 
-std::vector<double> CGridSampler::CentreWeights(const std::vector<double> &cvdAt) const {
-    // The fit is linear in the pressures: its value for each second alone at 1 is that second's weight.
-    const double cdCentre = cvdAt.back() - static_cast<double>(m_uiSamples / 2);
-    std::vector<double> vdX;
-    for (const double cd : cvdAt)
-        vdX.push_back(cd - cdCentre);
-    std::vector<double> vdWeight;
-    for (size_t i = 0; i < vdX.size(); ++i) {
-        std::vector<double> vdY(vdX.size(), 0.0);
-        vdY[i] = 1.0;
-        CNumPolynomialFit fit(2, vdX.size(), vdX.data(), vdY.data(), CNumPolynomialFit::ceGeneral);
-        vdWeight.push_back(fit.Coefficient(0));
-    }
-    return vdWeight;
-}
-
-std::optional<double> CGridSampler::CentreValue() const {
+std::optional<CGridSampler::SBrackets> CGridSampler::Brackets() const {
     if (m_dqWindow.size() * 2 < m_uiSamples)
         return std::nullopt;
-    // Each second of the whole window, its pressure (a sample, none before the step's first
-    // reading), and the gap it lies in: the index of the reading after it.
-    std::vector<double> vdAt;
-    std::vector<double> vdPressure;
-    std::map<size_t, std::vector<size_t>> mapGaps;
-    const int ciFirstSample = m_dqWindow.front().iSecond;
+    SBrackets s;
     for (int i = FirstSecond(); i <= m_dqWindow.back().iSecond; ++i) {
         const uint32_t cuiAt = MomentOf(i);
         const auto citAfter = std::find_if(m_dqReadings.begin(), m_dqReadings.end(),
                                            [cuiAt](const SReading &c) { return c.uiAtMs >= cuiAt; });
-        const size_t cuiAfter = static_cast<size_t>(citAfter - m_dqReadings.begin());
-        if (citAfter->uiAtMs > cuiAt &&
-            (cuiAfter == 0 || citAfter->uiAtMs - (citAfter - 1)->uiAtMs > cuiPromptGapMs))
-            mapGaps[cuiAfter].push_back(vdAt.size());
-        vdAt.push_back(Seconds(cuiAt));
-        vdPressure.push_back(
-            i < ciFirstSample ? 0.0 : m_dqWindow[static_cast<size_t>(i - ciFirstSample)].dPressure);
+        if (citAfter == m_dqReadings.end() || (citAfter == m_dqReadings.begin() && citAfter->uiAtMs > cuiAt))
+            return std::nullopt; // before the step's first reading: nothing bounds the gas there
+        s.mapSeconds[static_cast<size_t>(citAfter - m_dqReadings.begin())].push_back(s.vdAt.size());
+        s.vuiAtMs.push_back(cuiAt);
+        s.vdAt.push_back(Seconds(cuiAt));
     }
-    if (IsFull() && mapGaps.empty()) {
-        const double cd = m_smoother.Smooth();
-        return std::isfinite(cd) ? std::optional<double>(cd) : std::nullopt;
-    }
-    const std::vector<double> cvdWeight = CentreWeights(vdAt);
-    std::vector<CGapPin::SReading> vReadings;
+    return s;
+}
+
+bool CGridSampler::IsPrompt(const SBrackets &c, size_t uiAfter) const {
+    const uint32_t cuiAfterMs = m_dqReadings[uiAfter].uiAtMs;
+    return cuiAfterMs == c.vuiAtMs[c.mapSeconds.at(uiAfter).front()] ||
+           cuiAfterMs - m_dqReadings[uiAfter - 1].uiAtMs <= cuiPromptGapMs;
+}
+
+std::vector<CGapPin::SReading> CGridSampler::PinReadings() const {
+    std::vector<CGapPin::SReading> v;
     for (const SReading &c : m_dqReadings)
-        vReadings.push_back({Seconds(c.uiAtMs), c.dPressure});
-    const CGapPin cPin(std::move(vReadings), m_odFrom, vdAt.front() - cdNoiseBeforeSec);
-    double dMove = 0.0;
-    for (const auto &[cuiAfter, cvuiSeconds] : mapGaps) {
+        v.push_back({Seconds(c.uiAtMs), c.dPressure});
+    return v;
+}
+
+bool CGridSampler::AwaitsReadings() const {
+    const std::optional<SBrackets> co = Brackets();
+    if (!co)
+        return false;
+    const CGapPin cPin(PinReadings(), m_odFrom, 0.0);
+    for (const auto &[cuiAfter, cvuiSeconds] : co->mapSeconds)
+        if (!IsPrompt(*co, cuiAfter) && cPin.AwaitsAfter(cuiAfter))
+            return true;
+    return false;
+}
+
+std::optional<double> CGridSampler::CentreValue() const {
+    const std::optional<SBrackets> co = Brackets();
+    if (!co)
+        return std::nullopt;
+    const std::vector<double> &cvdAt = co->vdAt;
+    // How much each second weighs in the quadratic fit's value at the window's centre: the fit is
+    // linear in the pressures.
+    const std::vector<double> cvdWeight = CStretchFit(cvdAt, std::vector<double>(cvdAt.size(), 0.0), 2)
+                                              .Row(cvdAt.back() - static_cast<double>(m_uiSamples / 2));
+    const CGapPin cPin(PinReadings(), m_odFrom, cvdAt.front() - cdNoiseBeforeSec);
+    double dValue = 0.0;
+    double dClaim = 0.0;
+    // What the value owes to each reading, and the variance (per unit of the noise's) that a prompt
+    // board's samples of the same seconds would carry.
+    std::vector<double> vdOwed(m_dqReadings.size(), 0.0);
+    double dPromptVarUnit = 0.0;
+    for (const auto &[cuiAfter, cvuiSeconds] : co->mapSeconds) {
         std::vector<double> vdGapAt;
         std::vector<double> vdGapWeight;
         for (const size_t cui : cvuiSeconds) {
-            vdGapAt.push_back(vdAt[cui]);
+            vdGapAt.push_back(cvdAt[cui]);
             vdGapWeight.push_back(cvdWeight[cui]);
         }
-        const std::optional<CGapPin::SPinned> co = cPin.Pin(cuiAfter, vdGapAt, vdGapWeight);
-        if (!co)
+        const bool cfPrompt = IsPrompt(*co, cuiAfter);
+        const CGapPin::SPinned c =
+            cfPrompt ? cPin.Interpolate(cuiAfter, vdGapAt) : cPin.Pin(cuiAfter, vdGapAt, vdGapWeight);
+        if (c.eVerdict != CGapPin::EVerdict::ceCounts)
             return std::nullopt;
-        dMove += co->dMove;
-        for (size_t j = 0; j < cvuiSeconds.size(); ++j)
-            vdPressure[cvuiSeconds[j]] = co->vdPressure[j];
+        dClaim += c.dClaim;
+        for (size_t j = 0; j < vdGapAt.size(); ++j) {
+            dValue += vdGapWeight[j] * c.vdPressure[j];
+            double dRowVarUnit = 0.0;
+            for (size_t r = 0; r < vdOwed.size(); ++r) {
+                vdOwed[r] += vdGapWeight[j] * c.vvdRow[j][r];
+                dRowVarUnit += c.vvdRow[j][r] * c.vvdRow[j][r];
+            }
+            dPromptVarUnit += vdGapWeight[j] * vdGapWeight[j] * (cfPrompt ? dRowVarUnit : 1.0);
+        }
     }
-    double d = 0.0;
-    for (size_t i = 0; i < vdAt.size(); ++i)
-        d += cvdWeight[i] * vdPressure[i];
-    if (!(dMove <= cdPinnedPsi) || !std::isfinite(d))
+    // The noise the seconds in gaps add to the value beyond a prompt board's.
+    double dVarUnit = -dPromptVarUnit;
+    for (const double cd : vdOwed)
+        dVarUnit += cd * cd;
+    dClaim += cPin.NoiseError(dVarUnit);
+    if (!(dClaim <= cdPinnedPsi) || !std::isfinite(dValue))
         return std::nullopt;
-    return d;
+    return dValue;
 }
 
 } // namespace NOperation

@@ -1,23 +1,25 @@
 #pragma once
 // CGridSampler: an equilibration's window of samples a whole second apart, on a grid counted by
-// the clock from the step's start, whenever the board's readings come. The sample at grid second k
-// is the step's pressure at that moment, interpolated linearly between the step's readings on
-// either side of it by the times they were seen; a moment before the step's first reading is no
+// the board's clock from the step's start, whenever the board's readings come. The sample at grid
+// second k is the step's pressure at that moment, interpolated linearly between the step's readings
+// on either side of it by the times they were made; a moment before the step's first reading is no
 // sample, and one after its latest waits for the next. So a second without a reading discards
 // nothing, and a board whose readings come more than a second apart still fills the window; for
 // readings that come about every 0.1 s the samples are the readings at whole seconds. The window
 // smooths the last samples (CNumSmoothSG, centred quadratic).
-// A second of the window that lies in a gap, between two readings further apart than a prompt
-// board's or before the step's first reading, is not measured by the line across it: it counts
-// only where the step's readings bound how far the gas may lie from what is taken for it
-// (CGapPin), all such seconds together moving the value at the window's centre by at most
-// cdPinnedPsi.
+// The fixed-interval value at the window's centre takes each of its seconds as CGapPin does: one
+// between readings at most a prompt board's spacing apart from the readings about it, one in a gap
+// (readings further apart, or before the step's first reading) only as far as the readings bound the
+// gas there; all such seconds together, with what they add to the value's noise, may move the value
+// by at most cdPinnedPsi.
 
 #include "num/numsmoothsg.h"
+#include "operations/gappin.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -55,13 +57,15 @@ public:
     // The window holds its uiSamples consecutive samples.
     bool IsFull() const { return m_smoother.IsInitialized(); }
     const CNumSmoothSG &Smoother() const { return m_smoother; }
-    // The value at the centre of the window that ends at the latest sample: the smoothed one when
-    // the window is full and none of its seconds lies in a gap; else the quadratic least-squares
-    // fit of its seconds (the smoothed value is that fit on a full window), those in gaps taken as
-    // CGapPin takes them, at the centre's moment. Nothing with fewer than half the window's
-    // samples, where the readings do not bound the seconds in gaps (above), or where the value is
-    // not a finite number.
+    // The value at the centre of the window that ends at the latest sample: the quadratic
+    // least-squares fit of its seconds at the centre's moment (the smoothed value of a full
+    // window), each second taken as CGapPin takes it. Nothing with fewer than half the window's
+    // samples, where the readings do not bound the seconds in gaps (above), while they are still
+    // to come (AwaitsReadings), or where the value is not a finite number.
     std::optional<double> CentreValue() const;
+    // The readings after a gap in the window do not yet reach as far as its bound needs: the
+    // centre's value waits for them.
+    bool AwaitsReadings() const;
 
 private:
     struct SReading {
@@ -72,8 +76,17 @@ private:
     double Seconds(uint32_t uiAtMs) const;
     // The first grid second of the whole window (some may lie before the step's first reading).
     int FirstSecond() const;
-    // How much each of the window's seconds weighs in the quadratic fit's value at its centre.
-    std::vector<double> CentreWeights(const std::vector<double> &cvdAt) const;
+    // The moments (s) of the window's seconds, and the readings about each: the seconds by the index
+    // of the first reading at or after them. Nothing where one comes before the step's first reading.
+    struct SBrackets {
+        std::vector<uint32_t> vuiAtMs;
+        std::vector<double> vdAt;
+        std::map<size_t, std::vector<size_t>> mapSeconds;
+    };
+    std::optional<SBrackets> Brackets() const;
+    // Whether the readings about a bracket lie a prompt board's spacing apart, or one falls on it.
+    bool IsPrompt(const SBrackets &c, size_t uiAfter) const;
+    std::vector<CGapPin::SReading> PinReadings() const;
 
     const size_t m_uiSamples;
     CNumSmoothSG m_smoother;

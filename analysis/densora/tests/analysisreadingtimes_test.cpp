@@ -173,8 +173,9 @@ TEST(AnalysisReadingTimes, ABoardWhoseReadingsComeSecondsApartStillMeasures) {
 }
 
 // P2 at a fixed 10 s after the expansion, the board silent once for 0.5 to 4 s: P2 is taken at the
-// interval, or at the board's first reading after it, and the silenced cycle's ratio is the
-// undisturbed run's within the spread of its two cycles (0.000002). Before, the window started
+// interval, or once the readings after a silence in its window reach as far beyond it as it is long
+// (half a second at least), and the silenced cycle's ratio is the undisturbed run's within the
+// spread of its two cycles (0.000002). Before, the window started
 // again after the silence, P2 was taken up to 4 s later and its ratio was 0.500005 against
 // 0.497812; and then, while this plant's gas still settles fast (most of it within 2 s), a silence
 // early in the step was bridged by a straight line: 0.490774 (2.5 s from the expansion), 0.502205
@@ -182,7 +183,11 @@ TEST(AnalysisReadingTimes, ABoardWhoseReadingsComeSecondsApartStillMeasures) {
 // line across it, that line counts only within cdPinnedPsi of the gas (in the ratio, that over P1 -
 // P0); a silence from the expansion to 3.95 s, which leaves second 2 of the window nearly 2 s before
 // the step's first reading, and one of 2 s at 3 s, where the gas still bends too much for the line,
-// may instead fail the cycle with the clear message.
+// may instead fail the cycle with the clear message; so may one of 4 s across the interval, whose
+// readings on either side reach over 12 s of gas that still settles, one from the expansion to
+// 2.5 s (second 2 of the window before the step's first reading: nothing the readings show bounds
+// the gas there) and one of 4 s from 1 s (half a second of readings before it, which could not show
+// a step inside it).
 TEST(AnalysisReadingTimes, AFixedIntervalP2StandsForItsIntervalAroundASilence) {
     const SRun cUndisturbed = Analyse(2, ceEndByFixedInterval, [](CFakeHWPort &) {});
     ASSERT_EQ(cUndisturbed.vdRatio.size(), 2u) << ::testing::PrintToString(cUndisturbed.vszLog);
@@ -197,11 +202,11 @@ TEST(AnalysisReadingTimes, AFixedIntervalP2StandsForItsIntervalAroundASilence) {
         {"0.5 s at the interval", 9600, 500, false},
         {"1 s inside", 8000, 1000, false},
         {"2 s across the interval", 9000, 2000, false},
-        {"4 s across the interval", 8000, 4000, false},
+        {"4 s across the interval", 8000, 4000, true},
         {"0.5 s from the expansion", 1, 500, false},
-        {"2.5 s from the expansion", 1, 2500, false},
+        {"2.5 s from the expansion", 1, 2500, true},
         {"3.95 s from the expansion", 1, 3950, true},
-        {"4 s from 1 s", 1000, 4000, false},
+        {"4 s from 1 s", 1000, 4000, true},
         {"2 s at 3 s", 3000, 2000, true},
     };
     for (const auto &c : aCases) {
@@ -221,8 +226,10 @@ TEST(AnalysisReadingTimes, AFixedIntervalP2StandsForItsIntervalAroundASilence) {
         ASSERT_EQ(r.vdRatio.size(), 2u) << ::testing::PrintToString(r.vszLog);
         printf("%s: P2 at %u ms against %u, ratio %.6f against %.6f (spread %.6f)\n", c.cszCase, r.uiP2Ms,
                cUndisturbed.uiP2Ms, r.vdRatio[0], cUndisturbed.vdRatio[0], cdSpread);
-        // Taken at the interval, or at the board's first reading after it.
-        EXPECT_LE(r.uiP2Ms, std::max(cUndisturbed.uiP2Ms, c.uiAfterMs + c.uiSilentMs) + 100u)
+        // Taken at the interval, or once the readings after the silence reach as far beyond it as
+        // it is long (a look or two later).
+        EXPECT_LE(r.uiP2Ms, std::max(cUndisturbed.uiP2Ms,
+                                     c.uiAfterMs + c.uiSilentMs + std::max(c.uiSilentMs, 500u) + 300u))
             << "measured later";
         EXPECT_NEAR(r.vdRatio[0], cUndisturbed.vdRatio[0],
                     std::max(cdSpread, CGridSampler::cdPinnedPsi / cUndisturbed.dRise));
@@ -297,7 +304,8 @@ TEST(AnalysisReadingTimes, AShortFixedIntervalEndsAtTheSameSecondWheneverItsFirs
 // A board whose readings come steadily 2 or 2.5 s apart (every answer about 0.9 s late), the
 // step's first reading at every phase of that cadence: P2 at a fixed 5, 10 or 20 s is the prompt
 // board's within cdPinnedPsi, or the cycle fails with the clear message; at 20 s, where the gas has
-// settled, it measures. Before, a second between two such readings was the straight line between
+// settled, it measures. A failure comes once the readings after the window's gaps have come. Before,
+// a second between two such readings was the straight line between
 // them: 22 of the 24 values counted at 5 and 10 s were more than 0.002 psi off, up to +0.165 psi
 // at 5 s and -0.089 at 10 s (2 s apart -0.048; an analysis gave 1.03700 cm3 against 0.99982).
 TEST(SlowAnalysisReadingTimes, ASlowBoardsFixedIntervalP2IsThePromptBoardsOrFails) {
@@ -316,11 +324,14 @@ TEST(SlowAnalysisReadingTimes, ASlowBoardsFixedIntervalP2IsThePromptBoardsOrFail
                 if (!r.oflP2) {
                     EXPECT_NE(ciInterval, 20) << "refused where the gas has settled";
                     EXPECT_EQ(r.vszTold, (std::vector<std::string>{"Post: " + csz, "SampleLog: " + csz}));
-                    // At the first reading after its second (seen at the step's looks, 100 ms apart).
+                    // Once the readings after the window's last gap have come: after its second's
+                    // sample (seen at the step's looks, 100 ms apart), at most four readings more,
+                    // as many as its fits need.
                     uint32_t uiSampledAt = (uiFirstMs + 99u) / 100u * 100u;
                     while (uiSampledAt < static_cast<uint32_t>(ciEnd) * 1000u)
                         uiSampledAt += cuiEveryMs;
-                    EXPECT_EQ(r.uiMs, uiSampledAt) << "failed later than its second's sample";
+                    EXPECT_GE(r.uiMs, uiSampledAt);
+                    EXPECT_LE(r.uiMs, uiSampledAt + 4u * cuiEveryMs) << "failed later than its readings";
                     continue;
                 }
                 ++iMeasured;

@@ -73,25 +73,29 @@ TEST(AnalysisSilence, AnAnalysisTakesNothingFromASilentBoard) {
 // A silence of 4 s that ends before the board is declared lost, 2.5 s into an equilibration: the
 // reading it left is none of the equilibration's, and nothing is discarded for it: the seconds of
 // the silence are filled from the readings on either side of it once the board answers again, and
-// the equilibration ends at the second it ends at without the silence (by its rate at its eighth, a
-// fixed interval of 5 s at the window's ninth), with each of its samples recorded. A vent vents on
-// meanwhile.
+// the equilibration ends at the second it ends at without the silence (by its rate at its eighth),
+// with each of its samples recorded. A vent vents on meanwhile. A fixed interval of 5 s, silent for
+// 3 s from 3.5 s, ends at the look after the reading beyond 3 s past the silence, its window's last
+// second the ninth. (Silent for 4 s from 2.5 s, it is refused: the 2 s of readings before the silence,
+// from the step's first half second on, could not show a step inside it.)
 TEST(AnalysisSilence, AnEquilibrationBridgesAShortSilenceWithItsOwnReadings) {
     const struct {
         const char *cszCase;
         EEquilAction eAction;
         EEndEquil eEndBy;
+        uint32_t uiSilentFromMs;
+        uint32_t uiSilentMs;
         uint32_t uiEndMs;
     } aCases[] = {
-        {"P2 by a fixed interval", ceEquilibrateP2, ceEndByFixedInterval, 9000},
-        {"P0 by its rate", ceEquilibrateP0, ceEndByEquilibrate, 8000},
-        {"a vent", ceEquilibrateVent, ceEndByEquilibrate, 8000},
+        {"P2 by a fixed interval", ceEquilibrateP2, ceEndByFixedInterval, 3500, 3000, 9700},
+        {"P0 by its rate", ceEquilibrateP0, ceEndByEquilibrate, 2500, 4000, 8000},
+        {"a vent", ceEquilibrateVent, ceEndByEquilibrate, 2500, 4000, 8000},
     };
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.cszCase);
         NTest::COperationRig rig;
         rig.Port().ScriptPressures({14.8f});
-        rig.Port().SilenceAfter("UseSmoothPressure", 2500, 4000, false);
+        rig.Port().SilenceAfter("UseSmoothPressure", c.uiSilentFromMs, c.uiSilentMs, false);
         SAnalysisParameters r;
         r.fP2RecordEquilibrationData = true;
         r.iP2EquilibrationDataCycles = 1;
@@ -109,7 +113,7 @@ TEST(AnalysisSilence, AnEquilibrationBridgesAShortSilenceWithItsOwnReadings) {
         const std::vector<NTest::SWebPost> vCurves = rig.Web().Posts("/rest/equildata/");
         if (c.eAction == ceEquilibrateP2) {
             ASSERT_EQ(vCurves.size(), 1u);
-            EXPECT_EQ(vCurves[0].Json()["num"].GetUint(), c.uiEndMs / 1000u + 1u);
+            EXPECT_EQ(vCurves[0].Json()["num"].GetUint(), 10u) << "seconds 0 to 9";
         } else {
             EXPECT_TRUE(vCurves.empty());
         }

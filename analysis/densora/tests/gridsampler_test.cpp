@@ -1,9 +1,10 @@
 // The grid sampler: its whole-second samples whenever the readings come (a pressure rising 0.3 psi
 // a second, so that every sample, interpolated or not, is the pressure at its moment), and the
 // fixed-interval value at the window's centre where seconds of it lie in gaps of the readings. Each
-// such value is asked as the equilibration asks it, and judged against what a prompt, noiseless
-// board (a reading every 0.1 s from the valves) gives on the same curve: within cdPinnedPsi, or
-// refused where the table allows.
+// such value is asked as the equilibration asks it (waiting while the readings after a gap are
+// still to come), each reading timed when the board made it, and judged against what a prompt,
+// noiseless board (a reading every 0.1 s from the valves) gives on the same curve: within
+// cdPinnedPsi, or refused where the table allows.
 #include "operations/gridsampler.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ std::vector<uint32_t> Times(uint32_t uiFromMs, uint32_t uiEveryMs, uint32_t uiTo
 
 // A step's pressure t s after its valves, and the pressure it started from.
 struct SCurve {
-    const char *cszName;
+    std::string szName;
     double dFrom;
     std::function<double(double)> fcn;
 };
@@ -61,6 +62,7 @@ const SCurve csDippingDeeper = {"dipping deeper", 34.2, [](double t) {
                                     return 24.45 + 10.25 * std::exp(-2.5 * t) - 0.5 * std::exp(-0.6 * t);
                                 }};
 const SCurve csP1Rising = {"P1 rising", 33.62, [](double t) { return 33.7 - 0.08 * std::exp(-0.5 * t); }};
+const SCurve csFlat = {"flat", 24.45, [](double) { return 24.45; }};
 
 // Every curve a step may follow: single approaches, the emulator's P2, two-part curves of both
 // signs, P2s that dip below their level and warm back, P1 rising and falling, and a flat one.
@@ -80,9 +82,27 @@ const std::vector<SCurve> &Curves() {
         csDippingDeeper,
         csP1Rising,
         {"P1 falling", 33.75, [](double t) { return 33.7 + 0.05 * std::exp(-0.5 * t); }},
-        {"flat", 24.45, [](double) { return 24.45; }},
+        csFlat,
     };
     return cv;
+}
+
+// The curve with something more on top.
+SCurve Plus(const SCurve &c, const std::string &cszWhat, std::function<double(double)> fcnMore) {
+    return {c.szName + " " + cszWhat, c.dFrom, [c, fcnMore](double t) { return c.fcn(t) + fcnMore(t); }};
+}
+// A step of dSize psi at dAtSec, reached with time constant dTauSec: a valve's leak that opens, a
+// temperature jump.
+SCurve WithStep(const SCurve &c, double dSize, double dTauSec, double dAtSec) {
+    return Plus(
+        c,
+        "with a step of " + std::to_string(dSize) + " psi at " + std::to_string(dAtSec) + " s (tau " +
+            std::to_string(dTauSec) + " s)",
+        [=](double t) { return t > dAtSec ? dSize * (1.0 - std::exp(-(t - dAtSec) / dTauSec)) : 0.0; });
+}
+// A chamber that leaks dRate psi a second.
+SCurve WithLeak(const SCurve &c, double dRate) {
+    return Plus(c, "leaking " + std::to_string(dRate) + " psi/s", [=](double t) { return -dRate * t; });
 }
 
 // A board's noise on each reading.
@@ -98,7 +118,7 @@ const SNoise csGaussian05 = {"Gaussian 0.0005", true, 0.0005};
 const SNoise csGaussian10 = {"Gaussian 0.001", true, 0.001};
 
 struct SReadingAt {
-    uint32_t uiMs; // when it was seen
+    uint32_t uiMs; // when the board made it
     double dPressure;
 };
 
@@ -117,8 +137,9 @@ std::vector<SReadingAt> Readings(const SCurve &c, const std::vector<uint32_t> &c
 }
 
 // The value asked as the equilibration asks it: the step started at 0 from dFrom, its readings
-// added as they come, the value at the sample of second iEnd (a fixed interval's max(interval, 9)).
-// None when the readings never reach it or the value is refused.
+// added as they come; once the sample of second iEnd (a fixed interval's max(interval, 9)) is
+// taken, the value as soon as no reading after a gap is awaited. None when the readings never reach
+// that far or the value is refused.
 struct SValue {
     bool fReached = false;
     std::optional<double> od;
@@ -126,13 +147,19 @@ struct SValue {
 SValue ValueAsAsked(double dFrom, const std::vector<SReadingAt> &cvReadings, int iEnd) {
     CGridSampler grid(9);
     grid.Restart(0, dFrom);
+    bool fReached = false;
     for (const SReadingAt &c : cvReadings) {
         grid.AddReading(c.uiMs, c.dPressure);
-        while (const std::optional<CGridSampler::SSample> os = grid.NextSample())
-            if (os->iSecond == iEnd)
-                return {true, grid.CentreValue()};
+        while (!fReached) {
+            const std::optional<CGridSampler::SSample> os = grid.NextSample();
+            if (!os)
+                break;
+            fReached = os->iSecond == iEnd;
+        }
+        if (fReached && !grid.AwaitsReadings())
+            return {true, grid.CentreValue()};
     }
-    return {};
+    return {fReached, std::nullopt};
 }
 
 SValue ValueAsAsked(double dFrom, const std::function<double(uint32_t)> &fcnReading,
@@ -146,18 +173,18 @@ SValue ValueAsAsked(double dFrom, const std::function<double(uint32_t)> &fcnRead
 // What a prompt board without noise gives on the curve: a reading every 100 ms from the valves.
 double PromptValue(const SCurve &c, int iEnd) {
     const SValue cValue = ValueAsAsked(
-        c.dFrom, Readings(c, Times(0, 100, static_cast<uint32_t>(iEnd) * 1000u + 100u), csNone, 0), iEnd);
-    EXPECT_TRUE(cValue.od) << c.cszName;
+        c.dFrom, Readings(c, Times(0, 100, static_cast<uint32_t>(iEnd) * 1000u + 1500u), csNone, 0), iEnd);
+    EXPECT_TRUE(cValue.od) << c.szName;
     return cValue.od.value_or(0.0);
 }
 
 std::string Case(const SCurve &cCurve, const SNoise &cNoise, unsigned uiSeed, const std::string &cszMore) {
-    return std::string(cCurve.cszName) + ", " + cNoise.cszName +
+    return cCurve.szName + ", " + cNoise.cszName +
            (cNoise.dSize > 0.0 ? ", seed " + std::to_string(uiSeed) : "") + ", " + cszMore;
 }
 
-// One table's values: each within cdPinnedPsi of the prompt board's, and where the table says so,
-// none refused. Its summary is printed at its end.
+// One table's values: each within cdPinnedPsi of the reference, and where the table says so, none
+// refused. Its summary is printed at its end.
 class CTable {
 public:
     CTable(const char *cszTable, bool fMustMeasure) : m_cszTable(cszTable), m_fMustMeasure(fMustMeasure) {}
@@ -168,7 +195,7 @@ public:
                m_dWorst, m_szWorst.c_str(), m_iRefused);
     }
 
-    void Judge(const SValue &c, double dPrompt, const std::string &cszCase) {
+    void Judge(const SValue &c, double dReference, const std::string &cszCase) {
         SCOPED_TRACE(cszCase);
         ASSERT_TRUE(c.fReached);
         if (!c.od) {
@@ -177,11 +204,11 @@ public:
             return;
         }
         ++m_iMeasured;
-        if (std::fabs(*c.od - dPrompt) > std::fabs(m_dWorst)) {
-            m_dWorst = *c.od - dPrompt;
+        if (std::fabs(*c.od - dReference) > std::fabs(m_dWorst)) {
+            m_dWorst = *c.od - dReference;
             m_szWorst = cszCase;
         }
-        EXPECT_NEAR(*c.od, dPrompt, CGridSampler::cdPinnedPsi);
+        EXPECT_NEAR(*c.od, dReference, CGridSampler::cdPinnedPsi);
     }
 
     // Every curve at each of the seconds ciEnds, with each noise (cuiSeeds seeds where there is
@@ -206,6 +233,8 @@ public:
                                        "second " + std::to_string(ciEnd) + ", " + c.szName));
             }
     }
+
+    int Measured() const { return m_iMeasured; }
 
 private:
     const char *m_cszTable;
@@ -236,16 +265,40 @@ TSchedules Silences(const std::vector<uint32_t> &cvuiForMs, uint32_t uiFromMs, u
     for (const uint32_t cuiFor : cvuiForMs)
         for (uint32_t ui = uiFromMs; ui <= uiToMs; ui += uiStepMs)
             v.push_back({"silent " + std::to_string(ui) + "+" + std::to_string(cuiFor) + " ms",
-                         Times(0, 100, 16000, ui, ui + cuiFor)});
+                         Times(0, 100, 30000, ui, ui + cuiFor)});
     return v;
 }
 
-// A prompt board silent from the valves until each of uiFromMs to uiToMs, uiStepMs apart.
-TSchedules SilentFromTheValves(uint32_t uiFromMs, uint32_t uiToMs, uint32_t uiStepMs) {
-    TSchedules v;
-    for (uint32_t ui = uiFromMs; ui <= uiToMs; ui += uiStepMs)
-        v.push_back({"first reading at " + std::to_string(ui) + " ms", Times(ui, 100, 14000)});
-    return v;
+// A prompt board polled again 50 ms after each reply, its replies 30 to 130 ms late, seen by the
+// operation's looks 100 ms apart, a share of them 50 to 300 ms late: the readings the looks saw,
+// each timed when the board made it (those a late look skipped never seen), and every reading the
+// board made.
+struct SLateBoard {
+    std::vector<uint32_t> vuiSeen;
+    std::vector<uint32_t> vuiMade;
+};
+SLateBoard LateBoard(unsigned uiSeed, double dLateShare, uint32_t uiToMs) {
+    std::mt19937 gen(uiSeed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    SLateBoard s;
+    std::vector<double> vdArrived;
+    for (double d = 50.0 * unit(gen); d < uiToMs; d += 50.0 + 2.0 * unit(gen)) {
+        const double cdLate = 30.0 + 100.0 * unit(gen);
+        s.vuiMade.push_back(static_cast<uint32_t>(d));
+        vdArrived.push_back(d + cdLate);
+        d += cdLate;
+    }
+    for (double dLook = 100.0 * unit(gen); dLook < uiToMs; dLook += 100.0) {
+        if (unit(gen) < dLateShare)
+            dLook += 50.0 + 250.0 * unit(gen);
+        const auto cit = std::upper_bound(vdArrived.begin(), vdArrived.end(), dLook);
+        if (cit == vdArrived.begin())
+            continue;
+        const uint32_t cui = s.vuiMade[static_cast<size_t>(cit - vdArrived.begin()) - 1];
+        if (s.vuiSeen.empty() || s.vuiSeen.back() != cui)
+            s.vuiSeen.push_back(cui);
+    }
+    return s;
 }
 
 // Seeds of each noisy case.
@@ -297,28 +350,6 @@ TEST(GridSampler, AFullWindowOfWholeSecondsWheneverTheReadingsCome) {
     }
 }
 
-// Readings 8 s apart (a board that answers one frame in three): the seconds between them count
-// where the pressure stood still across them, so that any pressure between the two readings moves
-// the value by at most cdPinnedPsi (the weights of seconds 9 to 15 in the window's centre add up to
-// 273/231), and not where it moved.
-TEST(GridSampler, AGapAcrossWhichThePressureStoodStillPinsItsSeconds) {
-    for (const double cdRise : {0.0, 0.0015, 0.002}) {
-        SCOPED_TRACE(cdRise);
-        CGridSampler grid(9);
-        for (uint32_t ui = 0; ui <= 16000u; ui += 8000u) {
-            grid.AddReading(ui, 14.7 + cdRise * ui / 8000.0);
-            while (grid.NextSample()) {
-            }
-        }
-        ASSERT_TRUE(grid.IsFull());
-        const std::optional<double> cod = grid.CentreValue();
-        EXPECT_EQ(cod.has_value(), cdRise * 273.0 / 231.0 <= CGridSampler::cdPinnedPsi);
-        if (cod) {
-            EXPECT_NEAR(*cod, 14.7 + cdRise * 1.5, 1e-12);
-        }
-    }
-}
-
 // A moment after the latest reading waits for the next; one before the first is no sample, also
 // after the grid starts again, and no reading from before the restart is taken.
 TEST(GridSampler, WaitsForTheNextReadingAndStartsAgainWithoutTheOlder) {
@@ -345,121 +376,214 @@ TEST(GridSampler, WaitsForTheNextReadingAndStartsAgainWithoutTheOlder) {
     EXPECT_FALSE(grid.NextSample());
 }
 
-// The value at the centre of the window when the step's first reading came within it (the board
-// silent from the moment it took the valves): its first seconds are taken from the approach its
-// readings follow, so the value is the full window's; nothing with fewer than half the samples.
-
-TEST(GridSampler, TheCentreOfAWindowWhoseFirstSecondsCameBeforeTheStepsFirstReading) {
-    const auto Approach = [](uint32_t uiMs) { return 21.0 + 2.0 * std::exp(-0.5 * uiMs / 1000.0); };
-    const auto ValueAtNine = [&](uint32_t uiFirstMs) {
+// A prompt board's value is the window's quadratic at its centre: readings on whole seconds give the
+// smoothed window exactly; readings between them are taken by the cubic through the two on either
+// side, so that a quickly bending curve (the emulator's P2 bends 4 psi/s2 at second 1) loses nothing
+// to the straight line between two readings 0.2 s apart.
+TEST(GridSampler, APromptBoardsValueIsTheWindowsQuadratic) {
+    for (const int ciEnd : {9, 10, 20}) {
+        SCOPED_TRACE(ciEnd);
         CGridSampler grid(9);
-        grid.Restart(0, Approach(0));
-        std::optional<double> od;
-        for (uint32_t ui = uiFirstMs; ui <= 9000u; ui += 100u) {
-            grid.AddReading(ui, Approach(ui));
-            while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
-                if (os->iSecond == 9)
-                    od = grid.CentreValue();
+        grid.Restart(0, csEmulator.dFrom);
+        for (const uint32_t cui : Times(0, 100, static_cast<uint32_t>(ciEnd) * 1000u)) {
+            grid.AddReading(cui, csEmulator.fcn(cui / 1000.0));
+            while (grid.NextSample()) {
             }
         }
-        return od;
-    };
-    const std::optional<double> codFull = ValueAtNine(100);
-    ASSERT_TRUE(codFull);
+        ASSERT_FALSE(grid.AwaitsReadings());
+        const std::optional<double> cod = grid.CentreValue();
+        ASSERT_TRUE(cod);
+        EXPECT_NEAR(*cod, grid.Smoother().Smooth(), 1e-9);
+        double dExact = 0.0;
+        const int aiWeights[] = {-21, 14, 39, 54, 59, 54, 39, 14, -21};
+        for (int k = 0; k < 9; ++k)
+            dExact += aiWeights[k] / 231.0 * csEmulator.fcn(ciEnd - 8 + k);
+        EXPECT_NEAR(*cod, dExact, 1e-9);
+    }
+    // Readings 0.2 s apart, none on a whole second: at a fixed 5 s the line between them misses
+    // second 1 by 0.02 psi.
+    const SValue c =
+        ValueAsAsked(csEmulator.dFrom, Readings(csEmulator, Times(50, 200, 12000), csNone, 0), 9);
+    ASSERT_TRUE(c.od);
+    EXPECT_NEAR(*c.od, PromptValue(csEmulator, 9), 0.0002);
+}
+
+// A second before the step's first reading is bounded by nothing the readings show: gas settling
+// from the step's start may have moved any way before it. The value that needs one is refused,
+// whatever the readings after it follow (a single approach here) and wherever the step started from.
+TEST(GridSampler, ASecondBeforeTheStepsFirstReadingRefusesTheValue) {
+    const auto Approach = [](uint32_t uiMs) { return 21.0 + 2.0 * std::exp(-0.5 * uiMs / 1000.0); };
     const struct {
         const char *cszCase;
         uint32_t uiFirstMs; // the step's first reading
+        double dFrom;       // the pressure the step started from
         bool fValue;
     } aCases[] = {
-        {"first reading at 2.5 s: seven of nine", 2500, true},
-        {"first reading at 4.5 s: five of nine", 4500, true},
-        {"first reading at 5.5 s: four of nine", 5500, false},
+        {"first reading at the valves", 0, 23.0, true},
+        {"first reading at 0.95 s: second 1 after it", 950, 23.0, true},
+        {"first reading at 1.05 s", 1050, 23.0, false},
+        {"first reading at 2.5 s", 2500, 23.0, false},
+        {"first reading at 4.5 s, settled", 4500, Approach(4500), false},
+        {"first reading at 1.9 s, the step's start no number", 1900, std::numeric_limits<double>::quiet_NaN(),
+         false},
     };
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.cszCase);
-        const std::optional<double> od = ValueAtNine(c.uiFirstMs);
-        EXPECT_EQ(od.has_value(), c.fValue);
-        if (od) {
-            EXPECT_NEAR(*od, *codFull, 1e-7);
-        }
-    }
-}
-
-// A silence of up to 4 s while the gas still settles fast (a first-order approach of about a
-// second, behind a quick part in the first half second that is the gauge's own small volume): the
-// value at the centre of the window of seconds 2 to 10 is the undisturbed one, also when the board
-// fell silent before the step's first reading. A straight line across the silence missed it by up
-// to 0.2 psi, the quadratic fit of the samples present by 0.06 psi, and readings of the quick part
-
-// A steady pressure whose readings scatter by the board's noise, silent for 2 s mid-window: the
-// line across the silence stands, and the value is the smoothed window's.
-TEST(GridSampler, ASettledNoisyPressureAcrossASilenceKeepsTheStraightLine) {
-    CGridSampler grid(9);
-    std::optional<double> od;
-    std::optional<double> odSmoothed;
-    for (uint32_t ui : Times(0, 100, 12000, 3000, 5000)) {
-        grid.AddReading(ui, 24.45 + ((ui / 100u) % 2u ? 0.001 : -0.001));
-        while (const std::optional<CGridSampler::SSample> os = grid.NextSample()) {
-            if (os->iSecond == 10) {
-                od = grid.CentreValue();
-                odSmoothed = grid.Smoother().Smooth();
-            }
-        }
-    }
-    ASSERT_TRUE(od && odSmoothed);
-    EXPECT_NEAR(*od, *odSmoothed, 1e-12);
-}
-
-// A slow board (a reading every 2 s) whose first reading of the step came 1.9 s after its valves:
-// after an expansion from 33.7 psia nothing bounds second 1 but the pressures on either side, so
-// the value at second 9 is refused; where the step started from the pressure of its readings (a
-// settled chamber) the value is theirs. Once, second 1 lay on the straight line between the two
-// pressures, 1.67 psi above the gas, and the value was 24.2449 psia against the prompt 24.3353.
-TEST(GridSampler, ASlowBoardsFirstReadingAfterAnExpansionPinsNoSecondBeforeIt) {
-    const struct {
-        const char *cszCase;
-        double dFrom; // the pressure the step started from
-        std::function<double(uint32_t)> fcnCurve;
-        bool fValue;
-    } aCases[] = {
-        {"after an expansion", 33.7, [](uint32_t ui) { return csSettling.fcn(ui / 1000.0); }, false},
-        {"settled", 24.45, [](uint32_t) { return 24.45; }, true},
-    };
-    for (const auto &c : aCases) {
-        SCOPED_TRACE(c.cszCase);
-        const SValue cValue = ValueAsAsked(c.dFrom, c.fcnCurve, Times(1900, 2000, 9900), 9);
+        const SValue cValue = ValueAsAsked(c.dFrom, Approach, Times(c.uiFirstMs, 100, 14000), 9);
         ASSERT_TRUE(cValue.fReached);
         EXPECT_EQ(cValue.od.has_value(), c.fValue);
-        if (cValue.od) {
-            EXPECT_NEAR(*cValue.od, 24.45, 1e-9);
-        }
     }
 }
 
-// Readings from 4.5 s on an approach that passes 27.86 psia at second 1, the step having started
-// from 26.0: no gas that settles towards them was there, so the value at second 9 is refused.
-TEST(GridSampler, AnApproachBeyondThePressureTheStepStartedFromRefusesTheValue) {
-    const SValue c = ValueAsAsked(
-        26.0, [](uint32_t ui) { return csFast.fcn(ui / 1000.0); }, Times(4500, 100, 9100), 9);
-    ASSERT_TRUE(c.fReached);
-    EXPECT_FALSE(c.od) << *c.od;
+// A silence that reaches the window's end: the value waits until the readings after it reach as
+// far as the gap is long (three of them at least), and then measures; a board that answers no more
+// leaves it waiting (the equilibration's own limits end the step).
+TEST(GridSampler, TheValueWaitsForTheReadingsAfterAGapAtTheWindowsEnd) {
+    CGridSampler grid(9);
+    grid.Restart(0, csEmulator.dFrom);
+    bool fReached = false;
+    std::vector<uint32_t> vuiAwaiting;
+    std::optional<uint32_t> ouiValueAt;
+    // Silent from 9.1 to 10.75 s: the sample of second 10 comes with the reading at 10.75 s.
+    std::vector<uint32_t> vuiTimes = Times(0, 100, 9100);
+    for (const uint32_t cui : Times(10750, 100, 16000))
+        vuiTimes.push_back(cui);
+    for (const uint32_t cui : vuiTimes) {
+        grid.AddReading(cui, csEmulator.fcn(cui / 1000.0));
+        while (!fReached) {
+            const std::optional<CGridSampler::SSample> os = grid.NextSample();
+            if (!os)
+                break;
+            fReached = os->iSecond == 10;
+        }
+        if (!fReached)
+            continue;
+        if (grid.AwaitsReadings()) {
+            EXPECT_FALSE(grid.CentreValue());
+            vuiAwaiting.push_back(cui);
+            continue;
+        }
+        ouiValueAt = cui;
+        const std::optional<double> cod = grid.CentreValue();
+        ASSERT_TRUE(cod);
+        EXPECT_NEAR(*cod, PromptValue(csEmulator, 10), CGridSampler::cdPinnedPsi);
+        break;
+    }
+    ASSERT_FALSE(vuiAwaiting.empty());
+    EXPECT_EQ(vuiAwaiting.front(), 10750u) << "the first reading after the silence";
+    // The readings after it reach 1.65 s beyond its end once one beyond that has come.
+    EXPECT_EQ(vuiAwaiting.back(), 12350u);
+    EXPECT_EQ(ouiValueAt, std::optional<uint32_t>(12450u));
 }
 
-// The pressure the step started from is not a finite number (a transducer fault for one reading
-// before the valves): the seconds before the step's first reading are bounded by nothing, and a
-// value that needs them is refused, not a number.
-TEST(GridSampler, AStartingPressureThatIsNotANumberIsUnknown) {
-    for (const double cdFrom : cadNotFinite) {
-        SCOPED_TRACE(cdFrom);
-        for (const uint32_t cuiEveryMs : {100u, 2000u}) {
-            SCOPED_TRACE(cuiEveryMs);
-            const SValue c = ValueAsAsked(
-                cdFrom, [](uint32_t ui) { return csSettling.fcn(ui / 1000.0); },
-                Times(1900, cuiEveryMs, 12000), 9);
-            ASSERT_TRUE(c.fReached);
-            EXPECT_FALSE(c.od) << *c.od;
+// The fixed-interval values of a prompt board whose replies come 30 to 130 ms late and whose
+// program looks at them late now and then, each reading timed when the board made it: within
+// cdPinnedPsi of the same board with every reading seen (and printed against the prompt board's).
+// At a fixed 10 and 20 s every value measures; at 5 s (second 9) a late look about second 1 of the
+// steepest curves (a part of rate 3 a second, bending 4 psi/s2) may leave a gap there that the
+// readings do not bound within cdPinnedPsi, and those are refused. Before, readings were timed when
+// seen: the lateness itself moved a value at 5 s by up to 0.05 psi, and looks 50 to 300 ms late
+// left gaps that refused 6 to 29 % of the values at a fixed 2 to 9 s.
+TEST(SlowGridSampler, APromptBoardSeenByLateLooksMeasures) {
+    CTable tableEarly("late replies, 0-10 % of looks late, at a fixed 5 s", false);
+    CTable tableLater("late replies, 0-10 % of looks late, at a fixed 10 and 20 s", true);
+    double dWorstPrompt = 0.0;
+    for (const SCurve &cCurve : Curves())
+        for (const int ciEnd : {9, 10, 20}) {
+            const double cdPrompt = PromptValue(cCurve, ciEnd);
+            for (const double cdShare : {0.0, 0.02, 0.05, 0.1})
+                for (const SNoise &cNoise : {csNone, csUniform05})
+                    for (unsigned uiSeed = 1; uiSeed <= 4; ++uiSeed) {
+                        const SLateBoard c = LateBoard(uiSeed + 100u * static_cast<unsigned>(ciEnd) +
+                                                           static_cast<unsigned>(cdShare * 1000.0),
+                                                       cdShare, static_cast<uint32_t>(ciEnd) * 1000u + 4000u);
+                        std::vector<SReadingAt> vAll = Readings(cCurve, c.vuiMade, cNoise, uiSeed);
+                        std::vector<SReadingAt> vSeen;
+                        for (const SReadingAt &r : vAll)
+                            if (std::binary_search(c.vuiSeen.begin(), c.vuiSeen.end(), r.uiMs))
+                                vSeen.push_back(r);
+                        const SValue cEvery = ValueAsAsked(cCurve.dFrom, vAll, ciEnd);
+                        ASSERT_TRUE(cEvery.od) << cCurve.szName;
+                        const SValue cSeen = ValueAsAsked(cCurve.dFrom, vSeen, ciEnd);
+                        (ciEnd == 9 ? tableEarly : tableLater)
+                            .Judge(cSeen, *cEvery.od,
+                                   Case(cCurve, cNoise, uiSeed,
+                                        "second " + std::to_string(ciEnd) + ", " +
+                                            std::to_string(static_cast<int>(cdShare * 100)) +
+                                            " % of looks late"));
+                        if (cSeen.od && std::fabs(*cSeen.od - cdPrompt) > std::fabs(dWorstPrompt))
+                            dWorstPrompt = *cSeen.od - cdPrompt;
+                    }
         }
-    }
+    printf("late replies and looks: at most %+.5f psi off the prompt board\n", dWorstPrompt);
+}
+
+// Readings every 0.25 s and every 0.26 s, on either side of a prompt board's spacing, at every
+// phase, at a fixed 5 s on the emulator's P2: both measure, within cdPinnedPsi. Before, the line
+// across a gap was kept whatever its sides showed, and every phase of 0.26 s was refused.
+TEST(GridSampler, NoCliffAtAPromptBoardsSpacing) {
+    CTable table("readings 0.25 and 0.26 s apart at a fixed 5 s", true);
+    table.JudgeCurves({csEmulator}, {9}, {csNone, csUniform05}, EvenlyApart({250u, 260u}, 0, 10, 14000),
+                      cuiSeeds);
+}
+
+// A settled pressure whose readings scatter by the board's noise, Gaussian up to 0.001 psi: silent
+// for 2 s anywhere in a fixed 10 s window, or read every 1.1 s at a fixed 20 s. The ends of what is
+// taken across a gap are fitted to the readings on either side, so that their noise averages out as
+// in the window itself. Before, the line ran between two single readings: at 0.002 psi of noise 8 of
+// 40 silences measured, 28 of 40 boards read every 1.1 s.
+TEST(SlowGridSampler, ASettledNoisyPressureMeasuresAcrossGaps) {
+    CTable table("settled, noisy, silent 2 s at 10 s or every 1.1 s at 20 s", true);
+    table.JudgeCurves({csFlat}, {10}, {csGaussian05, csGaussian10}, Silences({2000u}, 2500, 8000, 500), 40);
+    table.JudgeCurves({csFlat}, {20}, {csGaussian05, csGaussian10}, EvenlyApart({1100u}, 0, 100, 40000), 40);
+}
+
+// (a) A prompt board silent for 1 to 1.5 s, from 6.5 to 10.5 s, at a fixed 10 s: every curve, with
+// and without noise, measures. So do the silences of earlier tests across a P1 that rises by
+// 0.08 psi (5.5 to 7 s, noise of 0.001 psi, a hundred seeds) and across dipping P2s (6 to 7.5 s and
+// 4.5 to 6.5 s).
+TEST(SlowGridSampler, AShortSilenceLateInTheWindowMeasures) {
+    CTable table("silent 1-1.5 s from 6.5-10.5 s at a fixed 10 s", true);
+    table.JudgeCurves(Curves(), {10}, {csNone, csUniform05, csUniform10, csGaussian05},
+                      Silences({1000u, 1250u, 1500u}, 6500, 10500, 500), cuiSeeds);
+    table.JudgeCurves({csP1Rising}, {10}, {csUniform10},
+                      {{"silent 5.5-7 s", Times(0, 100, 14000, 5500, 7000)}}, 100);
+    const SCurve cDippingFromAbove = {"dipping from above", 20.0,
+                                      [](double t) { return 12.0 - 0.5 * std::exp(-t); }};
+    table.JudgeCurves({csDipping, cDippingFromAbove}, {10}, {csNone},
+                      {{"silent 6-7.5 s", Times(0, 100, 14000, 6000, 7500)},
+                       {"silent 4.5-6.5 s", Times(0, 100, 14000, 4500, 6500)}});
+}
+
+// (b) A slow board on gas settled by a fixed 20 s, its readings 1.2 to 2 s apart from every phase,
+// with noise up to 0.0005 psi: it measures. Readings up to 3 s apart with noise up to 0.001 psi
+// (one frame in two, 1.6 s apart, with Gaussian noise of 0.001 psi, forty seeds at each phase) are
+// within cdPinnedPsi or refused: so few readings cannot tell a settled pressure's noise from a bend
+// that moves the value by more, and some are refused.
+TEST(SlowGridSampler, ASlowBoardMeasuresSettledGasAtTwentySeconds) {
+    CTable tableMeasured("readings 1.2-2 s apart at a fixed 20 s, noise up to 0.0005 psi", true);
+    CTable tableNoisy("readings 1.2-3 s apart at a fixed 20 s, noise up to 0.001 psi", false);
+    // Settled by the window's first second: within cdPinnedPsi of its level.
+    std::vector<SCurve> vSettled;
+    for (const SCurve &c : Curves())
+        if (std::fabs(c.fcn(12.0) - c.fcn(60.0)) <= CGridSampler::cdPinnedPsi)
+            vSettled.push_back(c);
+    tableMeasured.JudgeCurves(vSettled, {20}, {csNone, csUniform05, csGaussian05},
+                              EvenlyApart({1200u, 1600u, 2000u}, 100, 300, 40000), cuiSeeds);
+    tableNoisy.JudgeCurves(vSettled, {20}, {csUniform05, csGaussian05},
+                           EvenlyApart({2500u, 3000u}, 100, 300, 40000), cuiSeeds);
+    tableNoisy.JudgeCurves(vSettled, {20}, {csUniform10},
+                           EvenlyApart({1200u, 1600u, 2000u, 2500u, 3000u}, 100, 300, 40000), cuiSeeds);
+    tableNoisy.JudgeCurves(vSettled, {20}, {csGaussian10}, EvenlyApart({1600u}, 100, 500, 40000), 40);
+}
+
+// (c) Prompt boards with noise, a reading every 0.1 s at a fixed 5 and 10 s and every 0.2 s at 10 s,
+// measure as their noiseless values.
+TEST(SlowGridSampler, APromptNoisyBoardMeasures) {
+    CTable table("prompt boards with noise", true);
+    const std::vector<SNoise> cvNoises = {csUniform05, csUniform10, csGaussian05, csGaussian10};
+    table.JudgeCurves(Curves(), {9, 10}, cvNoises, {{"every 100 ms", Times(0, 100, 14000)}}, cuiSeeds);
+    table.JudgeCurves(Curves(), {10}, cvNoises, {{"every 200 ms", Times(0, 200, 14000)}}, cuiSeeds);
 }
 
 // A reading that is not a finite number reaches the sampler only if the guard before it let one
@@ -471,169 +595,169 @@ TEST(GridSampler, NoValueOnAReadingThatIsNotFiniteCounts) {
             SCOPED_TRACE(::testing::Message() << cdBad << " at " << cuiBadMs << " ms");
             const SValue c = ValueAsAsked(
                 csFast.dFrom, [&](uint32_t ui) { return ui == cuiBadMs ? cdBad : csFast.fcn(ui / 1000.0); },
-                Times(0, 100, 12000, cuiBadMs == 6500u ? 5600u : 0u, cuiBadMs == 6500u ? 6500u : 0u), 10);
+                Times(0, 100, 14000, cuiBadMs == 6500u ? 5600u : 0u, cuiBadMs == 6500u ? 6500u : 0u), 10);
             ASSERT_TRUE(c.fReached);
             EXPECT_FALSE(c.od) << *c.od;
         }
     }
 }
 
-// (a) A prompt board silent for 1 to 1.5 s, from 6.5 to 10.5 s, at a fixed 10 s: every curve, with
-// and without noise, measures. So do the silences of earlier tests across a P1 that rises by
-// 0.08 psi (5.5 to 7 s, noise of 0.001 psi, a hundred seeds) and across dipping P2s (6 to 7.5 s and
-// 4.5 to 6.5 s). Once, with a single approach fitted about each silence and every check of it
-// refusing outright, the P1 was refused in 100 of 100 seeds and the dipping P2s every time.
-TEST(GridSampler, AShortSilenceLateInTheWindowMeasures) {
-    CTable table("silent 1-1.5 s from 6.5-10.5 s at a fixed 10 s", true);
-    table.JudgeCurves(Curves(), {10}, {csNone, csUniform05, csUniform10, csGaussian05},
-                      Silences({1000u, 1250u, 1500u}, 6500, 10500, 500), cuiSeeds);
-    table.JudgeCurves({csP1Rising}, {10}, {csUniform10},
-                      {{"silent 5.5-7 s", Times(0, 100, 12000, 5500, 7000)}}, 100);
-    const SCurve cDippingFromAbove = {"dipping from above", 20.0,
-                                      [](double t) { return 12.0 - 0.5 * std::exp(-t); }};
-    table.JudgeCurves({csDipping, cDippingFromAbove}, {10}, {csNone},
-                      {{"silent 6-7.5 s", Times(0, 100, 12000, 6000, 7500)},
-                       {"silent 4.5-6.5 s", Times(0, 100, 12000, 4500, 6500)}});
-}
-
-// (b) A slow board on gas settled by a fixed 20 s, its readings 1.2 to 3 s apart from every phase,
-// with noise: it measures. So does one frame in two (1.6 s apart) with Gaussian noise of 0.001 psi,
-// forty seeds at each phase. Once, the pressures on either side bounded such a gap, their noise
-// counted as gas movement: 13 of 40 seeds were refused.
-TEST(GridSampler, ASlowBoardMeasuresSettledGasAtTwentySeconds) {
-    CTable table("readings 1.2-3 s apart at a fixed 20 s", true);
-    // Settled by the window's first second: within cdPinnedPsi of its level.
-    std::vector<SCurve> vSettled;
-    for (const SCurve &c : Curves())
-        if (std::fabs(c.fcn(12.0) - c.fcn(60.0)) <= CGridSampler::cdPinnedPsi)
-            vSettled.push_back(c);
-    table.JudgeCurves(vSettled, {20}, {csNone, csUniform05, csUniform10, csGaussian05},
-                      EvenlyApart({1200u, 1600u, 2000u, 2500u, 3000u}, 100, 300, 40000), cuiSeeds);
-    table.JudgeCurves(vSettled, {20}, {csGaussian10}, EvenlyApart({1600u}, 100, 500, 40000), 40);
-}
-
-// (c) Prompt boards with noise, a reading every 0.1 s at a fixed 5 and 10 s and every 0.2 s at 10 s,
-// measure as their noiseless values.
-TEST(GridSampler, APromptNoisyBoardMeasures) {
-    CTable table("prompt boards with noise", true);
-    const std::vector<SNoise> cvNoises = {csUniform05, csUniform10, csGaussian05, csGaussian10};
-    table.JudgeCurves(Curves(), {9, 10}, cvNoises, {{"every 100 ms", Times(0, 100, 12000)}}, cuiSeeds);
-    table.JudgeCurves(Curves(), {10}, cvNoises, {{"every 200 ms", Times(0, 200, 12000)}}, cuiSeeds);
-}
-
-// (d) A prompt board whose replies come 30 to 130 ms late, each seen at the first of the step's
-// looks 100 ms apart after it came: its readings come up to 0.2 s apart and are never gaps, so it
-// measures at every interval. A reading seen late stands for gas that much earlier: at a fixed 5
-// and 10 s, where the gas still moves, that moves the value (printed; on the emulator's P2 up to
-// several hundredths of a psi at 5 s), and at 20 s, where it has settled, not beyond cdPinnedPsi.
-TEST(GridSampler, APromptBoardWhoseRepliesComeLateMeasures) {
-    for (const SCurve &cCurve : Curves())
-        for (const int ciEnd : {9, 10, 20}) {
-            const double cdPrompt = PromptValue(cCurve, ciEnd);
-            double dWorst = 0.0;
-            for (unsigned uiSeed = 1; uiSeed <= 10u; ++uiSeed) {
-                SCOPED_TRACE(::testing::Message()
-                             << cCurve.cszName << ", second " << ciEnd << ", seed " << uiSeed);
-                std::mt19937 gen(uiSeed);
-                std::uniform_real_distribution<double> late(30.0, 130.0);
-                std::uniform_real_distribution<double> phase(0.0, 100.0);
-                const double cdMadeAt = phase(gen);
-                const double cdLookAt = phase(gen);
-                std::vector<SReadingAt> v;
-                for (int k = 0; k < 250; ++k) {
-                    const double cdMade = k * 100.0 + cdMadeAt;
-                    const double cdSeen =
-                        std::ceil((cdMade + late(gen) - cdLookAt) / 100.0) * 100.0 + cdLookAt;
-                    const double cdPressure = cCurve.fcn(cdMade / 1000.0);
-                    // A look sees the newest reading only.
-                    if (!v.empty() && v.back().uiMs >= static_cast<uint32_t>(cdSeen))
-                        v.back().dPressure = cdPressure;
-                    else
-                        v.push_back({static_cast<uint32_t>(cdSeen), cdPressure});
+// Steps of 0.02 to 0.1 psi (a time constant of 0.1 to 0.15 s) at 3 to 6 s, inside silences of 0.3 to
+// 4 s, on the emulator's P2, a rising P1 and a settled pressure, with and without noise: within
+// cdPinnedPsi or refused. A step shows in the readings after the gap as a part faster than the
+// settling gas can still have, or as a shift that no smooth curve through both sides follows. Once,
+// with the straight line bounded by the sides' bends, +0.1 psi at 5 s in a silence of 4.35 to 5.85 s
+// counted +0.0153 psi off (claimed 0.0006), and one inside a gap of only 0.3 s up to 0.011.
+TEST(SlowGridSampler, AStepInsideASilenceCountsOnlyWithin) {
+    CTable table("steps inside silences at a fixed 5 and 10 s", false);
+    for (const SCurve &cBase : {csEmulator, csP1Rising, csFlat})
+        for (const double cdSize : {0.02, -0.02, 0.05, 0.1})
+            for (const double cdTau : {0.1, 0.15})
+                for (const double cdAt : {3.0, 4.0, 5.0, 6.0}) {
+                    const SCurve cCurve = WithStep(cBase, cdSize, cdTau, cdAt);
+                    TSchedules v;
+                    for (const uint32_t cuiFor : {300u, 600u, 1000u, 2000u, 4000u})
+                        for (const double cdShare : {0.1, 0.5}) {
+                            const uint32_t cuiFrom = static_cast<uint32_t>(cdAt * 1000.0 - cdShare * cuiFor);
+                            v.push_back(
+                                {"silent " + std::to_string(cuiFrom) + "+" + std::to_string(cuiFor) + " ms",
+                                 Times(0, 100, 30000, cuiFrom, cuiFrom + cuiFor)});
+                        }
+                    table.JudgeCurves({cCurve}, {9, 10}, {csNone, csUniform05}, v);
                 }
-                const SValue c = ValueAsAsked(cCurve.dFrom, v, ciEnd);
-                ASSERT_TRUE(c.fReached);
-                ASSERT_TRUE(c.od) << "refused";
-                if (std::fabs(*c.od - cdPrompt) > std::fabs(dWorst))
-                    dWorst = *c.od - cdPrompt;
-                if (ciEnd == 20) {
-                    EXPECT_NEAR(*c.od, cdPrompt, CGridSampler::cdPinnedPsi);
-                }
-            }
-            printf("replies 30-130 ms late, %s, second %d: at most %+.5f psi off the prompt board\n",
-                   cCurve.cszName, ciEnd, dWorst);
-        }
 }
 
-// (e) A board silent from the valves until 2.3 to 2.7 s, at a fixed 10 s (its window from second 2),
-// on a single approach: second 2 comes from the approach the later readings follow, and the value
-// measures.
-TEST(GridSampler, ABoardSilentFromTheValvesForTwoAndAHalfSecondsMeasuresAtTenSeconds) {
-    CTable table("silent from the valves to 2.3-2.7 s at a fixed 10 s", true);
-    table.JudgeCurves({csFast, csSlow}, {10}, {csNone, csUniform05}, SilentFromTheValves(2300, 2700, 100),
-                      cuiSeeds);
+// Leaks of 0.001 to 0.008 psi/s on the emulator's P2 with an early silence, or with a late first
+// reading (swept in 10 ms steps), and P2s of three parts silent from the valves: within cdPinnedPsi
+// or refused. Once, an approach fitted after the first reading was carried back to the seconds
+// before it: a leak of 0.005 psi/s with the first reading at 3.65 s counted +0.0205 psi off
+// (claimed 0.0018), a three-part P2 first read at 2.2 s +0.0087.
+TEST(SlowGridSampler, LeaksAndSilencesFromTheValvesCountOnlyWithin) {
+    CTable table("leaks and silences from the valves", false);
+    for (const double cdRate : {0.001, 0.003, 0.005, 0.008}) {
+        const SCurve c = WithLeak(csEmulator, cdRate);
+        TSchedules v;
+        for (uint32_t ui = 3500; ui <= 4200; ui += 10)
+            v.push_back({"first reading at " + std::to_string(ui) + " ms", Times(ui, 100, 30000)});
+        for (const uint32_t cuiFrom : {600u, 850u, 1200u})
+            for (const uint32_t cuiFor : {1000u, 2000u, 3000u})
+                v.push_back({"silent " + std::to_string(cuiFrom) + "+" + std::to_string(cuiFor) + " ms",
+                             Times(0, 100, 30000, cuiFrom, cuiFrom + cuiFor)});
+        table.JudgeCurves({c}, {9, 10}, {csNone, csUniform05}, v);
+    }
+    const SCurve cThreePart = {"three-part P2", 34.2, [](double t) {
+                                   return 24.45 + 9.928 * std::exp(-1.62 * t) +
+                                          0.9647 * std::exp(-0.929 * t) - 0.0676 * std::exp(-0.25 * t);
+                               }};
+    TSchedules v;
+    for (uint32_t ui = 1000; ui <= 3000; ui += 100)
+        v.push_back({"first reading at " + std::to_string(ui) + " ms", Times(ui, 100, 30000)});
+    table.JudgeCurves({cThreePart}, {9, 10}, {csNone, csUniform05}, v);
 }
 
-// Readings evenly 0.3 to 1 s apart, from every phase, at a fixed 5 s (second 9) and 10 s, with and
-// without noise: within cdPinnedPsi or refused. Once, a gap of up to a second was never checked:
-// such readings counted up to 0.023 psi off at 5 s (0.074 on a dipping P2), 0.012 at 10 s.
-TEST(GridSampler, ReadingsUnderASecondApartCountOnlyWherePinned) {
-    CTable table("readings 0.3-1 s apart at a fixed 5 and 10 s", false);
-    table.JudgeCurves(Curves(), {9, 10}, {csNone, csUniform10},
-                      EvenlyApart({300u, 400u, 500u, 600u, 700u, 800u, 900u, 1000u}, 0, 200, 14000));
-}
-
-// Silences of 1.1 to 4 s anywhere in the step, at a fixed 5 and 10 s: within cdPinnedPsi or
-// refused.
-TEST(GridSampler, ASilenceAnywhereCountsOnlyWherePinned) {
-    CTable table("silent 1.1-4 s anywhere at a fixed 5 and 10 s", false);
-    table.JudgeCurves(Curves(), {9, 10}, {csNone, csUniform10},
-                      Silences({1100u, 1500u, 2000u, 3000u, 4000u}, 500, 10000, 500));
-}
-
-// Silent from the valves until 1.5 to 4.5 s, at a fixed 5 and 10 s: within cdPinnedPsi or refused.
-// A faster part that ended before the first reading is invisible to the readings after it: seconds
-// far before it are refused.
-TEST(GridSampler, ASilenceFromTheValvesCountsOnlyWherePinned) {
-    CTable table("silent from the valves to 1.5-4.5 s at a fixed 5 and 10 s", false);
-    table.JudgeCurves(Curves(), {9, 10}, {csNone, csUniform05, csUniform10},
-                      SilentFromTheValves(1500, 4500, 200));
-}
-
-// Readings 1.3 to 3 s apart at a fixed 1, 3, 5 and 8 s (all end at second 9) and 10 s: within
-// cdPinnedPsi or refused. Once, 134 of 208 such values at 5 and 10 s counted more than 0.002 psi
-// off, the worst by +0.227 psi.
-TEST(GridSampler, ASlowBoardAtAShortIntervalCountsOnlyWherePinned) {
-    CTable table("readings 1.3-3 s apart at a fixed 1 to 10 s", false);
-    table.JudgeCurves(Curves(), {9, 10}, {csNone, csUniform10},
-                      EvenlyApart({1300u, 1600u, 2000u, 2500u, 3000u}, 100, 300, 40000));
-}
-
-// Cases where a fitted approach once stood for seconds it did not show, its claimed uncertainty
-// the scatter of fits sharing their readings: each is now within cdPinnedPsi or refused. Once:
-// a faster part that ended before a first reading at 4.5 s, +0.0965 psi (claimed 0.0003); a
-// dipping P2 read every 0.5 s, silent 0.75-3.75 s, at a fixed 1 s, +0.041 (claimed 0.0018); a 4 s
-// silence from 2.5 s on a two-part curve at 5 s, -0.0085 (claimed 0.0016).
-TEST(GridSampler, AnApproachStandsForNoSecondItsReadingsDoNotShow) {
-    CTable table("fits that hid their misfit", false);
+// The cases once counted while off, each now within cdPinnedPsi or refused:
+// - P2s that dip 0.035 psi below both ends inside a prompt board's silence of 3 to 7 s, and one of
+//   1.6 to 4.6 s, with Gaussian noise of 0.001 psi: +0.0217 psi at 5 s (the gas judged to move one
+//   way from three single steps between readings);
+// - a step of -0.05 psi at 4 s in a silence of 1.35 to 5.35 s at second 9: -0.0228;
+// - a P1 step of 0.03 psi at 6 s, read every 0.5 s: +0.0041;
+// - a leak of 0.003 psi/s silent 0.85 to 2.85 s: +0.0037;
+// - a faster part before a first reading at 4.5 s: +0.0965; a dipping P2 read every 0.5 s, silent
+//   0.75 to 3.75 s at a fixed 1 s: +0.041; a 4 s silence from 2.5 s on a two-part curve at 5 s:
+//   -0.0085.
+TEST(GridSampler, TheCasesOnceCountedWhileOffCountOnlyWithin) {
+    CTable table("cases once counted while off", false);
+    const SCurve cDipBelow = {"dipping 0.035 psi below its ends", 34.2, [](double t) {
+                                  return 24.45 + 9.75 * std::exp(-1.5 * t) - 0.6 * std::exp(-0.5 * t);
+                              }};
+    const SCurve cQuickDip = {"a quick dip", 31.4, [](double t) {
+                                  return 24.45 + 7.058 * std::exp(-3.65 * t) - 0.0813 * std::exp(-0.598 * t);
+                              }};
+    table.JudgeCurves({cDipBelow}, {9, 10}, {csGaussian10},
+                      {{"silent 3-7 s", Times(0, 100, 30000, 3000, 7000)}}, 10);
+    table.JudgeCurves({cQuickDip}, {10}, {csGaussian10},
+                      {{"silent 1.6-4.6 s", Times(0, 100, 30000, 1600, 4600)}}, 10);
+    table.JudgeCurves({WithStep(csEmulator, -0.05, 0.15, 4.0)}, {9}, {csNone},
+                      {{"silent 1.35-5.35 s", Times(0, 100, 30000, 1350, 5350)}});
+    table.JudgeCurves({WithStep(csP1Rising, 0.03, 0.15, 6.0)}, {10}, {csNone},
+                      {{"every 0.5 s", Times(0, 500, 30000)}});
+    table.JudgeCurves({WithLeak(csEmulator, 0.003)}, {10}, {csNone},
+                      {{"silent 0.85-2.85 s", Times(0, 100, 30000, 850, 2850)}});
     const SCurve cFasterPart = {"faster part before the readings", 33.75, [](double t) {
                                     return 24.45 + 9.0 * std::exp(-2.0 * t) + 0.3 * std::exp(-0.25 * t);
                                 }};
-    table.Judge(ValueAsAsked(cFasterPart.dFrom, Readings(cFasterPart, Times(4500, 100, 14000), csNone, 0), 9),
-                PromptValue(cFasterPart, 9), "first reading at 4.5 s, fixed 5 s");
-    for (const SCurve &cDipping : {csDipping, csDippingDeeper}) {
-        std::vector<uint32_t> v;
-        for (const uint32_t cui : Times(0, 500, 14000))
-            if (cui < 750 || cui >= 3750)
-                v.push_back(cui);
-        table.Judge(ValueAsAsked(cDipping.dFrom, Readings(cDipping, v, csNone, 0), 9),
-                    PromptValue(cDipping, 9),
-                    std::string(cDipping.cszName) + ", every 0.5 s, silent 0.75-3.75 s, fixed 1 s");
-    }
+    table.JudgeCurves({cFasterPart}, {9}, {csNone}, {{"first reading at 4.5 s", Times(4500, 100, 30000)}});
+    std::vector<uint32_t> vHalfSeconds;
+    for (const uint32_t cui : Times(0, 500, 30000))
+        if (cui < 750 || cui >= 3750)
+            vHalfSeconds.push_back(cui);
+    table.JudgeCurves({csDipping, csDippingDeeper}, {9}, {csNone},
+                      {{"every 0.5 s, silent 0.75-3.75 s", vHalfSeconds}});
     const SCurve cTwoPart = {"two-part", 33.55, [](double t) {
                                  return 24.45 + 9.0 * std::exp(-1.2 * t) + 0.1 * std::exp(-0.3 * t);
                              }};
-    table.Judge(
-        ValueAsAsked(cTwoPart.dFrom, Readings(cTwoPart, Times(0, 100, 14000, 2500, 6500), csNone, 0), 9),
-        PromptValue(cTwoPart, 9), "silent 2.5-6.5 s, fixed 5 s");
+    table.JudgeCurves({cTwoPart}, {9}, {csNone}, {{"silent 2.5-6.5 s", Times(0, 100, 30000, 2500, 6500)}});
+}
+
+// Silences of 0.3 to 4 s anywhere in the step, at a fixed 5 and 10 s, on every curve (dipping P2s
+// with noise among them): within cdPinnedPsi or refused.
+TEST(SlowGridSampler, ASilenceAnywhereCountsOnlyWithin) {
+    CTable table("silent 0.3-4 s anywhere at a fixed 5 and 10 s", false);
+    table.JudgeCurves(Curves(), {9, 10}, {csNone, csUniform10},
+                      Silences({300u, 1100u, 1500u, 2000u, 3000u, 4000u}, 500, 10000, 500));
+    table.JudgeCurves({csDipping, csDippingDeeper}, {9, 10}, {csGaussian05, csGaussian10},
+                      Silences({1100u, 2000u, 4000u}, 500, 10000, 500), 2);
+}
+
+// Readings evenly 0.3 to 3 s apart, from every phase, at a fixed 5 s (second 9), 10 and 20 s, with and
+// without noise: within cdPinnedPsi or refused.
+TEST(SlowGridSampler, ReadingsSecondsApartCountOnlyWithin) {
+    CTable table("readings 0.3-3 s apart at a fixed 5, 10 and 20 s", false);
+    table.JudgeCurves(Curves(), {9, 10, 20}, {csNone, csUniform10},
+                      EvenlyApart({300u, 500u, 700u, 1000u, 1300u, 2000u, 3000u}, 0, 250, 40000));
+}
+
+// Random smooth curves of two or three settling parts of either sign, read by prompt boards silent
+// for a while, by boards whose readings come evenly apart, or silent from the valves, with noise up
+// to 0.001 psi: within cdPinnedPsi or refused.
+TEST(SlowGridSampler, RandomSmoothCurvesCountOnlyWithin) {
+    CTable table("random curves of two or three parts", false);
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const SNoise acNoises[] = {csNone, csUniform05, csUniform10};
+    for (int i = 0; i < 300; ++i) {
+        const int ciParts = 2 + static_cast<int>(unit(gen) * 2.0);
+        std::vector<double> vdAmplitude;
+        std::vector<double> vdRate;
+        const double cadScale[] = {10.0, 1.0, 0.3};
+        double dFrom = 24.45;
+        for (int k = 0; k < ciParts; ++k) {
+            vdAmplitude.push_back((2.0 * unit(gen) - 1.0) * cadScale[k]);
+            vdRate.push_back(0.1 + 3.9 * unit(gen));
+            dFrom += vdAmplitude.back();
+        }
+        const SCurve c = {"random curve " + std::to_string(i), dFrom, [vdAmplitude, vdRate](double t) {
+                              double d = 24.45;
+                              for (size_t k = 0; k < vdAmplitude.size(); ++k)
+                                  d += vdAmplitude[k] * std::exp(-vdRate[k] * t);
+                              return d;
+                          }};
+        const int ciEnd = std::vector<int>{9, 10, 20}[static_cast<size_t>(unit(gen) * 3.0)];
+        CTable::SSchedule s;
+        const double cdKind = unit(gen);
+        if (cdKind < 0.4) {
+            const auto cuiFrom = static_cast<uint32_t>(500.0 + unit(gen) * (ciEnd * 1000.0 - 500.0));
+            const auto cuiFor = static_cast<uint32_t>(300.0 + unit(gen) * 3700.0);
+            s = {"silent " + std::to_string(cuiFrom) + "+" + std::to_string(cuiFor) + " ms",
+                 Times(0, 100, 40000, cuiFrom, cuiFrom + cuiFor)};
+        } else if (cdKind < 0.8) {
+            const auto cuiEvery = static_cast<uint32_t>(300.0 + unit(gen) * 2200.0);
+            s = {std::to_string(cuiEvery) + " ms apart",
+                 Times(static_cast<uint32_t>(unit(gen) * cuiEvery), cuiEvery, 40000)};
+        } else {
+            const auto cuiFirst = static_cast<uint32_t>(1000.0 + unit(gen) * 3000.0);
+            s = {"first reading at " + std::to_string(cuiFirst) + " ms", Times(cuiFirst, 100, 40000)};
+        }
+        table.JudgeCurves({c}, {ciEnd}, {acNoises[static_cast<size_t>(unit(gen) * 3.0)]}, {s}, 1);
+    }
 }
