@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <tuple>
 #include <utility>
 
 namespace NOperation {
@@ -126,7 +125,7 @@ double CGapPin::SettlingMost(unsigned uiOrder, double dFromSec) const {
     if (!m_odChange)
         return HUGE_VAL;
     const double cdAt = std::max(dFromSec, cdQuickSettlingSec);
-    return cdPartsOverChange * *m_odChange * std::pow(uiOrder / (M_E * cdAt), uiOrder);
+    return cdPartsOverChange * *m_odChange * std::pow(uiOrder / (std::exp(1.0) * cdAt), uiOrder);
 }
 
 CGapPin::SSides CGapPin::SidesOf(size_t uiAfter, size_t uiLeast) const {
