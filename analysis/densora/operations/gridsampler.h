@@ -31,8 +31,8 @@ public:
     // spread of a board's undisturbed P2 (0.004 psi over four cycles at a fixed 10 s on the board
     // emulator).
     static constexpr double cdPinnedPsi = 0.002;
-    // Readings further apart leave a gap: a prompt board's come every 0.1 s, seen at looks 0.1 s
-    // apart up to 0.2 s apart, a little more on a busy machine.
+    // Readings further apart leave a gap: a prompt board's, polled every 50 ms and seen at looks
+    // 0.1 s apart, were made at most 0.2 s apart, a little more where a look came late.
     static constexpr uint32_t cuiPromptGapMs = 250u;
 
     // A window of uiSamples samples (odd), the grid's second 0 at 0 ms, its first reading then.
