@@ -478,15 +478,21 @@ TEST_F(BoardLink, AnswersLateByARandomSpanEachComeWithinIt) {
         ASSERT_TRUE(link.QueryStatus(s)) << i;
     }
     std::vector<double> vdLateMs;
-    double dAskedMs = -1.0;
-    for (const NTest::SBoardFrame &f : board.Frames()) {
-        if (f.szBytes.size() < 2 || static_cast<uint8_t>(f.szBytes[1]) != ceGetStatus)
-            continue;
-        if (f.szKind == "rx")
-            dAskedMs = f.dTimeMs;
-        else if (f.szKind == "tx" && dAskedMs >= 0.0)
-            vdLateMs.push_back(f.dTimeMs - dAskedMs);
-    }
+    const auto LateMs = [&] {
+        vdLateMs.clear();
+        double dAskedMs = -1.0;
+        for (const NTest::SBoardFrame &f : board.Frames()) {
+            if (f.szBytes.size() < 2 || static_cast<uint8_t>(f.szBytes[1]) != ceGetStatus)
+                continue;
+            if (f.szKind == "rx")
+                dAskedMs = f.dTimeMs;
+            else if (f.szKind == "tx" && dAskedMs >= 0.0)
+                vdLateMs.push_back(f.dTimeMs - dAskedMs);
+        }
+        return vdLateMs.size() >= 20u;
+    };
+    // The emulator logs an answer once it has written it: the last may be read before it is logged.
+    NTest::WaitFor(LateMs, 5000);
     ASSERT_EQ(vdLateMs.size(), 20u);
     const auto cpr = std::minmax_element(vdLateMs.begin(), vdLateMs.end());
     // The emulator's loop wakes a little after an answer is due, on a loaded machine up to tens
