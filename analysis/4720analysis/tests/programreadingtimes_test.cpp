@@ -1,45 +1,49 @@
 // P1 and P2 at a fixed interval on the board emulator with a sample of 2.5 cm3 in the chamber, three
 // cycles an analysis, on a board whose status replies come late by a random 30 to 130 ms each (at a
 // fixed 5 s and 10 s), on one whose every answer comes 0.12 s late (at 10 s), and on a prompt board
-// while two CPU-bound processes run on the program's own two cores (at 5 s): each analysis ends "C"
-// with every cycle within 0.015 cm3 (at 5 s) or 0.01 cm3 (at 10 s) of the prompt board's mean at the
-// same interval (its own cycles spread up to 0.006 cm3). The board's frame log shows how late it
-// answered and how often the program asked for its status. Each interval's cases run as a CTest test
-// of their own, the prompt board's analysis at that interval measured once for them.
+// while two CPU-bound processes run on the program's own two cores (at 5 s), and on one whose every
+// answer comes 0.3 s late and that is deaf for 2 s from 12, 14.5 and 17 s into each P2 (at 20 s,
+// where the gas has settled): each analysis ends "C" with every cycle within 0.015 cm3 (at 5 s) or
+// 0.01 cm3 (at 10 and 20 s) of the prompt board's mean at the same interval (its own cycles spread up
+// to 0.006 cm3). The board's frame log shows how late it answered and how often the program asked
+// for its status. Each interval's cases run as a CTest test of their own, the prompt board's
+// analysis at that interval measured once for them.
 // Each reading is timed when the board made it: replies 30 to 130 ms late came out +0.002 to +0.006
 // cm3 from the prompt board at 5 s and -0.0005 to +0.0006 at 10 s, every answer 0.12 s late -0.0003
 // to +0.0014 at 10 s. Before, a reading was timed when the program looked at the record: replies 30
 // to 130 ms late gave +0.080, +0.047 and +0.002 cm3 at 5 s and +0.021, +0.026 and +0.015 at 10 s;
 // every answer 0.12 s late was refused at 10 s ("P2 at 10 s had too few pressure readings from the
 // instrument."; +0.024 to +0.026 where it measured), as its readings, seen at looks 0.1 s apart,
-// came 0.3 s apart; so were the busy cores at 5 s on a loaded machine (its P2 at 9 s).
+// came 0.3 s apart; so were the busy cores at 5 s on a loaded machine (its P2 at 9 s), and 6 of 33
+// P2s at 20 s with answers 0.3 s late and a 2 s silence where the gas had settled.
 #include "analysisrun.h"
 #include "boardprogramsuite.h"
 #include "children.h"
+#include "fixedintervalrun.h"
 #include "hardware/boardprotocol.h"
 #include "operations/udpclientfunctions.h"
 #include "stopthentell.h"
 #include "testsupport.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <sched.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-using NTest::WaitFor;
 
 constexpr int ciCycles = 3;
 constexpr const char *cszSample = "set sample 2.5"; // cm3 in the sample chamber
@@ -52,6 +56,9 @@ struct SReadingTimesCase {
     bool fBusy;           // two CPU-bound processes on the program's cores
     double dLateMinMs;    // how late the board's status replies must have come (its frame log)
     double dLateMaxMs;
+    // The board deaf for cszDeaf's time from so long after it took each cycle's expansion; -1: not.
+    std::array<int, ciCycles> aiDeafAfterMs = {-1, -1, -1};
+    const char *cszDeaf = "";
 };
 
 void PrintTo(const SReadingTimesCase &c, std::ostream *pos) { *pos << c.cszName; }
@@ -59,16 +66,6 @@ void PrintTo(const SReadingTimesCase &c, std::ostream *pos) { *pos << c.cszName;
 std::string NameOf(const ::testing::TestParamInfo<SReadingTimesCase> &c) { return c.param.cszName; }
 
 double ToleranceCm3(int iInterval) { return iInterval < 10 ? 0.015 : 0.01; }
-
-std::string Joined(const std::vector<double> &cvd) {
-    std::string sz;
-    for (const double d : cvd) {
-        char ach[16];
-        snprintf(ach, sizeof ach, " %.4f", d);
-        sz += ach;
-    }
-    return sz.empty() ? " none" : sz;
-}
 
 // What the board's frame log shows from dFromMs to dToMs: how late it answered the status queries
 // (from each query received to its answer sent) and how far apart the queries came, ms.
@@ -178,13 +175,8 @@ private:
     std::vector<std::unique_ptr<NTest::CChild>> m_vpLoops;
 };
 
-// What an analysis ended with: its end state, its cycles' volumes, what the web application was
-// told (Told), how long it took.
-struct SAnalysisEnd {
-    std::string szState;
-    std::vector<double> vdVolumes;
-    std::vector<std::string> vszTold;
-    double dSec = 0.0;
+// What an analysis ended with, and how the board answered its status queries meanwhile.
+struct SAnalysisEnd : SFixedIntervalEnd {
     SStatusTimes sStatus;
 };
 
@@ -199,16 +191,12 @@ public:
 protected:
     // Analysis uiAnlID of ciCycles cycles at a fixed iInterval, the temperature control off, the
     // board given cszFault ("" for none) from its start to its end, the program's cores kept busy
-    // all the while with fBusy.
-    void Analyse(uint32_t uiAnlID, int iInterval, const char *cszFault, bool fBusy, SAnalysisEnd &rEnd) {
+    // all the while with fBusy; fcnAt as RunFixedIntervalAnalysis calls it.
+    void Analyse(uint32_t uiAnlID, int iInterval, const char *cszFault, bool fBusy,
+                 const std::function<void(size_t, bool)> &fcnAt, SAnalysisEnd &rEnd) {
         NTest::CBoardEmulator &rBoard = Rig().Board();
         rBoard.Command(cszSample);
-        UDPSetTempControl(0.0f, 0);
         Started(uiAnlID);
-        NOperation::SAnalysisParameters s = NLauncher::ShortAnalysis(uiAnlID, ciCycles);
-        s.eP1_P2_EndBy = NOperation::ceEndByFixedInterval;
-        s.iIntervalTime = iInterval;
-        const SMoment cStart = Moment(Rig().Web());
         std::unique_ptr<CBusyCores> pBusy;
         if (fBusy)
             pBusy = std::make_unique<CBusyCores>(Rig().Program());
@@ -216,61 +204,45 @@ protected:
             rBoard.Command(cszFault);
         // The status queries from now on get the fault.
         const double cdFaultFromMs = NTest::BoardClockMs();
-        UDPStartAnalysis(s);
-        const bool cfEnded = WaitFor([&] { return HasEnded(Rig().Web(), uiAnlID, cStart); }, 400000);
-        const double cdFaultToMs = NTest::BoardClockMs();
-        rBoard.Command("clear");
-        rEnd.dSec = (NTest::BoardClockMs() - cStart.dMs) / 1000.0;
+        RunFixedIntervalAnalysis(Rig(), uiAnlID, ciCycles, iInterval, fcnAt, rEnd);
         if (pBusy) {
             const std::vector<double> cvdLoops = pBusy->LoopSeconds();
             pBusy.reset();
-            printf("Busy loops:%s s of processor time in %.0f s\n", Joined(cvdLoops).c_str(), rEnd.dSec);
+            printf("Busy loops:%s s of processor time in %.0f s\n", JoinedValues(cvdLoops).c_str(), rEnd.Sec());
             // Each computed all along as far as the machine's other work let it.
             for (const double cd : cvdLoops)
                 EXPECT_GT(cd, 1.0) << "a loop hardly ran";
         }
-        ASSERT_TRUE(cfEnded) << Rig().Program().Output();
-        rEnd.sStatus = StatusTimes(rBoard, cdFaultFromMs, cdFaultToMs);
-        rEnd.vszTold = Told(Rig().Web(), cStart);
-        rEnd.szState = AnalysisEndState(uiAnlID, rEnd.vszTold);
-        rEnd.vdVolumes.clear();
-        const std::optional<NTest::SWebPost> coRunData = LastRunData(Rig().Web(), uiAnlID);
-        if (!coRunData)
+        // A step that did not come, or an analysis that did not end, failed the test.
+        if (::testing::Test::HasFatalFailure())
             return;
-        for (const NLauncher::SCycleVolume &c : NLauncher::CycleVolumes(coRunData->szBody, s))
-            rEnd.vdVolumes.push_back(c.dVolume);
+        rEnd.sStatus = StatusTimes(rBoard, cdFaultFromMs, rEnd.dEndedMs);
     }
 
     static void PrintEnd(const char *cszName, const SAnalysisEnd &c, const char *cszMore) {
         printf("%s:%s cm3%s, %s after %.0f s; status replies %.0f to %.0f ms late (median %.0f), asked "
                "%.0f ms apart (median; 99 %% within %.0f, longest %.0f)\n",
-               cszName, Joined(c.vdVolumes).c_str(), cszMore, c.szState.c_str(), c.dSec,
+               cszName, JoinedValues(c.vdVolumes).c_str(), cszMore, c.szState.c_str(), c.Sec(),
                Quantile(c.sStatus.vdLateMs, 0.0), Quantile(c.sStatus.vdLateMs, 1.0),
                Quantile(c.sStatus.vdLateMs, 0.5), Quantile(c.sStatus.vdAskedApartMs, 0.5),
                Quantile(c.sStatus.vdAskedApartMs, 0.99), Quantile(c.sStatus.vdAskedApartMs, 1.0));
         fflush(stdout); // seen also when a later case runs out of the test's time
     }
 
-    // The prompt board's mean volume at iInterval, measured once by whichever case needs it first.
+    // The prompt board's mean volume at iInterval.
     void PromptMean(int iInterval, double &rdMean) {
-        const auto cit = ms_mapPromptMean.find(iInterval);
-        if (cit != ms_mapPromptMean.end()) {
-            rdMean = cit->second;
-            return;
-        }
-        SAnalysisEnd end;
-        ASSERT_NO_FATAL_FAILURE(Analyse(4760u + static_cast<uint32_t>(iInterval), iInterval, "", false, end));
-        ASSERT_EQ(end.szState, "C") << ::testing::PrintToString(end.vszTold);
-        ASSERT_EQ(end.vdVolumes.size(), static_cast<size_t>(ciCycles));
-        rdMean = NLauncher::MeanAndSD(end.vdVolumes).dMean;
-        char achMean[32];
-        snprintf(achMean, sizeof achMean, ", mean %.4f", rdMean);
-        PrintEnd(("Prompt at " + std::to_string(iInterval) + " s").c_str(), end, achMean);
-        ms_mapPromptMean[iInterval] = rdMean;
+        ms_cPromptMeans.Mean(
+            iInterval, ciCycles,
+            [&](SFixedIntervalEnd &rEnd) {
+                SAnalysisEnd end;
+                Analyse(4760u + static_cast<uint32_t>(iInterval), iInterval, "", false, [](size_t, bool) {}, end);
+                rEnd = end;
+            },
+            rdMean);
     }
 
 private:
-    static inline std::map<int, double> ms_mapPromptMean;
+    static inline CPromptMeans ms_cPromptMeans;
 };
 
 TEST_P(FixedPortSlowProgramReadingTimes, EveryCycleMeasuresThePromptBoardsVolume) {
@@ -278,10 +250,27 @@ TEST_P(FixedPortSlowProgramReadingTimes, EveryCycleMeasuresThePromptBoardsVolume
     double dPrompt = 0.0;
     ASSERT_NO_FATAL_FAILURE(PromptMean(c.iInterval, dPrompt));
     SAnalysisEnd end;
-    ASSERT_NO_FATAL_FAILURE(Analyse(c.uiAnlID, c.iInterval, c.cszFault, c.fBusy, end));
+    ASSERT_NO_FATAL_FAILURE(Analyse(
+        c.uiAnlID, c.iInterval, c.cszFault, c.fBusy,
+        [&](size_t i, bool fExpansion) {
+            if (!fExpansion || c.aiDeafAfterMs[i] < 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.aiDeafAfterMs[i]));
+            Rig().Board().Command(c.cszDeaf);
+        },
+        end));
     char achPrompt[32];
     snprintf(achPrompt, sizeof achPrompt, " (prompt %.4f)", dPrompt);
     PrintEnd(c.cszName, end, achPrompt);
+    for (size_t i = 0; i < end.vP2.size(); ++i)
+        if (c.aiDeafAfterMs[i] >= 0) {
+            const SP2OnBoard &cP2 = end.vP2[i];
+            printf(
+                "  Cycle %zu: deaf from %.1f s, readings' longest gap %.2f-%.2f s, P2 %.2f s on the board\n",
+                i + 1, c.aiDeafAfterMs[i] / 1000.0, cP2.Sec(cP2.dGapFromMs), cP2.Sec(cP2.dGapToMs),
+                cP2.Sec(cP2.dEndMs));
+        }
+    fflush(stdout);
     // The board's answers came as late as the case says.
     ASSERT_FALSE(end.sStatus.vdLateMs.empty());
     EXPECT_GE(Quantile(end.sStatus.vdLateMs, 0.0), c.dLateMinMs);
@@ -302,5 +291,14 @@ INSTANTIATE_TEST_SUITE_P(
         SReadingTimesCase{"RepliesLateAt10s", 4772, 10, "fault late 1000000 64 30-130", false, 30.0, 130.0},
         SReadingTimesCase{"EveryAnswerLateAt10s", 4773, 10, "fault late 1000000 any 120", false, 120.0,
                           150.0},
-        SReadingTimesCase{"BusyCoresAt5s", 4774, 5, "", true, 0.0, 20.0}),
+        SReadingTimesCase{"BusyCoresAt5s", 4774, 5, "", true, 0.0, 20.0},
+        SReadingTimesCase{"EveryAnswerLateWithASilenceAt20s",
+                          4775,
+                          20,
+                          "fault late 1000000 any 300",
+                          false,
+                          300.0,
+                          330.0,
+                          {12000, 14500, 17000},
+                          "deaf 2.0"}),
     NameOf);

@@ -13,26 +13,20 @@
 // against the prompt board's 0.3696 and 0.3657 (0.3803 and 0.3789 against 0.3688 and 0.3730 in
 // another run; at 10 s, 0.1266 and 0.1268 against 0.1214 and 0.1235), while one frame in two or
 // three ended "E" at both intervals.
-#include "analysisrun.h"
 #include "boardprogramsuite.h"
-#include "operations/udpclientfunctions.h"
+#include "fixedintervalrun.h"
 #include "readingspacing.h"
-#include "stopthentell.h"
 #include "testsupport.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <map>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
-
-using NTest::WaitFor;
 
 constexpr int ciCycles = 2;
 constexpr double cdToleranceCm3 = 0.015;
@@ -48,25 +42,10 @@ void PrintTo(const SCadenceCase &c, std::ostream *pos) { *pos << c.cszName; }
 
 std::string NameOf(const ::testing::TestParamInfo<SCadenceCase> &c) { return c.param.cszName; }
 
-// What an analysis ended with: its end state, the volumes it posted, what the web application was
-// told (Told), how long it took and how far apart the board's readings came (median, s).
-struct SAnalysisEnd {
-    std::string szState;
-    std::vector<double> vdVolumes;
-    std::vector<std::string> vszTold;
-    double dSec = 0.0;
+// What an analysis ended with, and how far apart the board's readings came (median, s).
+struct SAnalysisEnd : SFixedIntervalEnd {
     double dReadingGapSec = 0.0;
 };
-
-std::string Joined(const std::vector<double> &cvd) {
-    std::string sz;
-    for (const double d : cvd) {
-        char ach[16];
-        snprintf(ach, sizeof ach, " %.4f", d);
-        sz += ach;
-    }
-    return sz.empty() ? " none" : sz;
-}
 
 } // namespace
 
@@ -76,55 +55,34 @@ public:
     static std::vector<std::string> WebArgs() { return {}; }
 
 protected:
-    // Analysis uiAnlID of ciCycles cycles at a fixed iInterval, the temperature control off, the
-    // board given cszFault ("" for none) from its start (after the start-up P0) to its end.
+    // Analysis uiAnlID of ciCycles cycles at a fixed iInterval, the board given cszFault ("" for
+    // none) from its start to its end.
     void Analyse(uint32_t uiAnlID, int iInterval, const char *cszFault, SAnalysisEnd &rEnd) {
         NTest::CBoardEmulator &rBoard = Rig().Board();
-        UDPSetTempControl(0.0f, 0);
         Started(uiAnlID);
-        NOperation::SAnalysisParameters s = NLauncher::ShortAnalysis(uiAnlID, ciCycles);
-        s.eP1_P2_EndBy = NOperation::ceEndByFixedInterval;
-        s.iIntervalTime = iInterval;
-        const SMoment cStart = Moment(Rig().Web());
         if (*cszFault)
             rBoard.Command(cszFault);
-        UDPStartAnalysis(s);
-        const bool cfEnded = WaitFor([&] { return HasEnded(Rig().Web(), uiAnlID, cStart); }, 300000);
-        rBoard.Command("clear");
+        RunFixedIntervalAnalysis(Rig(), uiAnlID, ciCycles, iInterval, [](size_t, bool) {}, rEnd);
         rBoard.Command("sparse 1");
-        ASSERT_TRUE(cfEnded) << Rig().Program().Output();
-        rEnd.dSec = (NTest::BoardClockMs() - cStart.dMs) / 1000.0;
-        rEnd.dReadingGapSec = MedianReadingGapSec(rBoard, cStart.dMs);
-        rEnd.vszTold = Told(Rig().Web(), cStart);
-        rEnd.szState = AnalysisEndState(uiAnlID, rEnd.vszTold);
-        rEnd.vdVolumes.clear();
-        const std::optional<NTest::SWebPost> coRunData = LastRunData(Rig().Web(), uiAnlID);
-        if (!coRunData)
+        if (::testing::Test::HasFatalFailure())
             return;
-        for (const NLauncher::SCycleVolume &c : NLauncher::CycleVolumes(coRunData->szBody, s))
-            rEnd.vdVolumes.push_back(c.dVolume);
+        rEnd.dReadingGapSec = MedianReadingGapSec(rBoard, rEnd.cStart.dMs);
     }
 
-    // The prompt board's mean volume at iInterval, measured once by whichever case needs it first.
+    // The prompt board's mean volume at iInterval.
     void PromptMean(int iInterval, double &rdMean) {
-        const auto cit = ms_mapPromptMean.find(iInterval);
-        if (cit != ms_mapPromptMean.end()) {
-            rdMean = cit->second;
-            return;
-        }
-        SAnalysisEnd end;
-        ASSERT_NO_FATAL_FAILURE(Analyse(4750u + static_cast<uint32_t>(iInterval), iInterval, "", end));
-        ASSERT_EQ(end.szState, "C") << ::testing::PrintToString(end.vszTold);
-        ASSERT_EQ(end.vdVolumes.size(), static_cast<size_t>(ciCycles));
-        rdMean = NLauncher::MeanAndSD(end.vdVolumes).dMean;
-        printf("Prompt at %d s:%s cm3, mean %.4f, C after %.0f s, readings %.2f s apart\n", iInterval,
-               Joined(end.vdVolumes).c_str(), rdMean, end.dSec, end.dReadingGapSec);
-        fflush(stdout); // seen also when a later case runs out of the test's time
-        ms_mapPromptMean[iInterval] = rdMean;
+        ms_cPromptMeans.Mean(
+            iInterval, ciCycles,
+            [&](SFixedIntervalEnd &rEnd) {
+                SAnalysisEnd end;
+                Analyse(4750u + static_cast<uint32_t>(iInterval), iInterval, "", end);
+                rEnd = end;
+            },
+            rdMean);
     }
 
 private:
-    static inline std::map<int, double> ms_mapPromptMean;
+    static inline CPromptMeans ms_cPromptMeans;
 };
 
 TEST_P(FixedPortSlowProgramSlowCadence, EveryCycleMeasuresThePromptBoardsVolumeOrTheAnalysisSaysWhyNot) {
@@ -140,7 +98,7 @@ TEST_P(FixedPortSlowProgramSlowCadence, EveryCycleMeasuresThePromptBoardsVolumeO
         return csz == "post: P1" + cszTail || csz == "post: P2" + cszTail;
     });
     printf("%s:%s cm3 (prompt %.4f), %s after %.0f s, readings %.2f s apart%s%s\n", c.cszName,
-           Joined(end.vdVolumes).c_str(), dPrompt, end.szState.c_str(), end.dSec, end.dReadingGapSec,
+           JoinedValues(end.vdVolumes).c_str(), dPrompt, end.szState.c_str(), end.Sec(), end.dReadingGapSec,
            citTooFew == end.vszTold.end() ? "" : ", ",
            citTooFew == end.vszTold.end() ? "" : citTooFew->c_str());
     fflush(stdout);

@@ -40,6 +40,27 @@ protected:
     CBoardLink link;
 };
 
+// The emulator's plant moved only by its steps, read and set over the line.
+class SteppedPlant : public BoardLink {
+protected:
+    void SetUp() override {
+        BoardLink::SetUp();
+        board.Command("set speed 0");
+    }
+
+    // The transducer's pressure, psia.
+    float Reading() {
+        SStatusReply s;
+        EXPECT_TRUE(link.QueryStatus(s));
+        return cal.CalFromRaw(s.flFastVolts);
+    }
+    void Valves(const TValveStates &caf) {
+        ASSERT_TRUE(link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs(caf)));
+    }
+
+    const CPointSlopeCal cal{20.0f, 0.725f, 14.5f};
+};
+
 double Since(double dStartMs) { return NTest::BoardClockMs() - dStartMs; }
 
 // The syslog lines that reached rReport, until none comes for 200 ms.
@@ -394,21 +415,8 @@ TEST(BoardEmulatorPlant, PressuresAndTemperaturesFollowTheCommands) {
 // A leak of 0.01 psi/min lowers the transducer's reading of a closed volume by 0.01 psi each minute,
 // whatever valves join the transducer volume to the chambers; a volume at the vent's pressure
 // stays there.
-TEST(BoardEmulatorPlant, ALeakLowersAClosedVolumeAtItsRateWhateverValvesJoinIt) {
-    NTest::CBoardEmulator board;
-    CBoardLink link;
-    ASSERT_EQ(link.Open(board.SlavePath()), CBoardLink::ceOpened);
-    board.Command("set speed 0"); // the plant moves only by steps
+TEST_F(SteppedPlant, ALeakLowersAClosedVolumeAtItsRateWhateverValvesJoinIt) {
     board.Command("set leak 0.01");
-    const CPointSlopeCal cal(20.0f, 0.725f, 14.5f);
-    const auto Reading = [&] {
-        SStatusReply s;
-        EXPECT_TRUE(link.QueryStatus(s));
-        return cal.CalFromRaw(s.flFastVolts);
-    };
-    const auto Valves = [&](const TValveStates &caf) {
-        ASSERT_TRUE(link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs(caf)));
-    };
     // inlet, sample, reference, expansion, vent, vacuum
     const TValveStates aafJoined[] = {{false, false, false, false, false, false},
                                       {false, false, true, false, false, false},
@@ -438,23 +446,10 @@ TEST(BoardEmulatorPlant, ALeakLowersAClosedVolumeAtItsRateWhateverValvesJoinIt) 
 // volume and the sample chamber (1 + 7.5 cm3), expanded into the reference chamber (10 cm3) at the
 // vent's 14.7 psia, comes to (30 * 8.5 + 14.7 * 10) / 18.5 psia. A sample that leaves no gas is
 // refused.
-TEST(BoardEmulatorPlant, ASampleTakesItsVolumeOutOfTheSampleChamber) {
-    NTest::CBoardEmulator board;
-    CBoardLink link;
-    ASSERT_EQ(link.Open(board.SlavePath()), CBoardLink::ceOpened);
-    board.Command("set speed 0");
+TEST_F(SteppedPlant, ASampleTakesItsVolumeOutOfTheSampleChamber) {
     board.Command("set sample 2.5");
     EXPECT_THROW(board.Command("set sample 10"), std::runtime_error);
     EXPECT_THROW(board.Command("set sample -1"), std::runtime_error);
-    const CPointSlopeCal cal(20.0f, 0.725f, 14.5f);
-    const auto Reading = [&] {
-        SStatusReply s;
-        EXPECT_TRUE(link.QueryStatus(s));
-        return cal.CalFromRaw(s.flFastVolts);
-    };
-    const auto Valves = [&](const TValveStates &caf) {
-        ASSERT_TRUE(link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs(caf)));
-    };
     // inlet, sample, reference, expansion, vent, vacuum
     Valves({false, false, false, false, true, false});
     board.Command("set inlet_psia 30");
