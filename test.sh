@@ -21,10 +21,11 @@ if [ $# -eq 0 ] && [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null 2>
     fuzz/run.sh build/fuzz "$fuzz_seconds"
 fi
 cd build/test
-# One test more than processors works them; beside those, five end-to-end tests that mostly wait on
-# the simulated instrument in real time.
+# One test more than processors works them; beside those, eight end-to-end tests that mostly wait on
+# the simulated instrument in real time (each takes a few hundredths of a processor): their hours of
+# waiting, not the processors, set how long a run on two cores takes.
 cat >resources.json <<EOF
 {"version": {"major": 1, "minor": 0},
- "local": [{"cpu": [{"id": "0", "slots": $((jobs + 1))}], "wait": [{"id": "0", "slots": 5}]}]}
+ "local": [{"cpu": [{"id": "0", "slots": $((jobs + 1))}], "wait": [{"id": "0", "slots": 8}]}]}
 EOF
-ctest --output-on-failure -j "$((jobs + 6))" --resource-spec-file resources.json "$@"
+ctest --output-on-failure -j "$((jobs + 9))" --resource-spec-file resources.json "$@"

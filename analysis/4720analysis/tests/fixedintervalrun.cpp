@@ -81,8 +81,12 @@ void RunFixedIntervalAnalysis(CBoardProgram &rRig, uint32_t uiAnlID, size_t uiCy
         rEnd.uiCyclesBegun = i + 1;
         vdP1Ms.push_back(NTest::BoardClockMs());
         fcnAt(i, false);
-        ASSERT_TRUE(WaitFor([&] { return rBoard.Outputs().iValveMask == (ciBoardSample | ciBoardExpansion); },
-                            120000));
+        // A P1 refused ends the analysis before its expansion.
+        const auto Expanded = [&] { return rBoard.Outputs().iValveMask == (ciBoardSample | ciBoardExpansion); };
+        ASSERT_TRUE(WaitFor([&] { return Expanded() || Ended(); }, 120000))
+            << rRig.Program().Output() << ::testing::PrintToString(Told(rRig.Web(), rEnd.cStart));
+        if (!Expanded() && Ended())
+            break;
         fcnAt(i, true);
     }
     const bool cfEnded = WaitFor(Ended, 180000);
