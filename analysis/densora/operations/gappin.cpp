@@ -28,36 +28,6 @@ constexpr double cdPartsOverChange = 2.0;
 constexpr double cdTail = 0.025;
 constexpr double cdTestLevel = 0.999;
 
-// The regularised incomplete beta function I_x(a, b).
-double IncompleteBeta(double a, double b, double x) {
-    if (x <= 0.0)
-        return 0.0;
-    if (x >= 1.0)
-        return 1.0;
-    const double cdFront = std::exp(NNumSpecial::gammaln(a + b) - NNumSpecial::gammaln(a) -
-                                    NNumSpecial::gammaln(b) + a * std::log(x) + b * std::log(1.0 - x));
-    if (x < (a + 1.0) / (a + b + 2.0))
-        return cdFront * NNumSpecial::betacf(a, b, x) / a;
-    return 1.0 - cdFront * NNumSpecial::betacf(b, a, 1.0 - x) / b;
-}
-
-// The quantile of the premise's test: the F distribution with the fit's degrees of freedom over the
-// noise estimate's, so that a noise estimated from few readings tests no stricter than it knows.
-double FQuantile(double dFitDof, double dNoiseDof) {
-    const auto Below = [&](double f) {
-        return IncompleteBeta(dFitDof / 2.0, dNoiseDof / 2.0, dFitDof * f / (dFitDof * f + dNoiseDof));
-    };
-    double dLow = 0.0;
-    double dHigh = 1.0;
-    while (Below(dHigh) < cdTestLevel && dHigh < 1e9)
-        dHigh *= 2.0;
-    for (int i = 0; i < 60; ++i) {
-        const double cdMid = (dLow + dHigh) / 2.0;
-        (Below(cdMid) < cdTestLevel ? dLow : dHigh) = cdMid;
-    }
-    return dHigh;
-}
-
 // The noise that the readings show against the quadratic through the two readings on either side of
 // each: over so short a span the gas's own curve barely shows (where it does, in a step's first
 // seconds or where readings come seconds apart, it counts as noise: bounds grow, none shrinks).
@@ -179,12 +149,14 @@ std::optional<CGapPin::SPinned> CGapPin::ByDegree(size_t uiAfter, unsigned uiDeg
     const CStretchFit cNext(vdX, vdY, uiDegree + 1);
     if (!cFit.IsValid() || !cNext.IsValid())
         return std::nullopt;
-    // The premise's test: the readings follow the next fit within their noise, and its derivative
-    // is one that settling gas can still have.
+    // The premise's test: the readings follow the next fit within their noise (by the F
+    // distribution, so that a noise estimated from few readings tests no stricter than it knows),
+    // and its derivative is one that settling gas can still have.
     const double cdDof = static_cast<double>(vdX.size() - uiDegree - 2);
     const auto &[cdNoiseVar, cuiNoiseDof] = Noise();
     if (!(cNext.SquaredMisses() / cdDof <=
-          FQuantile(cdDof, static_cast<double>(std::max<size_t>(cuiNoiseDof, 1))) * cdNoiseVar))
+          NNumSpecial::FQuantile(cdTestLevel, cdDof, static_cast<double>(std::max<size_t>(cuiNoiseDof, 1))) *
+              cdNoiseVar))
         return std::nullopt;
     const double cdNext = std::fabs(cNext.TopDerivative());
     const double cdNextError = NoiseError(cNext.TopDerivativeVarUnit());

@@ -58,8 +58,8 @@ public:
     bool IsFull() const { return m_smoother.IsInitialized(); }
     const CNumSmoothSG &Smoother() const { return m_smoother; }
     // The value at the centre of the window that ends at the latest sample: the quadratic
-    // least-squares fit of its seconds at the centre's moment (the smoothed value of a full
-    // window), each second taken as CGapPin takes it. Nothing with fewer than half the window's
+    // least-squares fit of its seconds at the centre's moment (as the smoother fits a full
+    // window), each second taken as CGapPin takes it, not as the window's sample. Nothing with fewer than half the window's
     // samples, where the readings do not bound the seconds in gaps (above), while they are still
     // to come (AwaitsReadings), or where the value is not a finite number.
     std::optional<double> CentreValue() const;

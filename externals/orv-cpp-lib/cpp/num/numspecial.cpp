@@ -43,9 +43,6 @@ double betacf(double a, double b, double x) {
     return az;
 }
 
-namespace {
-
-// The regularised incomplete beta function I_x(a, b).
 double BetaI(double a, double b, double x) {
     double bt = 0;
     if (x != 0 && x != 1)
@@ -54,6 +51,8 @@ double BetaI(double a, double b, double x) {
         return bt * betacf(a, b, x) / a;
     return 1 - bt * betacf(b, a, 1 - x) / b;
 }
+
+namespace {
 
 // 2·alpha minus the probability that |T| > t with nu degrees of freedom.
 double TailExcess(double alpha, double nu, double t) {
@@ -92,6 +91,19 @@ double StudentT(double alpha, double nu) {
         }
     } while (t2 - t1 > 1e-6);
     return (t1 + t2) / 2;
+}
+
+double FQuantile(double level, double d1, double d2) {
+    const auto Below = [&](double f) { return BetaI(d1 / 2, d2 / 2, d1 * f / (d1 * f + d2)); };
+    double low = 0;
+    double high = 1;
+    while (Below(high) < level && high < 1e9)
+        high *= 2;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (low + high) / 2;
+        (Below(mid) < level ? low : high) = mid;
+    }
+    return high;
 }
 
 } // namespace NNumSpecial

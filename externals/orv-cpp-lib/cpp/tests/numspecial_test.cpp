@@ -32,6 +32,24 @@ TEST(NumSpecial, BetaCfConvergesOrStopsAtTheHundredthTerm) {
     EXPECT_NEAR(betacf(1e5, 1e5, 0.5), 560.6248526199713, 1e-9);
 }
 
+TEST(NumSpecial, BetaIAndFQuantileMatchScipy) {
+    // scipy.special.betainc and scipy.stats.f.ppf under /usr/bin/python3.
+    EXPECT_NEAR(BetaI(2, 3, 0.3), 0.3483, 1e-9);
+    EXPECT_NEAR(BetaI(0.5, 7, 0.02), 0.3986336238456037, 1e-7);
+    EXPECT_NEAR(BetaI(3, 0.5, 0.9), 0.4454155553479705, 1e-7);
+    EXPECT_EQ(BetaI(2, 3, 0), 0.0);
+    EXPECT_EQ(BetaI(2, 3, 1), 1.0);
+    struct {
+        double level, d1, d2, f;
+    } const aCases[] = {
+        {0.999, 1, 1, 405284.0679028485},   {0.999, 2, 3, 148.49999999999994},
+        {0.999, 5, 10, 10.480722468097891}, {0.999, 9, 40, 4.024261400056964},
+        {0.95, 2, 10, 4.1028210151304005},  {0.999, 20, 4, 46.10025763926527},
+    };
+    for (const auto &c : aCases)
+        EXPECT_NEAR(FQuantile(c.level, c.d1, c.d2), c.f, 1e-5 * c.f) << c.level << " " << c.d1 << " " << c.d2;
+}
+
 TEST(NumSpecial, StudentTMatchesPublishedTables) {
     // One-sided upper-tail critical values of a standard t table, three decimals; each checked
     // with scipy.stats.t.isf(alpha, nu) under /usr/bin/python3 (given to more digits here).
