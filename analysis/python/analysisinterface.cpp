@@ -69,6 +69,7 @@ void RegisterHWState() {
     // took its valves, from the last one a silent board left in the record.
     c.def_readonly("uiStatusReplies", &SHWState::uiStatusReplies)
         .def_readonly("uiValvesTakenAt", &SHWState::uiValvesTakenAt)
+        .def_readonly("ubValveTries", &SHWState::ubValveTries)
         .def_readonly("uiFanSpeedHz", &SHWState::uiFanSpeedHz)
         .def_readonly("uiFanSpeedSet", &SHWState::uiFanSpeedSet)
         .def_readonly("ubStatus1", &SHWState::ubStatus1)

@@ -91,13 +91,9 @@ void CHWQueueInterface::DoSetLastP0(float flLastP0) {
 }
 
 void CHWQueueInterface::DoSetAllValves(const TValveStates &cafStates) {
-    // The hardware has the states from now on: when they differ from those it had, the reading that
-    // stands was made before. States that it had already change nothing of the gas.
-    UpdateState([&](SHWState &r) {
-        if (r.afValveOpen != cafStates)
-            r.uiValvesTakenAt = r.uiStatusReplies;
-        r.afValveOpen = cafStates;
-    });
+    // The hardware has the states from now on, taken at once: when they differ from those it had,
+    // the reading that stands was made before. States that it had already change nothing of the gas.
+    UpdateState([&](SHWState &r) { TakeValves(r, cafStates, 1); });
 }
 
 void CHWQueueInterface::DoOpenCloseValves(const TOpenCloseFlags &cafFlags) {

@@ -318,9 +318,11 @@ void CHWReal::StoreStatus(const SStatusReply &cs, unsigned uiFailedBeforePoll) {
         r.uiPressureSwitchDutyCycle = m_gpio.PWMDutyCycle();
         ++r.uiStatusReplies;
         // Made with other valves than the board was told (it restarted meanwhile): it stands for
-        // no step begun before it.
-        if (fOtherValves)
+        // no step begun before it, and no command of ours tells when they changed.
+        if (fOtherValves) {
             r.uiValvesTakenAt = r.uiStatusReplies;
+            r.ubValveTries = 0;
+        }
     });
     // After the record: the operation that the cancel reaches finds the error there.
     if (fError && m_fcnOnCancel)
@@ -386,7 +388,7 @@ void CHWReal::RestoreBoard(const std::optional<TValveStates> &coafShown, unsigne
     if (!coafShown || (m_oafToldValves && *coafShown != *m_oafToldValves))
         m_mapTakenSettings.clear();
     // Until the board has taken all of it, it stays lost (or is lost now) and keeps what it missed.
-    if ((oafStates && !SendValves(*oafStates)) || !SendHeldCommands())
+    if ((oafStates && !SendValves(*oafStates, coafShown)) || !SendHeldCommands())
         return;
     // A try it missed since the ones the reply answers, in the poll or in the restore, has it
     // looked at again at its next reply: a board that misses tries all along is served as while
@@ -439,20 +441,29 @@ bool CHWReal::BoardAway() const {
            (!m_fGetStatusOK || !m_link.IsOpen() || m_link.FailedInAll() != m_uiFailedWhenSet);
 }
 
-bool CHWReal::SendValves(TValveStates afStates) {
-    bool fFirst = true;
+bool CHWReal::SendValves(TValveStates afStates, const std::optional<TValveStates> &coafShown) {
+    static_assert(CBoardLink::ciTries <= 255, "a command's tries fit the record's byte");
+    uint8_t ubTries = 0;
     const auto NewestArgs = [&] {
-        if (!fFirst)
+        if (ubTries > 0)
             afStates = NewestAsked(afStates);
-        fFirst = false;
+        ++ubTries;
         return ValvesArgs(afStates);
     };
+    // Tries that end in the loss leave the record: the board may or may not have the states.
     if (!Command(ceChannelValves, ceSetValves, NewestArgs) && LostInTries()) {
         m_oafHeldValves = afStates;
         return false;
     }
     m_oafToldValves = afStates;
-    CHWQueueInterface::DoSetAllValves(afStates);
+    UpdateState([&](SHWState &r) {
+        // A board that shows them already took them before, at a try of a command that ended in
+        // the loss: not now. Its reply that showed them noted the change, with no tries.
+        if (coafShown && *coafShown == afStates)
+            r.afValveOpen = afStates;
+        else
+            TakeValves(r, afStates, ubTries);
+    });
     return true;
 }
 

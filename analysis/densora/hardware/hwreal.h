@@ -59,7 +59,9 @@
 // The record's uiValvesTakenAt moves only when the board's valves change: at a valve command that
 // moves them, and at a reply after a missed try that shows other valves than the board was told
 // (it restarted, and is set again). A frame that repeats the states the board holds leaves the
-// readings since the step began standing for it.
+// readings since the step began standing for it. Beside it, ubValveTries tells the tries of the
+// valve command that moved it, 0 at such a reply; a restore sending states that the board shows
+// already (it took them at a try of a command that ended in the loss) moves neither.
 //
 // The calibrations, the pressure channel and the line live in the interface process's copy of
 // the object; a change reaches them only through a request, and they are not stored anywhere.
@@ -253,9 +255,11 @@ private:
     // set up is none of these: it stays closed for good.
     bool BoardAway() const;
     // The command, then the record; the states count as told whether or not the board took them,
-    // unless its tries ended in the loss: then they are kept, and false. Each try after a missed
-    // one carries the newest states asked for (NewestAsked), which the record then shows.
-    bool SendValves(TValveStates afStates);
+    // unless its tries ended in the loss: then they are kept, the record left, and false. Each try
+    // after a missed one carries the newest states asked for (NewestAsked), which the record then
+    // shows, with the command's tries when they move its valves and differ from coafShown (those
+    // the board showed at the reply that a restore follows).
+    bool SendValves(TValveStates afStates, const std::optional<TValveStates> &coafShown = std::nullopt);
     // After a missed try: the waiting requests that change a frame (valves, configuration, LED,
     // TEC), served as while the board is away; the newest valve states they ask for (an open/close
     // request applies to those under way), else those under way. The others wait until the

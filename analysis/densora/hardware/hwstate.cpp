@@ -28,6 +28,14 @@ void SetHWText(SHWState::TPODStatusString &raText, const std::string &cszText) {
 
 std::string HWText(const SHWState::TPODStatusString &caText) { return TextOf(caText); }
 
+void TakeValves(SHWState &r, const TValveStates &cafStates, uint8_t ubTries) {
+    if (r.afValveOpen != cafStates) {
+        r.uiValvesTakenAt = r.uiStatusReplies;
+        r.ubValveTries = ubTries;
+    }
+    r.afValveOpen = cafStates;
+}
+
 bool DecodeRecord(const char *pch, size_t uiSize, SHWState &r) {
     if (!NRawRecord::Copy(pch, uiSize, r))
         return false;

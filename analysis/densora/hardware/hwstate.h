@@ -48,11 +48,17 @@ struct SHWState {
     uint8_t ubLEDGreen = 0;
     uint8_t ubLEDBlue = 0;
     bool fIs100cm3 = false;
-    uint8_t ubReserved85 = 0;
+    // The tries of the valve command whose change set uiValvesTakenAt: 1 when its first try was
+    // acknowledged; more when tries were missed, the board having taken the valves at any of them
+    // (a lost frame and a lost acknowledgement look the same), so the moment is uncertain by the
+    // whole retry; 0 when they changed without a command of ours to time them (the board
+    // restarted, or took a command at tries that ended in the loss), and at first.
+    uint8_t ubValveTries = 0;
     // The count of readings (uiStatusReplies) that stood when the board's valves last changed: a
     // valve command that moved them, or a reply after a missed try that shows other valves than
     // the board was told (it restarted). The reading with this count was made before the board had
-    // them, every other one after. A command that repeats the states it holds leaves it.
+    // them, every other one after. A command that repeats the states it holds leaves it, and
+    // ubValveTries.
     uint16_t uiValvesTakenAt = 0;
     float flDefaultTemp = 20.0f;
     bool fIsInit = false;      // a configuration has been applied
@@ -90,6 +96,10 @@ std::string HWText(const SHWState::TPCBStr &caText);
 void SetHWText(SHWState::TPODStatusString &raText, const std::string &cszText);
 std::string HWText(const SHWState::TPODStatusString &caText);
 
+// The record once the hardware has taken cafStates by a valve command of ubTries tries: when they
+// differ from its valves, the reading that stands (uiValvesTakenAt) and the tries are noted.
+void TakeValves(SHWState &r, const TValveStates &cafStates, uint8_t ubTries);
+
 // The record out of bytes from outside (the UDP reply of the hardware-state request): false when
 // fewer than 236; every flag is set from "its byte is not 0" (base/rawrecord.h).
 bool DecodeRecord(const char *pch, size_t uiSize, SHWState &r);
@@ -124,7 +134,7 @@ static_assert(offsetof(SHWState, ubLEDRed) == 81);
 static_assert(offsetof(SHWState, ubLEDGreen) == 82);
 static_assert(offsetof(SHWState, ubLEDBlue) == 83);
 static_assert(offsetof(SHWState, fIs100cm3) == 84);
-static_assert(offsetof(SHWState, ubReserved85) == 85);
+static_assert(offsetof(SHWState, ubValveTries) == 85);
 static_assert(offsetof(SHWState, uiValvesTakenAt) == 86);
 static_assert(offsetof(SHWState, flDefaultTemp) == 88);
 static_assert(offsetof(SHWState, fIsInit) == 92);

@@ -11,6 +11,8 @@
 //
 // It also carries the valves the board has taken (the record changes them only once the board has
 // acknowledged them) and the count that stood when it took them: that reading was made before.
+// The tries of the valve command it took them by tell how sure that moment is: with more than one,
+// the board may have taken them at any of the tries (SHWState::ubValveTries).
 // SStepMark and StandsFor tell whether a reading stands for a step: one the board gave after the
 // step began and after it had the step's valves.
 
@@ -23,12 +25,14 @@ struct SPressureReading {
     float flPressure = 0.0f;       // the selected channel, psia
     uint16_t uiReading = 0;        // the count of the reading it came from
     uint16_t uiValvesTakenAt = 0;  // the count that stood when the board last took its valves
+    uint8_t ubValveTries = 0;      // the tries of the command it took them by; 0: none of ours
     TValveStates afValveOpen = {}; // the valves the board has taken
     uint32_t ulTick = 0;           // the board's tick counter with that reading
 };
 
 inline SPressureReading PressureReadingOf(const SHWState &cs) {
-    return {cs.flPressure, cs.uiStatusReplies, cs.uiValvesTakenAt, cs.afValveOpen, cs.ulSysTick};
+    return {cs.flPressure,   cs.uiStatusReplies, cs.uiValvesTakenAt,
+            cs.ubValveTries, cs.afValveOpen,     cs.ulSysTick};
 }
 
 // Whether c came from a later reading than the one counted uiSince.

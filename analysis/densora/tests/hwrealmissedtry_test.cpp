@@ -96,53 +96,82 @@ TEST_F(HWRealMissedTry, AtRestAGarbledAcknowledgementSetsNothingAgain) {
 // The record's mark of the reading that stood when the board's valves last changed
 // (uiValvesTakenAt) moves when a command or a restart changes them, and not for a frame that
 // repeats the states the board shows, whether or not a try of it, or of another command, was
-// missed. Each case starts from the board holding the inlet, reference and vent open.
-TEST_F(HWRealMissedTry, TheMarkMovesOnlyWhenTheBoardsValvesChange) {
+// missed. Beside it, the tries of the valve command that moved them (ubValveTries): one when the
+// board acknowledged the first; two when it missed the first, whether it took the frame at the
+// second try (the first lost) or at the first (its acknowledgement lost or garbled): the program
+// cannot tell which; none of ours at a restart. Each case starts from a prompt command that opened
+// the inlet, reference and vent.
+TEST_F(HWRealMissedTry, TheMarkAndTheTriesMoveOnlyWhenTheBoardsValvesChange) {
     struct SCase {
         const char *szName;
         std::vector<std::string> vszFault;
         std::function<void()> fcnAct;
         bool fMoves;
+        uint8_t ubTries;                         // the record's after it
         std::vector<std::string> vszValveFrames; // what the board received
     };
+    const auto SetExpansionVacuum = [&] { hw.SetValves(cafExpansionVacuum); };
     const SCase acCases[] = {
         {"the same states again",
          {},
          [&] { hw.SetValves(cafInletReferenceVent); },
          false,
+         1,
          {cszInletReferenceVent}},
         {"a configuration, whose valve frame repeats them",
          {},
          [&] { hw.SetConfig(false, 20.0f); },
          false,
+         1,
          {cszInletReferenceVent}},
         {"the same states again, the first try garbled",
          {"fault crc 1 36"},
          [&] { hw.SetValves(cafInletReferenceVent); },
          false,
+         1,
          {cszInletReferenceVent, cszInletReferenceVent}},
         {"an LED command, the first try garbled",
          {"fault crc 1 38"},
          [&] { hw.SetLEDColor(1, 2, 3); },
          false,
+         1,
          {}},
         {"a TEC command, the first try garbled",
          {"fault crc 1 40"},
          [&] { hw.SetTempControl(0.5f, 900); },
          false,
+         1,
          {}},
         {"a configuration, the first try garbled",
          {"fault crc 1 34"},
          [&] { hw.SetConfig(false, 20.0f); },
          false,
+         1,
          {cszInletReferenceVent}},
-        {"other states", {}, [&] { hw.SetValves(cafExpansionVacuum); }, true, {cszExpansionVacuum}},
-        {"a restart in a short silence", {"deaf 2.5", "reset"}, [] {}, true, {cszInletReferenceVent}},
+        {"other states", {}, SetExpansionVacuum, true, 1, {cszExpansionVacuum}},
+        {"other states, the first frame lost",
+         {"fault ignore 1 36"},
+         SetExpansionVacuum,
+         true,
+         2,
+         {cszExpansionVacuum, cszExpansionVacuum}},
+        {"other states, the first acknowledgement lost",
+         {"fault drop 1 36"},
+         SetExpansionVacuum,
+         true,
+         2,
+         {cszExpansionVacuum, cszExpansionVacuum}},
+        {"other states, the first acknowledgement garbled",
+         {"fault crc 1 36"},
+         SetExpansionVacuum,
+         true,
+         2,
+         {cszExpansionVacuum, cszExpansionVacuum}},
+        {"a restart in a short silence", {"deaf 2.5", "reset"}, [] {}, true, 0, {cszInletReferenceVent}},
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.szName);
-        SetOnBoard(board, cafInletReferenceVent);
-        const SHWState sBefore = StateOnceServed();
+        const SHWState sBefore = FromInletReferenceVent();
         const double cdFromMs = NTest::BoardClockMs();
         for (const std::string &sz : c.vszFault)
             board.Command(sz);
@@ -161,8 +190,10 @@ TEST_F(HWRealMissedTry, TheMarkMovesOnlyWhenTheBoardsValvesChange) {
         } else {
             EXPECT_EQ(s.uiValvesTakenAt, sBefore.uiValvesTakenAt);
         }
+        EXPECT_EQ(s.ubValveTries, c.ubTries);
         EXPECT_EQ(FramesBetween(NBoardProtocol::ceSetValves, cdFromMs, NTest::BoardClockMs()),
                   c.vszValveFrames);
+        EXPECT_EQ(NBoardProtocol::ValveMask(s.afValveOpen), board.Outputs().iValveMask);
         EXPECT_FALSE(s.fIsHardwareError);
     }
 }

@@ -4,6 +4,7 @@
 // in its own process, and read by other processes through the shared record.
 
 #include "boardemulator.h"
+#include "boardframes.h"
 #include "hardware/boardprotocol.h"
 #include "hwtestsupport.h"
 #include "linux/loguipython.h"
@@ -68,6 +69,15 @@ protected:
         ASSERT_TRUE(NTest::WaitFor(
             [&] { return rBoard.Outputs().iValveMask == NBoardProtocol::ValveMask(caf); }, 5000));
         ASSERT_TRUE(NTest::WaitForState(hw, [&](const SHWState &s) { return s.afValveOpen == caf; }));
+    }
+    // The valves closed, then set to the inlet, reference and vent in one try: the state a case
+    // starts from.
+    SHWState FromInletReferenceVent() {
+        SetOnBoard(board, TValveStates{});
+        SetOnBoard(board, cafInletReferenceVent);
+        const SHWState s = StateOnceServed();
+        EXPECT_EQ(s.ubValveTries, 1);
+        return s;
     }
     // The record once every request sent before has been served (a P0 sent last shows in it; a
     // lost board's requests are served between its polls).

@@ -502,3 +502,57 @@ TEST_F(HWRealSilence, EveryTryCarriesTheNewestValveStatesAndAHeldCommandThatFail
         EXPECT_EQ(uiCancels, c.fLost ? 1u : 0u);
     }
 }
+
+// A valve command whose tries end in the loss leaves the record's valves, mark and tries: the board
+// may or may not have taken it. Its restore tells its own tries when it moves the board's valves;
+// a board that took the states at a try whose acknowledgement was lost shows them at its first
+// reply, which marks the change with none of our tries (its moment is unknown), and the restore
+// that sends them again claims no change of its own. Each case starts from a prompt command that
+// opened the inlet, reference and vent.
+TEST_F(HWRealSilence, ARestoreTellsItsOwnTriesOnlyWhenItMovesTheBoardsValves) {
+    struct SCase {
+        const char *szName;
+        const char *szFault;
+        size_t uiValveFrames; // all of them the expansion and vacuum
+        uint8_t ubTries;
+    };
+    const SCase acCases[] = {
+        {"the five frames lost", "fault ignore 5 36", 6, 1},
+        {"the five frames lost and the restore's first", "fault ignore 6 36", 7, 2},
+        // Taken at the first try and at each after it, none of them answered.
+        {"the acknowledgements lost", "fault drop 1 36", 6, 0},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        const SHWState sBefore = FromInletReferenceVent();
+        const size_t uiEntries = NTest::LogEntries(web).size();
+        const size_t n = board.Frames("rx").size();
+        board.Command(c.szFault);
+        hw.SetValves(cafExpansionVacuum);
+        // Silent once the first try is in: the tries left and the polls get no answer, so the
+        // record can be read as the loss leaves it.
+        ASSERT_EQ(CommandsAfter(n, 1).size(), 1u);
+        board.Command("silent on");
+        WaitForLoss(uiEntries);
+        const SHWState sLost = StateOnceServed();
+        EXPECT_EQ(sLost.afValveOpen, cafInletReferenceVent);
+        EXPECT_EQ(sLost.uiValvesTakenAt, sBefore.uiValvesTakenAt);
+        EXPECT_EQ(sLost.ubValveTries, 1);
+        board.Command("silent off");
+        EXPECT_EQ(EntriesAfter(uiEntries, 4), Joined(cvszLoss, cvszBack));
+        ASSERT_TRUE(NTest::WaitForState(
+            hw, [](const SHWState &s) { return !s.fIsHardwareError && s.afValveOpen == cafExpansionVacuum; },
+            10000));
+        const uint16_t cuiReplies = hw.GetState().uiStatusReplies;
+        ASSERT_TRUE(NTest::WaitForState(
+            hw, [&](const SHWState &s) { return static_cast<uint16_t>(s.uiStatusReplies - cuiReplies) >= 2; },
+            10000));
+        const SHWState s = hw.GetState();
+        EXPECT_EQ(s.ubValveTries, c.ubTries);
+        EXPECT_NE(s.uiValvesTakenAt, sBefore.uiValvesTakenAt);
+        EXPECT_LT(static_cast<uint16_t>(s.uiValvesTakenAt - sBefore.uiStatusReplies),
+                  static_cast<uint16_t>(s.uiStatusReplies - sBefore.uiStatusReplies));
+        EXPECT_EQ(ValveFramesAfter(n), std::vector<std::string>(c.uiValveFrames, cszExpansionVacuum));
+        EXPECT_EQ(board.Outputs().iValveMask, 0x44);
+    }
+}

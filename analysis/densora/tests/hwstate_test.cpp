@@ -96,6 +96,7 @@ TEST(HWState, DecoderTakesAnyNonZeroFlagByteAsTrue) {
         const uint16_t cuiBoth = static_cast<uint16_t>(static_cast<uint8_t>(cFlag) * 0x0101);
         EXPECT_EQ(s.uiStatusReplies, cuiBoth);
         EXPECT_EQ(s.uiValvesTakenAt, cuiBoth);
+        EXPECT_EQ(s.ubValveTries, static_cast<uint8_t>(cFlag));
     }
     const SHWState sDefault;
     SHWState s;
@@ -103,4 +104,38 @@ TEST(HWState, DecoderTakesAnyNonZeroFlagByteAsTrue) {
     EXPECT_EQ(BytesOf(s), BytesOf(sDefault));
     EXPECT_FALSE(DecodeRecord(std::string(235, '\x02').data(), 235, s));
     EXPECT_EQ(BytesOf(s), BytesOf(sDefault));
+}
+
+// Valves taken by a command: the reading that stood and the command's tries are noted only when
+// they change the record's valves; states it shows already leave both, whatever the tries.
+TEST(HWState, TakenValvesNoteTheReadingAndTheTriesOnlyWhenTheyChange) {
+    struct SCase {
+        const char *szName;
+        TValveStates afStates;
+        uint8_t ubTries;
+        uint16_t uiTakenAt; // then
+        uint8_t ubTriesThen;
+    };
+    const TValveStates cafHeld = {true, false, true, false, true, false};
+    const TValveStates cafOther = {false, false, false, true, false, true};
+    const SCase acCases[] = {
+        {"other states at the first try", cafOther, 1, 65535, 1},
+        {"other states at the third try", cafOther, 3, 65535, 3},
+        {"one valve more", {true, false, true, false, true, true}, 2, 65535, 2},
+        {"the states held", cafHeld, 1, 7, 4},
+        {"the states held, tried twice", cafHeld, 2, 7, 4},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        SHWState s;
+        s.afValveOpen = cafHeld;
+        s.uiStatusReplies = 65535;
+        s.uiValvesTakenAt = 7;
+        s.ubValveTries = 4;
+        TakeValves(s, c.afStates, c.ubTries);
+        EXPECT_EQ(s.afValveOpen, c.afStates);
+        EXPECT_EQ(s.uiValvesTakenAt, c.uiTakenAt);
+        EXPECT_EQ(s.ubValveTries, c.ubTriesThen);
+        EXPECT_EQ(s.uiStatusReplies, 65535);
+    }
 }

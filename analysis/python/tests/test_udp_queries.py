@@ -20,6 +20,7 @@ def hw_state(valve_bytes=b"\x00" * 6, firmware=b"DEMO VER", fan_hz=0):
     struct.pack_into("<f", state, 24, 25.0)  # flBlockTemp
     state[64:70] = valve_bytes
     struct.pack_into("<H", state, 70, 65535)  # uiStatusReplies
+    state[85] = 3  # ubValveTries
     struct.pack_into("<H", state, 86, 65534)  # uiValvesTakenAt
     struct.pack_into("<I", state, 72, fan_hz)
     state[92] = 2  # fIsInit, any byte other than 0 being true
@@ -53,7 +54,7 @@ class Replies(unittest.TestCase):
         self.assertEqual(s.afValveOpen, (True, False, True, False, True, False))
         self.assertIs(s.fIsInit, True)
         self.assertEqual(s.uiFanSpeedHz, 1200)
-        self.assertEqual((s.uiStatusReplies, s.uiValvesTakenAt), (65535, 65534))
+        self.assertEqual((s.uiStatusReplies, s.ubValveTries, s.uiValvesTakenAt), (65535, 3, 65534))
         self.assertEqual(s.flBlockTemp, 25.0)
         self.assertEqual(s.szFirmwareVersion, "\ufffdV1.2.3-rc4\ufffd")
         self.assertEqual(s.szChipID, "ABC")
