@@ -7,13 +7,17 @@
 #include "testsupport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace NBoardProtocol;
@@ -495,4 +499,219 @@ TEST_F(BoardLink, AnswersLateByARandomSpanEachComeWithinIt) {
     EXPECT_GE(*cpr.first, 30.0);
     EXPECT_LE(*cpr.second, 130.0 + 60.0);
     EXPECT_GT(*cpr.second - *cpr.first, 50.0) << "not spread over the range";
+}
+
+namespace {
+
+// A fault of the board's tick or of the age of its samples, given between the status replies before
+// and those after.
+struct SSampleCase {
+    const char *cszName;
+    const char *cszCommand;
+    double dStandMs = 0.0;       // the tick stands so long from the command
+    double dJumpMs = 0.0;        // jumps so far ahead at it
+    bool fRestart = false;       // starts again from 0 at it
+    double dStaleMs = 0.0;       // each reply's sample up to so old from it
+    bool fValvesSampled = false; // the valve bits of the sample, not of the moment
+};
+
+void PrintTo(const SSampleCase &c, std::ostream *pos) { *pos << c.cszName; }
+
+std::string NameOf(const ::testing::TestParamInfo<SSampleCase> &c) { return c.param.cszName; }
+
+// A status reply and the moment (ms, the frame log's clock) the board took its query.
+struct STakenReply {
+    double dTakenMs;
+    SStatusReply sReply;
+};
+
+class BoardSamples : public BoardLink, public ::testing::WithParamInterface<SSampleCase> {
+protected:
+    // A leak of 120 psi/min lowers the closed transducer volume's pressure by exactly 2 psi a second
+    // for about ten seconds once it is filled: the pressure of a reply tells when it was sampled.
+    static constexpr double cdPsiPerMs = 0.002;
+
+    void FillAndLeak() {
+        Valves(ceInletValve);
+        usleep(1000 * 1000);
+        Valves(ceValveNum);
+        board.Command("set leak 120");
+    }
+    // Only valve e open; none for ceValveNum.
+    void Valves(int e) {
+        TValveStates af = {};
+        if (e < ceValveNum)
+            af[e] = true;
+        ASSERT_TRUE(link.SendCommand(ceChannelValves, ceSetValves, ValvesArgs(af)));
+    }
+    // n status replies, the queries iApartMs apart.
+    void Replies(int n, int iApartMs = 10) {
+        for (int i = 0; i < n; ++i) {
+            SStatusReply s;
+            ASSERT_TRUE(link.QueryStatus(s));
+            m_vReplies.push_back({0.0, s});
+            usleep(static_cast<useconds_t>(iApartMs) * 1000);
+        }
+    }
+    // The replies so far, each with the moment its query was taken by the frame log.
+    std::vector<STakenReply> Taken() {
+        std::vector<NTest::SBoardFrame> vAsked;
+        for (const NTest::SBoardFrame &f : board.Frames("rx"))
+            if (static_cast<uint8_t>(f.szBytes[1]) == ceGetStatus)
+                vAsked.push_back(f);
+        EXPECT_EQ(vAsked.size(), m_vReplies.size()) << "a query was tried more than once";
+        std::vector<STakenReply> v = m_vReplies;
+        for (size_t i = 0; i < v.size() && i < vAsked.size(); ++i)
+            v[i].dTakenMs = vAsked[i].dTimeMs;
+        return v;
+    }
+
+    std::vector<STakenReply> m_vReplies;
+};
+
+double Psia(const SStatusReply &c) { return CPointSlopeCal(20.0f, 0.725f, 14.5f).CalFromRaw(c.flFastVolts); }
+
+} // namespace
+
+// What the pseudo-terminal gets after "tick stand", "tick jump", "tick restart" and "stale": the
+// tick and the pressure of each status reply against the moment the board took its query, the
+// vacuum valve opened and closed meanwhile (it leaves the transducer's volume alone). The tick
+// counts the milliseconds of the log's clock from its start to the query (to the ms: the tick is
+// whole, the log's time is not); a reply carries the pressure of the moment its tick gives, or of
+// the query's for a fault of the tick alone; the valve bits are those of the query's moment, or of
+// the sample's. "stale 0" makes the replies fresh again.
+TEST_P(BoardSamples, RepliesCarryTheTickAndPressureOfTheirSample) {
+    const SSampleCase &c = GetParam();
+    ASSERT_EQ(Count(ceGetStatus), 0u);
+    ASSERT_NO_FATAL_FAILURE(FillAndLeak());
+    ASSERT_NO_FATAL_FAILURE(Replies(5));
+    const size_t cuiBefore = m_vReplies.size();
+    const double cdCommandFromMs = NTest::BoardClockMs();
+    board.Command(c.cszCommand);
+    const double cdCommandToMs = NTest::BoardClockMs();
+    // Rounds of the vacuum valve opened or closed and replies, until well after a stand. Stale
+    // samples are drawn afresh for queries at least their age apart, and come no older than the
+    // last for queries closer together.
+    const int ciApartMs = static_cast<int>(c.dStaleMs) + 10;
+    for (int i = 0; i < 3 || NTest::BoardClockMs() < cdCommandToMs + c.dStandMs + 200.0; ++i) {
+        ASSERT_NO_FATAL_FAILURE(Valves(i % 2 == 0 ? ceVacuumValve : ceValveNum));
+        ASSERT_NO_FATAL_FAILURE(Replies(8, ciApartMs));
+    }
+    ASSERT_NO_FATAL_FAILURE(Replies(10));
+    const size_t cuiDuring = m_vReplies.size();
+    if (c.dStaleMs > 0.0) {
+        board.Command("stale 0");
+        ASSERT_NO_FATAL_FAILURE(Replies(5));
+    }
+    const std::vector<STakenReply> cv = Taken();
+    ASSERT_EQ(cv.size(), m_vReplies.size());
+
+    // The valve commands' moments and masks, to tell which a moment had.
+    std::vector<std::pair<double, uint8_t>> vValves;
+    for (const NTest::SBoardFrame &f : board.Frames("rx"))
+        if (static_cast<uint8_t>(f.szBytes[1]) == ceSetValves)
+            vValves.emplace_back(f.dTimeMs, static_cast<uint8_t>(f.szBytes[2]));
+    // The mask at dMs; -1 within dToleranceMs of a command.
+    const auto MaskAt = [&](double dMs, double dToleranceMs) {
+        int iMask = 0;
+        for (const auto &cpr : vValves) {
+            if (std::abs(dMs - cpr.first) <= dToleranceMs)
+                return -1;
+            if (cpr.first < dMs)
+                iMask = cpr.second;
+        }
+        return iMask;
+    };
+
+    // Before the command: fresh replies, which give the tick's start and the leak's line.
+    double dTickStartMs = cv[0].dTakenMs;
+    double dLine = 0.0;
+    for (size_t i = 0; i < cuiBefore; ++i) {
+        dTickStartMs = std::min(dTickStartMs, cv[i].dTakenMs - cv[i].sReply.ulSysTick);
+        dLine += (Psia(cv[i].sReply) + cdPsiPerMs * cv[i].dTakenMs) / static_cast<double>(cuiBefore);
+    }
+    // The tick is whole ms, the start and the log's moments are not.
+    constexpr double cdTickMs = 2.0;
+    int iInTheStand = 0;
+    int iAfterTheStand = 0;
+    int iOldSamplesAcrossValves = 0;
+    double dOldestMs = 0.0;
+    for (size_t i = 0; i < cv.size(); ++i) {
+        const double cdMs = cv[i].dTakenMs;
+        const SStatusReply &cs = cv[i].sReply;
+        const double cdTick = cs.ulSysTick;
+        const bool cfAfter = i >= cuiBefore;
+        const bool cfStale = cfAfter && i < cuiDuring && c.dStaleMs > 0.0;
+        SCOPED_TRACE(::testing::Message()
+                     << "reply " << i << " taken " << cdMs - cdCommandFromMs << " ms after the command");
+        // The tick as the case has it, from a low to a high bound (the command came between
+        // cdCommandFromMs and cdCommandToMs).
+        double dLow = cdMs - dTickStartMs;
+        double dHigh = dLow;
+        if (cfAfter && c.dStandMs > 0.0) {
+            dLow = std::max(cdCommandFromMs, cdMs - c.dStandMs) - dTickStartMs;
+            dHigh = std::max(cdCommandToMs, cdMs - c.dStandMs) - dTickStartMs;
+            iInTheStand += cdMs < cdCommandFromMs + c.dStandMs - cdTickMs;
+            iAfterTheStand += cdMs > cdCommandToMs + c.dStandMs + cdTickMs;
+        } else if (cfAfter && c.fRestart) {
+            dLow = cdMs - cdCommandToMs;
+            dHigh = cdMs - cdCommandFromMs;
+        } else if (cfAfter) {
+            dLow = dHigh += c.dJumpMs;
+        }
+        if (cfStale) {
+            dLow -= c.dStaleMs;
+            dOldestMs = std::max(dOldestMs, cdMs - dTickStartMs - cdTick);
+            EXPECT_GE(cdTick, static_cast<double>(cv[i - 1].sReply.ulSysTick)) << "an older sample";
+        }
+        EXPECT_GE(cdTick, dLow - cdTickMs);
+        EXPECT_LE(cdTick, dHigh + cdTickMs);
+        // Sampled when its tick says where the samples are stale, else when the query was taken.
+        const double cdSampledMs = cfStale ? dTickStartMs + cdTick : cdMs;
+        EXPECT_NEAR(Psia(cs) + cdPsiPerMs * cdSampledMs, dLine, cdPsiPerMs * cdTickMs + 1e-4);
+        // The query's moment is exact, the sample's known to its tick.
+        const int ciMaskTaken = MaskAt(cdMs, 0.0);
+        const int ciMaskSampled = MaskAt(cdSampledMs, cdTickMs);
+        const int ciMask = c.fValvesSampled && cfStale ? ciMaskSampled : ciMaskTaken;
+        if (ciMask >= 0) {
+            EXPECT_EQ(cs.ubValveMask, ciMask);
+        }
+        iOldSamplesAcrossValves += cfStale && ciMaskSampled >= 0 && ciMaskSampled != ciMaskTaken;
+    }
+    if (c.dStandMs > 0.0) {
+        EXPECT_GT(iInTheStand, 0) << "no reply while the tick stood";
+        EXPECT_GT(iAfterTheStand, 0);
+    }
+    if (c.dStaleMs > 0.0) {
+        // Some samples are old; some taken before a valve command came with a reply after it.
+        EXPECT_GT(dOldestMs, c.dStaleMs / 2.0);
+        EXPECT_GT(iOldSamplesAcrossValves, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, BoardSamples,
+                         ::testing::Values(SSampleCase{"TickStands", "tick stand 0.6", 600.0},
+                                           SSampleCase{"TickJumps", "tick jump 90", 0.0, 90.0},
+                                           SSampleCase{"TickRestarts", "tick restart", 0.0, 0.0, true},
+                                           SSampleCase{"StaleSamples", "stale 100", 0.0, 0.0, false, 100.0},
+                                           SSampleCase{"StaleSamplesWithTheirValves", "stale 100 sampled",
+                                                       0.0, 0.0, false, 100.0, true}),
+                         NameOf);
+
+// What "tick" and "stale" cannot do is refused and changes nothing: from a status reply before them
+// to one after, the tick moved on as the log's clock did.
+TEST_F(BoardLink, TickAndStaleRefuseWhatTheyCannotDo) {
+    SStatusReply sBefore;
+    ASSERT_TRUE(link.QueryStatus(sBefore));
+    for (const char *csz : {"tick", "tick stand", "tick stand -1", "tick stand x", "tick jump -5",
+                            "tick jump 1 2", "tick restart 3", "tick back 5", "stale", "stale -1",
+                            "stale nan", "stale inf", "stale 100 live", "stale 100 sampled 2"})
+        EXPECT_THROW(board.Command(csz), std::runtime_error) << csz;
+    SStatusReply sAfter;
+    ASSERT_TRUE(link.QueryStatus(sAfter));
+    const std::vector<NTest::SBoardFrame> cv = board.WaitForFrames("rx", 2);
+    ASSERT_EQ(cv.size(), 2u);
+    // Whole ms of the tick against the log's thousandths.
+    EXPECT_NEAR(static_cast<double>(sAfter.ulSysTick - sBefore.ulSysTick), cv[1].dTimeMs - cv[0].dTimeMs,
+                1.002);
 }
