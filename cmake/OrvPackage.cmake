@@ -9,10 +9,9 @@
 #     orv_install_library(<target> INCLUDE_DIR <folder> HEADERS <public headers...>)
 # It is then installed into lib/, its headers into include/<folder>/ (beside liborv-cpp's base/,
 # num/, ...), and exported as orv::<target> through the export set OrvCppLibTargets. With the
-# tests built, each public header is also compiled on its own. Then list <folder> in the
-# installed-package test (tests/package/host/CMakeLists.txt, ORV_HOST_LIBRARIES) and give the
-# host program a check of the library (tests/package/host/<folder>.cpp); the test's comment says
-# how.
+# tests built, each public header is also compiled on its own. Then give the installed-package
+# test an orv_host_library line (tests/package/host/CMakeLists.txt) and the host program a check
+# of the library (tests/package/host/<folder>.cpp); that file's comment says how.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

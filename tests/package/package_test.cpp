@@ -80,11 +80,11 @@ protected:
     static std::string Prefix() { return ms_pDir->File("prefix"); }
     static std::string Folder(const std::string &cszName) { return ms_pDir->File(cszName); }
 
-    // Configures the host program in cszSource against the prefix alone, builds it in cszBuild.
-    // Where this build compiles through ccache, so does the host: its headers compiled one by one
-    // take two minutes of a processor, more than its time limit on two busy ones. The paths in the
-    // temporary folder are given to ccache as relative ones, so that a later run finds them.
-    static ::testing::AssertionResult BuildHost(const std::string &cszSource, const std::string &cszBuild) {
+    // Configures the host program in cszSource against the prefix alone, builds it (or only
+    // cszTarget) in cszBuild. Where this build compiles through ccache, so does the host, its paths
+    // in the temporary folder given to ccache as relative ones: a later run compiles nothing again.
+    static ::testing::AssertionResult BuildHost(const std::string &cszSource, const std::string &cszBuild,
+                                                const std::string &cszTarget = "") {
         // An empty launcher is none.
         const std::string cszLauncher = *ORV_PACKAGE_CCACHE
                                             ? ORV_PACKAGE_CMAKE ";-E;env;CCACHE_BASEDIR=" + ms_pDir->Path() +
@@ -99,7 +99,10 @@ protected:
              "-DCMAKE_EXE_LINKER_FLAGS=" ORV_PACKAGE_LINK_FLAGS}));
         if (!r)
             return r << "configure";
-        return Succeeded(RunProgram({ORV_PACKAGE_CMAKE, "--build", cszBuild, "--parallel", "2"})) << "build";
+        std::vector<std::string> vszBuild = {ORV_PACKAGE_CMAKE, "--build", cszBuild, "--parallel", "2"};
+        if (!cszTarget.empty())
+            vszBuild.insert(vszBuild.end(), {"--target", cszTarget});
+        return Succeeded(RunProgram(vszBuild)) << "build";
     }
 
 private:
@@ -131,6 +134,19 @@ TEST_F(SlowInstalledPackage, HostProgramFindsBuildsAndRuns) {
     NTest::SChildResult r = RunProgram({szBuild + "/orv-package-host"});
     ASSERT_TRUE(Succeeded(r)) << "host program";
     EXPECT_EQ(r.szStdout, kcszExpected);
+}
+
+// A public header that includes one the package keeps private, which the build tree finds,
+// fails the host's build of its library's headers.
+TEST_F(SlowInstalledPackage, HostProgramRefusesAHeaderNeedingOneNotInstalled) {
+    // Taken out again before the checks: the other tests of a run in one process share the prefix.
+    const std::string szHeader = Prefix() + "/include/pulsechem/peaks.h";
+    NTest::WriteFile(szHeader, "#pragma once\n#include \"pulsechem/peaktrace.h\"\n");
+    const ::testing::AssertionResult r =
+        BuildHost(ORV_PACKAGE_HOST_DIR, Folder("host-private-include"), "orv-package-headers-pulsechem");
+    ASSERT_EQ(unlink(szHeader.c_str()), 0);
+    ASSERT_FALSE(r);
+    EXPECT_NE(std::string(r.message()).find("pulsechem/peaktrace.h"), std::string::npos) << r.message();
 }
 
 // The README's host program, as a reader copies it: its CMakeLists.txt and source from the
