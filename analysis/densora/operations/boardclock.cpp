@@ -11,23 +11,37 @@ namespace {
 
 // The stretch's lower envelope is sampled once a second of the operation's clock.
 constexpr int64_t ciEnvelopeMs = 1000;
-// The latest a reading came is judged by the readings before the last 2 s.
+// The line's offset, the latest the spans' soonest readings came and the least ticks between
+// readings are taken from the readings before the last 2 s: those of a tick that jumped, stood or
+// fell behind are judged before they move them.
 constexpr int64_t ciRecentMs = 2000;
+// A reading may be seen before the line by so many times the line's error as learnt (Fit); the
+// readings of 30-minute runs of good boards came up to 2 such errors before it.
+constexpr double cdAheadErrors = 2.5;
+
+double Median(std::vector<double> vd) {
+    const auto cit = vd.begin() + static_cast<std::ptrdiff_t>(vd.size() / 2);
+    std::nth_element(vd.begin(), cit, vd.end());
+    return *cit;
+}
 
 } // namespace
 
 void CBoardClock::Note(uint16_t uiReading, uint32_t uiTick, uint32_t uiSeenMs) {
     if (m_ouiReading && *m_ouiReading == uiReading)
         return;
-    SPoint c = {0, 0};
+    SPoint c = {0, 0, 0};
     if (m_ouiReading) {
-        // Both wrap: the differences since the last reading are small.
+        // All three wrap: the differences since the last reading are small.
         const int32_t ciSeenMs = static_cast<int32_t>(uiSeenMs - m_uiSeenMs);
         if (ciSeenMs < 0)
             return;
-        c = {m_cLast.iTick + static_cast<int32_t>(uiTick - m_uiTick), m_cLast.iSeenMs + ciSeenMs};
+        c = {m_cLast.iTick + static_cast<int32_t>(uiTick - m_uiTick), m_cLast.iSeenMs + ciSeenMs,
+             m_cLast.iCount + static_cast<uint16_t>(uiReading - *m_ouiReading)};
     }
     const bool cfBack = m_ouiReading && c.iTick < m_cLast.iTick;
+    // Two readings seen at one moment may have been made at one tick.
+    const bool cfStood = m_ouiReading && c.iTick == m_cLast.iTick && c.iSeenMs > m_cLast.iSeenMs;
     m_ouiReading = uiReading;
     m_uiTick = uiTick;
     m_uiSeenMs = uiSeenMs;
@@ -39,14 +53,45 @@ void CBoardClock::Note(uint16_t uiReading, uint32_t uiTick, uint32_t uiSeenMs) {
         if (c.iTick == *m_oiStoodAt)
             return;
         m_oiStoodAt.reset();
+    } else if (IsChecked() && Contradicts(c, cfStood)) {
+        Contradicted(c.iTick);
+        return;
     } else if (IsChecked()) {
-        const double cdLateMs = static_cast<double>(c.iSeenMs) - m_oLine->MsAt(c.iTick);
-        if (cdLateMs < -cdAheadMs || cdLateMs > m_dLatestMs + cdStandMarginMs) {
-            Contradicted(c.iTick);
-            return;
+        // Replies that came later for a while may come prompt again: not ahead by that much.
+        if (c.iSeenMs - m_iRepliesLaterAtMs > static_cast<int64_t>(cuiStretchMs))
+            m_dRepliesLaterMs = 0.0;
+        if (const std::optional<double> codLaterMs = LaterMs(c)) {
+            m_dRepliesLaterMs = std::max(m_dRepliesLaterMs, *codLaterMs);
+            m_iRepliesLaterAtMs = c.iSeenMs;
         }
     }
     Add(c);
+}
+
+bool CBoardClock::Contradicts(const SPoint &c, bool fStood) const {
+    if (fStood && m_dLeastTicksApart >= cdStandTicks)
+        return true;
+    // Until it is trusted, the line's error may be larger than the readings show.
+    const double cdAheadMs = m_dAheadMs + m_dRepliesLaterMs;
+    if (LateMs(c) < -(IsTrusted() ? cdAheadMs : std::max(cdAheadMs, cdRoughAheadMs)))
+        return true;
+    const std::optional<double> codLaterMs = LaterMs(c);
+    // Replies that all come later are asked for less often (the hardware process waits for each):
+    // their readings lie further apart by about as much. A tick behind keeps their spacing.
+    return codLaterMs &&
+           (SpanOf(c)->dTicksApart - m_dTypicalTicksApart) * m_oLine->dMsPerTick < *codLaterMs / 2.0;
+}
+
+std::optional<double> CBoardClock::LaterMs(const SPoint &c) const {
+    // A board whose spans come late varies more.
+    const std::optional<SSpan> coSpan = SpanOf(c);
+    if (!coSpan || !m_odSpanLatestMs)
+        return std::nullopt;
+    const double cdLatestMs = std::max(0.0, *m_odSpanLatestMs);
+    const double cdLaterMs = coSpan->dSoonestMs - cdLatestMs;
+    if (cdLaterMs > std::min(cdBehindMs + cdBehindShare * cdLatestMs, cdMostBehindMs))
+        return cdLaterMs;
+    return std::nullopt;
 }
 
 bool CBoardClock::IsTrusted() const {
@@ -140,7 +185,10 @@ std::optional<double> CBoardClock::TicksPerSecond() const {
 void CBoardClock::Contradicted(std::optional<int64_t> oiStoodAt) {
     m_dqStretch.clear();
     m_oLine.reset();
-    m_dLatestMs = 0.0;
+    m_odSpanLatestMs.reset();
+    m_dLeastTicksApart = 0.0;
+    m_dTypicalTicksApart = 0.0;
+    m_dRepliesLaterMs = 0.0;
     m_oiStoodAt = oiStoodAt;
     ++m_uiStretch;
 }
@@ -165,10 +213,32 @@ void CBoardClock::Add(const SPoint &c) {
     }
 }
 
+std::optional<CBoardClock::SSpan> CBoardClock::SpanOf(const SPoint &c) const {
+    double dSoonestMs = LateMs(c);
+    std::vector<double> vdApart;
+    const SPoint *pAfter = &c;
+    for (auto it = m_dqStretch.rbegin(); it != m_dqStretch.rend(); ++it) {
+        dSoonestMs = std::min(dSoonestMs, LateMs(*it));
+        vdApart.push_back(TicksApart(*it, *pAfter));
+        pAfter = &*it;
+        if (vdApart.size() + 1 >= static_cast<size_t>(ciSpanReadings) && c.iSeenMs - it->iSeenMs >= cuiSpanMs)
+            return SSpan{dSoonestMs, Median(vdApart)};
+    }
+    return std::nullopt;
+}
+
 void CBoardClock::Fit() {
     m_oLine.reset();
+    m_odSpanLatestMs.reset();
     const SPoint &cFirst = m_dqStretch.front();
     const SPoint &cLast = m_dqStretch.back();
+    m_dLeastTicksApart = 0.0; // none known: no stand is judged
+    std::vector<double> vdApart;
+    for (size_t i = 1; i < m_dqStretch.size() && cLast.iSeenMs - m_dqStretch[i].iSeenMs > ciRecentMs; ++i) {
+        vdApart.push_back(TicksApart(m_dqStretch[i - 1], m_dqStretch[i]));
+        m_dLeastTicksApart = i == 1 ? vdApart.back() : std::min(m_dLeastTicksApart, vdApart.back());
+    }
+    m_dTypicalTicksApart = vdApart.empty() ? 0.0 : Median(vdApart);
     if (cLast.iTick == cFirst.iTick)
         return;
     // A first slope from the stretch's ends picks each second's reading seen soonest after it was
@@ -201,24 +271,51 @@ void CBoardClock::Fit() {
                                    static_cast<double>(vSoonest[j].iTick - vSoonest[i].iTick));
     if (vdSlopes.empty())
         return;
-    const auto citMiddle = vdSlopes.begin() + static_cast<std::ptrdiff_t>(vdSlopes.size() / 2);
-    std::nth_element(vdSlopes.begin(), citMiddle, vdSlopes.end());
-    const double cdMsPerTick = *citMiddle;
+    const double cdMsPerTick = Median(std::move(vdSlopes));
     if (!(cdMsPerTick > 0.0) || !std::isfinite(cdMsPerTick))
         return;
-    // Through the reading seen soonest after it was made, at that rate: below every other.
+    // Through the reading seen soonest after it was made, at that rate: below every other before the
+    // last seconds.
     const SPoint *pSoonest = &cFirst;
-    for (const SPoint &cPoint : m_dqStretch)
+    for (const SPoint &cPoint : m_dqStretch) {
+        if (cLast.iSeenMs - cPoint.iSeenMs <= ciRecentMs)
+            break;
         if (Lateness(cPoint, cdMsPerTick) < Lateness(*pSoonest, cdMsPerTick))
             pSoonest = &cPoint;
+    }
+    // The line's error: that of a straight line through n points scattered by d, at its ends, about
+    // d sqrt(12 / n), the seconds' soonest readings' mean lateness above it for d: more while they
+    // are few (the stretch is young) or come late unevenly.
+    double dScatterMs = 0.0;
+    for (const SPoint &cPoint : vSoonest)
+        dScatterMs += Lateness(cPoint, cdMsPerTick) - Lateness(*pSoonest, cdMsPerTick);
+    const double cdSeconds = static_cast<double>(vSoonest.size());
+    m_dAheadMs = std::max(cdAheadMs, cdAheadErrors * dScatterMs / cdSeconds * std::sqrt(12.0 / cdSeconds));
     const SLine cLine = {pSoonest->iTick, static_cast<double>(pSoonest->iSeenMs), cdMsPerTick, m_uiStretch};
     m_oLine = cLine;
-    // Not from the last seconds' readings: a tick that stands would raise it reading by reading.
-    m_dLatestMs = 0.0;
-    for (const SPoint &cPoint : m_dqStretch)
-        if (cLast.iSeenMs - cPoint.iSeenMs > ciRecentMs)
-            m_dLatestMs =
-                std::max(m_dLatestMs, static_cast<double>(cPoint.iSeenMs) - cLine.MsAt(cPoint.iTick));
+    // Each span: the fewest readings back to one cuiSpanMs before its last and ciSpanReadings; the
+    // soonest of its readings by a sliding minimum.
+    std::deque<std::pair<size_t, double>> dqSoonest;
+    size_t uiFrom = 0;
+    for (size_t i = 0; i < m_dqStretch.size(); ++i) {
+        const SPoint &cPoint = m_dqStretch[i];
+        if (cLast.iSeenMs - cPoint.iSeenMs <= ciRecentMs)
+            break;
+        const double cdLateMs = LateMs(cPoint);
+        while (!dqSoonest.empty() && dqSoonest.back().second >= cdLateMs)
+            dqSoonest.pop_back();
+        dqSoonest.emplace_back(i, cdLateMs);
+        while (uiFrom + static_cast<size_t>(ciSpanReadings) <= i &&
+               cPoint.iSeenMs - m_dqStretch[uiFrom + 1].iSeenMs >= cuiSpanMs)
+            ++uiFrom;
+        if (uiFrom + static_cast<size_t>(ciSpanReadings) > i + 1 ||
+            cPoint.iSeenMs - m_dqStretch[uiFrom].iSeenMs < cuiSpanMs)
+            continue;
+        while (dqSoonest.front().first < uiFrom)
+            dqSoonest.pop_front();
+        m_odSpanLatestMs =
+            std::max(m_odSpanLatestMs.value_or(dqSoonest.front().second), dqSoonest.front().second);
+    }
 }
 
 } // namespace NOperation

@@ -6,23 +6,35 @@
 // board emulator counts milliseconds, the simulator 10 ms periods, the instrument's board its own):
 // rate and offset are learned from the readings themselves. Over the stretch of readings (its last
 // cuiStretchMs), the reading of each second of the operation's clock that was seen soonest after it
-// was made marks the lower envelope of the points (tick, moment seen); the rate is the median of
-// the slopes between those marks (Theil and Sen's estimator: seconds whose every reading came late
-// do not move it), the offset that of the reading seen soonest after it was made at that rate. A
-// tick then maps to the moment the board made its reading plus the least delay of any reading (the
-// same for every reading: it moves no reading against another), however late each was seen. The
-// line is learned again once a second; readings that are compared with each other (a step's) are
-// all timed by the line of one moment (Line), so that its refinements move none against another.
+// was made marks the lower envelope of the points (tick, moment seen); the rate is the median over
+// those marks of the median slope from each to the others (Siegel's repeated median: seconds whose
+// every reading came late, or replies later for a while, do not move it), the offset that of the reading seen
+// soonest after it was made at that rate (of those before the last 2 s: a reading ahead is judged before it
+// can move the line to itself). A tick then maps to the moment the board made its reading plus the least
+// delay of any reading (the same for every reading: it moves no reading against another), however late each
+// was seen. The line is learned again once a second; readings that are compared with each other (a step's)
+// are all timed by the line of one moment (Line), so that its refinements move none against another.
 //
 // The tick is trusted once a stretch of readings that agree spans cuiTrustAfterMs (and
-// ciTrustReadings readings), and until a reading contradicts the line: its tick went back (the
-// board restarted), or the line says it was made more than cdAheadMs after it was seen (the tick
-// jumped ahead), or it was seen more than cdStandMarginMs later than any reading of the stretch
-// before its last seconds (the tick stands or falls behind while the board's readings go on). The
-// last two are judged once the stretch spans cuiCheckAfterMs. A jump smaller than those is, as far
-// as the readings show, a change in how late they come, and is taken so. A tick that passes 2^32
-// and starts again from 0 goes on counting. After a contradiction the tick is not trusted until a
-// new stretch, from the first reading whose tick moved on, is.
+// ciTrustReadings readings), and until a reading contradicts the line (judged once the stretch
+// spans cuiCheckAfterMs, by what it showed before its last 2 s):
+// - its tick went back (the board restarted);
+// - its tick stood while the count moved on, where the stretch's readings all lay cdStandTicks or
+//   more apart (per count): two readings cannot share so fine a tick;
+// - the line says it was made after it was seen by more than the line's error (the tick jumped
+//   ahead): cdAheadMs, more while the seconds' soonest readings are few or scatter widely about it,
+//   and by as much as the replies came later within the stretch (coming prompt again after a while
+//   of later replies, against a rate that those tilted), cdRoughAheadMs at least until the tick is
+//   trusted;
+// - every reading of the last span (cuiSpanMs and ciSpanReadings at least) came later than any
+//   earlier span's soonest did, by cdBehindMs and cdBehindShare of that, cdMostBehindMs at most
+//   (the tick fell behind), and the span's readings came as many ticks apart as before, within
+//   half that lateness. One late reply is none: the readings after it come as before, those of a
+//   tick behind stay late. Nor are replies that all come later from then on: the hardware process
+//   waits for each, so their readings come further apart.
+// A smaller jump is, as far as the readings show, a change in how late they come, and is taken
+// so. A tick that passes 2^32 and starts again from 0 goes on counting. After a contradiction the
+// tick is not trusted until a new stretch, from the first reading whose tick moved on, is.
 
 #include "hardware/pressurereading.h"
 
@@ -39,8 +51,14 @@ public:
     static constexpr uint32_t cuiTrustAfterMs = 20000u;
     static constexpr uint32_t cuiCheckAfterMs = 10000u;
     static constexpr int ciTrustReadings = 20;
-    static constexpr double cdAheadMs = 100.0;
-    static constexpr double cdStandMarginMs = 250.0;
+    static constexpr double cdStandTicks = 20.0;
+    static constexpr double cdAheadMs = 25.0;
+    static constexpr double cdRoughAheadMs = 100.0;
+    static constexpr uint32_t cuiSpanMs = 1000u;
+    static constexpr int ciSpanReadings = 4;
+    static constexpr double cdBehindMs = 40.0;
+    static constexpr double cdBehindShare = 0.4;
+    static constexpr double cdMostBehindMs = 80.0;
     static constexpr uint32_t cuiStretchMs = 120000u;
 
     // The line as learned at one moment: the ms it gives at a tick (both unwrapped), and the stretch
@@ -111,12 +129,31 @@ private:
     struct SPoint {
         int64_t iTick; // unwrapped
         int64_t iSeenMs;
+        int64_t iCount; // unwrapped
     };
 
     // Drops the stretch; a new one begins with the first reading whose tick is not oiStoodAt.
     void Contradicted(std::optional<int64_t> oiStoodAt);
     void Add(const SPoint &c);
     void Fit();
+    // Whether c, the reading after the stretch, contradicts its line.
+    bool Contradicts(const SPoint &c, bool fStood) const;
+    // How long after the line's moment c was seen.
+    double LateMs(const SPoint &c) const { return static_cast<double>(c.iSeenMs) - m_oLine->MsAt(c.iTick); }
+    // The span that ends with c (after the stretch): the least LateMs of its readings, and the
+    // median ticks (per count) between them; nothing while the stretch is shorter than a span.
+    struct SSpan {
+        double dSoonestMs;
+        double dTicksApart;
+    };
+    std::optional<SSpan> SpanOf(const SPoint &c) const;
+    // How much later than before the span that ends with c came, where by more than the behind rule
+    // allows; nothing otherwise.
+    std::optional<double> LaterMs(const SPoint &c) const;
+    // The ticks from cBefore to c per count between them.
+    static double TicksApart(const SPoint &cBefore, const SPoint &c) {
+        return static_cast<double>(c.iTick - cBefore.iTick) / static_cast<double>(c.iCount - cBefore.iCount);
+    }
     bool IsChecked() const;
     int64_t Unwrapped(uint32_t uiTick) const;
 
@@ -124,14 +161,26 @@ private:
     std::optional<uint16_t> m_ouiReading;
     uint32_t m_uiTick = 0;
     uint32_t m_uiSeenMs = 0;
-    SPoint m_cLast = {0, 0};
+    SPoint m_cLast = {0, 0, 0};
     // The stretch, in order of the readings; how many stretches came before.
     std::deque<SPoint> m_dqStretch;
     uint32_t m_uiStretch = 0;
     std::optional<SLine> m_oLine;
     int64_t m_iFitAtMs = 0; // when it was learnt
-    // The latest a reading of the stretch, before its last seconds, was seen after the line.
-    double m_dLatestMs = 0.0;
+    // The least ticks (per count) a reading of the stretch before its last 2 s lay after the one
+    // before; 0 while none did.
+    double m_dLeastTicksApart = 0.0;
+    // The median ticks (per count) between them.
+    double m_dTypicalTicksApart = 0.0;
+    // How far before the line a reading may be seen (its error there), by the line learnt.
+    double m_dAheadMs = cdRoughAheadMs;
+    // How much later the board's replies came from a moment of the stretch on than before, by the
+    // largest such change (their readings came further apart: no tick fell behind), and when.
+    double m_dRepliesLaterMs = 0.0;
+    int64_t m_iRepliesLaterAtMs = 0;
+    // The latest SpanSoonestMs of the spans of the stretch that ended before its last 2 s, by the
+    // line learnt; nothing before one has.
+    std::optional<double> m_odSpanLatestMs;
     // After a contradiction: the tick at which the new stretch may not begin.
     std::optional<int64_t> m_oiStoodAt;
 };

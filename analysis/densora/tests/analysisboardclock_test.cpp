@@ -1,12 +1,14 @@
 // A measuring step's readings timed when the board made them, on the scripted instrument and the
 // test clock: a board whose replies come late measures the prompt board's P2 at a fixed interval,
-// as long as its tick can be trusted; a tick that stands (never trusted) times them when seen, as
-// the equilibration did before it learned the board's clock.
+// as long as its tick can be trusted; a tick that stands (never trusted) times them as the looks at
+// the record bound them, each with its doubt.
 #include "analysisinreach.h"
 #include "operationrig.h"
+#include "operations/gridsampler.h"
 #include "operations/operexceptions.h"
 #include "operations/stepreading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -46,8 +48,8 @@ SP2 FixedIntervalP2(int iInterval, const SBoard &c) {
     NTest::COperationRig rig;
     CFakeHWPort &rPort = rig.Port();
     rPort.SetLastP0(14.7f);
-    if (c.fTicks)
-        rPort.SetTick(1.0, 4294967295u - 27000u); // the tick passes 2^32 before the expansion
+    // The tick passes 2^32 before the expansion; or it stands.
+    rPort.SetTick(c.fTicks ? 1.0 : 0.0, 4294967295u - 27000u);
     std::mt19937 gen(c.uiSeed);
     if (c.uiHighMs)
         rPort.ReadingsLate(
@@ -94,29 +96,36 @@ SP2 FixedIntervalP2(int iInterval, const SBoard &c) {
 // board's within 0.001 psi. What is left is the grid's line between the readings on either side of
 // a second, which the prompt board here makes at the very second: the gas bends 3.8 psi/s2 at
 // second 1, so a line across readings 0.1 to 0.2 s apart misses it by 0.005 to 0.019 psi there,
-// which weighs -0.09 in the centre's value (less at later seconds). Timed when seen, the late
-// board's P2 lay 0.002 to 0.025 psi below the prompt board's at 5 s, as the gas is a lag earlier
-// in each reading than its moment says, most at second 1, where it falls 3.6 psi/s.
+// which weighs -0.09 in the centre's value (less at later seconds). With a tick that stands, the
+// readings are timed as the looks at the record bound them, each up to 0.1 s or more either way, and
+// the moment of the valves so too: P2 at 5 and 10 s, where the gas still moves that much in such a
+// while, is refused with its message, or within cdPinnedPsi. Before, timed when seen, the late
+// board's P2 counted 0.002 to 0.025 psi below the prompt board's at 5 s, as the gas is a lag
+// earlier in each reading than its moment says, most at second 1, where it falls 3.6 psi/s.
 TEST(AnalysisBoardClock, AFixedIntervalP2OnALateBoardIsThePromptBoardsByItsTick) {
     for (const int ciInterval : {5, 10}) {
         const SP2 cPrompt = FixedIntervalP2(ciInterval, {true, 0, 0, 1});
-        const SP2 cPromptSeen = FixedIntervalP2(ciInterval, {false, 0, 0, 1});
-        ASSERT_TRUE(cPrompt.oflP2 && cPromptSeen.oflP2) << ::testing::PrintToString(cPrompt.vszTold);
-        for (const SBoard &cLate :
-             {SBoard{true, 30, 130, 1}, SBoard{true, 30, 130, 2}, SBoard{true, 120, 120, 3}}) {
+        ASSERT_TRUE(cPrompt.oflP2) << ::testing::PrintToString(cPrompt.vszTold);
+        const std::string csz = "P2 at " + std::to_string(std::max(ciInterval, 9)) +
+                                " s had too few pressure readings from the instrument. Analysis canceled.";
+        for (const SBoard &cLate : {SBoard{true, 0, 0, 1}, SBoard{true, 30, 130, 1}, SBoard{true, 30, 130, 2},
+                                    SBoard{true, 120, 120, 3}}) {
             SCOPED_TRACE(::testing::Message() << "fixed " << ciInterval << " s, replies " << cLate.uiLowMs
                                               << " to " << cLate.uiHighMs << " ms late");
             const SP2 cByTick = FixedIntervalP2(ciInterval, cLate);
             SBoard cWithout = cLate;
             cWithout.fTicks = false;
             const SP2 cSeen = FixedIntervalP2(ciInterval, cWithout);
-            ASSERT_TRUE(cByTick.oflP2 && cSeen.oflP2)
-                << ::testing::PrintToString(cByTick.vszTold) << ::testing::PrintToString(cSeen.vszTold);
-            printf("fixed %d s, replies %u-%u ms late: P2 %+.5f psi from the prompt board's by the tick, "
-                   "%+.5f when seen\n",
+            ASSERT_TRUE(cByTick.oflP2) << ::testing::PrintToString(cByTick.vszTold);
+            printf("fixed %d s, replies %u-%u ms late: P2 %+.5f psi from the prompt board's by the tick; "
+                   "with a tick that stands %s\n",
                    ciInterval, cLate.uiLowMs, cLate.uiHighMs, *cByTick.oflP2 - *cPrompt.oflP2,
-                   *cSeen.oflP2 - *cPromptSeen.oflP2);
+                   cSeen.oflP2 ? std::to_string(*cSeen.oflP2 - *cPrompt.oflP2).c_str() : "refused");
             EXPECT_NEAR(*cByTick.oflP2, *cPrompt.oflP2, 0.001);
+            if (cSeen.oflP2)
+                EXPECT_NEAR(*cSeen.oflP2, *cPrompt.oflP2, CGridSampler::cdPinnedPsi);
+            else
+                EXPECT_EQ(cSeen.vszTold, (std::vector<std::string>{"Post: " + csz, "SampleLog: " + csz}));
             // The equilibration data points: each grid second's moment on the analysis's clock,
             // whole seconds after the expansion, up to the board's least lateness.
             ASSERT_GE(cByTick.vdPointMs.size(), 9u);

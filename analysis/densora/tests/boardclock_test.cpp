@@ -35,7 +35,16 @@ struct SRig {
     // No readings from t to t + ms (a silent board: the record keeps its last one).
     double dSilentFromMs = -1.0;
     double dSilentMs = 0.0;
+    // One reply late: that of the first reading made from then on (-1: none) comes so late; the
+    // hardware process polls again once it came.
+    double dLateReplyAtMs = -1.0;
+    double dLateReplyMs = 0.0;
+    // From then on (-1: never) until dLaterToMs every reply comes so much later.
+    double dLaterFromMs = -1.0;
+    double dLaterToMs = 1e12;
+    double dLaterByMs = 0.0;
     uint32_t uiSeed = 1;
+    bool fWindows = true; // follow the windows of 10 s (SRun::vWindows)
 };
 
 // One look: when it was, the reading it saw (made when, its tick) and what the clock made of it by
@@ -75,13 +84,20 @@ SRun Look(const SRig &c, CBoardClock &rClock) {
     };
     std::vector<SMade> v;
     double dStoredMs = 0.0;
+    bool fLateReplied = false;
     for (double t = 0.0; t < c.dSeconds * 1000.0;) {
         if (c.dSilentFromMs >= 0.0 && t >= c.dSilentFromMs && t < c.dSilentFromMs + c.dSilentMs) {
             t = c.dSilentFromMs + c.dSilentMs;
             continue;
         }
-        const double cdLate = c.fcnReplyLateMs ? c.fcnReplyLateMs(gen) : 1.0;
-        dStoredMs = std::max(dStoredMs, t + cdLate);
+        double dLate = c.fcnReplyLateMs ? c.fcnReplyLateMs(gen) : 1.0;
+        if (c.dLaterFromMs >= 0.0 && t >= c.dLaterFromMs && t < c.dLaterToMs)
+            dLate += c.dLaterByMs;
+        if (c.dLateReplyAtMs >= 0.0 && t >= c.dLateReplyAtMs && !fLateReplied) {
+            dLate = c.dLateReplyMs;
+            fLateReplied = true;
+        }
+        dStoredMs = std::max(dStoredMs, t + dLate);
         v.push_back({t, dStoredMs});
         // The next poll after the reply came, a little later for the work between.
         t = std::max(t + c.dReadEveryMs, dStoredMs + (c.fcnReplyLateMs ? c.dReadEveryMs : 0.0)) +
@@ -102,6 +118,8 @@ SRun Look(const SRig &c, CBoardClock &rClock) {
         const uint32_t cuiSeen = c.uiSeen0 + static_cast<uint32_t>(dLook);
         rClock.Note(static_cast<uint16_t>(c.uiReading0 + uiNewest), cuiTick, cuiSeen);
         r.vLooks.push_back({dLook, cMade.dMadeMs, cuiTick, rClock.MadeAtMs(cuiTick)});
+        if (!c.fWindows)
+            continue;
         if (const std::optional<CBoardClock::SLine> coLine = rClock.Line())
             vOpen.push_back({dLook, *coLine});
         for (SWindow &rWindow : vOpen) {
@@ -242,8 +260,9 @@ TEST(BoardClock, ASilentBoardsReadingSeenAgainIsNoNewReading) {
 
 // Ticks that do not advance with the clock: the reading that shows it has no moment, nor does any
 // until 20 s of readings agree again; then every moment is right again. A tick that never moves is
-// never trusted. (A jump by less than 0.1 s, back by less than the readings seen lie apart or ahead,
-// is a change of the replies' lateness as far as the readings show: it is taken so.)
+// never trusted. A tick at half speed is caught once a span of readings all lie behind it. (A jump
+// ahead by less than the line's error, or behind by less than the board's own spans vary, is a
+// change of the replies' lateness as far as the readings show: it is taken so.)
 TEST(BoardClock, ATickThatDoesNotAdvanceWithTheClockIsNotTrustedUntilItAgreesAgain) {
     const auto Tick = [](double d) { return static_cast<uint32_t>(d); };
     const struct {
@@ -269,7 +288,7 @@ TEST(BoardClock, ATickThatDoesNotAdvanceWithTheClockIsNotTrustedUntilItAgreesAga
          [&](double t) {
              return Tick(t < 40000.0 ? t : t < 50000.0 ? 40000.0 + (t - 40000.0) / 2 : t - 5000.0);
          },
-         50000.0, 1200.0},
+         50000.0, 2000.0},
         {"stood from 40 s on", [&](double t) { return Tick(std::min(t, 40000.0)); }, -1.0, 600.0},
     };
     for (const auto &c : aCases) {
@@ -303,6 +322,283 @@ TEST(BoardClock, ATickThatDoesNotAdvanceWithTheClockIsNotTrustedUntilItAgreesAga
         EXPECT_LE(cdTrustedMs, c.dAgreesFromMs + CBoardClock::cuiTrustAfterMs + 2000.0);
         EXPECT_LE(LargestSpreadMs(r, cdTrustedMs), 25.0);
         EXPECT_LE(LargestSpreadMs(r, cdTrustedMs + 40000.0), 5.0);
+    }
+}
+
+namespace {
+
+// The boards the operation meets: readings 50 ms apart answered at once; the same with every reply
+// 30-130 ms late; and those polled every 100 ms only (a slower computer), a share of the looks late.
+struct SBoard {
+    const char *cszBoard;
+    double dReadEveryMs;
+    double dLateLowMs; // each reply late by a random span from this to dLateHighMs; 0: at once
+    double dLateHighMs;
+    double dLateLooks;
+};
+constexpr SBoard ccPrompt = {"prompt", 50.0, 0.0, 0.0, 0.0};
+constexpr SBoard ccLate = {"replies 30-130 ms late", 50.0, 30.0, 130.0, 0.0};
+constexpr SBoard ccSlowLate = {"polled every 100 ms, replies 30-130 ms late, 5 % of the looks late", 100.0,
+                               30.0, 130.0, 0.05};
+
+SRig RigOf(const SBoard &c, std::function<uint32_t(double)> fcnTick, double dSeconds, uint32_t uiSeed) {
+    SRig rig;
+    rig.fcnTick = std::move(fcnTick);
+    rig.dReadEveryMs = c.dReadEveryMs;
+    if (c.dLateHighMs > 0.0)
+        rig.fcnReplyLateMs = UniformMs(c.dLateLowMs, c.dLateHighMs);
+    rig.dLateLooks = c.dLateLooks;
+    rig.dSeconds = dSeconds;
+    rig.uiSeed = uiSeed;
+    rig.fWindows = false;
+    return rig;
+}
+
+// The looks from the first trusted one on that saw a reading without a moment while the one before
+// had one: each a contradiction (after one, no reading has a moment for 20 s).
+std::vector<double> ContradictionsMs(const SRun &c) {
+    std::vector<double> v;
+    bool fHad = false;
+    for (const SLook &cLook : c.vLooks) {
+        if (fHad && !cLook.ouiMadeAtMs)
+            v.push_back(cLook.dAtMs);
+        fHad = cLook.ouiMadeAtMs.has_value();
+    }
+    return v;
+}
+
+} // namespace
+
+// Faults of the board's tick inside a step, after two calm minutes, each whatever the phase of the
+// board's readings and the looks (seeds): a contradiction within the time given, and none before.
+// A tick that stands is caught by two readings that share it, or by the readings after it, that
+// much behind; one ahead by a reading the line says was made after it was seen; one that counts at
+// half rate for 0.4 s (0.2 s behind) by a span of readings all later than the board's spans came.
+TEST(BoardClock, ATickThatStandsJumpsOrFallsBehindIsCaughtWithinSeconds) {
+    const auto Tick = [](double d) { return static_cast<uint32_t>(777.0 + d); };
+    const auto Stands = [&](double dMs) {
+        return [=](double t, double f) { return Tick(t < f ? t : t < f + dMs ? f : t - dMs); };
+    };
+    const auto Ahead = [&](double dMs) {
+        return [=](double t, double f) { return Tick(t < f ? t : t + dMs); };
+    };
+    const auto HalfRate = [&](double dMs) {
+        return [=](double t, double f) {
+            return Tick(t < f ? t : t < f + 2.0 * dMs ? f + (t - f) / 2.0 : t - dMs);
+        };
+    };
+    const auto Restarts = [&](double t, double f) { return Tick(t < f ? t + 5e6 : t - f); };
+    const struct {
+        const SBoard &rBoard;
+        const char *cszFault;
+        std::function<uint32_t(double, double)> fcnTick; // at t, the fault from f
+        double dWithinMs;
+    } aCases[] = {
+        {ccPrompt, "stands 0.2 s", Stands(200.0), 1500.0},
+        {ccPrompt, "stands 0.1 s", Stands(100.0), 2500.0},
+        {ccPrompt, "jumps 90 ms ahead", Ahead(90.0), 500.0},
+        {ccPrompt, "counts at half rate for 0.4 s", HalfRate(200.0), 1500.0},
+        {ccPrompt, "restarts", Restarts, 300.0},
+        {ccLate, "stands 0.2 s", Stands(200.0), 2000.0},
+        {ccLate, "jumps 90 ms ahead", Ahead(90.0), 2500.0},
+        {ccLate, "counts at half rate for 0.4 s", HalfRate(200.0), 2000.0},
+        {ccLate, "restarts", Restarts, 300.0},
+        {ccSlowLate, "stands 0.2 s", Stands(200.0), 3000.0},
+        {ccSlowLate, "counts at half rate for 0.4 s", HalfRate(200.0), 3000.0},
+        {ccSlowLate, "restarts", Restarts, 500.0},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(std::string(c.rBoard.cszBoard) + ": " + c.cszFault);
+        printf("%s, tick %s: caught after", c.rBoard.cszBoard, c.cszFault);
+        for (uint32_t uiSeed = 1; uiSeed <= 4; ++uiSeed) {
+            const double cdFaultMs = 150000.0 + 13.0 * uiSeed;
+            const auto fcnTick = c.fcnTick;
+            CBoardClock clock;
+            const SRun r = Look(RigOf(
+                                    c.rBoard, [=](double t) { return fcnTick(t, cdFaultMs); }, 160.0, uiSeed),
+                                clock);
+            const std::vector<double> cvMs = ContradictionsMs(r);
+            if (cvMs.empty()) {
+                ADD_FAILURE() << "never caught, seed " << uiSeed;
+                printf(" never");
+                continue;
+            }
+            EXPECT_GE(cvMs.front(), cdFaultMs) << "seed " << uiSeed;
+            printf(" %.0f", cvMs.front() - cdFaultMs);
+            EXPECT_LE(cvMs.front() - cdFaultMs, c.dWithinMs) << "seed " << uiSeed;
+        }
+        printf(" ms\n");
+    }
+}
+
+// Good boards over half an hour each (several seeds): once trusted, no reading loses its moment. A
+// share of the looks late, a tick of 10 ms, one 0.5 % fast, one that passes 2^32, one reply that
+// comes late after two calm minutes: none is a contradiction.
+TEST(BoardClock, AGoodBoardIsNotContradictedInHalfAnHour) {
+    const auto Ms = [](double t) { return static_cast<uint32_t>(777.0 + t); };
+    const struct {
+        const char *cszCase;
+        SBoard cBoard;
+        std::function<uint32_t(double)> fcnTick;
+        double dLateReplyMs; // one reply so late after two minutes; 0: none
+    } aCases[] = {
+        {"ms tick", ccPrompt, Ms, 0.0},
+        {"ms tick", ccLate, Ms, 0.0},
+        {"ms tick", ccSlowLate, Ms, 0.0},
+        {"ms tick, 10 % of the looks late",
+         {"polled every 100 ms, replies 30-130 ms late", 100.0, 30.0, 130.0, 0.1},
+         Ms,
+         0.0},
+        {"ms tick, 2 % of the looks late", {"prompt", 50.0, 0.0, 0.0, 0.02}, Ms, 0.0},
+        {"10 ms tick", ccLate, [](double t) { return static_cast<uint32_t>(77.0 + t / 10.0); }, 0.0},
+        {"10 ms tick", ccPrompt, [](double t) { return static_cast<uint32_t>(77.0 + t / 10.0); }, 0.0},
+        {"tick 0.5 % fast", ccLate, [](double t) { return static_cast<uint32_t>(777.0 + t * 1.005); }, 0.0},
+        {"tick passing 2^32 after 10 minutes", ccLate,
+         [](double t) { return static_cast<uint32_t>(std::fmod(4294967296.0 - 600000.0 + t, 4294967296.0)); },
+         0.0},
+        {"ms tick, one reply 1.5 s late", ccLate, Ms, 1500.0},
+        {"ms tick, one reply 0.4 s late", ccSlowLate, Ms, 400.0},
+        {"ms tick, 10 % of the looks late, one reply 1 s late",
+         {"polled every 100 ms, replies 30-130 ms late", 100.0, 30.0, 130.0, 0.1},
+         Ms,
+         1000.0},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(std::string(c.cBoard.cszBoard) + ", " + c.cszCase);
+        for (uint32_t uiSeed = 1; uiSeed <= 3; ++uiSeed) {
+            SRig rig = RigOf(c.cBoard, c.fcnTick, 1800.0, uiSeed);
+            if (c.dLateReplyMs > 0.0) {
+                rig.dLateReplyAtMs = 120000.0 + 37.0 * uiSeed;
+                rig.dLateReplyMs = c.dLateReplyMs;
+            }
+            CBoardClock clock;
+            const SRun r = Look(rig, clock);
+            const double cdTrustedMs = TrustedFromMs(r, 0.0);
+            EXPECT_GE(cdTrustedMs, CBoardClock::cuiTrustAfterMs) << "seed " << uiSeed;
+            EXPECT_LE(cdTrustedMs, CBoardClock::cuiTrustAfterMs + 3000.0) << "seed " << uiSeed;
+            const std::vector<double> cvMs = ContradictionsMs(r);
+            EXPECT_TRUE(cvMs.empty()) << "seed " << uiSeed << ": " << cvMs.size() << ", the first at "
+                                      << (cvMs.empty() ? 0.0 : cvMs.front());
+        }
+    }
+}
+
+// A board whose replies come 30-130 ms late, after two calm minutes one 0.4-1.5 s late (the tick
+// moved on with it: the hardware process polled again once it came). A step whose first reading
+// is that one, or one seen up to 2 s before it: every reading of its 10 s, timed by the line taken
+// at the step's first reading (as Equilibrate does), is timed by the tick within 20 ms of when it
+// was made, beyond the one offset all share; none falls back to when it was seen.
+TEST(BoardClock, ALoneLateReplyIsNoContradiction) {
+    for (const double cdLateMs : {400.0, 700.0, 1000.0, 1500.0}) {
+        for (uint32_t uiSeed = 1; uiSeed <= 3; ++uiSeed) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(cdLateMs)) + " ms late, seed " +
+                         std::to_string(uiSeed));
+            const double cdAtMs = 120000.0 + 37.0 * uiSeed;
+            SRig rig = RigOf(
+                ccLate, [](double t) { return static_cast<uint32_t>(777.0 + t); }, 140.0, uiSeed);
+            rig.fWindows = true;
+            rig.dLateReplyAtMs = cdAtMs;
+            rig.dLateReplyMs = cdLateMs;
+            CBoardClock clock;
+            const SRun r = Look(rig, clock);
+            const auto citLate = std::find_if(r.vLooks.begin(), r.vLooks.end(),
+                                              [&](const SLook &cLook) { return cLook.dMadeMs >= cdAtMs; });
+            ASSERT_NE(citLate, r.vLooks.end());
+            // Seen that late: the step's readings came as late as any board's may.
+            EXPECT_GE(citLate->dAtMs - citLate->dMadeMs, cdLateMs);
+            EXPECT_TRUE(ContradictionsMs(r).empty());
+            int iSteps = 0;
+            double dSpreadMs = 0.0;
+            bool fFromLate = false;
+            for (const SWindow &cWindow : r.vWindows) {
+                if (cWindow.dFromMs < citLate->dAtMs - 2000.0 || cWindow.dFromMs > citLate->dAtMs)
+                    continue;
+                ++iSteps;
+                fFromLate = fFromLate || cWindow.dFromMs == citLate->dAtMs;
+                EXPECT_FALSE(cWindow.fLost) << "the step from " << cWindow.dFromMs;
+                EXPECT_LE(cWindow.SpreadMs(), 20.0) << "the step from " << cWindow.dFromMs;
+                dSpreadMs = std::max(dSpreadMs, cWindow.SpreadMs());
+            }
+            EXPECT_TRUE(fFromLate);
+            EXPECT_GE(iSteps, 15);
+            printf("one reply %.0f ms late, seed %u: %d steps, their readings within %.1f ms\n", cdLateMs,
+                   uiSeed, iSteps, dSpreadMs);
+        }
+    }
+}
+
+// A board whose replies all come later from a moment on (a busier board, a slower line), by 60 to
+// 200 ms, after two calm minutes: the hardware process polls once each reply came, so its readings
+// come further apart, while a tick that fell behind keeps their spacing. No contradiction, and every
+// 10 s step about the change is timed by the tick within 20 ms. A prompt board's replies 110 or
+// 200 ms later for a minute, then prompt again: the readings come sooner than the line, which the
+// later minute tilted, by no more than the replies came later before: no contradiction either.
+// Before, the first change was taken for a tick that fell behind, the second for one that jumped
+// ahead. (Replies 60 ms later, or on a board whose replies come 30-130 ms late, may still be taken
+// for a tick that jumped ahead when they come sooner again: its readings are then timed when seen.)
+TEST(BoardClock, RepliesThatAllComeLaterAreNoContradiction) {
+    for (const SBoard &cBoard : {ccPrompt, ccLate})
+        for (const double cdLaterMs : {60.0, 110.0, 200.0})
+            for (uint32_t uiSeed = 1; uiSeed <= 3; ++uiSeed) {
+                SCOPED_TRACE(std::string(cBoard.cszBoard) + ", " +
+                             std::to_string(static_cast<int>(cdLaterMs)) + " ms later, seed " +
+                             std::to_string(uiSeed));
+                SRig rig = RigOf(
+                    cBoard, [](double t) { return static_cast<uint32_t>(777.0 + t); }, 140.0, uiSeed);
+                rig.dLaterFromMs = 120000.0 + 37.0 * uiSeed;
+                rig.dLaterByMs = cdLaterMs;
+                for (const bool cfForGood : {true, false}) {
+                    if (!cfForGood && (cBoard.dLateHighMs > 0.0 || cdLaterMs < 100.0))
+                        continue;
+                    SCOPED_TRACE(cfForGood ? "for good" : "for a minute");
+                    SRig rigCase = rig;
+                    rigCase.dSeconds = cfForGood ? 140.0 : 200.0;
+                    rigCase.dLaterToMs = cfForGood ? 1e12 : rig.dLaterFromMs + 65000.0;
+                    CBoardClock clock;
+                    const SRun r = Look(rigCase, clock);
+                    EXPECT_TRUE(ContradictionsMs(r).empty());
+                    for (const SWindow &cWindow : r.vWindows)
+                        for (const double cdChangeMs : {rigCase.dLaterFromMs, rigCase.dLaterToMs})
+                            if (cWindow.dFromMs >= cdChangeMs - 10000.0 && cWindow.dFromMs <= cdChangeMs) {
+                                EXPECT_FALSE(cWindow.fLost) << "the step from " << cWindow.dFromMs;
+                                EXPECT_LE(cWindow.SpreadMs(), 20.0) << "the step from " << cWindow.dFromMs;
+                            }
+                }
+            }
+}
+
+// Two of the board's readings cannot share a tick that is fine against how far apart they come:
+// where every reading of the stretch lay 20 ticks or more after the one before, the second of two
+// with one tick is a contradiction at once. Where a tick is coarser (the simulator's 10 ms periods,
+// which also writes a reading for each request), readings may share it: no contradiction.
+TEST(BoardClock, TwoReadingsOfOneTickAreAContradictionWhereTheTickIsFine) {
+    const struct {
+        const char *cszCase;
+        uint32_t uiTicksApart; // a reading's ticks after the one before, counts 1 apart
+        uint32_t uiMsApart;
+        uint32_t uiSharedEvery; // every so many readings, one shares the tick before it; 0: none
+        bool fContradicted;
+    } aCases[] = {
+        {"ms tick, readings 50 ms apart", 50u, 50u, 0u, true},
+        {"ms tick, readings 20 ms apart", 20u, 20u, 0u, true},
+        {"ms tick, readings 19 ms apart", 19u, 19u, 0u, false},
+        {"10 ms tick, readings 10 ms apart", 1u, 10u, 0u, false},
+        {"10 ms tick, readings 100 ms apart, now and then two for one tick", 10u, 100u, 37u, false},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.cszCase);
+        CBoardClock clock;
+        uint32_t uiTick = 1000u;
+        uint32_t uiSeenMs = 5000u;
+        uint16_t uiCount = 0;
+        for (; uiSeenMs < 5000u + 40000u; uiSeenMs += c.uiMsApart) {
+            clock.Note(uiCount++, uiTick, uiSeenMs + 3u);
+            uiTick += c.uiSharedEvery != 0u && uiCount % c.uiSharedEvery == 0u ? 0u : c.uiTicksApart;
+        }
+        ASSERT_TRUE(clock.IsTrusted());
+        // The tick stands: another count with the last one's tick.
+        clock.Note(uiCount++, uiTick - c.uiTicksApart, uiSeenMs + 3u);
+        EXPECT_EQ(clock.IsTrusted(), !c.fContradicted);
     }
 }
 
