@@ -57,7 +57,7 @@ CGridSampler Prepared(const SCase &c) {
     std::mt19937 gen(1);
     std::uniform_real_distribution<double> noise(-cdNoisePsi, cdNoisePsi);
     CGridSampler grid(9);
-    grid.Restart(0, cdFrom);
+    grid.Restart(0);
     bool fReached = false;
     for (uint32_t ui = 0;; ui += c.uiEveryMs) {
         if (ui >= c.uiSilentFromMs && ui < c.uiSilentToMs)

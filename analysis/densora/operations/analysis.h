@@ -154,17 +154,17 @@ public:
     // on every exit), from a window of samples a whole second apart (gridsampler.h), made from
     // the step's own readings: the record's reading at the start and each new one, timed when they
     // came (the record looked at every 100 ms); or with a measuring step's mark the readings that
-    // stand for the step (the bypass the equilibration opens included), timed when the board made
-    // them (boardclock.h), its seconds counted from the moment the board took its valves (for P1,
-    // from its first reading after the mark; CBoardClock::StepStartMs). While the board's tick
-    // cannot be trusted, a marked step's readings too are timed when they came, its seconds
-    // counted from the moment the board is seen to have taken its valves. An equilibration ended by its
-    // rate, and the initial actions, end on a full window; a fixed-interval P1 or P2 ends at the
-    // second max(interval, window), on its window's value at the centre, once the readings after a
-    // gap in the window reach as far as its bound needs (CGridSampler::CentreValue). A marked step
-    // with no such reading for 30 s fails the operation (error_exception(ceEquilibrationFailure)),
-    // so does a fixed interval whose window's value its readings do not pin. fCollectPoint: the
-    // samples may be recorded as the next point's curve, each at its own moment.
+    // stand for the step (the bypass the equilibration opens included), timed as CStepTimes takes
+    // them (by the board's tick, or where it cannot be trusted as the looks bound them, each with
+    // its doubt), its seconds counted from the moment the board took its valves; the board's noise
+    // as its earlier measuring steps showed it. An equilibration ended by its rate, and the initial
+    // actions, end on a full window; a fixed-interval P1 or P2 ends at the second max(interval,
+    // window), on its window's value at the centre, once the readings after a gap in the window
+    // reach as far as its bound needs (CGridSampler::CentreValue; the status says the step waits for
+    // them). A marked step with no such reading for 30 s fails the operation
+    // (error_exception(ceEquilibrationFailure)), so does a fixed interval whose window's value its
+    // readings do not pin. fCollectPoint: the samples may be recorded as the next point's curve,
+    // each at its own moment.
     float Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcnStatusPrefix &fcnPrefix,
                       std::optional<SStepMark> oStep = std::nullopt);
     // A fixed-interval P1's or P2's value at the interval's second iSecond; none fails the operation
@@ -269,6 +269,8 @@ private:
     // m_operationClock, into *puiSeenMs when given) for the board's clock: every look of the
     // operation's steps at the record goes through here.
     SPressureReading LookAtReading(uint32_t *puiSeenMs = nullptr);
+    // Keeps what a measuring step's readings showed of the board's noise, for its later steps.
+    void LearnNoise(const std::vector<double> &cvdMisses);
     // Lets the filled chamber settle for 1 s with the post-fill valves; returns the pressure it
     // settled at, from a reading that the board gave during or after the settle. A board that gives
     // none within the fill's time limit fails the fill as that limit does.
@@ -311,6 +313,8 @@ private:
     // reading the operation's steps look at.
     CTimeTimer m_operationClock;
     CBoardClock m_boardClock;
+    // The noise misses of the board's latest measuring steps (CReadingNoise::NoiseMisses).
+    std::vector<double> m_vdBoardMisses;
     CPressureGuard m_guard;
     // The fill warning about an unreachable pressure is posted once per operation under it.
     int m_iPressureWarningPostID;

@@ -8,6 +8,7 @@
 #include "operations/endvalves.h"
 #include "operations/gridsampler.h"
 #include "operations/operexceptions.h"
+#include "operations/steptimes.h"
 #include "operations/stopandclosevalves.h"
 #include "pycnometry/pycdataitems.h"
 
@@ -42,6 +43,7 @@ constexpr uint32_t cuiFreshReadingMs = 1000;
 
 // The four status formats of an equilibration group: waiting, with rate, without rate, failure.
 struct SEquilTexts {
+    const char *cszHeld;
     const char *cszWaiting;
     const char *cszRate;
     const char *cszPlain;
@@ -50,20 +52,24 @@ struct SEquilTexts {
 
 const SEquilTexts &TextsOf(EEquilAction eAction) {
     static const SEquilTexts csP0 = {
+        "P0 waiting for the instrument's readings after a gap in them for %d s.",
         "P0 waiting for %d of %d s.", "Equilibrating P0 for %d s. Rate: %s, Target: %s",
         "Equilibrating P0 for %d s.", "P0 equilibration was not achieved after %d s."};
     static const SEquilTexts csP1 = {
+        "P1 waiting for the instrument's readings after a gap in them for %d s.",
         "P1 waiting for %d of %d s.", "Equilibrating P1 for %d s. Rate: %s, Target: %s",
         "Equilibrating P1 for %d s.", "P1 equilibration was not achieved after %d s."};
     static const SEquilTexts csP2 = {
+        "P2 waiting for the instrument's readings after a gap in them for %d s.",
         "P2 waiting for %d of %d s.", "Equilibrating P2 for %d s. Rate: %s, Target: %s",
         "Equilibrating P2 for %d s.", "P2 equilibration was not achieved after %d s."};
-    static const SEquilTexts csVent = {"Venting for %d of %d s.",
-                                       "Venting and equilibrating for %d s. Rate: %s, Target: %s",
-                                       "Venting and equilibrating for %d s.",
-                                       "Pressure equilibration for venting was not achieved after %d s."};
+    static const SEquilTexts csVent = {
+        "Waiting for the instrument's readings after a gap in them for %d s.", "Venting for %d of %d s.",
+        "Venting and equilibrating for %d s. Rate: %s, Target: %s", "Venting and equilibrating for %d s.",
+        "Pressure equilibration for venting was not achieved after %d s."};
     static const SEquilTexts csOther = {
-        "Waiting for %d of %d s.", "Equilibrating for %d s. Rate: %s, Target: %s", "Equilibrating for %d s.",
+        "Waiting for the instrument's readings after a gap in them for %d s.", "Waiting for %d of %d s.",
+        "Equilibrating for %d s. Rate: %s, Target: %s", "Equilibrating for %d s.",
         "Equilibration was not achieved after %d s."};
     switch (eAction) {
     case ceEquilibrateInitialP0:
@@ -110,6 +116,8 @@ float TopUpTarget(float flPressure, float d, float flMaxRegP, bool fFirstTry) {
 // Until a measuring step's first reading the record is looked at this often (ms), so that the
 // moments the board's valves and its readings are seen tell when the valves were sent and taken.
 constexpr uint32_t cuiStartLookMs = 10u;
+// The board's noise is known from so many of its latest misses.
+constexpr size_t cuiBoardMisses = 2000u;
 
 // Returns to the fast pressure channel on every exit of an equilibration.
 class CFastChannelOnExit {
@@ -312,6 +320,13 @@ SPressureReading CAnalysis::LookAtReading(uint32_t *puiSeenMs) {
     return c;
 }
 
+void CAnalysis::LearnNoise(const std::vector<double> &cvdMisses) {
+    m_vdBoardMisses.insert(m_vdBoardMisses.end(), cvdMisses.begin(), cvdMisses.end());
+    if (m_vdBoardMisses.size() > cuiBoardMisses)
+        m_vdBoardMisses.erase(m_vdBoardMisses.begin(),
+                              m_vdBoardMisses.end() - static_cast<std::ptrdiff_t>(cuiBoardMisses));
+}
+
 SStepMark CAnalysis::SetStepValves(const TValveVector &cvOpen, const TValveVector &cvClose) {
     m_rHW.SetValves(cvOpen, cvClose);
     return MarkStep(m_rHW, cvOpen, cvClose);
@@ -391,40 +406,49 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
     // The step's readings: a measuring step's stand for it (made after the board took its valves,
     // the bypass the equilibration opens included); another step's first is the record's, each
     // further one a new reading of the board's. A silent board leaves its last reading in the
-    // record: that is none. The record is looked at every 100 ms. Another step's readings are
-    // timed when they came, within 100 ms; a measuring step's when the board made them, by the
-    // board's clock as learned at the step's first reading, its grid's second 0 about the moment
-    // the board took the step's valves (StepStartMs), the record looked at every 10 ms until then.
-    // While the board's tick cannot be trusted (or once it is contradicted), they are timed when
-    // they came, from the moment the board was seen to have taken the valves.
+    // record: that is none. The record is looked at every 100 ms, a measuring step's every 10 ms
+    // until its first reading. Another step's readings are timed when they came, within 100 ms; a
+    // measuring step's as CStepTimes takes them, each with its doubt.
     uint16_t uiLast = oStep ? oStep->uiSince : 0;
     bool fFirst = !oStep;
     bool fGridStarted = !oStep;
-    // A marked step's pressure before its first reading: the newest reading that does not stand
-    // for it, made before the board took its valves.
-    std::optional<double> odFrom;
-    // Before the step's first reading: the last reading seen, and what the looks saw of the step.
-    std::optional<SPressureReading> oBefore;
-    CBoardClock::SStepStart sStart;
-    sStart.uiFromMs = m_operationClock.Elapsed().MilliSeconds();
-    const bool cfLookOften = oStep && m_boardClock.IsTrusted();
-    // The board's clock's line the step's readings are timed by; none: when seen.
-    std::optional<CBoardClock::SLine> oLine;
+    const uint32_t cuiStepFromMs = m_operationClock.Elapsed().MilliSeconds();
+    std::optional<CStepTimes> oTimes;
+    if (oStep)
+        oTimes.emplace(m_boardClock, cuiStepFromMs, *oStep);
     // The grid's moments: ms since the step began, on the operation's clock; that of the latest
     // reading (they never go back).
-    const uint32_t cuiStepFromMs = sStart.uiFromMs;
     const auto GridMs = [cuiStepFromMs](uint32_t uiOperationMs) {
         const int32_t ci = static_cast<int32_t>(uiOperationMs - cuiStepFromMs);
         return ci > 0 ? static_cast<uint32_t>(ci) : 0u;
     };
     uint32_t uiReadingGridMs = 0;
-    // The grid seconds before the bypass started the grid again, so that the status counts on.
+    // Second 0 as late as the step may have begun, with how much earlier it may have been.
+    const auto StartGrid = [&](const CStepTimes::SMoment &c) {
+        grid.Restart(GridMs(c.uiAtMs + c.uiDoubtMs), 2u * c.uiDoubtMs, m_vdBoardMisses);
+    };
+    const auto AddToGrid = [&](const CStepTimes::SMoment &c, double dPressure) {
+        uiReadingGridMs = std::max(uiReadingGridMs, GridMs(c.uiAtMs));
+        grid.AddReading(uiReadingGridMs, dPressure, c.uiDoubtMs);
+    };
+    // Where the bypass started the grid again; the grid seconds before, so that the status counts
+    // on; and the latest second shown (a step whose moments are taken again takes its seconds
+    // again, but shows and records each once).
+    std::optional<uint32_t> ouiBypassGridMs;
     int iSecondsBefore = 0;
+    int iShownSecond = -1;
     // A value due on the window waits, the window held, while readings after a gap in it are still
     // to come (the step's reading wait and its time limit bound the wait): the fixed interval's at
     // its second, the start-up's at each second of its last 10 s.
     bool fHeld = false;
     int iHeldSecond = 0;
+    CTimeInterval heldFrom;
+    // A measuring step's readings show the board's noise to its later steps.
+    const auto Done = [&](float flValue) {
+        if (oStep)
+            LearnNoise(grid.NoiseMisses());
+        return flValue;
+    };
     CTimeInterval lastReadingAt;
     for (;;) {
         const CTimeInterval now = stepTimer.Elapsed();
@@ -432,35 +456,14 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
             FailAtLimit();
         uint32_t uiSeenMs = 0;
         const SPressureReading cReading = LookAtReading(&uiSeenMs);
+        if (oTimes)
+            oTimes->Look(cReading, uiSeenMs);
         const bool fNew = oStep ? StandsFor(cReading, {uiLast, oStep->vOpen, oStep->vClosed})
                                 : fFirst || IsNewSince(cReading, uiLast);
         fFirst = false;
-        if (!fGridStarted) {
-            if (!fNew && !sStart.ouiValvesSeenMs)
-                odFrom = cReading.flPressure;
-            if (sStart.vCountSeenMs.empty() || sStart.vCountSeenMs.back().first != cReading.uiReading) {
-                if (sStart.vCountSeenMs.size() == 8)
-                    sStart.vCountSeenMs.erase(sStart.vCountSeenMs.begin());
-                sStart.vCountSeenMs.emplace_back(cReading.uiReading, uiSeenMs);
-            }
-            if (!sStart.ouiValvesSeenMs && HasTakenValvesOf(cReading, *oStep))
-                sStart.ouiValvesSeenMs = uiSeenMs;
-            else if (!sStart.ouiValvesSeenMs)
-                sStart.fValvesSent = true;
-            if (!fNew) {
-                oBefore = cReading;
-            } else {
-                oLine = m_boardClock.Line();
-                std::optional<uint32_t> ouiFromMs;
-                if (oLine)
-                    ouiFromMs = m_boardClock.StepStartMs(*oLine, cReading, oBefore, oStep->uiSince, sStart);
-                if (!ouiFromMs) {
-                    oLine.reset();
-                    ouiFromMs = sStart.ouiValvesSeenMs;
-                }
-                grid.Restart(GridMs(*ouiFromMs), odFrom);
-                fGridStarted = true;
-            }
+        if (!fGridStarted && fNew) {
+            StartGrid(oTimes->First(cReading));
+            fGridStarted = true;
         }
         if (fNew) {
             uiLast = cReading.uiReading;
@@ -469,29 +472,43 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                 CheckPressureOutOfRange(cReading.flPressure);
             else if (!m_guard.NoteInVent(cReading.flPressure))
                 VentByTime();
-            std::optional<uint32_t> ouiMadeMs;
-            if (oLine) {
-                ouiMadeMs = m_boardClock.MadeAtMs(cReading.ulTick, *oLine);
-                if (!ouiMadeMs)
-                    oLine.reset();
+            if (!oTimes) {
+                AddToGrid({uiSeenMs, 0u}, cReading.flPressure);
+            } else if (const CStepTimes::SMoment cMade = oTimes->Reading(cReading); !oTimes->Rebased()) {
+                AddToGrid(cMade, cReading.flPressure);
+            } else {
+                // The board's tick was contradicted: the step's moments all again, as the looks bound
+                // them.
+                if (ouiBypassGridMs)
+                    grid.Restart(*ouiBypassGridMs, 0u, m_vdBoardMisses);
+                else
+                    StartGrid(oTimes->Start());
+                uiReadingGridMs = 0;
+                for (const CStepTimes::SReading &c : oTimes->Readings())
+                    if (!ouiBypassGridMs || GridMs(c.sMade.uiAtMs) >= *ouiBypassGridMs)
+                        AddToGrid(c.sMade, c.dPressure);
             }
-            uiReadingGridMs = std::max(uiReadingGridMs, GridMs(ouiMadeMs.value_or(uiSeenMs)));
-            grid.AddReading(uiReadingGridMs, cReading.flPressure);
         } else if (oStep && now - lastReadingAt > cStepReadingWait) {
             FailNoReading();
         }
         if (fHeld && !grid.AwaitsReadings()) {
             fHeld = false;
             if (fFixedInterval)
-                return FixedIntervalValue(eAction, grid.CentreValue(), iHeldSecond);
+                return Done(FixedIntervalValue(eAction, grid.CentreValue(), iHeldSecond));
             if (const std::optional<double> cod = grid.CentreValue())
-                return Settled(*cod);
+                return Done(Settled(*cod));
         }
+        if (fHeld)
+            SetStatus(Prefixed(fcnPrefix, Fmt(TranslatedText(cTexts.cszHeld)) % (now - heldFrom).Seconds()));
         // Each grid second once the step's readings on either side of it have come.
         while (const std::optional<CGridSampler::SSample> os = fHeld ? std::nullopt : grid.NextSample()) {
             const float p = static_cast<float>(os->dPressure);
             const int s = iSecondsBefore + os->iSecond;
-            if (fCollectPoint) {
+            const bool cfShown = s <= iShownSecond;
+            iShownSecond = std::max(iShownSecond, s);
+            if (cfShown && !fFixedInterval)
+                continue;
+            if (fCollectPoint && !cfShown) {
                 // The sample at its own moment of the analysis.
                 const CTimeInterval cAt =
                     m_analysisTimer.Elapsed() -
@@ -514,10 +531,11 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                     if (s - iUnrestrictedFrom >= ciInitialUnrestrictedSec && fFull) {
                         if (grid.AwaitsReadings()) {
                             fHeld = true;
+                            heldFrom = now;
                             break;
                         }
                         if (const std::optional<double> cod = grid.CentreValue())
-                            return Settled(*cod);
+                            return Done(Settled(*cod));
                     }
                     szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % (s - iUnrestrictedFrom) %
                                ciInitialUnrestrictedSec;
@@ -531,7 +549,7 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                 }
             } else if (eAction == ceEquilibratePurgeVent) {
                 if (fFull && r < cdPurgeVentTargetRate)
-                    return Settled(grid.Smoother().Smooth());
+                    return Done(Settled(grid.Smoother().Smooth()));
                 szStatus = Prefixed(fcnPrefix, RateOrPlain(s, r, cdPurgeVentTargetRate));
             } else if (fFixedInterval) {
                 // The step ends at the same second in every cycle: the interval's, or for a shorter
@@ -543,11 +561,14 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                 // once it took the valves) ends then too.
                 if (s >= std::max(m_anlParam.iIntervalTime, ciWindow)) {
                     if (!grid.AwaitsReadings())
-                        return FixedIntervalValue(eAction, grid.CentreValue(), s);
+                        return Done(FixedIntervalValue(eAction, grid.CentreValue(), s));
                     fHeld = true;
+                    heldFrom = now;
                     iHeldSecond = s;
                     break;
                 }
+                if (cfShown)
+                    continue;
                 szStatus = Fmt(TranslatedText(cTexts.cszWaiting)) % s % m_anlParam.iIntervalTime;
             } else {
                 const double dTarget = m_anlParam.flEquilibrationRate;
@@ -556,19 +577,19 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
                         OpenBypass(
                             [&] { SetValvesUnlessEndInError(m_rHW, m_rStatusProcess, m_vBypass, {}); });
                         // The window starts again from the bypass, with readings made after it.
-                        grid.Restart(GridMs(m_operationClock.Elapsed().MilliSeconds()), cReading.flPressure);
+                        ouiBypassGridMs = GridMs(m_operationClock.Elapsed().MilliSeconds());
+                        grid.Restart(*ouiBypassGridMs, 0u, m_vdBoardMisses);
                         iSecondsBefore = s;
                         fRestricted = false;
                     }
                 } else if (fFull && r < dTarget) {
-                    return Settled(grid.Smoother().Smooth());
+                    return Done(Settled(grid.Smoother().Smooth()));
                 }
                 szStatus = RateOrPlain(s, r, dTarget);
             }
             SetStatus(szStatus);
         }
-        m_rStatusProcess.Wait().WaitTime(
-            CTimeInterval::MilliSec(cfLookOften && !fGridStarted ? cuiStartLookMs : 100u));
+        m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(!fGridStarted ? cuiStartLookMs : 100u));
     }
 }
 

@@ -38,12 +38,15 @@ public:
     // A window of uiSamples samples (odd), the grid's second 0 at 0 ms, its first reading then.
     explicit CGridSampler(size_t uiSamples);
 
-    // The grid starts again at uiAtMs, the step's pressure then odFrom (its last reading before,
-    // when one is known; one that is not a finite number is none): the window and the readings so
-    // far are dropped.
-    void Restart(uint32_t uiAtMs, std::optional<double> odFrom);
-    // A reading of the step's, seen at uiAtMs (not before the last one added).
-    void AddReading(uint32_t uiAtMs, double dPressure);
+    // The grid starts again with second 0 at uiAtMs, or as early as uiDoubtMs before it (the moment
+    // the step began is not known closer): the window and the readings so far are dropped. The
+    // board's earlier steps showed the noise misses cvdKnownMisses (CReadingNoise::NoiseMisses).
+    void Restart(uint32_t uiAtMs, uint32_t uiDoubtMs = 0u, const std::vector<double> &cvdKnownMisses = {});
+    // A reading of the step's, made at uiAtMs or as far as uiDoubtMs either side of it (not before
+    // the last one added).
+    void AddReading(uint32_t uiAtMs, double dPressure, uint32_t uiDoubtMs = 0u);
+    // What the step's readings so far show of their noise, for the board's later steps.
+    std::vector<double> NoiseMisses() const;
 
     struct SSample {
         int iSecond;     // the grid second
@@ -59,9 +62,9 @@ public:
     const CNumSmoothSG &Smoother() const { return m_smoother; }
     // The value at the centre of the window that ends at the latest sample: the quadratic
     // least-squares fit of its seconds at the centre's moment (as the smoother fits a full
-    // window), each second taken as CGapPin takes it, not as the window's sample. Nothing with fewer than half the window's
-    // samples, where the readings do not bound the seconds in gaps (above), while they are still
-    // to come (AwaitsReadings), or where the value is not a finite number.
+    // window), each second taken as CGapPin takes it, not as the window's sample. Nothing with fewer than
+    // half the window's samples, where the readings do not bound the seconds in gaps (above), while they are
+    // still to come (AwaitsReadings), or where the value is not a finite number.
     std::optional<double> CentreValue() const;
     // The readings after a gap in the window do not yet reach as far as its bound needs: the
     // centre's value waits for them.
@@ -71,27 +74,43 @@ private:
     struct SReading {
         uint32_t uiAtMs;
         double dPressure;
+        uint32_t uiDoubtMs;
     };
     uint32_t MomentOf(int iSecond) const;
     double Seconds(uint32_t uiAtMs) const;
+    // The moments second 0 may have had, ms before the grid's: from none to m_uiStartDoubtMs.
+    std::vector<uint32_t> StartsBack() const;
     // The first grid second of the whole window (some may lie before the step's first reading).
     int FirstSecond() const;
-    // The moments (s) of the window's seconds, and the readings about each: the seconds by the index
-    // of the first reading at or after them. Nothing where one comes before the step's first reading.
+    // With second 0 uiBackMs before the grid's: the moments (s) of the window's seconds, and the
+    // readings about each: the seconds by the index of the first reading at or after them. Nothing
+    // where one comes before the step's first reading.
     struct SBrackets {
         std::vector<uint32_t> vuiAtMs;
         std::vector<double> vdAt;
         std::map<size_t, std::vector<size_t>> mapSeconds;
     };
-    std::optional<SBrackets> Brackets() const;
-    // Whether the readings about a bracket lie a prompt board's spacing apart, or one falls on it.
+    std::optional<SBrackets> Brackets(uint32_t uiBackMs) const;
+    // Whether the readings about a bracket lie a prompt board's spacing apart (or it is the step's
+    // first reading, on the second), or one falls on it.
+    bool IsPromptSpaced(size_t uiAfter) const;
     bool IsPrompt(const SBrackets &c, size_t uiAfter) const;
-    std::vector<CGapPin::SReading> PinReadings() const;
+    // The readings, s from second 0 uiBackMs before the grid's.
+    std::vector<CGapPin::SReading> PinReadings(uint32_t uiBackMs) const;
+    // The value at the window's centre with second 0 uiBackMs before the grid's, and how far the
+    // seconds in gaps and the readings' doubtful moments may move it. Nothing where they are not
+    // bounded.
+    struct SCentre {
+        double dValue;
+        double dClaim;
+    };
+    std::optional<SCentre> CentreAt(uint32_t uiBackMs) const;
 
     const size_t m_uiSamples;
     CNumSmoothSG m_smoother;
     uint32_t m_uiStartMs = 0;
-    std::optional<double> m_odFrom; // the pressure the step started from
+    uint32_t m_uiStartDoubtMs = 0;
+    std::vector<double> m_vdKnownMisses;
     // The next grid second to sample, and the samples in the window.
     int m_iNext = 0;
     std::deque<SSample> m_dqWindow;

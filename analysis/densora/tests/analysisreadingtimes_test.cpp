@@ -6,6 +6,7 @@
 #include "operationrig.h"
 #include "operations/gridsampler.h"
 #include "operations/operexceptions.h"
+#include "operations/stepreading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,16 +105,19 @@ SP2 FixedIntervalP2(int iInterval, uint32_t uiEveryMs, uint32_t uiFirstMs) {
     rig.Port().ScriptPressure([&uiValvesAt](const CFakeHWPort &p) {
         return static_cast<float>(p.Now() < uiValvesAt ? 33.7 : Settling((p.Now() - uiValvesAt) / 1000.0));
     });
-    // The reading before the valves, the next one due uiFirstMs after them.
-    rig.Clock().Advance(CTimeInterval::MilliSec(uiEveryMs));
-    rig.Port().GetPressureReading();
-    uiValvesAt = rig.Port().Now() + uiEveryMs - uiFirstMs;
-    rig.Clock().Advance(CTimeInterval::MilliSec(uiEveryMs - uiFirstMs));
     NTest::CAnalysisInReach a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
     a.m_anlParam.eP1_P2_EndBy = ceEndByFixedInterval;
-    a.m_anlParam.iIntervalTime = iInterval;
     SP2 r;
     try {
+        // A P1 at a fixed 60 s first: the analysis learns the board's tick.
+        a.m_anlParam.iIntervalTime = 60;
+        a.Equilibrate(ceEquilibrateP1, false, nullptr, MarkStep(rig.Port()));
+        // The reading before the valves, the next one due uiFirstMs after them.
+        rig.Clock().Advance(CTimeInterval::MilliSec(uiEveryMs));
+        rig.Port().GetPressureReading();
+        uiValvesAt = rig.Port().Now() + uiEveryMs - uiFirstMs;
+        rig.Clock().Advance(CTimeInterval::MilliSec(uiEveryMs - uiFirstMs));
+        a.m_anlParam.iIntervalTime = iInterval;
         r.oflP2 = a.Equilibrate(ceEquilibrateP2, false, nullptr, a.SetStepValves(a.m_vExpansion, {}));
     } catch (const error_exception &e) {
         EXPECT_EQ(e.GetError(), ceEquilibrationFailure);
@@ -254,14 +258,21 @@ TEST(AnalysisReadingTimes, AFixedIntervalWithTooFewReadingsFails) {
         SCOPED_TRACE(c.cszCase);
         NTest::COperationRig rig;
         rig.Port().SetLastP0(14.7f);
-        rig.Port().ScriptPressure([](const CFakeHWPort &p) {
-            return static_cast<float>(24.45 + 9.75 * std::exp(-0.35 * p.Now() / 1000.0));
+        uint32_t uiValvesAt = UINT32_MAX;
+        rig.Port().ScriptPressure([&uiValvesAt](const CFakeHWPort &p) {
+            return static_cast<float>(p.Now() < uiValvesAt
+                                          ? 33.7
+                                          : 24.45 + 9.75 * std::exp(-0.35 * (p.Now() - uiValvesAt) / 1000.0));
         });
-        c.fcnScript(rig.Port());
         NTest::CAnalysisInReach a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
         a.m_anlParam.eP1_P2_EndBy = ceEndByFixedInterval;
-        a.m_anlParam.iIntervalTime = 12;
         try {
+            // A P1 at a fixed 60 s first: the analysis learns the board's tick.
+            a.m_anlParam.iIntervalTime = 60;
+            a.Equilibrate(ceEquilibrateP1, false, nullptr, MarkStep(rig.Port()));
+            c.fcnScript(rig.Port());
+            a.m_anlParam.iIntervalTime = 12;
+            uiValvesAt = rig.Port().Now();
             a.Equilibrate(ceEquilibrateP2, false, nullptr, a.SetStepValves(a.m_vExpansion, {}));
             ADD_FAILURE() << "no failure";
         } catch (const error_exception &e) {
@@ -270,7 +281,7 @@ TEST(AnalysisReadingTimes, AFixedIntervalWithTooFewReadingsFails) {
         const std::string csz =
             "P2 at 12 s had too few pressure readings from the instrument. Analysis canceled.";
         EXPECT_EQ(rig.ToldEntries(2), (std::vector<std::string>{"Post: " + csz, "SampleLog: " + csz}));
-        EXPECT_EQ(rig.Port().Now(), 12000u) << "measured later";
+        EXPECT_EQ(rig.Port().Now() - uiValvesAt, 12000u) << "measured later";
     }
 }
 
@@ -295,9 +306,12 @@ TEST(AnalysisReadingTimes, AShortFixedIntervalEndsAtTheSameSecondWheneverItsFirs
         printf(
             "interval %d s: first reading in the first look %u ms, %.4f psia; in the next %u ms, %.4f psia\n",
             c.iInterval, cFirstLook.uiMs, *cFirstLook.oflP2, cNextLook.uiMs, *cNextLook.oflP2);
+        // A first reading a look later leaves the valves' moment in doubt by that look: the window
+        // ends as late as they may have moved, its value within what that doubt may move it.
         EXPECT_EQ(cFirstLook.uiMs, c.uiEndMs);
-        EXPECT_EQ(cNextLook.uiMs, c.uiEndMs);
-        EXPECT_FLOAT_EQ(*cNextLook.oflP2, *cFirstLook.oflP2);
+        EXPECT_GE(cNextLook.uiMs, c.uiEndMs);
+        EXPECT_LE(cNextLook.uiMs, c.uiEndMs + 10u);
+        EXPECT_NEAR(*cNextLook.oflP2, *cFirstLook.oflP2, CGridSampler::cdPinnedPsi);
     }
 }
 
@@ -325,13 +339,16 @@ TEST(SlowAnalysisReadingTimes, ASlowBoardsFixedIntervalP2IsThePromptBoardsOrFail
                     EXPECT_NE(ciInterval, 20) << "refused where the gas has settled";
                     EXPECT_EQ(r.vszTold, (std::vector<std::string>{"Post: " + csz, "SampleLog: " + csz}));
                     // Once the readings after the window's last gap have come: after its second's
-                    // sample (seen at the step's looks, 100 ms apart), at most four readings more,
-                    // as many as its fits need.
-                    uint32_t uiSampledAt = (uiFirstMs + 99u) / 100u * 100u;
-                    while (uiSampledAt < static_cast<uint32_t>(ciEnd) * 1000u)
-                        uiSampledAt += cuiEveryMs;
-                    EXPECT_GE(r.uiMs, uiSampledAt);
-                    EXPECT_LE(r.uiMs, uiSampledAt + 4u * cuiEveryMs) << "failed later than its readings";
+                    // sample (the step's first reading seen at its looks 10 ms apart, the later ones
+                    // at looks 100 ms apart from then), at most four readings more, as many as its
+                    // fits need.
+                    const uint32_t cuiFirstSeen = (uiFirstMs + 9u) / 10u * 10u;
+                    uint32_t uiMade = uiFirstMs;
+                    while (uiMade < static_cast<uint32_t>(ciEnd) * 1000u)
+                        uiMade += cuiEveryMs;
+                    const uint32_t cuiSampledAt = cuiFirstSeen + (uiMade - cuiFirstSeen + 99u) / 100u * 100u;
+                    EXPECT_GE(r.uiMs, cuiSampledAt);
+                    EXPECT_LE(r.uiMs, cuiSampledAt + 4u * cuiEveryMs) << "failed later than its readings";
                     continue;
                 }
                 ++iMeasured;

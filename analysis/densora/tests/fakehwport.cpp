@@ -217,6 +217,7 @@ std::vector<std::string> CFakeHWPort::ValveTrace() const {
 void CFakeHWPort::SetAllValves(const TValveStates &cafOpen) {
     if (cafOpen != m_afValves) {
         m_sState.uiValvesTakenAt = static_cast<uint16_t>(m_uiReadings);
+        m_sState.ubValveTries = 1;
         m_uiValvesMs = m_uiPlantMs;
     }
     m_afValves = cafOpen;

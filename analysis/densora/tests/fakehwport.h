@@ -7,7 +7,7 @@
 // step is tested as the hardware process tests it (pressure at least, at most, or the time
 // passed), setting its second valve list when it ends. Readings are the transducer's pressure; each
 // is a reading of the board's, counted (SHWState::uiStatusReplies, GetPressureReading). Valves are
-// taken at once, the count that stood when they last changed being the record's uiValvesTakenAt; a
+// taken at once (one try), the count that stood when they last changed being the record's uiValvesTakenAt; a
 // SetValves while the board is silent is kept (the newest states) and taken right after its first
 // reading again.
 //
@@ -23,8 +23,8 @@
 //   ends it; one that cannot be judged from its start opens nothing;
 // - ReadingsEvery: the board answers only some frames: a new reading at most every so often, the
 //   calls between repeat the last one with its count;
-// - SetTick: each reading carries the board's tick of the moment it was made (by default the tick
-//   stands at 0, as by a board whose tick cannot be trusted);
+// - SetTick: each reading carries the board's tick of the moment it was made (by default a tick a
+//   millisecond; a rate of 0 makes it stand, as by a board whose tick cannot be trusted);
 // - ReadingsLate: each new reading was made a while before the call that takes it, as by a board
 //   whose replies come late: its tick is that moment's, and a pressure script reads the gas then
 //   (MadeAt);
@@ -213,7 +213,7 @@ private:
     uint32_t m_uiMadeMs = 0;
     uint32_t m_uiValvesMs = 0; // when the valves last changed
     uint32_t m_uiTick = 0;     // of the last reading
-    double m_dTicksPerMs = 0.0;
+    double m_dTicksPerMs = 1.0;
     uint32_t m_uiTick0 = 0;
     std::function<uint32_t()> m_fcnLateMs;
     std::string m_szSilenceCall;

@@ -35,34 +35,31 @@ std::vector<uint32_t> Times(uint32_t uiFromMs, uint32_t uiEveryMs, uint32_t uiTo
     return v;
 }
 
-// A step's pressure t s after its valves, and the pressure it started from.
+// A step's pressure t s after its valves.
 struct SCurve {
     std::string szName;
-    double dFrom;
     std::function<double(double)> fcn;
 };
 
 // After an expansion from 33.7 psia: a first-order approach of about a second behind a quick part in
 // the first half second (the gauge's own small volume).
-const SCurve csSettling = {"settling", 33.7, [](double t) {
-                               return 24.45 + 9.75 * std::exp(-1.05 * t) - 0.5 * std::exp(-20.0 * t);
-                           }};
+const SCurve csSettling = {
+    "settling", [](double t) { return 24.45 + 9.75 * std::exp(-1.05 * t) - 0.5 * std::exp(-20.0 * t); }};
 // The board emulator's smoothed P2: the chamber's approach (0.9 s) seen through the channel's 0.3 s
 // lag.
-const SCurve csEmulator = {"emulator's P2", 34.2, [](double t) {
+const SCurve csEmulator = {"emulator's P2", [](double t) {
                                return 24.45 +
                                       9.75 * (0.9 * std::exp(-t / 0.9) - 0.3 * std::exp(-t / 0.3)) / 0.6;
                            }};
-const SCurve csFast = {"fast approach", 34.2, [](double t) { return 24.45 + 9.75 * std::exp(-1.05 * t); }};
-const SCurve csSlow = {"slow approach", 25.45, [](double t) { return 24.45 + std::exp(-0.3 * t); }};
+const SCurve csFast = {"fast approach", [](double t) { return 24.45 + 9.75 * std::exp(-1.05 * t); }};
+const SCurve csSlow = {"slow approach", [](double t) { return 24.45 + std::exp(-0.3 * t); }};
 // P2s that dip below their level and warm back.
 const SCurve csDipping = {
-    "dipping", 34.05, [](double t) { return 24.45 + 9.75 * std::exp(-3.0 * t) - 0.15 * std::exp(-0.4 * t); }};
-const SCurve csDippingDeeper = {"dipping deeper", 34.2, [](double t) {
-                                    return 24.45 + 10.25 * std::exp(-2.5 * t) - 0.5 * std::exp(-0.6 * t);
-                                }};
-const SCurve csP1Rising = {"P1 rising", 33.62, [](double t) { return 33.7 - 0.08 * std::exp(-0.5 * t); }};
-const SCurve csFlat = {"flat", 24.45, [](double) { return 24.45; }};
+    "dipping", [](double t) { return 24.45 + 9.75 * std::exp(-3.0 * t) - 0.15 * std::exp(-0.4 * t); }};
+const SCurve csDippingDeeper = {
+    "dipping deeper", [](double t) { return 24.45 + 10.25 * std::exp(-2.5 * t) - 0.5 * std::exp(-0.6 * t); }};
+const SCurve csP1Rising = {"P1 rising", [](double t) { return 33.7 - 0.08 * std::exp(-0.5 * t); }};
+const SCurve csFlat = {"flat", [](double) { return 24.45; }};
 
 // Every curve a step may follow: single approaches, the emulator's P2, two-part curves of both
 // signs, P2s that dip below their level and warm back, P1 rising and falling, and a flat one.
@@ -72,24 +69,29 @@ const std::vector<SCurve> &Curves() {
         csSlow,
         csEmulator,
         csSettling,
-        {"two-part, slower part above", 33.75,
+        {"two-part, slower part above",
          [](double t) { return 24.45 + 9.0 * std::exp(-2.0 * t) + 0.3 * std::exp(-0.25 * t); }},
-        {"two-part, slower part below", 33.25,
+        {"two-part, slower part below",
          [](double t) { return 24.45 + 9.0 * std::exp(-1.5 * t) - 0.2 * std::exp(-0.3 * t); }},
-        {"two-part, warming after the quick part", 33.7,
+        {"two-part, warming after the quick part",
          [](double t) { return csSettling.fcn(t) + 0.3 * std::exp(-0.2 * t); }},
         csDipping,
         csDippingDeeper,
         csP1Rising,
-        {"P1 falling", 33.75, [](double t) { return 33.7 + 0.05 * std::exp(-0.5 * t); }},
+        {"P1 falling", [](double t) { return 33.7 + 0.05 * std::exp(-0.5 * t); }},
         csFlat,
     };
     return cv;
 }
 
+// Whether the gas has settled by dSec: within cdPinnedPsi of its level.
+bool SettledBy(const SCurve &c, double dSec) {
+    return std::fabs(c.fcn(dSec) - c.fcn(60.0)) <= CGridSampler::cdPinnedPsi;
+}
+
 // The curve with something more on top.
 SCurve Plus(const SCurve &c, const std::string &cszWhat, std::function<double(double)> fcnMore) {
-    return {c.szName + " " + cszWhat, c.dFrom, [c, fcnMore](double t) { return c.fcn(t) + fcnMore(t); }};
+    return {c.szName + " " + cszWhat, [c, fcnMore](double t) { return c.fcn(t) + fcnMore(t); }};
 }
 // A step of dSize psi at dAtSec, reached with time constant dTauSec: a valve's leak that opens, a
 // temperature jump.
@@ -118,8 +120,9 @@ const SNoise csGaussian05 = {"Gaussian 0.0005", true, 0.0005};
 const SNoise csGaussian10 = {"Gaussian 0.001", true, 0.001};
 
 struct SReadingAt {
-    uint32_t uiMs; // when the board made it
+    uint32_t uiMs; // when the board made it, as the equilibration takes it
     double dPressure;
+    uint32_t uiDoubtMs = 0; // made as far as this either side of uiMs
 };
 
 std::vector<SReadingAt> Readings(const SCurve &c, const std::vector<uint32_t> &cvuiTimes,
@@ -136,20 +139,29 @@ std::vector<SReadingAt> Readings(const SCurve &c, const std::vector<uint32_t> &c
     return v;
 }
 
-// The value asked as the equilibration asks it: the step started at 0 from dFrom, its readings
-// added as they come; once the sample of second iEnd (a fixed interval's max(interval, 9)) is
-// taken, the value as soon as no reading after a gap is awaited. None when the readings never reach
-// that far or the value is refused.
+// What the equilibration knows beside the step's readings: the latest moment the board may have
+// taken the step's valves (the grid's second 0) and how long before it they may have been, and the
+// noise misses of the board's earlier steps.
+struct SKnown {
+    uint32_t uiStartMs = 0;
+    uint32_t uiStartDoubtMs = 0;
+    std::vector<double> vdMisses;
+};
+
+// The value asked as the equilibration asks it: the step started at 0, its readings added as they
+// come; once the sample of second iEnd (a fixed interval's max(interval, 9)) is taken, the value as
+// soon as no reading after a gap is awaited. None when the readings never reach that far or the
+// value is refused.
 struct SValue {
     bool fReached = false;
     std::optional<double> od;
 };
-SValue ValueAsAsked(double dFrom, const std::vector<SReadingAt> &cvReadings, int iEnd) {
+SValue ValueAsAsked(const std::vector<SReadingAt> &cvReadings, int iEnd, const SKnown &cKnown = {}) {
     CGridSampler grid(9);
-    grid.Restart(0, dFrom);
+    grid.Restart(cKnown.uiStartMs, cKnown.uiStartDoubtMs, cKnown.vdMisses);
     bool fReached = false;
     for (const SReadingAt &c : cvReadings) {
-        grid.AddReading(c.uiMs, c.dPressure);
+        grid.AddReading(c.uiMs, c.dPressure, c.uiDoubtMs);
         while (!fReached) {
             const std::optional<CGridSampler::SSample> os = grid.NextSample();
             if (!os)
@@ -162,18 +174,18 @@ SValue ValueAsAsked(double dFrom, const std::vector<SReadingAt> &cvReadings, int
     return {fReached, std::nullopt};
 }
 
-SValue ValueAsAsked(double dFrom, const std::function<double(uint32_t)> &fcnReading,
-                    const std::vector<uint32_t> &cvuiTimes, int iEnd) {
+SValue ValueAsAsked(const std::function<double(uint32_t)> &fcnReading, const std::vector<uint32_t> &cvuiTimes,
+                    int iEnd) {
     std::vector<SReadingAt> v;
     for (const uint32_t cui : cvuiTimes)
         v.push_back({cui, fcnReading(cui)});
-    return ValueAsAsked(dFrom, v, iEnd);
+    return ValueAsAsked(v, iEnd);
 }
 
 // What a prompt board without noise gives on the curve: a reading every 100 ms from the valves.
 double PromptValue(const SCurve &c, int iEnd) {
     const SValue cValue = ValueAsAsked(
-        c.dFrom, Readings(c, Times(0, 100, static_cast<uint32_t>(iEnd) * 1000u + 1500u), csNone, 0), iEnd);
+        Readings(c, Times(0, 100, static_cast<uint32_t>(iEnd) * 1000u + 1500u), csNone, 0), iEnd);
     EXPECT_TRUE(cValue.od) << c.szName;
     return cValue.od.value_or(0.0);
 }
@@ -191,8 +203,8 @@ public:
     CTable(const CTable &) = delete;
     CTable &operator=(const CTable &) = delete;
     ~CTable() {
-        printf("%s: %d measured, the worst %+.5f psi off (%s); %d refused\n", m_cszTable, m_iMeasured,
-               m_dWorst, m_szWorst.c_str(), m_iRefused);
+        printf("%s: %d measured, the worst %+.5f psi off (%s); %d refused; %d beyond\n", m_cszTable,
+               m_iMeasured, m_dWorst, m_szWorst.c_str(), m_iRefused, m_iBeyond);
     }
 
     void Judge(const SValue &c, double dReference, const std::string &cszCase) {
@@ -208,6 +220,8 @@ public:
             m_dWorst = *c.od - dReference;
             m_szWorst = cszCase;
         }
+        if (std::fabs(*c.od - dReference) > CGridSampler::cdPinnedPsi)
+            ++m_iBeyond;
         EXPECT_NEAR(*c.od, dReference, CGridSampler::cdPinnedPsi);
     }
 
@@ -226,9 +240,7 @@ public:
                 for (const SNoise &cNoise : cvNoises)
                     for (const SSchedule &c : cvSchedules)
                         for (unsigned uiSeed = 1; uiSeed <= (cNoise.dSize > 0.0 ? uiSeeds : 1u); ++uiSeed)
-                            Judge(ValueAsAsked(cCurve.dFrom, Readings(cCurve, c.vuiTimes, cNoise, uiSeed),
-                                               ciEnd),
-                                  cdPrompt,
+                            Judge(ValueAsAsked(Readings(cCurve, c.vuiTimes, cNoise, uiSeed), ciEnd), cdPrompt,
                                   Case(cCurve, cNoise, uiSeed,
                                        "second " + std::to_string(ciEnd) + ", " + c.szName));
             }
@@ -241,6 +253,7 @@ private:
     const bool m_fMustMeasure;
     int m_iMeasured = 0;
     int m_iRefused = 0;
+    int m_iBeyond = 0;
     double m_dWorst = 0.0;
     std::string m_szWorst;
 };
@@ -269,24 +282,30 @@ TSchedules Silences(const std::vector<uint32_t> &cvuiForMs, uint32_t uiFromMs, u
     return v;
 }
 
-// A prompt board polled again 50 ms after each reply, its replies 30 to 130 ms late, seen by the
-// operation's looks 100 ms apart, a share of them 50 to 300 ms late: the readings the looks saw,
-// each timed when the board made it (those a late look skipped never seen), and every reading the
-// board made.
+// A prompt board whose replies come 30 to 130 ms late, polled again 50 ms after each reply, or by a
+// slower hardware process every 100 ms (at once after a later reply), seen by the operation's looks
+// 100 ms apart, a share of them 50 to 300 ms late: the readings the looks saw, each timed when the
+// board made it (those a late look skipped never seen), and every reading the board made.
 struct SLateBoard {
     std::vector<uint32_t> vuiSeen;
     std::vector<uint32_t> vuiMade;
 };
-SLateBoard LateBoard(unsigned uiSeed, double dLateShare, uint32_t uiToMs) {
+SLateBoard LateBoard(unsigned uiSeed, double dLateShare, uint32_t uiToMs, bool fSlowPoll = false,
+                     double dOnceAtMs = HUGE_VAL, double dOnceLateMs = 0.0) {
     std::mt19937 gen(uiSeed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     SLateBoard s;
     std::vector<double> vdArrived;
-    for (double d = 50.0 * unit(gen); d < uiToMs; d += 50.0 + 2.0 * unit(gen)) {
-        const double cdLate = 30.0 + 100.0 * unit(gen);
+    for (double d = 50.0 * unit(gen); d < uiToMs;) {
+        double cdLate = 30.0 + 100.0 * unit(gen);
+        if (d >= dOnceAtMs) {
+            cdLate = dOnceLateMs;
+            dOnceAtMs = HUGE_VAL;
+        }
         s.vuiMade.push_back(static_cast<uint32_t>(d));
         vdArrived.push_back(d + cdLate);
-        d += cdLate;
+        d = fSlowPoll ? std::max(d + 100.0, d + cdLate) + 2.0 * unit(gen)
+                      : d + cdLate + 50.0 + 2.0 * unit(gen);
     }
     for (double dLook = 100.0 * unit(gen); dLook < uiToMs; dLook += 100.0) {
         if (unit(gen) < dLateShare)
@@ -299,6 +318,16 @@ SLateBoard LateBoard(unsigned uiSeed, double dLateShare, uint32_t uiToMs) {
             s.vuiSeen.push_back(cui);
     }
     return s;
+}
+
+// The noise misses of a board's earlier steps: a settled pressure with its noise, read every
+// uiEveryMs for three minutes (the P0s and P1s before).
+std::vector<double> EarlierMisses(const SNoise &cNoise, uint32_t uiEveryMs, unsigned uiSeed) {
+    CGridSampler grid(9);
+    grid.Restart(0);
+    for (const SReadingAt &c : Readings(csFlat, Times(0, uiEveryMs, 180000), cNoise, uiSeed + 1000u))
+        grid.AddReading(c.uiMs, c.dPressure);
+    return grid.NoiseMisses();
 }
 
 // Seeds of each noisy case.
@@ -364,7 +393,7 @@ TEST(GridSampler, WaitsForTheNextReadingAndStartsAgainWithoutTheOlder) {
     ASSERT_TRUE(grid.NextSample());
     EXPECT_FALSE(grid.NextSample());
 
-    grid.Restart(2500, 12.0);
+    grid.Restart(2500);
     EXPECT_FALSE(grid.IsFull());
     grid.AddReading(2600, 30.0);
     grid.AddReading(3600, 31.0);
@@ -384,7 +413,7 @@ TEST(GridSampler, APromptBoardsValueIsTheWindowsQuadratic) {
     for (const int ciEnd : {9, 10, 20}) {
         SCOPED_TRACE(ciEnd);
         CGridSampler grid(9);
-        grid.Restart(0, csEmulator.dFrom);
+        grid.Restart(0);
         for (const uint32_t cui : Times(0, 100, static_cast<uint32_t>(ciEnd) * 1000u)) {
             grid.AddReading(cui, csEmulator.fcn(cui / 1000.0));
             while (grid.NextSample()) {
@@ -402,34 +431,30 @@ TEST(GridSampler, APromptBoardsValueIsTheWindowsQuadratic) {
     }
     // Readings 0.2 s apart, none on a whole second: at a fixed 5 s the line between them misses
     // second 1 by 0.02 psi.
-    const SValue c =
-        ValueAsAsked(csEmulator.dFrom, Readings(csEmulator, Times(50, 200, 12000), csNone, 0), 9);
+    const SValue c = ValueAsAsked(Readings(csEmulator, Times(50, 200, 12000), csNone, 0), 9);
     ASSERT_TRUE(c.od);
     EXPECT_NEAR(*c.od, PromptValue(csEmulator, 9), 0.0002);
 }
 
 // A second before the step's first reading is bounded by nothing the readings show: gas settling
 // from the step's start may have moved any way before it. The value that needs one is refused,
-// whatever the readings after it follow (a single approach here) and wherever the step started from.
+// whatever the readings after it follow (a single approach here).
 TEST(GridSampler, ASecondBeforeTheStepsFirstReadingRefusesTheValue) {
     const auto Approach = [](uint32_t uiMs) { return 21.0 + 2.0 * std::exp(-0.5 * uiMs / 1000.0); };
     const struct {
         const char *cszCase;
         uint32_t uiFirstMs; // the step's first reading
-        double dFrom;       // the pressure the step started from
         bool fValue;
     } aCases[] = {
-        {"first reading at the valves", 0, 23.0, true},
-        {"first reading at 0.95 s: second 1 after it", 950, 23.0, true},
-        {"first reading at 1.05 s", 1050, 23.0, false},
-        {"first reading at 2.5 s", 2500, 23.0, false},
-        {"first reading at 4.5 s, settled", 4500, Approach(4500), false},
-        {"first reading at 1.9 s, the step's start no number", 1900, std::numeric_limits<double>::quiet_NaN(),
-         false},
+        {"first reading at the valves", 0, true},
+        {"first reading at 0.95 s: second 1 after it", 950, true},
+        {"first reading at 1.05 s", 1050, false},
+        {"first reading at 2.5 s", 2500, false},
+        {"first reading at 4.5 s, settled", 4500, false},
     };
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.cszCase);
-        const SValue cValue = ValueAsAsked(c.dFrom, Approach, Times(c.uiFirstMs, 100, 14000), 9);
+        const SValue cValue = ValueAsAsked(Approach, Times(c.uiFirstMs, 100, 14000), 9);
         ASSERT_TRUE(cValue.fReached);
         EXPECT_EQ(cValue.od.has_value(), c.fValue);
     }
@@ -440,7 +465,7 @@ TEST(GridSampler, ASecondBeforeTheStepsFirstReadingRefusesTheValue) {
 // leaves it waiting (the equilibration's own limits end the step).
 TEST(GridSampler, TheValueWaitsForTheReadingsAfterAGapAtTheWindowsEnd) {
     CGridSampler grid(9);
-    grid.Restart(0, csEmulator.dFrom);
+    grid.Restart(0);
     bool fReached = false;
     std::vector<uint32_t> vuiAwaiting;
     std::optional<uint32_t> ouiValueAt;
@@ -476,46 +501,78 @@ TEST(GridSampler, TheValueWaitsForTheReadingsAfterAGapAtTheWindowsEnd) {
     EXPECT_EQ(ouiValueAt, std::optional<uint32_t>(12450u));
 }
 
-// The fixed-interval values of a prompt board whose replies come 30 to 130 ms late and whose
-// program looks at them late now and then, each reading timed when the board made it: within
-// cdPinnedPsi of the same board with every reading seen (and printed against the prompt board's).
-// At a fixed 10 and 20 s every value measures; at 5 s (second 9) a late look about second 1 of the
-// steepest curves (a part of rate 3 a second, bending 4 psi/s2) may leave a gap there that the
-// readings do not bound within cdPinnedPsi, and those are refused. Before, readings were timed when
-// seen: the lateness itself moved a value at 5 s by up to 0.05 psi, and looks 50 to 300 ms late
-// left gaps that refused 6 to 29 % of the values at a fixed 2 to 9 s.
+// The fixed-interval values of a prompt board whose replies come 30 to 130 ms late, polled 50 ms
+// after each reply or every 100 ms, and whose program looks at them late now and then (2 to 10 % of
+// looks 50 to 300 ms late), each reading timed when the board made it: every value at a fixed 2 to
+// 9 s (second 9), 10 and 20 s measures, on every curve, within cdPinnedPsi of the prompt noiseless
+// board. A late look skips a reading or two, which leaves gaps of 0.25 to 0.5 s, also about second 1
+// where the gas bends most. Before, with each side of a gap reaching at least 0.5 s, a late look
+// there refused 2 of 384 values at 5 s on the steepest curves, and 1.6 % with the slower poll.
 TEST(SlowGridSampler, APromptBoardSeenByLateLooksMeasures) {
-    CTable tableEarly("late replies, 0-10 % of looks late, at a fixed 5 s", false);
-    CTable tableLater("late replies, 0-10 % of looks late, at a fixed 10 and 20 s", true);
-    double dWorstPrompt = 0.0;
+    CTable table("late replies, 2-10 % of looks late, polled 50 ms after a reply or every 100 ms", true);
     for (const SCurve &cCurve : Curves())
         for (const int ciEnd : {9, 10, 20}) {
             const double cdPrompt = PromptValue(cCurve, ciEnd);
-            for (const double cdShare : {0.0, 0.02, 0.05, 0.1})
-                for (const SNoise &cNoise : {csNone, csUniform05})
-                    for (unsigned uiSeed = 1; uiSeed <= 4; ++uiSeed) {
-                        const SLateBoard c = LateBoard(uiSeed + 100u * static_cast<unsigned>(ciEnd) +
-                                                           static_cast<unsigned>(cdShare * 1000.0),
-                                                       cdShare, static_cast<uint32_t>(ciEnd) * 1000u + 4000u);
-                        std::vector<SReadingAt> vAll = Readings(cCurve, c.vuiMade, cNoise, uiSeed);
-                        std::vector<SReadingAt> vSeen;
-                        for (const SReadingAt &r : vAll)
-                            if (std::binary_search(c.vuiSeen.begin(), c.vuiSeen.end(), r.uiMs))
-                                vSeen.push_back(r);
-                        const SValue cEvery = ValueAsAsked(cCurve.dFrom, vAll, ciEnd);
-                        ASSERT_TRUE(cEvery.od) << cCurve.szName;
-                        const SValue cSeen = ValueAsAsked(cCurve.dFrom, vSeen, ciEnd);
-                        (ciEnd == 9 ? tableEarly : tableLater)
-                            .Judge(cSeen, *cEvery.od,
-                                   Case(cCurve, cNoise, uiSeed,
-                                        "second " + std::to_string(ciEnd) + ", " +
-                                            std::to_string(static_cast<int>(cdShare * 100)) +
-                                            " % of looks late"));
-                        if (cSeen.od && std::fabs(*cSeen.od - cdPrompt) > std::fabs(dWorstPrompt))
-                            dWorstPrompt = *cSeen.od - cdPrompt;
+            for (const bool cfSlowPoll : {false, true})
+                for (const double cdShare : {0.02, 0.05, 0.1})
+                    for (const SNoise &cNoise : {csNone, csUniform05})
+                        for (unsigned uiSeed = 1; uiSeed <= 4; ++uiSeed) {
+                            const SLateBoard c = LateBoard(
+                                uiSeed + 100u * static_cast<unsigned>(ciEnd) +
+                                    static_cast<unsigned>(cdShare * 1000.0) + (cfSlowPoll ? 7u : 0u),
+                                cdShare, static_cast<uint32_t>(ciEnd) * 1000u + 4000u, cfSlowPoll);
+                            table.Judge(ValueAsAsked(Readings(cCurve, c.vuiSeen, cNoise, uiSeed), ciEnd),
+                                        cdPrompt,
+                                        Case(cCurve, cNoise, uiSeed,
+                                             "second " + std::to_string(ciEnd) + ", " +
+                                                 (cfSlowPoll ? "polled every 100 ms, " : "") +
+                                                 std::to_string(static_cast<int>(cdShare * 100)) +
+                                                 " % of looks late"));
+                        }
+        }
+}
+
+// A prompt board whose replies come 30 to 130 ms late, one of them 0.4 to 1.5 s late from 1 to 3 s
+// after the valves (the hardware process waits for it: the board makes no reading meanwhile), at a
+// fixed 2 to 9 s, 10 and 20 s, with and without noise. On the emulator's P2, one 0.4 to 0.6 s late
+// measures every value within cdPinnedPsi: the three readings on either side bound the gap near the
+// steep start, and a step in it shows beside them. Elsewhere, and later replies: within cdPinnedPsi
+// or refused. Before, a step was sized beside the fit's own degree too, looked for in silences
+// ending from 2 s on, and a reading about the gap was judged off its neighbours by the quadratic
+// through them alone: the steep start's bend showed as a step or an outlier, and refused 35 of 648
+// values with one reply 0.55 s late.
+void JudgeLoneLateReplies(CTable &rTable, const std::vector<SCurve> &cvCurves,
+                          const std::vector<double> &cvdOnceLateMs) {
+    for (const SCurve &cCurve : cvCurves)
+        for (const int ciEnd : {9, 10, 20}) {
+            const double cdPrompt = PromptValue(cCurve, ciEnd);
+            for (const double cdOnceLateMs : cvdOnceLateMs)
+                for (double dAtMs = 1000.0; dAtMs <= 3000.0; dAtMs += 250.0)
+                    for (const SNoise &cNoise : {csNone, csUniform05}) {
+                        const unsigned cuiSeed = static_cast<unsigned>(dAtMs + cdOnceLateMs) + 7u * ciEnd;
+                        const SLateBoard c =
+                            LateBoard(cuiSeed, 0.0, static_cast<uint32_t>(ciEnd) * 1000u + 4000u, false,
+                                      dAtMs, cdOnceLateMs);
+                        rTable.Judge(
+                            ValueAsAsked(Readings(cCurve, c.vuiSeen, cNoise, cuiSeed), ciEnd), cdPrompt,
+                            Case(cCurve, cNoise, cuiSeed,
+                                 "second " + std::to_string(ciEnd) + ", one reply " +
+                                     std::to_string(static_cast<int>(cdOnceLateMs)) + " ms late at " +
+                                     std::to_string(static_cast<int>(dAtMs)) + " ms"));
                     }
         }
-    printf("late replies and looks: at most %+.5f psi off the prompt board\n", dWorstPrompt);
+}
+
+TEST(SlowGridSampler, ALoneLateReplyNearTheStartMeasures) {
+    CTable tableMeasured("the emulator's P2, late replies, one 0.4-0.6 s late 1-3 s after the valves", true);
+    JudgeLoneLateReplies(tableMeasured, {csEmulator}, {400.0, 500.0, 600.0});
+    CTable tableWithin("late replies, one 0.4-1.5 s late 1-3 s after the valves", false);
+    std::vector<SCurve> vOthers;
+    for (const SCurve &c : Curves())
+        if (c.szName != csEmulator.szName)
+            vOthers.push_back(c);
+    JudgeLoneLateReplies(tableWithin, vOthers, {400.0, 550.0, 700.0});
+    JudgeLoneLateReplies(tableWithin, {csEmulator}, {700.0, 1000.0, 1500.0});
 }
 
 // Readings every 0.25 s and every 0.26 s, on either side of a prompt board's spacing, at every
@@ -528,53 +585,66 @@ TEST(GridSampler, NoCliffAtAPromptBoardsSpacing) {
 }
 
 // A settled pressure whose readings scatter by the board's noise, Gaussian up to 0.001 psi: silent
-// for 2 s anywhere in a fixed 10 s window, or read every 1.1 s at a fixed 20 s. The ends of what is
-// taken across a gap are fitted to the readings on either side, so that their noise averages out as
-// in the window itself. Before, the line ran between two single readings: at 0.002 psi of noise 8 of
-// 40 silences measured, 28 of 40 boards read every 1.1 s.
+// for 2 s anywhere in a fixed 10 s window, or read every 1.1 s at a fixed 20 s: within cdPinnedPsi,
+// and most measure (1789 of 1920). A step could hide in a 2 s silence: where the readings about it
+// cannot tell one that moves the value by more from their noise, the value is refused.
 TEST(SlowGridSampler, ASettledNoisyPressureMeasuresAcrossGaps) {
-    CTable table("settled, noisy, silent 2 s at 10 s or every 1.1 s at 20 s", true);
+    CTable table("settled, noisy, silent 2 s at 10 s or every 1.1 s at 20 s", false);
     table.JudgeCurves({csFlat}, {10}, {csGaussian05, csGaussian10}, Silences({2000u}, 2500, 8000, 500), 40);
     table.JudgeCurves({csFlat}, {20}, {csGaussian05, csGaussian10}, EvenlyApart({1100u}, 0, 100, 40000), 40);
 }
 
-// (a) A prompt board silent for 1 to 1.5 s, from 6.5 to 10.5 s, at a fixed 10 s: every curve, with
-// and without noise, measures. So do the silences of earlier tests across a P1 that rises by
-// 0.08 psi (5.5 to 7 s, noise of 0.001 psi, a hundred seeds) and across dipping P2s (6 to 7.5 s and
-// 4.5 to 6.5 s).
+// (a) A prompt board silent for 1 to 1.5 s, from 6.5 to 10.5 s, at a fixed 10 s, every curve, with
+// and without noise; silences across a P1 that rises by 0.08 psi (5.5 to 7 s, noise of 0.001 psi, a
+// hundred seeds) and across dipping P2s (6 to 7.5 s and 4.5 to 6.5 s): within cdPinnedPsi, and most
+// measure (3263 of 3344); where a step that the readings cannot rule out would move the value by
+// more, it is refused.
 TEST(SlowGridSampler, AShortSilenceLateInTheWindowMeasures) {
-    CTable table("silent 1-1.5 s from 6.5-10.5 s at a fixed 10 s", true);
+    CTable table("silent 1-1.5 s from 6.5-10.5 s at a fixed 10 s", false);
     table.JudgeCurves(Curves(), {10}, {csNone, csUniform05, csUniform10, csGaussian05},
                       Silences({1000u, 1250u, 1500u}, 6500, 10500, 500), cuiSeeds);
     table.JudgeCurves({csP1Rising}, {10}, {csUniform10},
                       {{"silent 5.5-7 s", Times(0, 100, 14000, 5500, 7000)}}, 100);
-    const SCurve cDippingFromAbove = {"dipping from above", 20.0,
+    const SCurve cDippingFromAbove = {"dipping from above",
                                       [](double t) { return 12.0 - 0.5 * std::exp(-t); }};
     table.JudgeCurves({csDipping, cDippingFromAbove}, {10}, {csNone},
                       {{"silent 6-7.5 s", Times(0, 100, 14000, 6000, 7500)},
                        {"silent 4.5-6.5 s", Times(0, 100, 14000, 4500, 6500)}});
 }
 
-// (b) A slow board on gas settled by a fixed 20 s, its readings 1.2 to 2 s apart from every phase,
-// with noise up to 0.0005 psi: it measures. Readings up to 3 s apart with noise up to 0.001 psi
-// (one frame in two, 1.6 s apart, with Gaussian noise of 0.001 psi, forty seeds at each phase) are
-// within cdPinnedPsi or refused: so few readings cannot tell a settled pressure's noise from a bend
-// that moves the value by more, and some are refused.
+// (b) A slow board on gas settled by a fixed 20 s, its readings 1.2 to 3 s apart from every phase,
+// Gaussian noise of 0.0005 psi or uniform of 0.001: it measures. So few readings tell little of
+// their noise; the board showed it in its earlier steps (a settled minute at the same spacing).
+// Before, with the noise estimated from the readings after second 14 alone (3 to 4 degrees of
+// freedom), 62 of 1,080 such values were refused. Gaussian noise of 0.001 psi, one frame in two
+// (1.6 s apart), forty seeds at each phase: within cdPinnedPsi or refused.
 TEST(SlowGridSampler, ASlowBoardMeasuresSettledGasAtTwentySeconds) {
-    CTable tableMeasured("readings 1.2-2 s apart at a fixed 20 s, noise up to 0.0005 psi", true);
-    CTable tableNoisy("readings 1.2-3 s apart at a fixed 20 s, noise up to 0.001 psi", false);
-    // Settled by the window's first second: within cdPinnedPsi of its level.
+    CTable tableMeasured("readings 1.2-3 s apart at a fixed 20 s, settled", true);
+    CTable tableNoisy("readings 1.6 s apart at a fixed 20 s, Gaussian 0.001 psi", false);
+    // Settled by the window's first second.
     std::vector<SCurve> vSettled;
     for (const SCurve &c : Curves())
-        if (std::fabs(c.fcn(12.0) - c.fcn(60.0)) <= CGridSampler::cdPinnedPsi)
+        if (SettledBy(c, 12.0))
             vSettled.push_back(c);
-    tableMeasured.JudgeCurves(vSettled, {20}, {csNone, csUniform05, csGaussian05},
-                              EvenlyApart({1200u, 1600u, 2000u}, 100, 300, 40000), cuiSeeds);
-    tableNoisy.JudgeCurves(vSettled, {20}, {csUniform05, csGaussian05},
-                           EvenlyApart({2500u, 3000u}, 100, 300, 40000), cuiSeeds);
-    tableNoisy.JudgeCurves(vSettled, {20}, {csUniform10},
-                           EvenlyApart({1200u, 1600u, 2000u, 2500u, 3000u}, 100, 300, 40000), cuiSeeds);
-    tableNoisy.JudgeCurves(vSettled, {20}, {csGaussian10}, EvenlyApart({1600u}, 100, 500, 40000), 40);
+    for (const SCurve &cCurve : vSettled) {
+        const double cdPrompt = PromptValue(cCurve, 20);
+        for (const SNoise &cNoise : {csNone, csGaussian05, csUniform10})
+            for (const uint32_t cuiEvery : {1200u, 1600u, 2000u, 2500u, 3000u})
+                for (uint32_t uiFirst = 100; uiFirst <= cuiEvery; uiFirst += 300)
+                    for (unsigned uiSeed = 1; uiSeed <= (cNoise.dSize > 0.0 ? cuiSeeds : 1u); ++uiSeed)
+                        tableMeasured.Judge(
+                            ValueAsAsked(Readings(cCurve, Times(uiFirst, cuiEvery, 40000), cNoise, uiSeed),
+                                         20, {0u, 0u, EarlierMisses(cNoise, cuiEvery, uiSeed)}),
+                            cdPrompt,
+                            Case(cCurve, cNoise, uiSeed,
+                                 std::to_string(cuiEvery) + " ms apart from " + std::to_string(uiFirst)));
+        for (uint32_t uiFirst = 100; uiFirst <= 1600; uiFirst += 500)
+            for (unsigned uiSeed = 1; uiSeed <= 40; ++uiSeed)
+                tableNoisy.Judge(
+                    ValueAsAsked(Readings(cCurve, Times(uiFirst, 1600, 40000), csGaussian10, uiSeed), 20,
+                                 {0u, 0u, EarlierMisses(csGaussian10, 1600, uiSeed)}),
+                    cdPrompt, Case(cCurve, csGaussian10, uiSeed, "from " + std::to_string(uiFirst)));
+    }
 }
 
 // (c) Prompt boards with noise, a reading every 0.1 s at a fixed 5 and 10 s and every 0.2 s at 10 s,
@@ -594,7 +664,7 @@ TEST(GridSampler, NoValueOnAReadingThatIsNotFiniteCounts) {
         for (const uint32_t cuiBadMs : {6000u, 6500u}) {
             SCOPED_TRACE(::testing::Message() << cdBad << " at " << cuiBadMs << " ms");
             const SValue c = ValueAsAsked(
-                csFast.dFrom, [&](uint32_t ui) { return ui == cuiBadMs ? cdBad : csFast.fcn(ui / 1000.0); },
+                [&](uint32_t ui) { return ui == cuiBadMs ? cdBad : csFast.fcn(ui / 1000.0); },
                 Times(0, 100, 14000, cuiBadMs == 6500u ? 5600u : 0u, cuiBadMs == 6500u ? 6500u : 0u), 10);
             ASSERT_TRUE(c.fReached);
             EXPECT_FALSE(c.od) << *c.od;
@@ -645,7 +715,7 @@ TEST(SlowGridSampler, LeaksAndSilencesFromTheValvesCountOnlyWithin) {
                              Times(0, 100, 30000, cuiFrom, cuiFrom + cuiFor)});
         table.JudgeCurves({c}, {9, 10}, {csNone, csUniform05}, v);
     }
-    const SCurve cThreePart = {"three-part P2", 34.2, [](double t) {
+    const SCurve cThreePart = {"three-part P2", [](double t) {
                                    return 24.45 + 9.928 * std::exp(-1.62 * t) +
                                           0.9647 * std::exp(-0.929 * t) - 0.0676 * std::exp(-0.25 * t);
                                }};
@@ -667,10 +737,10 @@ TEST(SlowGridSampler, LeaksAndSilencesFromTheValvesCountOnlyWithin) {
 //   -0.0085.
 TEST(GridSampler, TheCasesOnceCountedWhileOffCountOnlyWithin) {
     CTable table("cases once counted while off", false);
-    const SCurve cDipBelow = {"dipping 0.035 psi below its ends", 34.2, [](double t) {
+    const SCurve cDipBelow = {"dipping 0.035 psi below its ends", [](double t) {
                                   return 24.45 + 9.75 * std::exp(-1.5 * t) - 0.6 * std::exp(-0.5 * t);
                               }};
-    const SCurve cQuickDip = {"a quick dip", 31.4, [](double t) {
+    const SCurve cQuickDip = {"a quick dip", [](double t) {
                                   return 24.45 + 7.058 * std::exp(-3.65 * t) - 0.0813 * std::exp(-0.598 * t);
                               }};
     table.JudgeCurves({cDipBelow}, {9, 10}, {csGaussian10},
@@ -683,7 +753,7 @@ TEST(GridSampler, TheCasesOnceCountedWhileOffCountOnlyWithin) {
                       {{"every 0.5 s", Times(0, 500, 30000)}});
     table.JudgeCurves({WithLeak(csEmulator, 0.003)}, {10}, {csNone},
                       {{"silent 0.85-2.85 s", Times(0, 100, 30000, 850, 2850)}});
-    const SCurve cFasterPart = {"faster part before the readings", 33.75, [](double t) {
+    const SCurve cFasterPart = {"faster part before the readings", [](double t) {
                                     return 24.45 + 9.0 * std::exp(-2.0 * t) + 0.3 * std::exp(-0.25 * t);
                                 }};
     table.JudgeCurves({cFasterPart}, {9}, {csNone}, {{"first reading at 4.5 s", Times(4500, 100, 30000)}});
@@ -693,9 +763,8 @@ TEST(GridSampler, TheCasesOnceCountedWhileOffCountOnlyWithin) {
             vHalfSeconds.push_back(cui);
     table.JudgeCurves({csDipping, csDippingDeeper}, {9}, {csNone},
                       {{"every 0.5 s, silent 0.75-3.75 s", vHalfSeconds}});
-    const SCurve cTwoPart = {"two-part", 33.55, [](double t) {
-                                 return 24.45 + 9.0 * std::exp(-1.2 * t) + 0.1 * std::exp(-0.3 * t);
-                             }};
+    const SCurve cTwoPart = {
+        "two-part", [](double t) { return 24.45 + 9.0 * std::exp(-1.2 * t) + 0.1 * std::exp(-0.3 * t); }};
     table.JudgeCurves({cTwoPart}, {9}, {csNone}, {{"silent 2.5-6.5 s", Times(0, 100, 30000, 2500, 6500)}});
 }
 
@@ -730,13 +799,11 @@ TEST(SlowGridSampler, RandomSmoothCurvesCountOnlyWithin) {
         std::vector<double> vdAmplitude;
         std::vector<double> vdRate;
         const double cadScale[] = {10.0, 1.0, 0.3};
-        double dFrom = 24.45;
         for (int k = 0; k < ciParts; ++k) {
             vdAmplitude.push_back((2.0 * unit(gen) - 1.0) * cadScale[k]);
             vdRate.push_back(0.1 + 3.9 * unit(gen));
-            dFrom += vdAmplitude.back();
         }
-        const SCurve c = {"random curve " + std::to_string(i), dFrom, [vdAmplitude, vdRate](double t) {
+        const SCurve c = {"random curve " + std::to_string(i), [vdAmplitude, vdRate](double t) {
                               double d = 24.45;
                               for (size_t k = 0; k < vdAmplitude.size(); ++k)
                                   d += vdAmplitude[k] * std::exp(-vdRate[k] * t);
@@ -760,4 +827,150 @@ TEST(SlowGridSampler, RandomSmoothCurvesCountOnlyWithin) {
         }
         table.JudgeCurves({c}, {ciEnd}, {acNoises[static_cast<size_t>(unit(gen) * 3.0)]}, {s}, 1);
     }
+}
+
+// Small steps of 0.005 to 0.02 psi (a time constant of 0.05 to 0.3 s) at 2 to 8 s, inside silences
+// of 0.4 to 2.5 s, on the emulator's P2, a flat pressure, a rising P1 and a P2 that dips and
+// recovers, without noise and with Gaussian noise of 0.0003 and 0.0005 psi: within cdPinnedPsi or
+// refused. Before, the bound on the gas's bend shrank with the step's own small pressure change: a
+// +0.01 psi step at 5.2 s on a flat pressure silent 3.2 to 5.7 s counted +0.0024 psi off (claimed
+// 0.0003), and 114 of 32,400 such values counted more than cdPinnedPsi off.
+TEST(SlowGridSampler, ASmallStepInsideASilenceCountsOnlyWithin) {
+    CTable table("small steps inside silences at a fixed 5 and 10 s", false);
+    const SNoise csGaussian03 = {"Gaussian 0.0003", true, 0.0003};
+    for (const SCurve &cBase : {csEmulator, csFlat, csP1Rising, csDipping})
+        for (const double cdSize : {0.005, -0.005, 0.01, 0.02, -0.02})
+            for (const double cdTau : {0.05, 0.15, 0.3})
+                for (const double cdAt : {2.0, 3.5, 5.0, 5.2, 6.5, 8.0}) {
+                    TSchedules v;
+                    for (const uint32_t cuiFor : {400u, 800u, 1500u, 2500u})
+                        for (const double cdShare : {0.2, 0.5, 0.8}) {
+                            const auto cuiFrom = static_cast<uint32_t>(cdAt * 1000.0 - cdShare * cuiFor);
+                            v.push_back(
+                                {"silent " + std::to_string(cuiFrom) + "+" + std::to_string(cuiFor) + " ms",
+                                 Times(0, 100, 30000, cuiFrom, cuiFrom + cuiFor)});
+                        }
+                    table.JudgeCurves({WithStep(cBase, cdSize, cdTau, cdAt)}, {9, 10},
+                                      {csNone, csGaussian03, csGaussian05}, v);
+                }
+}
+
+// A chamber that creeps by 0.005 to 0.05 psi over 0.3 to 2 s (a valve seat settling), inside a
+// silence of 1 to 2.5 s: within cdPinnedPsi or refused.
+TEST(SlowGridSampler, ACreepInsideASilenceCountsOnlyWithin) {
+    CTable table("creeps inside silences at a fixed 5 and 10 s", false);
+    for (const SCurve &cBase : {csEmulator, csFlat, csP1Rising, csDipping})
+        for (const double cdSize : {0.005, -0.01, 0.02, -0.05})
+            for (const double cdFor : {0.3, 1.0, 2.0})
+                for (const uint32_t cuiSilence : {1000u, 1500u, 2500u})
+                    for (const uint32_t cuiFrom : {2000u, 4000u, 6000u}) {
+                        const double cdAt = cuiFrom / 1000.0 + 0.2;
+                        const SCurve c =
+                            Plus(cBase,
+                                 "creeping " + std::to_string(cdSize) + " psi over " + std::to_string(cdFor) +
+                                     " s from " + std::to_string(cdAt) + " s",
+                                 [=](double t) { return cdSize * std::clamp((t - cdAt) / cdFor, 0.0, 1.0); });
+                        table.JudgeCurves(
+                            {c}, {9, 10}, {csNone, csGaussian05},
+                            {{"silent " + std::to_string(cuiFrom) + "+" + std::to_string(cuiSilence) + " ms",
+                              Times(0, 100, 30000, cuiFrom, cuiFrom + cuiSilence)}});
+                    }
+}
+
+// One reading 0.004 to 0.006 psi off among readings 0.6 to 2.2 s apart, wherever it falls about the
+// window: within cdPinnedPsi or refused. An outlier neither passes the premise's test nor swells the
+// noise that test allows. Before, one reading 0.004 psi off among readings 1.3 s apart at a fixed
+// 20 s counted +0.0026 psi off on every curve.
+TEST(SlowGridSampler, AnOutlierAmongSparseReadingsCountsOnlyWithin) {
+    CTable table("one reading off among readings 0.6-2.2 s apart", false);
+    for (const SCurve &cCurve : Curves())
+        for (const int ciEnd : {9, 10, 20}) {
+            const double cdPrompt = PromptValue(cCurve, ciEnd);
+            for (const uint32_t cuiEvery : {600u, 1000u, 1300u, 1800u, 2200u})
+                for (const SNoise &cNoise : {csNone, csGaussian05}) {
+                    const std::vector<SReadingAt> cv =
+                        Readings(cCurve, Times(cuiEvery / 3, cuiEvery, 40000), cNoise, cuiEvery);
+                    for (size_t i = 0; i < cv.size(); ++i) {
+                        if (cv[i].uiMs + 3000u < static_cast<uint32_t>(ciEnd - 8) * 1000u ||
+                            cv[i].uiMs > static_cast<uint32_t>(ciEnd + 3) * 1000u)
+                            continue;
+                        for (const double cdOff : {0.004, -0.005, 0.006}) {
+                            std::vector<SReadingAt> v = cv;
+                            v[i].dPressure += cdOff;
+                            table.Judge(ValueAsAsked(v, ciEnd, {0u, 0u, EarlierMisses(cNoise, cuiEvery, 1)}),
+                                        cdPrompt,
+                                        Case(cCurve, cNoise, cuiEvery,
+                                             "second " + std::to_string(ciEnd) + ", " +
+                                                 std::to_string(cuiEvery) + " ms apart, " +
+                                                 std::to_string(cdOff) + " psi at " +
+                                                 std::to_string(cv[i].uiMs) + " ms"));
+                        }
+                    }
+                }
+        }
+}
+
+// Readings timed when seen, while the board's tick cannot be trusted: each placed up to 5 to 60 ms
+// from when it was made, and the moment the board took the valves as far either way, each doubt
+// known. Within cdPinnedPsi or refused; at a fixed 20 s on gas settled by then, they measure.
+TEST(SlowGridSampler, ReadingsTimedWhenSeenCountOnlyWithin) {
+    CTable table("readings and the valves' moment in doubt by 5-60 ms", false);
+    CTable tableSettled("readings and the valves' moment in doubt by 5-60 ms, at a fixed 20 s", true);
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (const SCurve &cCurve : Curves())
+        for (const int ciEnd : {9, 10, 20}) {
+            const double cdPrompt = PromptValue(cCurve, ciEnd);
+            for (const uint32_t cuiDoubt : {5u, 20u, 60u})
+                for (const SNoise &cNoise : {csNone, csUniform05})
+                    for (unsigned uiSeed = 1; uiSeed <= 2; ++uiSeed) {
+                        // The valves were taken at 0.1 s, the moment taken for it as far as cuiDoubt
+                        // either way: the grid's second 0 is the latest they may have been.
+                        const auto cuiStart = static_cast<uint32_t>(100.0 + cuiDoubt * (1.0 + unit(gen)));
+                        std::vector<SReadingAt> v;
+                        for (SReadingAt c : Readings(cCurve, Times(30, 100, 40000), cNoise, uiSeed)) {
+                            c.uiMs = static_cast<uint32_t>(c.uiMs + 100.0 + cuiDoubt * unit(gen));
+                            c.uiDoubtMs = cuiDoubt;
+                            v.push_back(c);
+                        }
+                        // Taken in the order they were seen.
+                        std::sort(v.begin(), v.end(),
+                                  [](const SReadingAt &a, const SReadingAt &b) { return a.uiMs < b.uiMs; });
+                        (ciEnd == 20 && SettledBy(cCurve, 12.0) ? tableSettled : table)
+                            .Judge(ValueAsAsked(v, ciEnd, {cuiStart, 2u * cuiDoubt, {}}), cdPrompt,
+                                   Case(cCurve, cNoise, uiSeed,
+                                        "second " + std::to_string(ciEnd) + ", " + std::to_string(cuiDoubt) +
+                                            " ms either way"));
+                    }
+        }
+}
+
+// A valve command that took a second try: the board took the valves at the first try or at the
+// second, 1 to 1.3 s later, and the step's second 0 may lie anywhere between. A value whose window
+// moves by more than cdPinnedPsi across that is refused; one at a fixed 20 s on gas settled by
+// then measures. Before, second 0 was put at the first try: with the frame opening the expansion
+// lost once, a fixed 10 s counted P2 about 0.115 psi off.
+TEST(SlowGridSampler, ASecondTryOfTheValvesCountsOnlyWithin) {
+    CTable table("second 0 in doubt by a try, at a fixed 5 and 10 s", false);
+    CTable tableSettled("second 0 in doubt by a try, at a fixed 20 s", true);
+    for (const SCurve &cCurve : Curves())
+        for (const int ciEnd : {9, 10, 20}) {
+            const double cdPrompt = PromptValue(cCurve, ciEnd);
+            for (const uint32_t cuiRetry : {1000u, 1300u})
+                for (const uint32_t cuiTaken : {0u, cuiRetry / 2, cuiRetry}) {
+                    // The first try at 0, the second at cuiRetry, the valves taken at cuiTaken: the
+                    // readings count from then.
+                    std::vector<SReadingAt> v;
+                    for (SReadingAt c : Readings(cCurve, Times(50, 100, 40000), csUniform05, cuiTaken)) {
+                        c.uiMs += cuiTaken;
+                        v.push_back(c);
+                    }
+                    (ciEnd == 20 && SettledBy(cCurve, 12.0) ? tableSettled : table)
+                        .Judge(ValueAsAsked(v, ciEnd, {cuiRetry, cuiRetry, {}}), cdPrompt,
+                               Case(cCurve, csUniform05, cuiTaken,
+                                    "second " + std::to_string(ciEnd) + ", retried after " +
+                                        std::to_string(cuiRetry) + " ms, taken at " +
+                                        std::to_string(cuiTaken)));
+                }
+        }
 }
