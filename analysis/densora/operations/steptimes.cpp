@@ -63,14 +63,18 @@ CStepTimes::SMoment CStepTimes::First(const SPressureReading &c) {
     if (static_cast<uint16_t>(c.uiValvesTakenAt - m_cMark.uiSince) >=
         static_cast<uint16_t>(c.uiReading - m_cMark.uiSince))
         return m_sStart;
+    // The step began once the valves were asked for: the board took them no sooner, whatever a
+    // reading's tick says (a board whose replies carry an older sample).
+    const uint32_t cuiFirstTryMs = Later(*ouiFirstTry, m_uiFromMs);
+    m_sStart = {cuiFirstTryMs, 0u};
     if (!m_sStepStart.fValvesSent) {
         // The first look saw the valves taken already: the board took them after the step began.
-        m_sStart = Between(m_uiFromMs, *ouiFirstTry);
+        m_sStart = Between(m_uiFromMs, cuiFirstTryMs);
     } else if (c.ubValveTries != 1) {
         // Taken at a later try, or at tries the record could not time, the valves were taken
         // before the board's first reading with them.
         if (const std::optional<uint32_t> couiMadeMs = m_rClock.MadeAtMs(c.ulTick, *m_oLine))
-            m_sStart = Between(*ouiFirstTry, *couiMadeMs);
+            m_sStart = Between(cuiFirstTryMs, Later(*couiMadeMs, cuiFirstTryMs));
     }
     return m_sStart;
 }

@@ -7,7 +7,7 @@
 // try. Where the command needed more than one try (or tries the record could not time), the board
 // may have taken them at any try: second 0 lies anywhere from then to the board's first reading
 // with them; where the step's first look saw them taken already, anywhere from the step's start to
-// then. A step whose valves the board took before its mark (P1) begins at its first reading after
+// then. Never before the step began: the valves were asked for then. A step whose valves the board took before its mark (P1) begins at its first reading after
 // the mark. Each reading is made when its tick
 // says, no doubt beside the line's own.
 //

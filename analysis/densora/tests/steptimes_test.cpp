@@ -97,6 +97,23 @@ TEST(StepTimes, ByTheTickTheTriesAreTheValvesDoubt) {
     }
 }
 
+// A board whose reply carries a sample older than the step (its tick says the first reading with
+// the valves was made before the valves were asked for): second 0 is not before the step began.
+TEST(StepTimes, AnOlderSamplePutsSecondZeroNoEarlierThanTheStep) {
+    CRig rig(true);
+    rig.Learn();
+    rig.m_uiTickOffset -= 60u; // the replies' samples 60 ms old from here on
+    const SPressureReading cBefore = rig.Look(30100, false);
+    CStepTimes times(rig.m_clock, 30100, Expansion(cBefore.uiReading));
+    times.Look(cBefore, 30100);
+    rig.LookAgain(30110, cBefore, times);
+    const SPressureReading cFirst = rig.Look(30190, true, &times);
+    const CStepTimes::SMoment cStart = times.First(cFirst);
+    ASSERT_TRUE(times.ByTick());
+    EXPECT_EQ(cStart.uiDoubtMs, 0u);
+    EXPECT_EQ(cStart.uiAtMs, 30100u);
+}
+
 // A tick that stands (never trusted): second 0 lies between the step's start (the command went out
 // after it) and the look that first saw the valves; a reading between the last look that had not
 // seen the reading before it and the look that first saw it.
