@@ -1,5 +1,7 @@
 #include "operations/boardclock.h"
 
+#include "operations/median.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -18,12 +20,6 @@ constexpr int64_t ciRecentMs = 2000;
 // A reading may be seen before the line by so many times the line's error as learnt (Fit); the
 // readings of 30-minute runs of good boards came up to 2 such errors before it.
 constexpr double cdAheadErrors = 2.5;
-
-double Median(std::vector<double> vd) {
-    const auto cit = vd.begin() + static_cast<std::ptrdiff_t>(vd.size() / 2);
-    std::nth_element(vd.begin(), cit, vd.end());
-    return *cit;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "operations/readingnoise.h"
 
 #include "num/numspecial.h"
+#include "operations/median.h"
 #include "operations/stretchfit.h"
 
 #include <algorithm>
@@ -25,12 +26,6 @@ constexpr double cdMedianChiSquare = 0.4549;
 constexpr double cdKnownDof = 1e5;
 // A reading's rate shows in the readings this close to it.
 constexpr double cdRateReachSec = 0.5;
-
-double Median(std::vector<double> vd) {
-    const auto cit = vd.begin() + static_cast<std::ptrdiff_t>(vd.size() / 2);
-    std::nth_element(vd.begin(), cit, vd.end());
-    return *cit;
-}
 
 // Reading j's miss against the polynomial of degree uiSide through the uiSide readings on either
 // side of it, and the miss's variance per unit of the noise's (the reading's own and the fit's).
