@@ -434,7 +434,7 @@ TEST(BoardClock, ATickThatStandsJumpsOrFallsBehindIsCaughtWithinSeconds) {
 // Good boards over half an hour each (several seeds): once trusted, no reading loses its moment. A
 // share of the looks late, a tick of 10 ms, one 0.5 % fast, one that passes 2^32, one reply that
 // comes late after two calm minutes: none is a contradiction.
-TEST(BoardClock, AGoodBoardIsNotContradictedInHalfAnHour) {
+TEST(SlowBoardClock, AGoodBoardIsNotContradictedInHalfAnHour) {
     const auto Ms = [](double t) { return static_cast<uint32_t>(777.0 + t); };
     const struct {
         const char *cszCase;
