@@ -17,6 +17,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using NOperation::CGridSampler;
@@ -199,11 +200,11 @@ std::string Case(const SCurve &cCurve, const SNoise &cNoise, unsigned uiSeed, co
 // refused. Its summary is printed at its end.
 class CTable {
 public:
-    CTable(const char *cszTable, bool fMustMeasure) : m_cszTable(cszTable), m_fMustMeasure(fMustMeasure) {}
+    CTable(std::string szTable, bool fMustMeasure) : m_szTable(std::move(szTable)), m_fMustMeasure(fMustMeasure) {}
     CTable(const CTable &) = delete;
     CTable &operator=(const CTable &) = delete;
     ~CTable() {
-        printf("%s: %d measured, the worst %+.5f psi off (%s); %d refused; %d beyond\n", m_cszTable,
+        printf("%s: %d measured, the worst %+.5f psi off (%s); %d refused; %d beyond\n", m_szTable.c_str(),
                m_iMeasured, m_dWorst, m_szWorst.c_str(), m_iRefused, m_iBeyond);
     }
 
@@ -249,7 +250,7 @@ public:
     int Measured() const { return m_iMeasured; }
 
 private:
-    const char *m_cszTable;
+    const std::string m_szTable;
     const bool m_fMustMeasure;
     int m_iMeasured = 0;
     int m_iRefused = 0;
@@ -830,29 +831,43 @@ TEST(SlowGridSampler, RandomSmoothCurvesCountOnlyWithin) {
 }
 
 // Small steps of 0.005 to 0.02 psi (a time constant of 0.05 to 0.3 s) at 2 to 8 s, inside silences
-// of 0.4 to 2.5 s, on the emulator's P2, a flat pressure, a rising P1 and a P2 that dips and
-// recovers, without noise and with Gaussian noise of 0.0003 and 0.0005 psi: within cdPinnedPsi or
-// refused. Before, the bound on the gas's bend shrank with the step's own small pressure change: a
-// +0.01 psi step at 5.2 s on a flat pressure silent 3.2 to 5.7 s counted +0.0024 psi off (claimed
-// 0.0003), and 114 of 32,400 such values counted more than cdPinnedPsi off.
-TEST(SlowGridSampler, ASmallStepInsideASilenceCountsOnlyWithin) {
-    CTable table("small steps inside silences at a fixed 5 and 10 s", false);
+// of 0.4 to 2.5 s, without noise and with Gaussian noise of 0.0003 and 0.0005 psi: within
+// cdPinnedPsi or refused. Before, the bound on the gas's bend shrank with the step's own small
+// pressure change: a +0.01 psi step at 5.2 s on a flat pressure silent 3.2 to 5.7 s counted
+// +0.0024 psi off (claimed 0.0003), and 114 of 32,400 such values counted more than cdPinnedPsi off.
+// One test per curve, so that each stays well within its time on a slow build.
+void JudgeSmallStepsInsideSilences(const SCurve &cBase) {
+    CTable table("small steps inside silences at a fixed 5 and 10 s, " + cBase.szName, false);
     const SNoise csGaussian03 = {"Gaussian 0.0003", true, 0.0003};
-    for (const SCurve &cBase : {csEmulator, csFlat, csP1Rising, csDipping})
-        for (const double cdSize : {0.005, -0.005, 0.01, 0.02, -0.02})
-            for (const double cdTau : {0.05, 0.15, 0.3})
-                for (const double cdAt : {2.0, 3.5, 5.0, 5.2, 6.5, 8.0}) {
-                    TSchedules v;
-                    for (const uint32_t cuiFor : {400u, 800u, 1500u, 2500u})
-                        for (const double cdShare : {0.2, 0.5, 0.8}) {
-                            const auto cuiFrom = static_cast<uint32_t>(cdAt * 1000.0 - cdShare * cuiFor);
-                            v.push_back(
-                                {"silent " + std::to_string(cuiFrom) + "+" + std::to_string(cuiFor) + " ms",
-                                 Times(0, 100, 30000, cuiFrom, cuiFrom + cuiFor)});
-                        }
-                    table.JudgeCurves({WithStep(cBase, cdSize, cdTau, cdAt)}, {9, 10},
-                                      {csNone, csGaussian03, csGaussian05}, v);
-                }
+    for (const double cdSize : {0.005, -0.005, 0.01, 0.02, -0.02})
+        for (const double cdTau : {0.05, 0.15, 0.3})
+            for (const double cdAt : {2.0, 3.5, 5.0, 5.2, 6.5, 8.0}) {
+                TSchedules v;
+                for (const uint32_t cuiFor : {400u, 800u, 1500u, 2500u})
+                    for (const double cdShare : {0.2, 0.5, 0.8}) {
+                        const auto cuiFrom = static_cast<uint32_t>(cdAt * 1000.0 - cdShare * cuiFor);
+                        v.push_back({"silent " + std::to_string(cuiFrom) + "+" + std::to_string(cuiFor) + " ms",
+                                     Times(0, 100, 30000, cuiFrom, cuiFrom + cuiFor)});
+                    }
+                table.JudgeCurves({WithStep(cBase, cdSize, cdTau, cdAt)}, {9, 10},
+                                  {csNone, csGaussian03, csGaussian05}, v);
+            }
+}
+
+TEST(SlowGridSampler, ASmallStepInsideASilenceOnTheEmulatorsP2CountsOnlyWithin) {
+    JudgeSmallStepsInsideSilences(csEmulator);
+}
+
+TEST(SlowGridSampler, ASmallStepInsideASilenceOnAFlatPressureCountsOnlyWithin) {
+    JudgeSmallStepsInsideSilences(csFlat);
+}
+
+TEST(SlowGridSampler, ASmallStepInsideASilenceOnARisingP1CountsOnlyWithin) {
+    JudgeSmallStepsInsideSilences(csP1Rising);
+}
+
+TEST(SlowGridSampler, ASmallStepInsideASilenceOnADippingP2CountsOnlyWithin) {
+    JudgeSmallStepsInsideSilences(csDipping);
 }
 
 // A chamber that creeps by 0.005 to 0.05 psi over 0.3 to 2 s (a valve seat settling), inside a
@@ -880,34 +895,43 @@ TEST(SlowGridSampler, ACreepInsideASilenceCountsOnlyWithin) {
 // One reading 0.004 to 0.006 psi off among readings 0.6 to 2.2 s apart, wherever it falls about the
 // window: within cdPinnedPsi or refused. An outlier neither passes the premise's test nor swells the
 // noise that test allows. Before, one reading 0.004 psi off among readings 1.3 s apart at a fixed
-// 20 s counted +0.0026 psi off on every curve.
-TEST(SlowGridSampler, AnOutlierAmongSparseReadingsCountsOnlyWithin) {
-    CTable table("one reading off among readings 0.6-2.2 s apart", false);
-    for (const SCurve &cCurve : Curves())
-        for (const int ciEnd : {9, 10, 20}) {
-            const double cdPrompt = PromptValue(cCurve, ciEnd);
-            for (const uint32_t cuiEvery : {600u, 1000u, 1300u, 1800u, 2200u})
-                for (const SNoise &cNoise : {csNone, csGaussian05}) {
-                    const std::vector<SReadingAt> cv =
-                        Readings(cCurve, Times(cuiEvery / 3, cuiEvery, 40000), cNoise, cuiEvery);
-                    for (size_t i = 0; i < cv.size(); ++i) {
-                        if (cv[i].uiMs + 3000u < static_cast<uint32_t>(ciEnd - 8) * 1000u ||
-                            cv[i].uiMs > static_cast<uint32_t>(ciEnd + 3) * 1000u)
-                            continue;
-                        for (const double cdOff : {0.004, -0.005, 0.006}) {
-                            std::vector<SReadingAt> v = cv;
-                            v[i].dPressure += cdOff;
-                            table.Judge(ValueAsAsked(v, ciEnd, {0u, 0u, EarlierMisses(cNoise, cuiEvery, 1)}),
-                                        cdPrompt,
-                                        Case(cCurve, cNoise, cuiEvery,
-                                             "second " + std::to_string(ciEnd) + ", " +
-                                                 std::to_string(cuiEvery) + " ms apart, " +
-                                                 std::to_string(cdOff) + " psi at " +
-                                                 std::to_string(cv[i].uiMs) + " ms"));
-                        }
+// 20 s counted +0.0026 psi off on every curve. One test per second asked, as above.
+void JudgeAnOutlierAmongSparseReadings(int ciEnd) {
+    CTable table("one reading off among readings 0.6-2.2 s apart, second " + std::to_string(ciEnd), false);
+    for (const SCurve &cCurve : Curves()) {
+        const double cdPrompt = PromptValue(cCurve, ciEnd);
+        for (const uint32_t cuiEvery : {600u, 1000u, 1300u, 1800u, 2200u})
+            for (const SNoise &cNoise : {csNone, csGaussian05}) {
+                const std::vector<SReadingAt> cv =
+                    Readings(cCurve, Times(cuiEvery / 3, cuiEvery, 40000), cNoise, cuiEvery);
+                for (size_t i = 0; i < cv.size(); ++i) {
+                    if (cv[i].uiMs + 3000u < static_cast<uint32_t>(ciEnd - 8) * 1000u ||
+                        cv[i].uiMs > static_cast<uint32_t>(ciEnd + 3) * 1000u)
+                        continue;
+                    for (const double cdOff : {0.004, -0.005, 0.006}) {
+                        std::vector<SReadingAt> v = cv;
+                        v[i].dPressure += cdOff;
+                        table.Judge(ValueAsAsked(v, ciEnd, {0u, 0u, EarlierMisses(cNoise, cuiEvery, 1)}), cdPrompt,
+                                    Case(cCurve, cNoise, cuiEvery,
+                                         "second " + std::to_string(ciEnd) + ", " + std::to_string(cuiEvery) +
+                                             " ms apart, " + std::to_string(cdOff) + " psi at " +
+                                             std::to_string(cv[i].uiMs) + " ms"));
                     }
                 }
-        }
+            }
+    }
+}
+
+TEST(SlowGridSampler, AnOutlierAmongSparseReadingsAtSecond9CountsOnlyWithin) {
+    JudgeAnOutlierAmongSparseReadings(9);
+}
+
+TEST(SlowGridSampler, AnOutlierAmongSparseReadingsAtSecond10CountsOnlyWithin) {
+    JudgeAnOutlierAmongSparseReadings(10);
+}
+
+TEST(SlowGridSampler, AnOutlierAmongSparseReadingsAtSecond20CountsOnlyWithin) {
+    JudgeAnOutlierAmongSparseReadings(20);
 }
 
 // Readings timed when seen, while the board's tick cannot be trusted: each placed up to 5 to 60 ms

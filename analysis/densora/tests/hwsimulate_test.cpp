@@ -318,11 +318,13 @@ TEST(HWSimulate, AtRestTheModelStepsOnlyForARequestOrTenTimesASecond) {
     const NTest::CChildGuard guard(sim.GetProcess().PID());
     AfterSteps(sim, 1); // all valves closed: nothing moves
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Both readings fall inside the measured span: the first is a step made after it began, the
+    // second is read before it ends (at rest a state read at once may be a tenth of a second old).
     const auto t0 = TClock::now();
-    const SHWState s0 = sim.GetState();
+    const SHWState s0 = AfterSteps(sim, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const auto iMs = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - t0).count();
     const SHWState s1 = sim.GetState();
+    const auto iMs = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - t0).count();
     const uint16_t cuiSteps = static_cast<uint16_t>(s1.uiStatusReplies - s0.uiStatusReplies);
     EXPECT_LE(cuiSteps, iMs / 100 + 1);
     EXPECT_GE(cuiSteps, iMs / 400); // a loaded machine wakes it late
