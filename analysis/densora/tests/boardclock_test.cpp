@@ -431,56 +431,80 @@ TEST(BoardClock, ATickThatStandsJumpsOrFallsBehindIsCaughtWithinSeconds) {
     }
 }
 
-// Good boards over half an hour each (several seeds): once trusted, no reading loses its moment. A
-// share of the looks late, a tick of 10 ms, one 0.5 % fast, one that passes 2^32, one reply that
-// comes late after two calm minutes: none is a contradiction.
-TEST(SlowBoardClock, AGoodBoardIsNotContradictedInHalfAnHour) {
-    const auto Ms = [](double t) { return static_cast<uint32_t>(777.0 + t); };
-    const struct {
-        const char *cszCase;
-        SBoard cBoard;
-        std::function<uint32_t(double)> fcnTick;
-        double dLateReplyMs; // one reply so late after two minutes; 0: none
-    } aCases[] = {
-        {"ms tick", ccPrompt, Ms, 0.0},
-        {"ms tick", ccLate, Ms, 0.0},
-        {"ms tick", ccSlowLate, Ms, 0.0},
-        {"ms tick, 10 % of the looks late",
-         {"polled every 100 ms, replies 30-130 ms late", 100.0, 30.0, 130.0, 0.1},
-         Ms,
-         0.0},
-        {"ms tick, 2 % of the looks late", {"prompt", 50.0, 0.0, 0.0, 0.02}, Ms, 0.0},
-        {"10 ms tick", ccLate, [](double t) { return static_cast<uint32_t>(77.0 + t / 10.0); }, 0.0},
-        {"10 ms tick", ccPrompt, [](double t) { return static_cast<uint32_t>(77.0 + t / 10.0); }, 0.0},
-        {"tick 0.5 % fast", ccLate, [](double t) { return static_cast<uint32_t>(777.0 + t * 1.005); }, 0.0},
-        {"tick passing 2^32 after 10 minutes", ccLate,
-         [](double t) { return static_cast<uint32_t>(std::fmod(4294967296.0 - 600000.0 + t, 4294967296.0)); },
-         0.0},
-        {"ms tick, one reply 1.5 s late", ccLate, Ms, 1500.0},
-        {"ms tick, one reply 0.4 s late", ccSlowLate, Ms, 400.0},
-        {"ms tick, 10 % of the looks late, one reply 1 s late",
-         {"polled every 100 ms, replies 30-130 ms late", 100.0, 30.0, 130.0, 0.1},
-         Ms,
-         1000.0},
-    };
-    for (const auto &c : aCases) {
-        SCOPED_TRACE(std::string(c.cBoard.cszBoard) + ", " + c.cszCase);
-        for (uint32_t uiSeed = 1; uiSeed <= 3; ++uiSeed) {
-            SRig rig = RigOf(c.cBoard, c.fcnTick, 1800.0, uiSeed);
-            if (c.dLateReplyMs > 0.0) {
-                rig.dLateReplyAtMs = 120000.0 + 37.0 * uiSeed;
-                rig.dLateReplyMs = c.dLateReplyMs;
-            }
-            CBoardClock clock;
-            const SRun r = Look(rig, clock);
-            const double cdTrustedMs = TrustedFromMs(r, 0.0);
-            EXPECT_GE(cdTrustedMs, CBoardClock::cuiTrustAfterMs) << "seed " << uiSeed;
-            EXPECT_LE(cdTrustedMs, CBoardClock::cuiTrustAfterMs + 3000.0) << "seed " << uiSeed;
-            const std::vector<double> cvMs = ContradictionsMs(r);
-            EXPECT_TRUE(cvMs.empty()) << "seed " << uiSeed << ": " << cvMs.size() << ", the first at "
-                                      << (cvMs.empty() ? 0.0 : cvMs.front());
+// A good board over half an hour (several seeds): once trusted, no reading loses its moment.
+namespace {
+
+struct SGoodBoard {
+    const char *cszCase;
+    SBoard cBoard;
+    std::function<uint32_t(double)> fcnTick;
+    double dLateReplyMs; // one reply so late after two minutes; 0: none
+};
+
+uint32_t MsTick(double t) { return static_cast<uint32_t>(777.0 + t); }
+
+void ExpectNoContradictionInHalfAnHour(const SGoodBoard &c) {
+    SCOPED_TRACE(std::string(c.cBoard.cszBoard) + ", " + c.cszCase);
+    for (uint32_t uiSeed = 1; uiSeed <= 3; ++uiSeed) {
+        SRig rig = RigOf(c.cBoard, c.fcnTick, 1800.0, uiSeed);
+        if (c.dLateReplyMs > 0.0) {
+            rig.dLateReplyAtMs = 120000.0 + 37.0 * uiSeed;
+            rig.dLateReplyMs = c.dLateReplyMs;
         }
+        CBoardClock clock;
+        const SRun r = Look(rig, clock);
+        const double cdTrustedMs = TrustedFromMs(r, 0.0);
+        EXPECT_GE(cdTrustedMs, CBoardClock::cuiTrustAfterMs) << "seed " << uiSeed;
+        EXPECT_LE(cdTrustedMs, CBoardClock::cuiTrustAfterMs + 3000.0) << "seed " << uiSeed;
+        const std::vector<double> cvMs = ContradictionsMs(r);
+        EXPECT_TRUE(cvMs.empty()) << "seed " << uiSeed << ": " << cvMs.size() << ", the first at "
+                                  << (cvMs.empty() ? 0.0 : cvMs.front());
     }
+}
+
+} // namespace
+
+// A ms tick on prompt and late boards. One test per group, so that each stays well within its time
+// on a slow build.
+TEST(SlowBoardClock, AMillisecondTickIsNotContradictedInHalfAnHour) {
+    for (const SGoodBoard &c : {SGoodBoard{"ms tick", ccPrompt, MsTick, 0.0},
+                                SGoodBoard{"ms tick", ccLate, MsTick, 0.0},
+                                SGoodBoard{"ms tick", ccSlowLate, MsTick, 0.0}})
+        ExpectNoContradictionInHalfAnHour(c);
+}
+
+// A share of the looks late.
+TEST(SlowBoardClock, LateLooksAreNotContradictedInHalfAnHour) {
+    const SBoard ccLateLooks = {"polled every 100 ms, replies 30-130 ms late", 100.0, 30.0, 130.0, 0.1};
+    for (const SGoodBoard &c : {SGoodBoard{"ms tick, 10 % of the looks late", ccLateLooks, MsTick, 0.0},
+                                SGoodBoard{"ms tick, 2 % of the looks late", {"prompt", 50.0, 0.0, 0.0, 0.02},
+                                           MsTick, 0.0}})
+        ExpectNoContradictionInHalfAnHour(c);
+}
+
+// A tick of 10 ms, one 0.5 % fast, one that passes 2^32.
+TEST(SlowBoardClock, ACoarseFastOrWrappingTickIsNotContradictedInHalfAnHour) {
+    const auto TenMs = [](double t) { return static_cast<uint32_t>(77.0 + t / 10.0); };
+    for (const SGoodBoard &c :
+         {SGoodBoard{"10 ms tick", ccLate, TenMs, 0.0}, SGoodBoard{"10 ms tick", ccPrompt, TenMs, 0.0},
+          SGoodBoard{"tick 0.5 % fast", ccLate, [](double t) { return static_cast<uint32_t>(777.0 + t * 1.005); },
+                     0.0},
+          SGoodBoard{"tick passing 2^32 after 10 minutes", ccLate,
+                     [](double t) {
+                         return static_cast<uint32_t>(std::fmod(4294967296.0 - 600000.0 + t, 4294967296.0));
+                     },
+                     0.0}})
+        ExpectNoContradictionInHalfAnHour(c);
+}
+
+// One reply that comes late after two calm minutes.
+TEST(SlowBoardClock, OneLateReplyIsNotContradictedInHalfAnHour) {
+    const SBoard ccLateLooks = {"polled every 100 ms, replies 30-130 ms late", 100.0, 30.0, 130.0, 0.1};
+    for (const SGoodBoard &c : {SGoodBoard{"ms tick, one reply 1.5 s late", ccLate, MsTick, 1500.0},
+                                SGoodBoard{"ms tick, one reply 0.4 s late", ccSlowLate, MsTick, 400.0},
+                                SGoodBoard{"ms tick, 10 % of the looks late, one reply 1 s late", ccLateLooks,
+                                           MsTick, 1000.0}})
+        ExpectNoContradictionInHalfAnHour(c);
 }
 
 // A board whose replies come 30-130 ms late, after two calm minutes one 0.4-1.5 s late (the tick
