@@ -18,7 +18,7 @@ constexpr double cdQuickSettlingSec = 0.5;
 constexpr double cdLongGapSec = 1.0;
 constexpr double cdLeastSideShare = 0.6;
 // A gap this short is bounded by so many readings on either side alone.
-constexpr double cdShortGapSec = 0.7;
+constexpr double cdShortGapSec = 0.85;
 constexpr size_t cuiShortSide = 3;
 constexpr unsigned cuiLowestDegree = 1;
 constexpr unsigned cuiHighestDegree = 3;

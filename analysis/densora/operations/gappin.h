@@ -16,9 +16,9 @@
 // the readings at least half a second on either side show it beside a polynomial of degree d or
 // d + 1 (d + 1 beside a short gap), times the most a unit step anywhere in the gap moves the value.
 //
-// The readings about a gap of up to 0.7 s (a look or a few skipped) are the three nearest on
-// either side, which follow the gas closely even where it bends most. A longer gap's reach as far
-// as it is long, and there the premise is tested: the fit of degree d + 1 misses its readings
+// The readings about a gap of up to 0.85 s (a look or a few skipped, a lone late reply) are the
+// three nearest on either side, which follow the gas closely even where it bends most. A longer
+// gap's reach as far as it is long, and there the premise is tested: the fit of degree d + 1 misses its readings
 // within their noise, in all (F test, 99.9 %) and at each reading (studentised, 99.9 % over the
 // stretch); a side that reaches less than 60 % as far as a gap of more than a second could not
 // show a step, and refuses it. A moment before the step's first reading is bounded by nothing.

@@ -286,27 +286,31 @@ TSchedules Silences(const std::vector<uint32_t> &cvuiForMs, uint32_t uiFromMs, u
 // A prompt board whose replies come 30 to 130 ms late, polled again 50 ms after each reply, or by a
 // slower hardware process every 100 ms (at once after a later reply), seen by the operation's looks
 // 100 ms apart, a share of them 50 to 300 ms late: the readings the looks saw, each timed when the
-// board made it (those a late look skipped never seen), and every reading the board made.
+// board made it (those a late look skipped never seen), and every reading the board made. One reply
+// from dOnceAtMs on may come dOnceLateMs late, the poll after it dOnceThenMs later than the others (a
+// loaded machine's hardware process).
 struct SLateBoard {
     std::vector<uint32_t> vuiSeen;
     std::vector<uint32_t> vuiMade;
 };
 SLateBoard LateBoard(unsigned uiSeed, double dLateShare, uint32_t uiToMs, bool fSlowPoll = false,
-                     double dOnceAtMs = HUGE_VAL, double dOnceLateMs = 0.0) {
+                     double dOnceAtMs = HUGE_VAL, double dOnceLateMs = 0.0, double dOnceThenMs = 0.0) {
     std::mt19937 gen(uiSeed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     SLateBoard s;
     std::vector<double> vdArrived;
     for (double d = 50.0 * unit(gen); d < uiToMs;) {
         double cdLate = 30.0 + 100.0 * unit(gen);
+        double dThen = 0.0;
         if (d >= dOnceAtMs) {
             cdLate = dOnceLateMs;
+            dThen = dOnceThenMs;
             dOnceAtMs = HUGE_VAL;
         }
         s.vuiMade.push_back(static_cast<uint32_t>(d));
         vdArrived.push_back(d + cdLate);
-        d = fSlowPoll ? std::max(d + 100.0, d + cdLate) + 2.0 * unit(gen)
-                      : d + cdLate + 50.0 + 2.0 * unit(gen);
+        d = dThen + (fSlowPoll ? std::max(d + 100.0, d + cdLate) + 2.0 * unit(gen)
+                               : d + cdLate + 50.0 + 2.0 * unit(gen));
     }
     for (double dLook = 100.0 * unit(gen); dLook < uiToMs; dLook += 100.0) {
         if (unit(gen) < dLateShare)
@@ -534,46 +538,65 @@ TEST(SlowGridSampler, APromptBoardSeenByLateLooksMeasures) {
 }
 
 // A prompt board whose replies come 30 to 130 ms late, one of them 0.4 to 1.5 s late from 1 to 3 s
-// after the valves (the hardware process waits for it: the board makes no reading meanwhile), at a
-// fixed 2 to 9 s, 10 and 20 s, with and without noise. On the emulator's P2, one 0.4 to 0.6 s late
-// measures every value within cdPinnedPsi: the three readings on either side bound the gap near the
-// steep start, and a step in it shows beside them. Elsewhere, and later replies: within cdPinnedPsi
-// or refused. Before, a step was sized beside the fit's own degree too, looked for in silences
-// ending from 2 s on, and a reading about the gap was judged off its neighbours by the quadratic
-// through them alone: the steep start's bend showed as a step or an outlier, and refused 35 of 648
-// values with one reply 0.55 s late.
+// after the valves (the hardware process waits for it: the board makes no reading meanwhile), the
+// poll after it up to 0.2 s later still on a loaded machine, at a fixed 2 to 9 s, 10 and 20 s, with
+// and without noise (known from the board's earlier steps). On the emulator's P2, one 0.4 to 0.6 s
+// late, polled 50 ms after each reply, or every 100 ms and after the late one up to 0.1 s later
+// still (as the hardware process does: a gap of up to 0.8 s as the looks see it), measures every
+// value within cdPinnedPsi: the three readings on either side bound the gap near the steep start,
+// and a step in it shows beside them. Elsewhere, and later replies or polls: within cdPinnedPsi or
+// refused. Before, a step was sized beside the fit's own degree too, looked for in silences ending
+// from 2 s on, and a reading about the gap was judged off its neighbours by the quadratic through
+// them alone: the steep start's bend showed as a step or an outlier, and refused 35 of 648 values
+// with one reply 0.55 s late; and a gap of more than 0.7 s was held to the premise's tests, which
+// the steep start's bend fails: one reply 0.6 s late that the looks saw as a gap of 0.74 s refused
+// the cycle end to end, and 10 of the 324 values polled every 100 ms here.
 void JudgeLoneLateReplies(CTable &rTable, const std::vector<SCurve> &cvCurves,
-                          const std::vector<double> &cvdOnceLateMs) {
+                          const std::vector<double> &cvdOnceLateMs, const std::vector<double> &cvdThenMs,
+                          bool fSlowPoll = false) {
+    // The noise as the board's earlier steps showed it.
+    const std::vector<double> cvdKnownNone = EarlierMisses(csNone, 100, 1);
+    const std::vector<double> cvdKnownUniform05 = EarlierMisses(csUniform05, 100, 1);
     for (const SCurve &cCurve : cvCurves)
         for (const int ciEnd : {9, 10, 20}) {
             const double cdPrompt = PromptValue(cCurve, ciEnd);
             for (const double cdOnceLateMs : cvdOnceLateMs)
-                for (double dAtMs = 1000.0; dAtMs <= 3000.0; dAtMs += 250.0)
-                    for (const SNoise &cNoise : {csNone, csUniform05}) {
-                        const unsigned cuiSeed = static_cast<unsigned>(dAtMs + cdOnceLateMs) + 7u * ciEnd;
-                        const SLateBoard c =
-                            LateBoard(cuiSeed, 0.0, static_cast<uint32_t>(ciEnd) * 1000u + 4000u, false,
-                                      dAtMs, cdOnceLateMs);
-                        rTable.Judge(
-                            ValueAsAsked(Readings(cCurve, c.vuiSeen, cNoise, cuiSeed), ciEnd), cdPrompt,
-                            Case(cCurve, cNoise, cuiSeed,
-                                 "second " + std::to_string(ciEnd) + ", one reply " +
-                                     std::to_string(static_cast<int>(cdOnceLateMs)) + " ms late at " +
-                                     std::to_string(static_cast<int>(dAtMs)) + " ms"));
-                    }
+                for (const double cdThenMs : cvdThenMs)
+                    for (double dAtMs = 1000.0; dAtMs <= 3000.0; dAtMs += 250.0)
+                        for (const SNoise &cNoise : {csNone, csUniform05}) {
+                            const unsigned cuiSeed =
+                                static_cast<unsigned>(dAtMs + cdOnceLateMs + cdThenMs) + 7u * ciEnd;
+                            const SLateBoard c =
+                                LateBoard(cuiSeed, 0.0, static_cast<uint32_t>(ciEnd) * 1000u + 4000u, fSlowPoll,
+                                          dAtMs, cdOnceLateMs, cdThenMs);
+                            rTable.Judge(ValueAsAsked(Readings(cCurve, c.vuiSeen, cNoise, cuiSeed), ciEnd,
+                                                      {0u, 0u,
+                                                       cNoise.dSize > 0.0 ? cvdKnownUniform05 : cvdKnownNone}),
+                                         cdPrompt,
+                                         Case(cCurve, cNoise, cuiSeed,
+                                              "second " + std::to_string(ciEnd) + ", " +
+                                                  (fSlowPoll ? "polled every 100 ms, " : "") + "one reply " +
+                                                  std::to_string(static_cast<int>(cdOnceLateMs)) +
+                                                  " ms late at " + std::to_string(static_cast<int>(dAtMs)) +
+                                                  " ms, the next poll " +
+                                                  std::to_string(static_cast<int>(cdThenMs)) + " ms later"));
+                        }
         }
 }
 
 TEST(SlowGridSampler, ALoneLateReplyNearTheStartMeasures) {
-    CTable tableMeasured("the emulator's P2, late replies, one 0.4-0.6 s late 1-3 s after the valves", true);
-    JudgeLoneLateReplies(tableMeasured, {csEmulator}, {400.0, 500.0, 600.0});
+    CTable tableMeasured(
+        "the emulator's P2, late replies, one 0.4-0.6 s late 1-3 s after the valves", true);
+    JudgeLoneLateReplies(tableMeasured, {csEmulator}, {400.0, 500.0, 600.0}, {0.0});
+    JudgeLoneLateReplies(tableMeasured, {csEmulator}, {400.0, 500.0, 600.0}, {0.0, 100.0}, true);
     CTable tableWithin("late replies, one 0.4-1.5 s late 1-3 s after the valves", false);
     std::vector<SCurve> vOthers;
     for (const SCurve &c : Curves())
         if (c.szName != csEmulator.szName)
             vOthers.push_back(c);
-    JudgeLoneLateReplies(tableWithin, vOthers, {400.0, 550.0, 700.0});
-    JudgeLoneLateReplies(tableWithin, {csEmulator}, {700.0, 1000.0, 1500.0});
+    JudgeLoneLateReplies(tableWithin, vOthers, {400.0, 550.0, 700.0}, {0.0, 200.0});
+    JudgeLoneLateReplies(tableWithin, {csEmulator}, {400.0, 500.0, 600.0}, {50.0, 100.0, 200.0});
+    JudgeLoneLateReplies(tableWithin, {csEmulator}, {700.0, 1000.0, 1500.0}, {0.0, 200.0});
 }
 
 // Readings every 0.25 s and every 0.26 s, on either side of a prompt board's spacing, at every
@@ -851,6 +874,21 @@ void JudgeSmallStepsInsideSilences(const SCurve &cBase) {
                     }
                 table.JudgeCurves({WithStep(cBase, cdSize, cdTau, cdAt)}, {9, 10},
                                   {csNone, csGaussian03, csGaussian05}, v);
+            }
+    // Early, where neither a step is looked for nor the premise tested beside a gap as short as a
+    // lone late reply's: readings every 50 ms, silent so that the gap is 0.75 to 0.85 s.
+    for (const double cdSize : {0.005, -0.005, 0.01, 0.02, -0.02})
+        for (const double cdTau : {0.05, 0.15})
+            for (const double cdAt : {1.6, 2.0, 2.3}) {
+                TSchedules v;
+                for (const uint32_t cuiFor : {700u, 750u, 800u})
+                    for (const double cdShare : {0.2, 0.5, 0.8}) {
+                        const auto cuiFrom = static_cast<uint32_t>(cdAt * 1000.0 - cdShare * cuiFor);
+                        v.push_back({"read every 50 ms, silent " + std::to_string(cuiFrom) + "+" +
+                                         std::to_string(cuiFor) + " ms",
+                                     Times(0, 50, 30000, cuiFrom, cuiFrom + cuiFor)});
+                    }
+                table.JudgeCurves({WithStep(cBase, cdSize, cdTau, cdAt)}, {9, 10}, {csNone, csGaussian05}, v);
             }
 }
 
