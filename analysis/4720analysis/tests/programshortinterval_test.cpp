@@ -21,8 +21,9 @@ public:
 
 // P1 and P2 at a fixed 5 s over three cycles, the board's status replies 10, 120 and 10 ms late (its
 // other answers prompt): each cycle's P1 and P2 take as long, from the valve command that begins
-// them to the next, as the first cycle's, within half a second (the program's 0.1 s looks, the
-// replies' lag, a loaded machine's late looks); the fault was a whole second. At 5 s the ratio
+// them to the next, as the first cycle's, within half a second (the program's 0.1 s looks, a loaded
+// machine's late looks), and later by up to four times the replies' extra lag (the middle cycle's P2
+// took 0.4 s longer, 0.53 s on a busy machine); the fault was a whole second shorter. At 5 s the ratio
 // (P2 - P0) / (P1 - P0) still moves about 0.02 a second. Each reading is timed when the board made
 // it (its tick), so neither the replies' lag nor the looks' lateness moves it. What timing error is
 // left lies in the grid's second 0, the moment the board took the valves: its first reading with
@@ -70,8 +71,14 @@ TEST_F(FixedPortSlowProgramShortInterval, EveryCycleTakesItsP1AndP2AsLongAsTheOt
         SCOPED_TRACE(i + 1);
         printf("Cycle %zu, status replies %d ms late: P1 %.2f s, P2 %.2f s, ratio %.5f\n", i + 1, aiLagMs[i],
                vdP1[i], vdP2[i], vCycles[i].Ratio());
-        EXPECT_NEAR(vdP1[i], vdP1[0], 0.5);
-        EXPECT_NEAR(vdP2[i], vdP2[0], 0.5);
+        // Later replies end a step later by their lag four times over at most: the reading after
+        // its last second, and the three after a gap before it that bound the gap, each asked for
+        // once the one before came.
+        const double cdLaterSec = 4.0 * (aiLagMs[i] - aiLagMs[0]) / 1000.0;
+        EXPECT_GE(vdP1[i], vdP1[0] - 0.5);
+        EXPECT_LE(vdP1[i], vdP1[0] + 0.5 + cdLaterSec);
+        EXPECT_GE(vdP2[i], vdP2[0] - 0.5);
+        EXPECT_LE(vdP2[i], vdP2[0] + 0.5 + cdLaterSec);
     }
     constexpr double cdValveMomentShare = 2 * 0.02 * 0.014;
     EXPECT_NEAR(vCycles[2].Ratio() - vCycles[0].Ratio(), 0.0, cdValveMomentShare) << "replies as late";

@@ -20,6 +20,9 @@ constexpr int64_t ciRecentMs = 2000;
 // A reading may be seen before the line by so many times the line's error as learnt (Fit); the
 // readings of 30-minute runs of good boards came up to 2 such errors before it.
 constexpr double cdAheadErrors = 2.5;
+// The stretch's spans that came soonest and latest but for a few, by these shares of them.
+constexpr double cdSoonSpansShare = 0.1;
+constexpr double cdLateSpansShare = 0.7;
 
 } // namespace
 
@@ -52,14 +55,6 @@ void CBoardClock::Note(uint16_t uiReading, uint32_t uiTick, uint32_t uiSeenMs) {
     } else if (IsChecked() && Contradicts(c, cfStood)) {
         Contradicted(c.iTick);
         return;
-    } else if (IsChecked()) {
-        // Replies that came later for a while may come prompt again: not ahead by that much.
-        if (c.iSeenMs - m_iRepliesLaterAtMs > static_cast<int64_t>(cuiStretchMs))
-            m_dRepliesLaterMs = 0.0;
-        if (const std::optional<double> codLaterMs = LaterMs(c)) {
-            m_dRepliesLaterMs = std::max(m_dRepliesLaterMs, *codLaterMs);
-            m_iRepliesLaterAtMs = c.iSeenMs;
-        }
     }
     Add(c);
 }
@@ -78,14 +73,17 @@ bool CBoardClock::Contradicts(const SPoint &c, bool fStood) const {
            (SpanOf(c)->dTicksApart - m_dTypicalTicksApart) * m_oLine->dMsPerTick < *codLaterMs / 2.0;
 }
 
-std::optional<double> CBoardClock::LaterMs(const SPoint &c) const {
+bool CBoardClock::IsLater(double dLaterMs, double dBeforeMs) {
     // A board whose spans come late varies more.
+    return dLaterMs > std::min(cdBehindMs + cdBehindShare * std::max(0.0, dBeforeMs), cdMostBehindMs);
+}
+
+std::optional<double> CBoardClock::LaterMs(const SPoint &c) const {
     const std::optional<SSpan> coSpan = SpanOf(c);
     if (!coSpan || !m_odSpanLatestMs)
         return std::nullopt;
-    const double cdLatestMs = std::max(0.0, *m_odSpanLatestMs);
-    const double cdLaterMs = coSpan->dSoonestMs - cdLatestMs;
-    if (cdLaterMs > std::min(cdBehindMs + cdBehindShare * cdLatestMs, cdMostBehindMs))
+    const double cdLaterMs = coSpan->dSoonestMs - std::max(0.0, *m_odSpanLatestMs);
+    if (IsLater(cdLaterMs, *m_odSpanLatestMs))
         return cdLaterMs;
     return std::nullopt;
 }
@@ -226,6 +224,7 @@ std::optional<CBoardClock::SSpan> CBoardClock::SpanOf(const SPoint &c) const {
 void CBoardClock::Fit() {
     m_oLine.reset();
     m_odSpanLatestMs.reset();
+    m_dRepliesLaterMs = 0.0;
     const SPoint &cFirst = m_dqStretch.front();
     const SPoint &cLast = m_dqStretch.back();
     m_dLeastTicksApart = 0.0; // none known: no stand is judged
@@ -292,6 +291,7 @@ void CBoardClock::Fit() {
     // Each span: the fewest readings back to one cuiSpanMs before its last and ciSpanReadings; the
     // soonest of its readings by a sliding minimum.
     std::deque<std::pair<size_t, double>> dqSoonest;
+    std::vector<double> vdSpansSoonestMs;
     size_t uiFrom = 0;
     for (size_t i = 0; i < m_dqStretch.size(); ++i) {
         const SPoint &cPoint = m_dqStretch[i];
@@ -311,7 +311,16 @@ void CBoardClock::Fit() {
             dqSoonest.pop_front();
         m_odSpanLatestMs =
             std::max(m_odSpanLatestMs.value_or(dqSoonest.front().second), dqSoonest.front().second);
+        vdSpansSoonestMs.push_back(dqSoonest.front().second);
     }
+    // Replies that came later for a while, as much of the stretch as 30 % or more (fewer do
+    // not tilt the rate): the spans' soonest readings came later by a step, not by their scatter.
+    if (vdSpansSoonestMs.empty())
+        return;
+    const double cdEarlyMs = Quantile(vdSpansSoonestMs, cdSoonSpansShare);
+    const double cdLaterMs = Quantile(std::move(vdSpansSoonestMs), cdLateSpansShare) - cdEarlyMs;
+    if (IsLater(cdLaterMs, cdEarlyMs))
+        m_dRepliesLaterMs = cdLaterMs;
 }
 
 } // namespace NOperation

@@ -23,8 +23,9 @@
 //   more apart (per count): two readings cannot share so fine a tick;
 // - the line says it was made after it was seen by more than the line's error (the tick jumped
 //   ahead): cdAheadMs, more while the seconds' soonest readings are few or scatter widely about it,
-//   and by as much as the replies came later within the stretch (coming prompt again after a while
-//   of later replies, against a rate that those tilted), cdRoughAheadMs at least until the tick is
+//   and by as much as the replies came later for a while within the stretch (30 % of its spans or
+//   more, later than its soonest but for a tenth by more than the behind rule allows: coming
+//   prompt again, against a rate that those tilted), cdRoughAheadMs at least until the tick is
 //   trusted;
 // - every reading of the last span (cuiSpanMs and ciSpanReadings at least) came later than any
 //   earlier span's soonest did, by cdBehindMs and cdBehindShare of that, cdMostBehindMs at most
@@ -150,6 +151,8 @@ private:
     // How much later than before the span that ends with c came, where by more than the behind rule
     // allows; nothing otherwise.
     std::optional<double> LaterMs(const SPoint &c) const;
+    // Whether spans dLaterMs later than one dBeforeMs late came later than the behind rule allows.
+    static bool IsLater(double dLaterMs, double dBeforeMs);
     // The ticks from cBefore to c per count between them.
     static double TicksApart(const SPoint &cBefore, const SPoint &c) {
         return static_cast<double>(c.iTick - cBefore.iTick) / static_cast<double>(c.iCount - cBefore.iCount);
@@ -174,10 +177,11 @@ private:
     double m_dTypicalTicksApart = 0.0;
     // How far before the line a reading may be seen (its error there), by the line learnt.
     double m_dAheadMs = cdRoughAheadMs;
-    // How much later the board's replies came from a moment of the stretch on than before, by the
-    // largest such change (their readings came further apart: no tick fell behind), and when.
+    // How much later some spans of the stretch that ended before its last 2 s came than others, by
+    // the line learnt, where by more than the behind rule allows (replies that came later for a
+    // while: their readings came further apart, or the line would have been contradicted); 0
+    // otherwise.
     double m_dRepliesLaterMs = 0.0;
-    int64_t m_iRepliesLaterAtMs = 0;
     // The latest SpanSoonestMs of the spans of the stretch that ended before its last 2 s, by the
     // line learnt; nothing before one has.
     std::optional<double> m_odSpanLatestMs;

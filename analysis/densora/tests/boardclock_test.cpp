@@ -571,13 +571,14 @@ TEST(BoardClock, RepliesThatAllComeLaterAreNoContradiction) {
                     cBoard, [](double t) { return static_cast<uint32_t>(777.0 + t); }, 140.0, uiSeed);
                 rig.dLaterFromMs = 120000.0 + 37.0 * uiSeed;
                 rig.dLaterByMs = cdLaterMs;
-                for (const bool cfForGood : {true, false}) {
+                for (const double cdForMs : {1e12, 65000.0, 80000.0}) {
+                    const bool cfForGood = cdForMs > 1e9;
                     if (!cfForGood && (cBoard.dLateHighMs > 0.0 || cdLaterMs < 100.0))
                         continue;
-                    SCOPED_TRACE(cfForGood ? "for good" : "for a minute");
+                    SCOPED_TRACE(cfForGood ? "for good" : "for " + std::to_string(cdForMs / 1000.0) + " s");
                     SRig rigCase = rig;
-                    rigCase.dSeconds = cfForGood ? 140.0 : 200.0;
-                    rigCase.dLaterToMs = cfForGood ? 1e12 : rig.dLaterFromMs + 65000.0;
+                    rigCase.dSeconds = cfForGood ? 140.0 : 220.0;
+                    rigCase.dLaterToMs = rig.dLaterFromMs + cdForMs;
                     CBoardClock clock;
                     const SRun r = Look(rigCase, clock);
                     EXPECT_TRUE(ContradictionsMs(r).empty());
