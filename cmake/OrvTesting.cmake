@@ -154,9 +154,10 @@ function(orv_add_test_executable target)
         PROPERTIES TIMEOUT 120 ${ORV_FIXED_PORT_PROPERTIES} ${ORV_CPU_TEST} LABELS e2e
             SKIP_RETURN_CODE ${ORV_TEST_SKIPPED_STATUS})
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR "")
+    # The sampler's tables each take up to five minutes of a shared core under the sanitizers.
     orv_discover_tests(${target}
         TEST_FILTER "Slow*"
-        PROPERTIES TIMEOUT 300 ${ORV_CPU_TEST} LABELS slow COST 100
+        PROPERTIES TIMEOUT 600 ${ORV_CPU_TEST} LABELS slow COST 100
             SKIP_RETURN_CODE ${ORV_TEST_SKIPPED_STATUS})
 endfunction()
 
