@@ -18,10 +18,10 @@
 //
 // The readings about a gap of up to 0.85 s (a look or a few skipped, a lone late reply) are the
 // three nearest on either side, which follow the gas closely even where it bends most. A longer
-// gap's reach as far as it is long, and there the premise is tested: the fit of degree d + 1 misses its readings
-// within their noise, in all (F test, 99.9 %) and at each reading (studentised, 99.9 % over the
-// stretch); a side that reaches less than 60 % as far as a gap of more than a second could not
-// show a step, and refuses it. A moment before the step's first reading is bounded by nothing.
+// gap's reach as far as it is long, and there the premise is tested: the fit of degree d + 1 misses
+// its readings within their noise, in all (F test, 99.9 %) and at each reading (studentised, 99.9 %
+// over the stretch); a side that reaches less than 60 % as far as a gap of more than a second could
+// not show a step, and refuses it. A moment before the step's first reading is bounded by nothing.
 //
 // A moment between readings at most a prompt board's spacing apart is a sample of the readings
 // themselves: the cubic through the two readings on either side, never refused.

@@ -175,8 +175,8 @@ std::optional<CGridSampler::SCentre> CGridSampler::CentreAt(uint32_t uiBackMs) c
     // One step may lie in any one gap.
     double dStepClaim = 0.0;
     // What the value owes to each reading (of it, where readings lie further apart than a prompt
-    // board's), and the variance
-    // (per unit of the noise's) that a prompt board's samples of the same seconds would carry.
+    // board's), and the variance (per unit of the noise's) that a prompt board's samples of the
+    // same seconds would carry.
     std::vector<double> vdOwed(m_dqReadings.size(), 0.0);
     std::vector<double> vdOwedInGaps(m_dqReadings.size(), 0.0);
     double dPromptVarUnit = 0.0;

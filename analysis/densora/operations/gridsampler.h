@@ -62,9 +62,10 @@ public:
     const CNumSmoothSG &Smoother() const { return m_smoother; }
     // The value at the centre of the window that ends at the latest sample: the quadratic
     // least-squares fit of its seconds at the centre's moment (as the smoother fits a full
-    // window), each second taken as CGapPin takes it, not as the window's sample. Nothing with fewer than
-    // half the window's samples, where the readings do not bound the seconds in gaps (above), while they are
-    // still to come (AwaitsReadings), or where the value is not a finite number.
+    // window), each second taken as CGapPin takes it, not as the window's sample. Nothing with
+    // fewer than half the window's samples, where the readings do not bound the seconds in gaps
+    // (above), while they are still to come (AwaitsReadings), or where the value is not a finite
+    // number.
     std::optional<double> CentreValue() const;
     // The readings after a gap in the window do not yet reach as far as its bound needs: the
     // centre's value waits for them.

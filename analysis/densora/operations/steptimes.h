@@ -3,13 +3,13 @@
 // clock, each with how far it may be off; one time base for the whole step.
 //
 // By the board's tick (boardclock.h), as its line stood at the step's first reading: second 0 is
-// CBoardClock::StepStartMs, the moment the board took the valves at the valve command's first
-// try. Where the command needed more than one try (or tries the record could not time), the board
-// may have taken them at any try: second 0 lies anywhere from then to the board's first reading
-// with them; where the step's first look saw them taken already, anywhere from the step's start to
-// then. Never before the step began: the valves were asked for then. A step whose valves the board took before its mark (P1) begins at its first reading after
-// the mark. Each reading is made when its tick
-// says, no doubt beside the line's own.
+// CBoardClock::StepStartMs, the moment the board took the valves at the valve command's first try.
+// Where the command needed more than one try (or tries the record could not time), the board may
+// have taken them at any try: second 0 lies anywhere from then to the board's first reading with
+// them; where the step's first look saw them taken already, anywhere from the step's start to then.
+// Never before the step began: the valves were asked for then. A step whose valves the board took
+// before its mark (P1) begins at its first reading after the mark. Each reading is made when its
+// tick says, no doubt beside the line's own.
 //
 // Where the tick cannot be trusted at the first reading, or the clock is contradicted during the
 // step (the tick stood, jumped or went back), every moment of the step is one the looks at the

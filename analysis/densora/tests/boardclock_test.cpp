@@ -467,18 +467,18 @@ void ExpectNoContradictionInHalfAnHour(const SGoodBoard &c) {
 // A ms tick on prompt and late boards. One test per group, so that each stays well within its time
 // on a slow build.
 TEST(SlowBoardClock, AMillisecondTickIsNotContradictedInHalfAnHour) {
-    for (const SGoodBoard &c : {SGoodBoard{"ms tick", ccPrompt, MsTick, 0.0},
-                                SGoodBoard{"ms tick", ccLate, MsTick, 0.0},
-                                SGoodBoard{"ms tick", ccSlowLate, MsTick, 0.0}})
+    for (const SGoodBoard &c :
+         {SGoodBoard{"ms tick", ccPrompt, MsTick, 0.0}, SGoodBoard{"ms tick", ccLate, MsTick, 0.0},
+          SGoodBoard{"ms tick", ccSlowLate, MsTick, 0.0}})
         ExpectNoContradictionInHalfAnHour(c);
 }
 
 // A share of the looks late.
 TEST(SlowBoardClock, LateLooksAreNotContradictedInHalfAnHour) {
     const SBoard ccLateLooks = {"polled every 100 ms, replies 30-130 ms late", 100.0, 30.0, 130.0, 0.1};
-    for (const SGoodBoard &c : {SGoodBoard{"ms tick, 10 % of the looks late", ccLateLooks, MsTick, 0.0},
-                                SGoodBoard{"ms tick, 2 % of the looks late", {"prompt", 50.0, 0.0, 0.0, 0.02},
-                                           MsTick, 0.0}})
+    for (const SGoodBoard &c :
+         {SGoodBoard{"ms tick, 10 % of the looks late", ccLateLooks, MsTick, 0.0},
+          SGoodBoard{"ms tick, 2 % of the looks late", {"prompt", 50.0, 0.0, 0.0, 0.02}, MsTick, 0.0}})
         ExpectNoContradictionInHalfAnHour(c);
 }
 
@@ -487,8 +487,8 @@ TEST(SlowBoardClock, ACoarseFastOrWrappingTickIsNotContradictedInHalfAnHour) {
     const auto TenMs = [](double t) { return static_cast<uint32_t>(77.0 + t / 10.0); };
     for (const SGoodBoard &c :
          {SGoodBoard{"10 ms tick", ccLate, TenMs, 0.0}, SGoodBoard{"10 ms tick", ccPrompt, TenMs, 0.0},
-          SGoodBoard{"tick 0.5 % fast", ccLate, [](double t) { return static_cast<uint32_t>(777.0 + t * 1.005); },
-                     0.0},
+          SGoodBoard{"tick 0.5 % fast", ccLate,
+                     [](double t) { return static_cast<uint32_t>(777.0 + t * 1.005); }, 0.0},
           SGoodBoard{"tick passing 2^32 after 10 minutes", ccLate,
                      [](double t) {
                          return static_cast<uint32_t>(std::fmod(4294967296.0 - 600000.0 + t, 4294967296.0));
@@ -500,10 +500,10 @@ TEST(SlowBoardClock, ACoarseFastOrWrappingTickIsNotContradictedInHalfAnHour) {
 // One reply that comes late after two calm minutes.
 TEST(SlowBoardClock, OneLateReplyIsNotContradictedInHalfAnHour) {
     const SBoard ccLateLooks = {"polled every 100 ms, replies 30-130 ms late", 100.0, 30.0, 130.0, 0.1};
-    for (const SGoodBoard &c : {SGoodBoard{"ms tick, one reply 1.5 s late", ccLate, MsTick, 1500.0},
-                                SGoodBoard{"ms tick, one reply 0.4 s late", ccSlowLate, MsTick, 400.0},
-                                SGoodBoard{"ms tick, 10 % of the looks late, one reply 1 s late", ccLateLooks,
-                                           MsTick, 1000.0}})
+    for (const SGoodBoard &c :
+         {SGoodBoard{"ms tick, one reply 1.5 s late", ccLate, MsTick, 1500.0},
+          SGoodBoard{"ms tick, one reply 0.4 s late", ccSlowLate, MsTick, 400.0},
+          SGoodBoard{"ms tick, 10 % of the looks late, one reply 1 s late", ccLateLooks, MsTick, 1000.0}})
         ExpectNoContradictionInHalfAnHour(c);
 }
 

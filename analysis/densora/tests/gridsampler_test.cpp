@@ -200,7 +200,8 @@ std::string Case(const SCurve &cCurve, const SNoise &cNoise, unsigned uiSeed, co
 // refused. Its summary is printed at its end.
 class CTable {
 public:
-    CTable(std::string szTable, bool fMustMeasure) : m_szTable(std::move(szTable)), m_fMustMeasure(fMustMeasure) {}
+    CTable(std::string szTable, bool fMustMeasure)
+        : m_szTable(std::move(szTable)), m_fMustMeasure(fMustMeasure) {}
     CTable(const CTable &) = delete;
     CTable &operator=(const CTable &) = delete;
     ~CTable() {
@@ -567,26 +568,24 @@ void JudgeLoneLateReplies(CTable &rTable, const std::vector<SCurve> &cvCurves,
                             const unsigned cuiSeed =
                                 static_cast<unsigned>(dAtMs + cdOnceLateMs + cdThenMs) + 7u * ciEnd;
                             const SLateBoard c =
-                                LateBoard(cuiSeed, 0.0, static_cast<uint32_t>(ciEnd) * 1000u + 4000u, fSlowPoll,
-                                          dAtMs, cdOnceLateMs, cdThenMs);
-                            rTable.Judge(ValueAsAsked(Readings(cCurve, c.vuiSeen, cNoise, cuiSeed), ciEnd,
-                                                      {0u, 0u,
-                                                       cNoise.dSize > 0.0 ? cvdKnownUniform05 : cvdKnownNone}),
-                                         cdPrompt,
-                                         Case(cCurve, cNoise, cuiSeed,
-                                              "second " + std::to_string(ciEnd) + ", " +
-                                                  (fSlowPoll ? "polled every 100 ms, " : "") + "one reply " +
-                                                  std::to_string(static_cast<int>(cdOnceLateMs)) +
-                                                  " ms late at " + std::to_string(static_cast<int>(dAtMs)) +
-                                                  " ms, the next poll " +
-                                                  std::to_string(static_cast<int>(cdThenMs)) + " ms later"));
+                                LateBoard(cuiSeed, 0.0, static_cast<uint32_t>(ciEnd) * 1000u + 4000u,
+                                          fSlowPoll, dAtMs, cdOnceLateMs, cdThenMs);
+                            rTable.Judge(
+                                ValueAsAsked(Readings(cCurve, c.vuiSeen, cNoise, cuiSeed), ciEnd,
+                                             {0u, 0u, cNoise.dSize > 0.0 ? cvdKnownUniform05 : cvdKnownNone}),
+                                cdPrompt,
+                                Case(cCurve, cNoise, cuiSeed,
+                                     "second " + std::to_string(ciEnd) + ", " +
+                                         (fSlowPoll ? "polled every 100 ms, " : "") + "one reply " +
+                                         std::to_string(static_cast<int>(cdOnceLateMs)) + " ms late at " +
+                                         std::to_string(static_cast<int>(dAtMs)) + " ms, the next poll " +
+                                         std::to_string(static_cast<int>(cdThenMs)) + " ms later"));
                         }
         }
 }
 
 TEST(SlowGridSampler, ALoneLateReplyNearTheStartMeasures) {
-    CTable tableMeasured(
-        "the emulator's P2, late replies, one 0.4-0.6 s late 1-3 s after the valves", true);
+    CTable tableMeasured("the emulator's P2, late replies, one 0.4-0.6 s late 1-3 s after the valves", true);
     JudgeLoneLateReplies(tableMeasured, {csEmulator}, {400.0, 500.0, 600.0}, {0.0});
     JudgeLoneLateReplies(tableMeasured, {csEmulator}, {400.0, 500.0, 600.0}, {0.0, 100.0}, true);
     CTable tableWithin("late replies, one 0.4-1.5 s late 1-3 s after the valves", false);
@@ -869,8 +868,9 @@ void JudgeSmallStepsInsideSilences(const SCurve &cBase) {
                 for (const uint32_t cuiFor : {400u, 800u, 1500u, 2500u})
                     for (const double cdShare : {0.2, 0.5, 0.8}) {
                         const auto cuiFrom = static_cast<uint32_t>(cdAt * 1000.0 - cdShare * cuiFor);
-                        v.push_back({"silent " + std::to_string(cuiFrom) + "+" + std::to_string(cuiFor) + " ms",
-                                     Times(0, 100, 30000, cuiFrom, cuiFrom + cuiFor)});
+                        v.push_back(
+                            {"silent " + std::to_string(cuiFrom) + "+" + std::to_string(cuiFor) + " ms",
+                             Times(0, 100, 30000, cuiFrom, cuiFrom + cuiFor)});
                     }
                 table.JudgeCurves({WithStep(cBase, cdSize, cdTau, cdAt)}, {9, 10},
                                   {csNone, csGaussian03, csGaussian05}, v);
@@ -949,7 +949,8 @@ void JudgeAnOutlierAmongSparseReadings(int ciEnd) {
                     for (const double cdOff : {0.004, -0.005, 0.006}) {
                         std::vector<SReadingAt> v = cv;
                         v[i].dPressure += cdOff;
-                        table.Judge(ValueAsAsked(v, ciEnd, {0u, 0u, EarlierMisses(cNoise, cuiEvery, 1)}), cdPrompt,
+                        table.Judge(ValueAsAsked(v, ciEnd, {0u, 0u, EarlierMisses(cNoise, cuiEvery, 1)}),
+                                    cdPrompt,
                                     Case(cCurve, cNoise, cuiEvery,
                                          "second " + std::to_string(ciEnd) + ", " + std::to_string(cuiEvery) +
                                              " ms apart, " + std::to_string(cdOff) + " psi at " +
