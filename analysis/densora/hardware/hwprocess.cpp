@@ -356,8 +356,9 @@ void CHWProcess::DoSetValvesAndWaitTime(const SWaitTime &cWait, uint32_t uiStep)
         return;
     m_OperWaitTime = CTimeInterval::MilliSec(cWait.uiWaitTimeMS);
     m_OperElapsed.Reset();
+    m_oafAwaitedValves = ValveStatesOf(cWait.afPreValveState);
     m_afPostOperValveState = ValveStatesOf(cWait.afPostValveState);
-    SetStepValves(ValveStatesOf(cWait.afPreValveState));
+    SetStepValves(*m_oafAwaitedValves);
 }
 
 void CHWProcess::DoSetValvesAndWaitPressure(const SWaitPressure &cWait, uint32_t uiStep) {
@@ -550,6 +551,8 @@ void CHWProcess::CheckOperation() {
     case ceIdle:
         return;
     case ceWaitTime:
+        if (!TimeRuns())
+            return;
         fEnded = m_OperElapsed.Elapsed() >= m_OperWaitTime;
         break;
     case ceWaitPressure:
@@ -567,6 +570,22 @@ void CHWProcess::CheckOperation() {
     }
     if (fEnded)
         EndStep(m_afPostOperValveState);
+}
+
+bool CHWProcess::TimeRuns() {
+    if (!m_oafAwaitedValves)
+        return true;
+    // An interface that cannot reach the board never shows them: the time runs from the request.
+    if (!m_pHW->HasHWFatalError()) {
+        // A board that holds the command (it missed a try, or is away) has not moved its valves:
+        // were the time counted from the request, the step could end, and its close replace the
+        // open held, before the board ever opened them.
+        if (m_pHW->GetState().afValveOpen != *m_oafAwaitedValves)
+            return false;
+        m_OperElapsed.Reset();
+    }
+    m_oafAwaitedValves.reset();
+    return true;
 }
 
 bool CHWProcess::EndStepWithoutANumber(float flPressure) {

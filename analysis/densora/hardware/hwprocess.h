@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CDataArchive;
 class CHWTempCtrl;
@@ -237,6 +238,9 @@ protected:
     // vacuum valve stays open on a failed transducer or a record from outside, nor closes as if its
     // pressure had been reached. False when the step can be judged.
     bool EndStepWithoutANumber(float flPressure);
+    // Whether the timed step's time runs: from the first test that finds its valves shown by the
+    // hardware.
+    bool TimeRuns();
     // Sets the valves (unless the step is void), then marks the step over here and finished in the
     // shared record (fWithoutANumber: it ended on a pressure it could not judge).
     void EndStep(const TValveStates &cafValves, bool fWithoutANumber = false);
@@ -268,6 +272,8 @@ protected:
     CTimeTimer m_LEDElapsed;
     CTimeTimer m_OperElapsed;
     CTimeInterval m_OperWaitTime;
+    // The timed step's valves, until the hardware shows them and its time starts.
+    std::optional<TValveStates> m_oafAwaitedValves;
     float m_flPressureMin = 0.0f;
     float m_flPressureMax = 0.0f;
     // The count of the reading in the record when the pressure or evacuation step in hand began.

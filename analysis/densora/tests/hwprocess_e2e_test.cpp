@@ -10,6 +10,7 @@
 #include "hwtestsupport.h"
 #include "testsupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -179,7 +180,9 @@ TEST(SlowHardwareEndToEnd, AnUnreachableBoardGetsNoLEDCommands) {
 }
 
 // A board that is silent for a long while holds up neither the hardware process nor, once it
-// answers again, the next valve step: no LED frames pile up for it meanwhile.
+// answers again, the next valve step: no LED frames pile up for it meanwhile. A timed step waits for
+// the board to take its valves, and its time runs from then: its open and close both reach the board,
+// its time apart, also when the board misses a try once it is back.
 TEST(SlowHardwareEndToEnd, ASilentBoardDelaysNoValveStepOnceItAnswersAgain) {
     NTest::CBoardEmulator board;
     NTest::CHardwareRig rig(NTest::CHardwareRig::Board(), board.SlavePath());
@@ -192,31 +195,49 @@ TEST(SlowHardwareEndToEnd, ASilentBoardDelaysNoValveStepOnceItAnswersAgain) {
     const double dLost = NTest::BoardClockMs();
     usleep(15 * 1000 * 1000); // a hundred and fifty LED refreshes
 
-    // The hardware process goes on: a timed step ends on time.
+    // The hardware process goes on, and a timed step does not end on a valve the board never got.
     hw.SetValvesAndWaitTime({ceVentValve}, CTimeInterval::MilliSec(300u), {});
-    EXPECT_TRUE(rig.WaitForStep(3000));
+    EXPECT_FALSE(rig.WaitForStep(1000));
     size_t uiLEDFrames = 0;
     for (const NTest::SBoardFrame &c : board.Frames("rx"))
         uiLEDFrames += c.dTimeMs > dLost && static_cast<uint8_t>(c.szBytes[1]) == NBoardProtocol::ceSetLED;
     EXPECT_EQ(uiLEDFrames, 0u);
 
     board.Command("silent off");
+    ASSERT_TRUE(rig.WaitForStep(15000)) << "the step once the board took its valves";
     const uint32_t ulTick = hw.GetHW().GetState().ulSysTick;
     ASSERT_TRUE(NTest::WaitForState(
         hw.GetHW(), [ulTick](const SHWState &s) { return s.ulSysTick != ulTick && !s.fIsHardwareError; },
         15000));
+    // Back, it loses the next step's first valve frame: the command is tried again a second later,
+    // long after the step's time, and its close must not replace the open on the way.
+    board.Command("fault ignore 1 " + std::to_string(NBoardProtocol::ceSetValves));
     const double dAsked = NTest::BoardClockMs();
     hw.SetValvesAndWaitTime({ceSampleValve}, CTimeInterval::MilliSec(100u), {});
-    double dSent = 0;
-    for (int i = 0; i < 1000 && dSent == 0; ++i) {
-        usleep(10 * 1000);
-        for (const NTest::SBoardFrame &c : board.Frames("rx"))
-            if (c.dTimeMs > dAsked && NTest::Hex(c.szBytes) == "01 24 08 24 D8")
-                dSent = c.dTimeMs;
-    }
-    ASSERT_NE(dSent, 0.0);
-    EXPECT_LT(dSent - dAsked, 1000.0) << "the valve command waited behind a backlog";
     ASSERT_TRUE(rig.WaitForStep());
+
+    // Each step's open, then its close no sooner than its time after.
+    const auto ValveFrames = [&](double dAfter) {
+        std::vector<std::pair<std::string, double>> v;
+        for (const NTest::SBoardFrame &c : board.Frames("rx"))
+            if (c.dTimeMs > dAfter && static_cast<uint8_t>(c.szBytes[1]) == NBoardProtocol::ceSetValves)
+                v.emplace_back(NTest::Hex(c.szBytes.substr(2, 1)), c.dTimeMs);
+        return v;
+    };
+    const std::vector<std::pair<std::string, double>> vVent = ValveFrames(dLost);
+    const auto itVent =
+        std::find_if(vVent.begin(), vVent.end(), [](const auto &c) { return c.first == "20"; });
+    ASSERT_NE(itVent, vVent.end()) << "the vent valve never opened";
+    ASSERT_NE(itVent + 1, vVent.end());
+    EXPECT_EQ(itVent[1].first, "00");
+    EXPECT_GE(itVent[1].second - itVent->second, 300.0);
+    const std::vector<std::pair<std::string, double>> vSample = ValveFrames(dAsked);
+    ASSERT_EQ(vSample.size(), 3u);
+    EXPECT_EQ(vSample[0].first, "08");
+    EXPECT_LT(vSample[0].second - dAsked, 1000.0) << "the valve command waited behind a backlog";
+    EXPECT_EQ(vSample[1].first, "08") << "the open lost, then its close sent in its place";
+    EXPECT_EQ(vSample[2].first, "00");
+    EXPECT_GE(vSample[2].second - vSample[1].second, 100.0);
     StopAndCheckNothingIsLeft(rig);
 }
 

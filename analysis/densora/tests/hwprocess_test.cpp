@@ -322,6 +322,43 @@ TEST(HWProcessSteps, EachStepEndsOnItsConditionAndSetsItsPostStatesOnce) {
     }
 }
 
+// A timed step's time runs from when the hardware shows its valves: a board that holds the command
+// (a missed try, or away) neither shortens the step nor, should its end come first, merges the open
+// and the close so that the valve never opens. An interface that cannot reach the board at all
+// will never show them: the time runs from the request, as nothing else could end the step.
+TEST(HWProcessSteps, ATimedStepsTimeRunsFromWhenTheHardwareShowsItsValves) {
+    CTimeTestClock clock(1000);
+    for (const bool cfFatal : {false, true}) {
+        SRecordingProcess s;
+        s.pHW->fTakesValves = false;
+        s.pHW->sState.fIsHardwareFatalError = cfFatal;
+        CHWProcess::SWaitTime sStep;
+        sStep.uiWaitTimeMS = 300;
+        sStep.afPreValveState[ceSampleValve] = 1;
+        sStep.afPostValveState[ceVentValve] = 1;
+        const uint64_t uiStart = clock.Now();
+        s.hw.SendAndTakeUp(sStep);
+        const auto ActiveAt = [&](uint32_t uiMs) {
+            clock.Set(uiStart + uiMs);
+            s.hw.CheckOperation();
+            return s.hw.IsOperationActive();
+        };
+        if (cfFatal) {
+            EXPECT_TRUE(ActiveAt(299));
+            EXPECT_FALSE(ActiveAt(300));
+            continue;
+        }
+        EXPECT_TRUE(ActiveAt(300));
+        EXPECT_TRUE(ActiveAt(2000)) << "the board still holds the valves";
+        s.pHW->sState.afValveOpen = Open({ceSampleValve});
+        EXPECT_TRUE(ActiveAt(2010));
+        EXPECT_TRUE(ActiveAt(2309));
+        EXPECT_FALSE(ActiveAt(2310));
+        EXPECT_EQ(s.pHW->vValveCommands,
+                  (std::vector<TValveStates>{Open({ceSampleValve}), Open({ceVentValve})}));
+    }
+}
+
 // A pressure or evacuation step whose reading is not finite, or whose bound is not a number, could
 // never be judged: it ends at once with every valve closed, not with its post states, and the system
 // log says why. A step that cannot be judged from the start opens nothing. Before, an infinite

@@ -23,6 +23,9 @@ public:
     std::vector<STempCommand> vTempCommands;
     std::vector<std::array<uint8_t, 3>> vLEDCommands;
     std::vector<TValveStates> vValveCommands;
+    // Whether the state shows valve commands at once, as the simulator does; a board that holds
+    // them (it missed a try, or is away) shows them when the test sets them.
+    bool fTakesValves = true;
 
     void Start(TOnCancelFcn) override {}
     void UseSmoothPressure() override {}
@@ -46,7 +49,11 @@ public:
     void SetConfig(bool, float) override {}
     void SetLastP0(float) override {}
     void SetValves(const TValveVector &, const TValveVector &) override {}
-    void SetValves(const TValveStates &cafStates) override { vValveCommands.push_back(cafStates); }
+    void SetValves(const TValveStates &cafStates) override {
+        vValveCommands.push_back(cafStates);
+        if (fTakesValves)
+            sState.afValveOpen = cafStates;
+    }
     // Recorded only when still wanted.
     bool SetValvesIf(const TValveStates &cafStates, const std::function<bool()> &fcnStillWanted) override {
         if (!fcnStillWanted())
