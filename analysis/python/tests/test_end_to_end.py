@@ -16,6 +16,7 @@ from simulated_instrument import SimulatedInstrument, WaitTimeout, wait_until  #
 PROGRAM = os.environ["ORV_ANALYSIS_PROGRAM"]
 POLL = 0.5  # s, as the web application polls the status
 RUN_TIMEOUT = 300  # s, for a run of three cycles
+FIRST_CYCLE_TIMEOUT = 150  # s, from the start to the first cycle's data (under a minute when prompt)
 CLOSED = (False,) * 6
 
 
@@ -69,7 +70,7 @@ class EndToEnd(unittest.TestCase, RunChecks):
                 break
             fractions.append(status.flFractionComplete)
             if time.monotonic() > deadline:
-                raise WaitTimeout("the analysis did not end within %g s" % timeout)
+                raise WaitTimeout("the analysis did not end within %g s (\"%s\")" % (timeout, status.szStatus))
             time.sleep(POLL)
         self.assertEqual(fractions, sorted(fractions))
         return status
@@ -113,9 +114,30 @@ class EndToEnd(unittest.TestCase, RunChecks):
         self.check_statistics_of_the_run(d)
         self.check_report_of_the_run(d)
 
+    def wait_for_first_cycle(self, anl_id, timeout):
+        """Until the run's first cycle is posted. An analysis that ends before, or that does not get
+        there in time, fails with its status and what the program posted."""
+        seen = []
+
+        def posted():
+            if self.posts_of("/rest/anldata/", anl_id):
+                return True
+            seen[:] = [i4720.UDPGetOperationStatus()]
+            return seen[0].eOperation != i4720.EOperation.ceAnalyze
+
+        try:
+            wait_until(posted, timeout, "first cycle of analysis %d" % anl_id, POLL)
+        except WaitTimeout:
+            pass
+        if not self.posts_of("/rest/anldata/", anl_id):
+            status = seen[0]
+            self.fail("no first cycle of analysis %d (%s, %s, \"%s\"); the posts: %s" % (
+                anl_id, status.eOperation, status.eError, status.szStatus,
+                [(p["path"], p["body"][:200]) for p in self.instrument.posts()]))
+
     def test_an_analysis_canceled_after_its_first_cycle(self):
         self.start(parameters(4243, 10, 3, rate=1.0))
-        self.instrument.wait_for_posts("/rest/anldata/", 1, RUN_TIMEOUT, lambda body: body["anl_id"] == 4243)
+        self.wait_for_first_cycle(4243, FIRST_CYCLE_TIMEOUT)
         i4720.UDPCancelOperation()
         status = self.follow(60)
         self.assertEqual(status.eOperation, i4720.EOperation.ceIdle)
