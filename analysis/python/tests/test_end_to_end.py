@@ -16,7 +16,7 @@ from simulated_instrument import SimulatedInstrument, WaitTimeout, wait_until  #
 PROGRAM = os.environ["ORV_ANALYSIS_PROGRAM"]
 POLL = 0.5  # s, as the web application polls the status
 RUN_TIMEOUT = 300  # s, for a run of three cycles
-FIRST_CYCLE_TIMEOUT = 150  # s, from the start to the first cycle's data (under a minute when prompt)
+FIRST_CYCLE_TIMEOUT = 240  # s, from the start to the first cycle's data (about a minute when prompt)
 CLOSED = (False,) * 6
 
 
@@ -136,7 +136,11 @@ class EndToEnd(unittest.TestCase, RunChecks):
                 [(p["path"], p["body"][:200]) for p in self.instrument.posts()]))
 
     def test_an_analysis_canceled_after_its_first_cycle(self):
-        self.start(parameters(4243, 10, 3, rate=1.0))
+        # P2 after 16 s, as in the run of three cycles: its window leaves out the first seconds of the
+        # expansion. Under a 3 s interval the window reaches back to them, and a machine so loaded that
+        # the program misses the readings of those seconds refuses the value ("P2 at 9 s had too few
+        # pressure readings from the instrument."), which is right but not what this test is about.
+        self.start(parameters(4243, 10, 16, rate=1.0))
         self.wait_for_first_cycle(4243, FIRST_CYCLE_TIMEOUT)
         i4720.UDPCancelOperation()
         status = self.follow(60)
