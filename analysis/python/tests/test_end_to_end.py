@@ -117,23 +117,15 @@ class EndToEnd(unittest.TestCase, RunChecks):
     def wait_for_first_cycle(self, anl_id, timeout):
         """Until the run's first cycle is posted. An analysis that ends before, or that does not get
         there in time, fails with its status and what the program posted."""
-        seen = []
-
-        def posted():
-            if self.posts_of("/rest/anldata/", anl_id):
-                return True
-            seen[:] = [i4720.UDPGetOperationStatus()]
-            return seen[0].eOperation != i4720.EOperation.ceAnalyze
-
-        try:
-            wait_until(posted, timeout, "first cycle of analysis %d" % anl_id, POLL)
-        except WaitTimeout:
-            pass
-        if not self.posts_of("/rest/anldata/", anl_id):
-            status = seen[0]
-            self.fail("no first cycle of analysis %d (%s, %s, \"%s\"); the posts: %s" % (
-                anl_id, status.eOperation, status.eError, status.szStatus,
-                [(p["path"], p["body"][:200]) for p in self.instrument.posts()]))
+        deadline = time.monotonic() + timeout
+        while not self.posts_of("/rest/anldata/", anl_id):
+            status = i4720.UDPGetOperationStatus()
+            ended = status.eOperation != i4720.EOperation.ceAnalyze
+            if (ended or time.monotonic() > deadline) and not self.posts_of("/rest/anldata/", anl_id):
+                self.fail("no first cycle of analysis %d (%s, %s, \"%s\"); the posts: %s" % (
+                    anl_id, status.eOperation, status.eError, status.szStatus,
+                    [(p["path"], p["body"][:200]) for p in self.instrument.posts()]))
+            time.sleep(POLL)
 
     def test_an_analysis_canceled_after_its_first_cycle(self):
         # P2 after 16 s, as in the run of three cycles: its window leaves out the first seconds of the
