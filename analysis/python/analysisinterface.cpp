@@ -70,6 +70,8 @@ void RegisterHWState() {
     c.def_readonly("uiStatusReplies", &SHWState::uiStatusReplies)
         .def_readonly("uiValvesTakenAt", &SHWState::uiValvesTakenAt)
         .def_readonly("ubValveTries", &SHWState::ubValveTries)
+        .def_readonly("ubValvesAckedBeforeMs", &SHWState::ubValvesAckedBeforeMs)
+        .def_readonly("uiValvesSentBeforeMs", &SHWState::uiValvesSentBeforeMs)
         .def_readonly("uiFanSpeedHz", &SHWState::uiFanSpeedHz)
         .def_readonly("uiFanSpeedSet", &SHWState::uiFanSpeedSet)
         .def_readonly("ubStatus1", &SHWState::ubStatus1)

@@ -242,6 +242,11 @@ void CHWReal::PollStatus() {
     m_link.WaitRemainderIfNotFirst(ceChannelGetStatus);
     const unsigned cuiFailedBefore = m_link.FailedInAll();
     for (int iTry = TriesLeft(); iTry > 0; --iTry) {
+        // The reading after a valve command is made as its query comes: the board took the valves
+        // between the command's tries and their acknowledgement, so long before.
+        if (m_oValvesTaken)
+            m_oValvesQueriedMs.emplace(m_oValvesTaken->sinceAck.Elapsed().MilliSeconds(),
+                                       m_oValvesTaken->sinceFirstTry.Elapsed().MilliSeconds());
         SStatusReply s;
         if (m_link.QueryStatus(s)) {
             StoreStatus(s, cuiFailedBefore);
@@ -317,13 +322,15 @@ void CHWReal::StoreStatus(const SStatusReply &cs, unsigned uiFailedBeforePoll) {
         r.uiPressureSwitchPeriod = m_gpio.PWMPeriod();
         r.uiPressureSwitchDutyCycle = m_gpio.PWMDutyCycle();
         ++r.uiStatusReplies;
+        if (m_oValvesQueriedMs)
+            TimeValvesTaken(r, m_oValvesQueriedMs->first, m_oValvesQueriedMs->second);
         // Made with other valves than the board was told (it restarted meanwhile): it stands for
         // no step begun before it, and no command of ours tells when they changed.
-        if (fOtherValves) {
-            r.uiValvesTakenAt = r.uiStatusReplies;
-            r.ubValveTries = 0;
-        }
+        if (fOtherValves)
+            NoteOtherValves(r);
     });
+    m_oValvesTaken.reset();
+    m_oValvesQueriedMs.reset();
     // After the record: the operation that the cancel reaches finds the error there.
     if (fError && m_fcnOnCancel)
         m_fcnOnCancel();
@@ -444,9 +451,12 @@ bool CHWReal::BoardAway() const {
 bool CHWReal::SendValves(TValveStates afStates, const std::optional<TValveStates> &coafShown) {
     static_assert(CBoardLink::ciTries <= 255, "a command's tries fit the record's byte");
     uint8_t ubTries = 0;
+    CTimeTimer sinceFirstTry;
     const auto NewestArgs = [&] {
         if (ubTries > 0)
             afStates = NewestAsked(afStates);
+        else
+            sinceFirstTry.Reset();
         ++ubTries;
         return ValvesArgs(afStates);
     };
@@ -456,14 +466,19 @@ bool CHWReal::SendValves(TValveStates afStates, const std::optional<TValveStates
         return false;
     }
     m_oafToldValves = afStates;
+    bool fMoved = false;
     UpdateState([&](SHWState &r) {
         // A board that shows them already took them before, at a try of a command that ended in
         // the loss: not now. Its reply that showed them noted the change, with no tries.
-        if (coafShown && *coafShown == afStates)
+        if (coafShown && *coafShown == afStates) {
             r.afValveOpen = afStates;
-        else
-            TakeValves(r, afStates, ubTries);
+            return;
+        }
+        fMoved = r.afValveOpen != afStates;
+        TakeValves(r, afStates, ubTries);
     });
+    if (fMoved)
+        m_oValvesTaken.emplace(SValvesTaken{sinceFirstTry, CTimeTimer()});
     return true;
 }
 

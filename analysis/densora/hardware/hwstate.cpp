@@ -4,6 +4,8 @@
 #include "base/utf8convert.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -30,10 +32,23 @@ std::string HWText(const SHWState::TPODStatusString &caText) { return TextOf(caT
 
 void TakeValves(SHWState &r, const TValveStates &cafStates, uint8_t ubTries) {
     if (r.afValveOpen != cafStates) {
-        r.uiValvesTakenAt = r.uiStatusReplies;
+        NoteOtherValves(r);
         r.ubValveTries = ubTries;
     }
     r.afValveOpen = cafStates;
+}
+
+void NoteOtherValves(SHWState &r) {
+    r.uiValvesTakenAt = r.uiStatusReplies;
+    r.ubValveTries = 0;
+    // Timed only by the query of the reading after them.
+    r.ubValvesAckedBeforeMs = std::numeric_limits<uint8_t>::max();
+    r.uiValvesSentBeforeMs = std::numeric_limits<uint16_t>::max();
+}
+
+void TimeValvesTaken(SHWState &r, uint32_t uiAckedBeforeMs, uint32_t uiSentBeforeMs) {
+    r.ubValvesAckedBeforeMs = static_cast<uint8_t>(std::min<uint32_t>(uiAckedBeforeMs, UINT8_MAX));
+    r.uiValvesSentBeforeMs = static_cast<uint16_t>(std::min<uint32_t>(uiSentBeforeMs, UINT16_MAX));
 }
 
 bool DecodeRecord(const char *pch, size_t uiSize, SHWState &r) {

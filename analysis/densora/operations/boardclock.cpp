@@ -24,6 +24,15 @@ constexpr double cdAheadErrors = 2.5;
 constexpr double cdSoonSpansShare = 0.1;
 constexpr double cdLateSpansShare = 0.7;
 
+// The count of a step's first reading after the later of its mark and the board's taking the
+// valves, cFirst the first seen (counts wrap).
+uint16_t FirstCount(const SPressureReading &cFirst, uint16_t uiSince) {
+    return static_cast<uint16_t>(cFirst.uiReading -
+                                 std::min(static_cast<uint16_t>(cFirst.uiReading - uiSince),
+                                          static_cast<uint16_t>(cFirst.uiReading - cFirst.uiValvesTakenAt)) +
+                                 1);
+}
+
 } // namespace
 
 void CBoardClock::Note(uint16_t uiReading, uint32_t uiTick, uint32_t uiSeenMs) {
@@ -132,18 +141,27 @@ std::optional<CBoardClock::SBetween> CBoardClock::MadeBetween(uint16_t uiCount, 
     return SBetween{*couiAfterMs - static_cast<uint32_t>(std::lround(cdApartMs * cuiBack)), cdApartMs};
 }
 
+std::optional<CBoardClock::SBetween> CBoardClock::FirstMade(const SLine &cLine, const SPressureReading &cFirst,
+                                                            const std::optional<SPressureReading> &oBefore,
+                                                            uint16_t uiSince) const {
+    const uint16_t cuiFirst = FirstCount(cFirst, uiSince);
+    if (oBefore)
+        if (const std::optional<SBetween> co = MadeBetween(cuiFirst, oBefore->uiReading, oBefore->ulTick,
+                                                           cFirst.uiReading, cFirst.ulTick, cLine))
+            return co;
+    const std::optional<uint32_t> couiMadeMs = MadeAtMs(cFirst.ulTick, cLine);
+    if (!couiMadeMs)
+        return std::nullopt;
+    return SBetween{*couiMadeMs, 0.0};
+}
+
 std::optional<uint32_t> CBoardClock::StepStartMs(const SLine &cLine, const SPressureReading &cFirst,
                                                  const std::optional<SPressureReading> &oBefore,
                                                  uint16_t uiSince, const SStepStart &cStart) const {
-    const uint16_t cuiBack = std::min(static_cast<uint16_t>(cFirst.uiReading - uiSince),
-                                      static_cast<uint16_t>(cFirst.uiReading - cFirst.uiValvesTakenAt));
-    const uint16_t cuiFirst = static_cast<uint16_t>(cFirst.uiReading - cuiBack + 1);
-    const std::optional<SBetween> coBetween = oBefore
-                                                  ? MadeBetween(cuiFirst, oBefore->uiReading, oBefore->ulTick,
-                                                                cFirst.uiReading, cFirst.ulTick, cLine)
-                                                  : std::nullopt;
+    const uint16_t cuiFirst = FirstCount(cFirst, uiSince);
+    const std::optional<SBetween> coBetween = FirstMade(cLine, cFirst, oBefore, uiSince);
     const std::optional<uint32_t> couiFirstMs =
-        coBetween ? std::optional<uint32_t>(coBetween->uiMadeAtMs) : MadeAtMs(cFirst.ulTick, cLine);
+        coBetween ? std::optional<uint32_t>(coBetween->uiMadeAtMs) : std::nullopt;
     if (!couiFirstMs || !cStart.ouiValvesSeenMs)
         return couiFirstMs;
     uint32_t uiMs = *couiFirstMs;

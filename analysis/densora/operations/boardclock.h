@@ -98,6 +98,12 @@ public:
     };
     std::optional<SBetween> MadeBetween(uint16_t uiCount, uint16_t uiBefore, uint32_t uiBeforeTick,
                                         uint16_t uiAfter, uint32_t uiAfterTick, const SLine &cLine) const;
+    // When the board made its first reading after the later of a step's mark (uiSince) and its
+    // taking the valves (their counts stand before it), cFirst the step's first reading seen and
+    // oBefore the last one seen before it: where the looks skipped that reading, between the two
+    // by the counts (MadeBetween). Nothing where MadeAtMs gives nothing.
+    std::optional<SBetween> FirstMade(const SLine &cLine, const SPressureReading &cFirst,
+                                      const std::optional<SPressureReading> &oBefore, uint16_t uiSince) const;
     // What the looks saw of a measuring step before its first reading (ms on the operation's
     // clock): when the step began, when the board was first seen to have its valves, whether it
     // lacked them at a look before (the step sent them), and when each of the last counts of its

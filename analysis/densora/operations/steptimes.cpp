@@ -1,6 +1,8 @@
 #include "operations/steptimes.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace NOperation {
 
@@ -63,6 +65,21 @@ CStepTimes::SMoment CStepTimes::First(const SPressureReading &c) {
     if (static_cast<uint16_t>(c.uiValvesTakenAt - m_cMark.uiSince) >=
         static_cast<uint16_t>(c.uiReading - m_cMark.uiSince))
         return m_sStart;
+    // The hardware process timed the query of the board's first reading after the valves: the
+    // board took them between the command's first try and its acknowledgement, so long before that
+    // reading was made, however long the query waited; and after it made the reading before.
+    // All by the tick: the line may place them a little before the moment the step began.
+    if (c.uiValvesSentBeforeMs != UINT16_MAX)
+        if (const std::optional<CBoardClock::SBetween> co =
+                m_rClock.FirstMade(*m_oLine, c, m_oBefore, m_cMark.uiSince)) {
+            uint32_t uiFloorMs = m_uiFromMs;
+            if (m_oBefore)
+                if (const std::optional<uint32_t> couiBeforeMs = m_rClock.MadeAtMs(m_oBefore->ulTick, *m_oLine))
+                    uiFloorMs = *couiBeforeMs;
+            m_sStart = Between(Later(co->uiMadeAtMs - c.uiValvesSentBeforeMs, uiFloorMs),
+                               Later(co->uiMadeAtMs - c.ubValvesAckedBeforeMs, uiFloorMs));
+            return m_sStart;
+        }
     // The step began once the valves were asked for: the board took them no sooner, whatever a
     // reading's tick says (a board whose replies carry an older sample).
     const uint32_t cuiFirstTryMs = Later(*ouiFirstTry, m_uiFromMs);

@@ -294,3 +294,59 @@ TEST_F(HWRealMissedTry, OnABoardAnsweringOneFrameInTwoAReplyComesEveryTwoSeconds
     EXPECT_GE(static_cast<double>(uiReplies), cdSeconds / 2.5);
     EXPECT_FALSE(hw.HasHWError());
 }
+
+// The record of the board's first reading after a valve command that moved its valves tells how
+// long before that reading's query the command's first try went out and its acknowledgement came:
+// the board took the valves between the two, as its frame log shows (within the 2 ms either way
+// that the line and the board's own loop take). A lost first frame or acknowledgement leaves the
+// whole retry between them; an acknowledgement that comes late leaves its delay.
+TEST_F(HWRealMissedTry, TheReadingAfterTheValvesTimesWhenTheBoardTookThem) {
+    struct SCase {
+        const char *szName;
+        const char *szFault;
+        size_t uiTakenFrame; // which of the command's frames the board took the valves by
+        uint16_t uiSentAtLeastMs;
+        uint8_t ubAckedAtMostMs;
+    };
+    const SCase acCases[] = {
+        {"prompt", "", 0, 0, 50},
+        {"the first frame lost", "fault ignore 1 36", 1, 1000, 50},
+        {"the first acknowledgement lost", "fault drop 1 36", 0, 1000, 50},
+        {"the acknowledgement 300 ms late", "fault late 1 36 300", 0, 300, 50},
+    };
+    for (const SCase &c : acCases) {
+        SCOPED_TRACE(c.szName);
+        FromInletReferenceVent();
+        const double cdFromMs = NTest::BoardClockMs();
+        if (*c.szFault != '\0')
+            board.Command(c.szFault);
+        hw.SetValves(cafExpansionVacuum);
+        StateOnceServed();
+        const uint16_t cuiReplies = hw.GetState().uiStatusReplies;
+        ASSERT_TRUE(NTest::WaitForState(
+            hw, [&](const SHWState &s) { return static_cast<uint16_t>(s.uiStatusReplies - cuiReplies) >= 2; },
+            10000));
+        const SHWState s = hw.GetState();
+        // The board's valve frames, and its first status query after the last of them.
+        std::vector<double> vdValvesMs;
+        double dQueryMs = 0.0;
+        for (const NTest::SBoardFrame &f : board.Frames("rx")) {
+            if (f.dTimeMs <= cdFromMs)
+                continue;
+            const uint8_t cub = static_cast<uint8_t>(f.szBytes[1]);
+            if (cub == NBoardProtocol::ceSetValves)
+                vdValvesMs.push_back(f.dTimeMs);
+            else if (cub == NBoardProtocol::ceGetStatus && !vdValvesMs.empty() && dQueryMs < vdValvesMs.back())
+                dQueryMs = f.dTimeMs;
+        }
+        ASSERT_GT(vdValvesMs.size(), c.uiTakenFrame);
+        const double cdTakenMs = vdValvesMs[c.uiTakenFrame];
+        std::printf("%s: the query %.1f ms after the valve frame taken, %u after the first try, %u after "
+                    "the acknowledgement\n",
+                    c.szName, dQueryMs - cdTakenMs, s.uiValvesSentBeforeMs, s.ubValvesAckedBeforeMs);
+        EXPECT_GE(s.uiValvesSentBeforeMs, c.uiSentAtLeastMs);
+        EXPECT_LE(s.ubValvesAckedBeforeMs, c.ubAckedAtMostMs);
+        EXPECT_LE(dQueryMs - s.uiValvesSentBeforeMs, cdTakenMs + 2.0);
+        EXPECT_GE(dQueryMs - s.ubValvesAckedBeforeMs, cdTakenMs - 2.0);
+    }
+}

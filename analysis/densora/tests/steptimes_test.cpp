@@ -3,6 +3,7 @@
 // contradicted during the step, when every moment of the step is taken again so.
 #include "operations/steptimes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
@@ -30,6 +31,8 @@ public:
         }
         c.uiValvesTakenAt = m_uiValvesTakenAt;
         c.ubValveTries = m_ubTries;
+        c.ubValvesAckedBeforeMs = m_ubAckedBeforeMs;
+        c.uiValvesSentBeforeMs = m_uiSentBeforeMs;
         c.afValveOpen[ceExpansionValve] = m_fValves;
         m_clock.Note(c.uiReading, c.ulTick, uiMs);
         if (pTimes)
@@ -51,6 +54,9 @@ public:
     const bool m_fTicks;
     uint32_t m_uiTickOffset = 1000u;
     uint8_t m_ubTries = 1;
+    // How the hardware process timed the query of the first reading after the valves.
+    uint8_t m_ubAckedBeforeMs = UINT8_MAX;
+    uint16_t m_uiSentBeforeMs = UINT16_MAX;
 
 private:
     uint16_t m_uiCount = 0;
@@ -208,5 +214,45 @@ TEST(StepTimes, ValvesTakenBeforeTheFirstLook) {
             EXPECT_EQ(cStart.uiAtMs - cStart.uiDoubtMs, 30100u);
             EXPECT_NEAR(static_cast<double>(cStart.uiAtMs + cStart.uiDoubtMs), 30150.0, 1.0);
         }
+    }
+}
+
+// The hardware process timed the query of the board's first reading after the valves: second 0
+// lies between the valve command's first try and its acknowledgement, so long before that reading
+// was made, however long the query waited (a loaded machine's hardware process), and however the
+// looks saw the valves (here with the reading before, at 30110), but after the reading before.
+// The query waited 100 ms after the acknowledgement, which came 3 ms after the command; after a lost
+// first frame the first try went out 1100 ms before the query (before the reading before); or the
+// query came 2 ms after the acknowledgement, the tick placing the readings 15 ms earlier than the
+// line learnt (so the first reading with the valves lies before the step began by it). Before,
+// second 0 was the first reading less what the looks saw of the command's round trip (nothing
+// here), but not before the step began: 90 ms after the valves, or after that first reading.
+TEST(StepTimes, ATimedQuerySetsSecondZeroBetweenTheValveCommandsTryAndItsAcknowledgement) {
+    const struct {
+        uint16_t uiSentBeforeMs;
+        uint8_t ubAckedBeforeMs;
+        uint32_t uiTicksEarlierMs;
+    } aCases[] = {{103, 100, 0}, {1100, 100, 0}, {5, 2, 15}};
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.uiSentBeforeMs);
+        CRig rig(true);
+        rig.Learn();
+        rig.m_uiTickOffset -= c.uiTicksEarlierMs;
+        const SPressureReading cBefore = rig.Look(30100, false);
+        CStepTimes times(rig.m_clock, 30100, Expansion(cBefore.uiReading));
+        times.Look(cBefore, 30100);
+        SPressureReading cTaken = cBefore;
+        cTaken.afValveOpen[ceExpansionValve] = true;
+        rig.LookAgain(30110, cTaken, times);
+        rig.m_ubAckedBeforeMs = c.ubAckedBeforeMs;
+        rig.m_uiSentBeforeMs = c.uiSentBeforeMs;
+        const SPressureReading cFirst = rig.Look(c.ubAckedBeforeMs == 100 ? 30210 : 30110, true, &times);
+        const CStepTimes::SMoment cStart = times.First(cFirst);
+        ASSERT_TRUE(times.ByTick());
+        const double cdBeforeMs = rig.m_clock.MadeAtMs(cBefore.ulTick).value_or(0u);
+        const double cdMadeMs = times.Reading(cFirst).uiAtMs;
+        EXPECT_NEAR(static_cast<double>(cStart.uiAtMs - cStart.uiDoubtMs),
+                    std::max(cdMadeMs - c.uiSentBeforeMs, cdBeforeMs), 1.0);
+        EXPECT_NEAR(static_cast<double>(cStart.uiAtMs + cStart.uiDoubtMs), cdMadeMs - c.ubAckedBeforeMs, 1.0);
     }
 }
