@@ -67,15 +67,16 @@ CStepTimes::SMoment CStepTimes::First(const SPressureReading &c) {
         return m_sStart;
     // The hardware process timed the query of the board's first reading after the valves: the
     // board took them between the command's first try and its acknowledgement, so long before that
-    // reading was made, however long the query waited; and after it made the reading before.
-    // All by the tick: the line may place them a little before the moment the step began.
+    // reading was made, however long the query waited; and after it made the reading before, and
+    // after the step began, whatever a reading's tick says (a board whose replies carry an older
+    // sample).
     if (c.uiValvesSentBeforeMs != UINT16_MAX)
         if (const std::optional<CBoardClock::SBetween> co =
                 m_rClock.FirstMade(*m_oLine, c, m_oBefore, m_cMark.uiSince)) {
             uint32_t uiFloorMs = m_uiFromMs;
             if (m_oBefore)
                 if (const std::optional<uint32_t> couiBeforeMs = m_rClock.MadeAtMs(m_oBefore->ulTick, *m_oLine))
-                    uiFloorMs = *couiBeforeMs;
+                    uiFloorMs = Later(uiFloorMs, *couiBeforeMs);
             m_sStart = Between(Later(co->uiMadeAtMs - c.uiValvesSentBeforeMs, uiFloorMs),
                                Later(co->uiMadeAtMs - c.ubValvesAckedBeforeMs, uiFloorMs));
             return m_sStart;

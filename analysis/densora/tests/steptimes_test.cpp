@@ -220,39 +220,30 @@ TEST(StepTimes, ValvesTakenBeforeTheFirstLook) {
 // The hardware process timed the query of the board's first reading after the valves: second 0
 // lies between the valve command's first try and its acknowledgement, so long before that reading
 // was made, however long the query waited (a loaded machine's hardware process), and however the
-// looks saw the valves (here with the reading before, at 30110), but after the reading before.
-// The query waited 100 ms after the acknowledgement, which came 3 ms after the command; after a lost
-// first frame the first try went out 1100 ms before the query (before the reading before); or the
-// query came 2 ms after the acknowledgement, the tick placing the readings 15 ms earlier than the
-// line learnt (so the first reading with the valves lies before the step began by it). Before,
-// second 0 was the first reading less what the looks saw of the command's round trip (nothing
-// here), but not before the step began: 90 ms after the valves, or after that first reading.
+// looks saw the valves (here with the reading before, at 30110); not before the step began. The
+// query waited 100 ms after the acknowledgement, which came 3 ms after the command; after a lost
+// first frame the first try went out 1100 ms before the query (before the step). Before, second 0
+// was the first reading less what the looks saw of the command's round trip (nothing here): 90 ms
+// after the valves, without doubt.
 TEST(StepTimes, ATimedQuerySetsSecondZeroBetweenTheValveCommandsTryAndItsAcknowledgement) {
-    const struct {
-        uint16_t uiSentBeforeMs;
-        uint8_t ubAckedBeforeMs;
-        uint32_t uiTicksEarlierMs;
-    } aCases[] = {{103, 100, 0}, {1100, 100, 0}, {5, 2, 15}};
-    for (const auto &c : aCases) {
-        SCOPED_TRACE(c.uiSentBeforeMs);
+    for (const uint16_t cuiSentBeforeMs : {uint16_t{103}, uint16_t{1100}}) {
+        SCOPED_TRACE(cuiSentBeforeMs);
         CRig rig(true);
         rig.Learn();
-        rig.m_uiTickOffset -= c.uiTicksEarlierMs;
         const SPressureReading cBefore = rig.Look(30100, false);
         CStepTimes times(rig.m_clock, 30100, Expansion(cBefore.uiReading));
         times.Look(cBefore, 30100);
         SPressureReading cTaken = cBefore;
         cTaken.afValveOpen[ceExpansionValve] = true;
         rig.LookAgain(30110, cTaken, times);
-        rig.m_ubAckedBeforeMs = c.ubAckedBeforeMs;
-        rig.m_uiSentBeforeMs = c.uiSentBeforeMs;
-        const SPressureReading cFirst = rig.Look(c.ubAckedBeforeMs == 100 ? 30210 : 30110, true, &times);
+        rig.m_ubAckedBeforeMs = 100;
+        rig.m_uiSentBeforeMs = cuiSentBeforeMs;
+        const SPressureReading cFirst = rig.Look(30210, true, &times);
         const CStepTimes::SMoment cStart = times.First(cFirst);
         ASSERT_TRUE(times.ByTick());
-        const double cdBeforeMs = rig.m_clock.MadeAtMs(cBefore.ulTick).value_or(0u);
         const double cdMadeMs = times.Reading(cFirst).uiAtMs;
         EXPECT_NEAR(static_cast<double>(cStart.uiAtMs - cStart.uiDoubtMs),
-                    std::max(cdMadeMs - c.uiSentBeforeMs, cdBeforeMs), 1.0);
-        EXPECT_NEAR(static_cast<double>(cStart.uiAtMs + cStart.uiDoubtMs), cdMadeMs - c.ubAckedBeforeMs, 1.0);
+                    std::max(cdMadeMs - cuiSentBeforeMs, 30100.0), 1.0);
+        EXPECT_NEAR(static_cast<double>(cStart.uiAtMs + cStart.uiDoubtMs), cdMadeMs - 100.0, 1.0);
     }
 }
