@@ -242,11 +242,10 @@ void CHWReal::PollStatus() {
     m_link.WaitRemainderIfNotFirst(ceChannelGetStatus);
     const unsigned cuiFailedBefore = m_link.FailedInAll();
     for (int iTry = TriesLeft(); iTry > 0; --iTry) {
-        // The reading after a valve command is made as its query comes: the board took the valves
-        // between the command's tries and their acknowledgement, so long before.
-        if (m_oValvesTaken)
-            m_oValvesQueriedMs.emplace(m_oValvesTaken->sinceAck.Elapsed().MilliSeconds(),
-                                       m_oValvesTaken->sinceFirstTry.Elapsed().MilliSeconds());
+        // The reading after a valve command is made as its query comes: so long after the board
+        // took the valves.
+        if (m_oSinceValvesTry)
+            m_ouiValvesQueriedMs = m_oSinceValvesTry->Elapsed().MilliSeconds();
         SStatusReply s;
         if (m_link.QueryStatus(s)) {
             StoreStatus(s, cuiFailedBefore);
@@ -322,15 +321,15 @@ void CHWReal::StoreStatus(const SStatusReply &cs, unsigned uiFailedBeforePoll) {
         r.uiPressureSwitchPeriod = m_gpio.PWMPeriod();
         r.uiPressureSwitchDutyCycle = m_gpio.PWMDutyCycle();
         ++r.uiStatusReplies;
-        if (m_oValvesQueriedMs)
-            TimeValvesTaken(r, m_oValvesQueriedMs->first, m_oValvesQueriedMs->second);
+        if (m_ouiValvesQueriedMs)
+            TimeValvesTaken(r, *m_ouiValvesQueriedMs);
         // Made with other valves than the board was told (it restarted meanwhile): it stands for
         // no step begun before it, and no command of ours tells when they changed.
         if (fOtherValves)
             NoteOtherValves(r);
     });
-    m_oValvesTaken.reset();
-    m_oValvesQueriedMs.reset();
+    m_oSinceValvesTry.reset();
+    m_ouiValvesQueriedMs.reset();
     // After the record: the operation that the cancel reaches finds the error there.
     if (fError && m_fcnOnCancel)
         m_fcnOnCancel();
@@ -451,13 +450,12 @@ bool CHWReal::BoardAway() const {
 bool CHWReal::SendValves(TValveStates afStates, const std::optional<TValveStates> &coafShown) {
     static_assert(CBoardLink::ciTries <= 255, "a command's tries fit the record's byte");
     uint8_t ubTries = 0;
-    CTimeTimer sinceFirstTry;
+    CTimeTimer sinceTry;
     const auto NewestArgs = [&] {
         if (ubTries > 0)
             afStates = NewestAsked(afStates);
-        else
-            sinceFirstTry.Reset();
         ++ubTries;
+        sinceTry.Reset();
         return ValvesArgs(afStates);
     };
     // Tries that end in the loss leave the record: the board may or may not have the states.
@@ -478,7 +476,7 @@ bool CHWReal::SendValves(TValveStates afStates, const std::optional<TValveStates
         TakeValves(r, afStates, ubTries);
     });
     if (fMoved)
-        m_oValvesTaken.emplace(SValvesTaken{sinceFirstTry, CTimeTimer()});
+        m_oSinceValvesTry = sinceTry;
     return true;
 }
 

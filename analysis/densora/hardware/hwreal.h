@@ -79,7 +79,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <utility>
 
 class CHWReal : public CHWQueueInterface {
 public:
@@ -284,15 +283,10 @@ private:
     std::optional<TValveStates> m_oafHeldValves;
     // The valve states last sent to the board; none before the first valve command.
     std::optional<TValveStates> m_oafToldValves;
-    // The valves the board last took by a command, timed from its first try and its
-    // acknowledgement until the reading after it is stored; and those times at the query of that
-    // reading (its last try), for the record.
-    struct SValvesTaken {
-        CTimeTimer sinceFirstTry;
-        CTimeTimer sinceAck;
-    };
-    std::optional<SValvesTaken> m_oValvesTaken;
-    std::optional<std::pair<uint32_t, uint32_t>> m_oValvesQueriedMs;
+    // Since the last try of the command by which the board last took its valves, until the reading
+    // after it is stored; and that time at the query of that reading (its last try), for the record.
+    std::optional<CTimeTimer> m_oSinceValvesTry;
+    std::optional<uint32_t> m_ouiValvesQueriedMs;
     // The link's failed tries in all when the board was last set up or set again.
     unsigned m_uiFailedWhenSet = 0;
     // Since the last restore of a lost board, or of the told states, began.

@@ -42,13 +42,12 @@ void NoteOtherValves(SHWState &r) {
     r.uiValvesTakenAt = r.uiStatusReplies;
     r.ubValveTries = 0;
     // Timed only by the query of the reading after them.
-    r.ubValvesAckedBeforeMs = std::numeric_limits<uint8_t>::max();
-    r.uiValvesSentBeforeMs = std::numeric_limits<uint16_t>::max();
+    r.uiValvesLastTryBeforeMs = std::numeric_limits<uint16_t>::max();
 }
 
-void TimeValvesTaken(SHWState &r, uint32_t uiAckedBeforeMs, uint32_t uiSentBeforeMs) {
-    r.ubValvesAckedBeforeMs = static_cast<uint8_t>(std::min<uint32_t>(uiAckedBeforeMs, UINT8_MAX));
-    r.uiValvesSentBeforeMs = static_cast<uint16_t>(std::min<uint32_t>(uiSentBeforeMs, UINT16_MAX));
+void TimeValvesTaken(SHWState &r, uint32_t uiLastTryBeforeMs) {
+    r.uiValvesLastTryBeforeMs =
+        static_cast<uint16_t>(std::min<uint32_t>(uiLastTryBeforeMs, std::numeric_limits<uint16_t>::max()));
 }
 
 bool DecodeRecord(const char *pch, size_t uiSize, SHWState &r) {

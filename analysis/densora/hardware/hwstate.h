@@ -67,13 +67,13 @@ struct SHWState {
     bool fIsHardwareFatalError = false; // the serial link set-up failed
     bool fPCBDownloadInProgress = false;
     TPODStatusString szPCBDownloadStatus = {};
+    uint8_t ubReserved161 = 0;
     // When the board took the valves that set uiValvesTakenAt, as the hardware process timed the
-    // query of the reading after them (count uiValvesTakenAt + 1): ms from the valve command's
-    // acknowledgement to that query (255: so long or longer), and from the command's first try to
-    // it (65535: so long or longer, or not known, as at a restart or before that query). The board
-    // took them between the two, whatever kept the query back.
-    uint8_t ubValvesAckedBeforeMs = 255;
-    uint16_t uiValvesSentBeforeMs = 65535;
+    // query of the reading after them (count uiValvesTakenAt + 1): ms from the valve command's last
+    // try going out to that query, whatever kept the query back (65535: so long or longer, or not
+    // known, as at a restart or before that query). A board takes a command as it receives it: at
+    // that try when the command took one, at any of them after missed tries.
+    uint16_t uiValvesLastTryBeforeMs = 65535;
     float flDiag18 = 18.0f; // board supplies as reported at start-up, V
     float flDiag12 = 12.0f;
     float flDiag5 = 5.0f;
@@ -108,10 +108,9 @@ void TakeValves(SHWState &r, const TValveStates &cafStates, uint8_t ubTries);
 // The record's valves changed without a command of ours to time them (the board restarted): the
 // reading that stands is noted, with no tries and no timing.
 void NoteOtherValves(SHWState &r);
-// The record of the reading after the valves were taken: its query came uiAckedBeforeMs after the
-// valve command's acknowledgement and uiSentBeforeMs after its first try (each capped at its field's
-// "so long or longer").
-void TimeValvesTaken(SHWState &r, uint32_t uiAckedBeforeMs, uint32_t uiSentBeforeMs);
+// The record of the reading after the valves were taken: its query came uiLastTryBeforeMs after the
+// valve command's last try went out (capped at the field's "so long or longer").
+void TimeValvesTaken(SHWState &r, uint32_t uiLastTryBeforeMs);
 
 // The record out of bytes from outside (the UDP reply of the hardware-state request): false when
 // fewer than 236; every flag is set from "its byte is not 0" (base/rawrecord.h).
@@ -156,8 +155,8 @@ static_assert(offsetof(SHWState, fIsHardwareError) == 94);
 static_assert(offsetof(SHWState, fIsHardwareFatalError) == 95);
 static_assert(offsetof(SHWState, fPCBDownloadInProgress) == 96);
 static_assert(offsetof(SHWState, szPCBDownloadStatus) == 97 && sizeof(SHWState::TPODStatusString) == 64);
-static_assert(offsetof(SHWState, ubValvesAckedBeforeMs) == 161);
-static_assert(offsetof(SHWState, uiValvesSentBeforeMs) == 162);
+static_assert(offsetof(SHWState, ubReserved161) == 161);
+static_assert(offsetof(SHWState, uiValvesLastTryBeforeMs) == 162);
 static_assert(offsetof(SHWState, flDiag18) == 164);
 static_assert(offsetof(SHWState, flDiag12) == 168);
 static_assert(offsetof(SHWState, flDiag5) == 172);

@@ -13,8 +13,8 @@
 // acknowledged them) and the count that stood when it took them: that reading was made before.
 // The tries of the valve command it took them by tell how sure that moment is: with more than one,
 // the board may have taken them at any of the tries (SHWState::ubValveTries). The hardware process
-// timed the query of the reading after them from the command's first try and its acknowledgement
-// (SHWState::uiValvesSentBeforeMs, ubValvesAckedBeforeMs): the board took them between the two.
+// timed the query of the reading after them from the command's last try
+// (SHWState::uiValvesLastTryBeforeMs).
 // SStepMark and StandsFor tell whether a reading stands for a step: one the board gave after the
 // step began and after it had the step's valves.
 
@@ -30,13 +30,12 @@ struct SPressureReading {
     uint8_t ubValveTries = 0;      // the tries of the command it took them by; 0: none of ours
     TValveStates afValveOpen = {}; // the valves the board has taken
     uint32_t ulTick = 0;           // the board's tick counter with that reading
-    uint8_t ubValvesAckedBeforeMs = UINT8_MAX;   // of the reading after the valves were taken
-    uint16_t uiValvesSentBeforeMs = UINT16_MAX;  // (UINT16_MAX: not timed)
+    uint16_t uiValvesLastTryBeforeMs = UINT16_MAX; // of the reading after them; UINT16_MAX: not timed
 };
 
 inline SPressureReading PressureReadingOf(const SHWState &cs) {
-    return {cs.flPressure,   cs.uiStatusReplies, cs.uiValvesTakenAt,       cs.ubValveTries,
-            cs.afValveOpen,  cs.ulSysTick,       cs.ubValvesAckedBeforeMs, cs.uiValvesSentBeforeMs};
+    return {cs.flPressure,  cs.uiStatusReplies, cs.uiValvesTakenAt, cs.ubValveTries,
+            cs.afValveOpen, cs.ulSysTick,       cs.uiValvesLastTryBeforeMs};
 }
 
 // Whether c came from a later reading than the one counted uiSince.

@@ -116,8 +116,6 @@ float TopUpTarget(float flPressure, float d, float flMaxRegP, bool fFirstTry) {
 // Until a measuring step's first reading the record is looked at this often (ms), so that the
 // moments the board's valves and its readings are seen tell when the valves were sent and taken.
 constexpr uint32_t cuiStartLookMs = 10u;
-// A measuring step's grid reaches so far before the step began (ms).
-constexpr uint32_t cuiStepLeadMs = 1000u;
 // The board's noise is known from so many of its latest misses.
 constexpr size_t cuiBoardMisses = 2000u;
 
@@ -418,13 +416,10 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
     std::optional<CStepTimes> oTimes;
     if (oStep)
         oTimes.emplace(m_boardClock, cuiStepFromMs, *oStep);
-    // The grid's moments: ms on the operation's clock since the step began, for a measuring step
-    // since a second before (the board's tick may place its valves and first reading a little
-    // before the moment the operation asked for them); that of the latest reading (they never go
-    // back).
-    const uint32_t cuiGridFromMs = cuiStepFromMs - (oStep ? cuiStepLeadMs : 0u);
-    const auto GridMs = [cuiGridFromMs](uint32_t uiOperationMs) {
-        const int32_t ci = static_cast<int32_t>(uiOperationMs - cuiGridFromMs);
+    // The grid's moments: ms since the step began, on the operation's clock; that of the latest
+    // reading (they never go back).
+    const auto GridMs = [cuiStepFromMs](uint32_t uiOperationMs) {
+        const int32_t ci = static_cast<int32_t>(uiOperationMs - cuiStepFromMs);
         return ci > 0 ? static_cast<uint32_t>(ci) : 0u;
     };
     uint32_t uiReadingGridMs = 0;

@@ -65,20 +65,21 @@ CStepTimes::SMoment CStepTimes::First(const SPressureReading &c) {
     if (static_cast<uint16_t>(c.uiValvesTakenAt - m_cMark.uiSince) >=
         static_cast<uint16_t>(c.uiReading - m_cMark.uiSince))
         return m_sStart;
-    // The hardware process timed the query of the board's first reading after the valves: the
-    // board took them between the command's first try and its acknowledgement, so long before that
-    // reading was made, however long the query waited; and after it made the reading before, and
-    // after the step began, whatever a reading's tick says (a board whose replies carry an older
+    // The hardware process timed the query of the board's first reading after the valves from the
+    // valve command's last try: the board took them as that try came (within the ms the time was
+    // counted in), so long before that reading was made, however long the query waited; after
+    // missed tries, at any try from the step's start on. Never before the reading before, nor
+    // before the step began, whatever a reading's tick says (a board whose replies carry an older
     // sample).
-    if (c.uiValvesSentBeforeMs != UINT16_MAX)
+    if (c.uiValvesLastTryBeforeMs != UINT16_MAX)
         if (const std::optional<CBoardClock::SBetween> co =
                 m_rClock.FirstMade(*m_oLine, c, m_oBefore, m_cMark.uiSince)) {
             uint32_t uiFloorMs = m_uiFromMs;
             if (m_oBefore)
                 if (const std::optional<uint32_t> couiBeforeMs = m_rClock.MadeAtMs(m_oBefore->ulTick, *m_oLine))
                     uiFloorMs = Later(uiFloorMs, *couiBeforeMs);
-            m_sStart = Between(Later(co->uiMadeAtMs - c.uiValvesSentBeforeMs, uiFloorMs),
-                               Later(co->uiMadeAtMs - c.ubValvesAckedBeforeMs, uiFloorMs));
+            const uint32_t cuiLatestMs = Later(co->uiMadeAtMs - c.uiValvesLastTryBeforeMs, uiFloorMs);
+            m_sStart = Between(c.ubValveTries == 1 ? Later(cuiLatestMs - 1u, uiFloorMs) : uiFloorMs, cuiLatestMs);
             return m_sStart;
         }
     // The step began once the valves were asked for: the board took them no sooner, whatever a

@@ -2,10 +2,10 @@
 // CStepTimes: when a measuring step began and when each of its readings was made, on the operation's
 // clock, each with how far it may be off; one time base for the whole step.
 //
-// By the board's tick (boardclock.h), as its line stood at the step's first reading: second 0 lies
-// between the valve command's first try and its acknowledgement, as the hardware process timed them
-// before the query of the board's first reading after the valves (CBoardClock::FirstMade). Where
-// nothing timed it: CBoardClock::StepStartMs, the moment the board took the valves at the command's
+// By the board's tick (boardclock.h), as its line stood at the step's first reading: second 0 is the
+// valve command's last try, as the hardware process timed it before the query of the board's first
+// reading after the valves (CBoardClock::FirstMade); after missed tries anywhere from the step's
+// start to then. Where nothing timed it: CBoardClock::StepStartMs, the moment the board took the valves at the command's
 // first try; where the command needed more than one try (or tries the record could not time), the
 // board may have taken them at any try: anywhere from then to the board's first reading with them;
 // where the step's first look saw them taken already, anywhere from the step's start to then.

@@ -296,23 +296,20 @@ TEST_F(HWRealMissedTry, OnABoardAnsweringOneFrameInTwoAReplyComesEveryTwoSeconds
 }
 
 // The record of the board's first reading after a valve command that moved its valves tells how
-// long before that reading's query the command's first try went out and its acknowledgement came:
-// the board took the valves between the two, as its frame log shows (within the 2 ms either way
-// that the line and the board's own loop take). A lost first frame or acknowledgement leaves the
-// whole retry between them; an acknowledgement that comes late leaves its delay.
-TEST_F(HWRealMissedTry, TheReadingAfterTheValvesTimesWhenTheBoardTookThem) {
+// long before that reading's query the command's last try went out: the board took the valves at
+// that try, or after missed tries at one before it, as its frame log shows (within the 2 ms either
+// way that the line and the board's own loop take), however late its acknowledgement came.
+TEST_F(HWRealMissedTry, TheReadingAfterTheValvesTimesTheCommandsLastTry) {
     struct SCase {
         const char *szName;
         const char *szFault;
         size_t uiTakenFrame; // which of the command's frames the board took the valves by
-        uint16_t uiSentAtLeastMs;
-        uint8_t ubAckedAtMostMs;
     };
     const SCase acCases[] = {
-        {"prompt", "", 0, 0, 50},
-        {"the first frame lost", "fault ignore 1 36", 1, 1000, 50},
-        {"the first acknowledgement lost", "fault drop 1 36", 0, 1000, 50},
-        {"the acknowledgement 300 ms late", "fault late 1 36 300", 0, 300, 50},
+        {"prompt", "", 0},
+        {"the first frame lost", "fault ignore 1 36", 1},
+        {"the first acknowledgement lost", "fault drop 1 36", 0},
+        {"the acknowledgement 300 ms late", "fault late 1 36 300", 0},
     };
     for (const SCase &c : acCases) {
         SCOPED_TRACE(c.szName);
@@ -340,13 +337,9 @@ TEST_F(HWRealMissedTry, TheReadingAfterTheValvesTimesWhenTheBoardTookThem) {
                 dQueryMs = f.dTimeMs;
         }
         ASSERT_GT(vdValvesMs.size(), c.uiTakenFrame);
-        const double cdTakenMs = vdValvesMs[c.uiTakenFrame];
-        std::printf("%s: the query %.1f ms after the valve frame taken, %u after the first try, %u after "
-                    "the acknowledgement\n",
-                    c.szName, dQueryMs - cdTakenMs, s.uiValvesSentBeforeMs, s.ubValvesAckedBeforeMs);
-        EXPECT_GE(s.uiValvesSentBeforeMs, c.uiSentAtLeastMs);
-        EXPECT_LE(s.ubValvesAckedBeforeMs, c.ubAckedAtMostMs);
-        EXPECT_LE(dQueryMs - s.uiValvesSentBeforeMs, cdTakenMs + 2.0);
-        EXPECT_GE(dQueryMs - s.ubValvesAckedBeforeMs, cdTakenMs - 2.0);
+        std::printf("%s: the query %.1f ms after the valve frame taken, %u after the last try\n", c.szName,
+                    dQueryMs - vdValvesMs[c.uiTakenFrame], s.uiValvesLastTryBeforeMs);
+        EXPECT_NEAR(dQueryMs - s.uiValvesLastTryBeforeMs, vdValvesMs.back(), 2.0);
+        EXPECT_LE(vdValvesMs[c.uiTakenFrame], vdValvesMs.back());
     }
 }

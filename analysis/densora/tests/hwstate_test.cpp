@@ -21,7 +21,7 @@ TEST(HWState, DefaultRecordHasExactlyTheseBytes) {
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-        0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x90, 0x41, 0x00, 0x00, 0x40, 0x41, 0x00, 0x00, 0xA0, 0x40,
+        0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x90, 0x41, 0x00, 0x00, 0x40, 0x41, 0x00, 0x00, 0xA0, 0x40,
         0x00, 0x00, 0xA0, 0x40, 0x00, 0x00, 0xC0, 0x41, 0x66, 0x66, 0x46, 0x40, 0x00, 0x00, 0x00, 0x00,
         0x44, 0x45, 0x4D, 0x4F, 0x20, 0x56, 0x45, 0x52, 0x00, 0x00, 0x00, 0x00, 0x43, 0x48, 0x49, 0x50,
         0x20, 0x49, 0x44, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -133,30 +133,26 @@ TEST(HWState, TakenValvesNoteTheReadingAndTheTriesOnlyWhenTheyChange) {
         s.uiStatusReplies = 65535;
         s.uiValvesTakenAt = 7;
         s.ubValveTries = 4;
-        TimeValvesTaken(s, 3, 5);
+        TimeValvesTaken(s, 5);
         TakeValves(s, c.afStates, c.ubTries);
         EXPECT_EQ(s.afValveOpen, c.afStates);
         EXPECT_EQ(s.uiValvesTakenAt, c.uiTakenAt);
         EXPECT_EQ(s.ubValveTries, c.ubTriesThen);
         EXPECT_EQ(s.uiStatusReplies, 65535);
         // A change is timed anew, by the query of the reading after it.
-        const bool cfChanged = c.uiTakenAt != 7;
-        EXPECT_EQ(s.ubValvesAckedBeforeMs, cfChanged ? 255 : 3);
-        EXPECT_EQ(s.uiValvesSentBeforeMs, cfChanged ? 65535 : 5);
+        EXPECT_EQ(s.uiValvesLastTryBeforeMs, c.uiTakenAt != 7 ? 65535 : 5);
     }
 }
 
-// The timing of the query after the valves is capped at each field's "so long or longer".
-TEST(HWState, TheQueryAfterTheValvesIsTimedUpToEachFieldsLongest) {
+// The timing of the query after the valves is capped at the field's "so long or longer".
+TEST(HWState, TheQueryAfterTheValvesIsTimedUpToTheFieldsLongest) {
     const struct {
-        uint32_t uiAckedMs, uiSentMs;
-        uint8_t ubAcked;
-        uint16_t uiSent;
-    } aCases[] = {{0, 0, 0, 0}, {254, 65534, 254, 65534}, {255, 65535, 255, 65535}, {1000, 100000, 255, 65535}};
+        uint32_t uiMs;
+        uint16_t uiField;
+    } aCases[] = {{0, 0}, {65534, 65534}, {65535, 65535}, {100000, 65535}};
     for (const auto &c : aCases) {
         SHWState s;
-        TimeValvesTaken(s, c.uiAckedMs, c.uiSentMs);
-        EXPECT_EQ(s.ubValvesAckedBeforeMs, c.ubAcked) << c.uiAckedMs;
-        EXPECT_EQ(s.uiValvesSentBeforeMs, c.uiSent) << c.uiSentMs;
+        TimeValvesTaken(s, c.uiMs);
+        EXPECT_EQ(s.uiValvesLastTryBeforeMs, c.uiField) << c.uiMs;
     }
 }

@@ -31,8 +31,7 @@ public:
         }
         c.uiValvesTakenAt = m_uiValvesTakenAt;
         c.ubValveTries = m_ubTries;
-        c.ubValvesAckedBeforeMs = m_ubAckedBeforeMs;
-        c.uiValvesSentBeforeMs = m_uiSentBeforeMs;
+        c.uiValvesLastTryBeforeMs = m_uiLastTryBeforeMs;
         c.afValveOpen[ceExpansionValve] = m_fValves;
         m_clock.Note(c.uiReading, c.ulTick, uiMs);
         if (pTimes)
@@ -55,8 +54,7 @@ public:
     uint32_t m_uiTickOffset = 1000u;
     uint8_t m_ubTries = 1;
     // How the hardware process timed the query of the first reading after the valves.
-    uint8_t m_ubAckedBeforeMs = UINT8_MAX;
-    uint16_t m_uiSentBeforeMs = UINT16_MAX;
+    uint16_t m_uiLastTryBeforeMs = UINT16_MAX;
 
 private:
     uint16_t m_uiCount = 0;
@@ -211,39 +209,42 @@ TEST(StepTimes, ValvesTakenBeforeTheFirstLook) {
             EXPECT_EQ(cStart.uiDoubtMs, 0u);
             EXPECT_NEAR(static_cast<double>(cStart.uiAtMs), 30150.0, 1.0);
         } else {
-            EXPECT_EQ(cStart.uiAtMs - cStart.uiDoubtMs, 30100u);
+            EXPECT_NEAR(static_cast<double>(cStart.uiAtMs - cStart.uiDoubtMs), 30100.0, 1.0);
             EXPECT_NEAR(static_cast<double>(cStart.uiAtMs + cStart.uiDoubtMs), 30150.0, 1.0);
         }
     }
 }
 
-// The hardware process timed the query of the board's first reading after the valves: second 0
-// lies between the valve command's first try and its acknowledgement, so long before that reading
-// was made, however long the query waited (a loaded machine's hardware process), and however the
-// looks saw the valves (here with the reading before, at 30110); not before the step began. The
-// query waited 100 ms after the acknowledgement, which came 3 ms after the command; after a lost
-// first frame the first try went out 1100 ms before the query (before the step). Before, second 0
-// was the first reading less what the looks saw of the command's round trip (nothing here): 90 ms
-// after the valves, without doubt.
-TEST(StepTimes, ATimedQuerySetsSecondZeroBetweenTheValveCommandsTryAndItsAcknowledgement) {
-    for (const uint16_t cuiSentBeforeMs : {uint16_t{103}, uint16_t{1100}}) {
-        SCOPED_TRACE(cuiSentBeforeMs);
+// The hardware process timed the query of the board's first reading after the valves from the
+// valve command's last try: second 0 is that try's moment (within the ms it was counted in), so
+// long before that reading was made, however long the query waited (a loaded machine's hardware
+// process) and however the looks saw the valves (here with the reading before, at 30110); after a
+// lost frame or acknowledgement, anywhere from the step's start to that try. Here the command went
+// out at once, was acknowledged 3 ms later (seen with the reading before), and the query waited
+// 100 ms more; or its second try went out 1 s after the first. Before, second 0 was the first
+// reading less what the looks saw of the command's round trip (nothing here): 90 ms after the
+// valves, without doubt.
+TEST(StepTimes, ATimedQuerySetsSecondZeroAtTheValveCommandsLastTry) {
+    for (const uint8_t cubTries : {uint8_t{1}, uint8_t{2}}) {
+        SCOPED_TRACE(static_cast<int>(cubTries));
         CRig rig(true);
         rig.Learn();
+        rig.m_ubTries = cubTries;
         const SPressureReading cBefore = rig.Look(30100, false);
         CStepTimes times(rig.m_clock, 30100, Expansion(cBefore.uiReading));
         times.Look(cBefore, 30100);
         SPressureReading cTaken = cBefore;
         cTaken.afValveOpen[ceExpansionValve] = true;
         rig.LookAgain(30110, cTaken, times);
-        rig.m_ubAckedBeforeMs = 100;
-        rig.m_uiSentBeforeMs = cuiSentBeforeMs;
-        const SPressureReading cFirst = rig.Look(30210, true, &times);
+        rig.m_uiLastTryBeforeMs = 103;
+        const SPressureReading cFirst = rig.Look(cubTries == 1 ? 30210 : 31210, true, &times);
         const CStepTimes::SMoment cStart = times.First(cFirst);
         ASSERT_TRUE(times.ByTick());
         const double cdMadeMs = times.Reading(cFirst).uiAtMs;
-        EXPECT_NEAR(static_cast<double>(cStart.uiAtMs - cStart.uiDoubtMs),
-                    std::max(cdMadeMs - cuiSentBeforeMs, 30100.0), 1.0);
-        EXPECT_NEAR(static_cast<double>(cStart.uiAtMs + cStart.uiDoubtMs), cdMadeMs - 100.0, 1.0);
+        EXPECT_NEAR(static_cast<double>(cStart.uiAtMs + cStart.uiDoubtMs), cdMadeMs - 103.0, 1.0);
+        if (cubTries == 1)
+            EXPECT_LE(cStart.uiDoubtMs, 1u);
+        else
+            EXPECT_NEAR(static_cast<double>(cStart.uiAtMs - cStart.uiDoubtMs), 30100.0, 1.0);
     }
 }

@@ -22,8 +22,7 @@ def hw_state(valve_bytes=b"\x00" * 6, firmware=b"DEMO VER", fan_hz=0):
     struct.pack_into("<H", state, 70, 65535)  # uiStatusReplies
     state[85] = 3  # ubValveTries
     struct.pack_into("<H", state, 86, 65534)  # uiValvesTakenAt
-    state[161] = 254  # ubValvesAckedBeforeMs
-    struct.pack_into("<H", state, 162, 65533)  # uiValvesSentBeforeMs
+    struct.pack_into("<H", state, 162, 65533)  # uiValvesLastTryBeforeMs
     struct.pack_into("<I", state, 72, fan_hz)
     state[92] = 2  # fIsInit, any byte other than 0 being true
     state[192:204] = firmware.ljust(12, b"\x00")[:12]
@@ -57,7 +56,7 @@ class Replies(unittest.TestCase):
         self.assertIs(s.fIsInit, True)
         self.assertEqual(s.uiFanSpeedHz, 1200)
         self.assertEqual((s.uiStatusReplies, s.ubValveTries, s.uiValvesTakenAt), (65535, 3, 65534))
-        self.assertEqual((s.ubValvesAckedBeforeMs, s.uiValvesSentBeforeMs), (254, 65533))
+        self.assertEqual(s.uiValvesLastTryBeforeMs, 65533)
         self.assertEqual(s.flBlockTemp, 25.0)
         self.assertEqual(s.szFirmwareVersion, "\ufffdV1.2.3-rc4\ufffd")
         self.assertEqual(s.szChipID, "ABC")
