@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 using NOperation::CBoardClock;
@@ -13,11 +14,14 @@ using NOperation::CStepTimes;
 
 namespace {
 
+SStepMark Expansion(uint16_t uiSince) { return {uiSince, {ceExpansionValve}, {}}; }
+
 // A board whose tick counts ms (uiTickAtZero at the operation's ms 0), each reading made 5 ms before
 // the look that sees it; the operation looks every 100 ms, every 10 ms at a step's start.
 class CRig {
 public:
-    explicit CRig(bool fTicks) : m_fTicks(fTicks) {}
+    // Each valve command takes ubTries tries.
+    explicit CRig(bool fTicks, uint8_t ubTries = 1) : m_fTicks(fTicks), m_ubTries(ubTries) {}
 
     // A look at uiMs seeing a new reading (with or without the step's valves).
     SPressureReading Look(uint32_t uiMs, bool fValves, CStepTimes *pTimes = nullptr) {
@@ -43,6 +47,13 @@ public:
         m_clock.Note(c.uiReading, c.ulTick, uiMs);
         rTimes.Look(c, uiMs);
     }
+    // A step that opens the expansion at uiMs, the reading before it seen then.
+    SPressureReading StepAt(uint32_t uiMs, std::optional<CStepTimes> &roTimes) {
+        const SPressureReading c = Look(uiMs, false);
+        roTimes.emplace(m_clock, uiMs, Expansion(c.uiReading));
+        roTimes->Look(c, uiMs);
+        return c;
+    }
     // 30 s of looks: the tick is trusted.
     void Learn() {
         for (uint32_t ui = 100; ui <= 30000; ui += 100)
@@ -62,8 +73,6 @@ private:
     bool m_fValves = false;
 };
 
-SStepMark Expansion(uint16_t uiSince) { return {uiSince, {ceExpansionValve}, {}}; }
-
 } // namespace
 
 // Trusted tick: second 0 is where the board took the valves at the command's first try, without
@@ -72,12 +81,11 @@ SStepMark Expansion(uint16_t uiSince) { return {uiSince, {ceExpansionValve}, {}}
 TEST(StepTimes, ByTheTickTheTriesAreTheValvesDoubt) {
     for (const uint8_t cubTries : {uint8_t{1}, uint8_t{2}}) {
         SCOPED_TRACE(static_cast<int>(cubTries));
-        CRig rig(true);
+        CRig rig(true, cubTries);
         rig.Learn();
-        rig.m_ubTries = cubTries;
-        const SPressureReading cBefore = rig.Look(30100, false);
-        CStepTimes times(rig.m_clock, 30100, Expansion(cBefore.uiReading));
-        times.Look(cBefore, 30100);
+        std::optional<CStepTimes> oTimes;
+        const SPressureReading cBefore = rig.StepAt(30100, oTimes);
+        CStepTimes &times = *oTimes;
         // The valves sent at 30100, acknowledged by 30180 (after a lost first frame: by 31180).
         const uint32_t cuiSeenMs = cubTries == 1 ? 30190u : 31190u;
         rig.LookAgain(30110, cBefore, times);
@@ -227,12 +235,11 @@ TEST(StepTimes, ValvesTakenBeforeTheFirstLook) {
 TEST(StepTimes, ATimedQuerySetsSecondZeroAtTheValveCommandsLastTry) {
     for (const uint8_t cubTries : {uint8_t{1}, uint8_t{2}}) {
         SCOPED_TRACE(static_cast<int>(cubTries));
-        CRig rig(true);
+        CRig rig(true, cubTries);
         rig.Learn();
-        rig.m_ubTries = cubTries;
-        const SPressureReading cBefore = rig.Look(30100, false);
-        CStepTimes times(rig.m_clock, 30100, Expansion(cBefore.uiReading));
-        times.Look(cBefore, 30100);
+        std::optional<CStepTimes> oTimes;
+        const SPressureReading cBefore = rig.StepAt(30100, oTimes);
+        CStepTimes &times = *oTimes;
         SPressureReading cTaken = cBefore;
         cTaken.afValveOpen[ceExpansionValve] = true;
         rig.LookAgain(30110, cTaken, times);
