@@ -297,8 +297,10 @@ TEST_F(HWRealMissedTry, OnABoardAnsweringOneFrameInTwoAReplyComesEveryTwoSeconds
 
 // The record of the board's first reading after a valve command that moved its valves tells how
 // long before that reading's query the command's last try went out: the board took the valves at
-// that try, or after missed tries at one before it, as its frame log shows (within the 2 ms either
-// way that the line and the board's own loop take), however late its acknowledgement came.
+// that try, or after missed tries at one before it, as its frame log shows, however late its
+// acknowledgement came. The log times each frame as the board's loop read it, which on a loaded
+// machine lags the line by a few ms, one frame more than another: within 20 ms, where the first try
+// and the acknowledgement lie 1000 and 300 ms away.
 TEST_F(HWRealMissedTry, TheReadingAfterTheValvesTimesTheCommandsLastTry) {
     struct SCase {
         const char *szName;
@@ -339,7 +341,7 @@ TEST_F(HWRealMissedTry, TheReadingAfterTheValvesTimesTheCommandsLastTry) {
         ASSERT_GT(vdValvesMs.size(), c.uiTakenFrame);
         std::printf("%s: the query %.1f ms after the valve frame taken, %u after the last try\n", c.szName,
                     dQueryMs - vdValvesMs[c.uiTakenFrame], s.uiValvesLastTryBeforeMs);
-        EXPECT_NEAR(dQueryMs - s.uiValvesLastTryBeforeMs, vdValvesMs.back(), 2.0);
+        EXPECT_NEAR(dQueryMs - s.uiValvesLastTryBeforeMs, vdValvesMs.back(), 20.0);
         EXPECT_LE(vdValvesMs[c.uiTakenFrame], vdValvesMs.back());
     }
 }
