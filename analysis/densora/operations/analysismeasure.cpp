@@ -116,10 +116,6 @@ float TopUpTarget(float flPressure, float d, float flMaxRegP, bool fFirstTry) {
 // Until a measuring step's first reading the record is looked at this often (ms), so that the
 // moments the board's valves and its readings are seen tell when the valves were sent and taken.
 constexpr uint32_t cuiStartLookMs = 10u;
-// Then this often: several times between two of a prompt board's readings, so that a look a busy
-// machine delays still finds each before the next replaces it. A reading no look saw leaves a gap
-// in the step's readings that a short fixed interval's value may not bridge.
-constexpr uint32_t cuiStepLookMs = 25u;
 // The board's noise is known from so many of its latest misses.
 constexpr size_t cuiBoardMisses = 2000u;
 
@@ -410,8 +406,8 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
     // The step's readings: a measuring step's stand for it (made after the board took its valves,
     // the bypass the equilibration opens included); another step's first is the record's, each
     // further one a new reading of the board's. A silent board leaves its last reading in the
-    // record: that is none. The record is looked at every 25 ms, a measuring step's every 10 ms
-    // until its first reading. Another step's readings are timed when they came, within 25 ms; a
+    // record: that is none. The record is looked at every 100 ms, a measuring step's every 10 ms
+    // until its first reading. Another step's readings are timed when they came, within 100 ms; a
     // measuring step's as CStepTimes takes them, each with its doubt.
     uint16_t uiLast = oStep ? oStep->uiSince : 0;
     bool fFirst = !oStep;
@@ -593,8 +589,7 @@ float CAnalysis::Equilibrate(EEquilAction eAction, bool fCollectPoint, const fcn
             }
             SetStatus(szStatus);
         }
-        m_rStatusProcess.Wait().WaitTime(
-            CTimeInterval::MilliSec(!fGridStarted ? cuiStartLookMs : cuiStepLookMs));
+        m_rStatusProcess.Wait().WaitTime(CTimeInterval::MilliSec(!fGridStarted ? cuiStartLookMs : 100u));
     }
 }
 

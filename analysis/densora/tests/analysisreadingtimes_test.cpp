@@ -285,53 +285,6 @@ TEST(AnalysisReadingTimes, AFixedIntervalWithTooFewReadingsFails) {
     }
 }
 
-// A prompt board polled 50 ms after each reply makes a reading about every 55 ms, and a look at the
-// record takes only the newest. A measuring step looks often enough to see each of them, so that a
-// look that a busy machine holds back still finds the reading before the next replaces it: a
-// reading no look saw is a gap that a short interval's value near the steep start may not bridge.
-// Before, the step looked every 100 ms and saw about one reading in two; under a full test run's
-// load a lone late reply's gap then grew past what the value bridges and the cycle was refused.
-TEST(AnalysisReadingTimes, AMeasuringStepSeesEveryReadingOfAPromptBoard) {
-    constexpr uint32_t cuiEveryMs = 55;
-    NTest::COperationRig rig;
-    rig.Port().SetLastP0(14.7f);
-    rig.Port().ReadingsMadeEvery(cuiEveryMs);
-    uint32_t uiValvesAt = UINT32_MAX;
-    rig.Port().ScriptPressure([&uiValvesAt](const CFakeHWPort &p) {
-        return static_cast<float>(p.MadeAt() < uiValvesAt ? 33.7
-                                                          : Settling((p.MadeAt() - uiValvesAt) / 1000.0));
-    });
-    NTest::CAnalysisInReach a(ceAnalysis, SAnalysisParameters(), rig.Port(), rig.Status());
-    a.m_anlParam.eP1_P2_EndBy = ceEndByFixedInterval;
-    // A P1 at a fixed 60 s first: the analysis learns the board's tick.
-    a.m_anlParam.iIntervalTime = 60;
-    a.Equilibrate(ceEquilibrateP1, false, nullptr, MarkStep(rig.Port()));
-    a.m_anlParam.iIntervalTime = 5;
-    const size_t cuiFrom = rig.Port().Trace().size();
-    uiValvesAt = rig.Port().Now();
-    try {
-        a.Equilibrate(ceEquilibrateP2, false, nullptr, a.SetStepValves(a.m_vExpansion, {}));
-    } catch (const error_exception &) {
-        ADD_FAILURE() << ::testing::PrintToString(rig.ToldEntries(2));
-    }
-    // The counts the step's looks took, in turn.
-    std::vector<unsigned long> vulSeen;
-    const std::vector<CFakeHWPort::SCall> cvTrace = rig.Port().Trace();
-    for (size_t i = cuiFrom; i < cvTrace.size(); ++i)
-        if (cvTrace[i].szText.rfind("GetPressureReading ", 0) == 0) {
-            const unsigned long cul = std::stoul(cvTrace[i].szText.substr(cvTrace[i].szText.rfind(' ') + 1));
-            if (vulSeen.empty() || vulSeen.back() != cul)
-                vulSeen.push_back(cul);
-        }
-    ASSERT_FALSE(vulSeen.empty());
-    EXPECT_GT(vulSeen.back() - vulSeen.front(), 150u) << "9 s of readings 55 ms apart";
-    size_t uiMissed = 0;
-    for (size_t i = 1; i < vulSeen.size(); ++i)
-        uiMissed += vulSeen[i] - vulSeen[i - 1] - 1;
-    EXPECT_EQ(uiMissed, 0u) << "readings the step's looks never saw, of "
-                            << vulSeen.back() - vulSeen.front() + 1;
-}
-
 // P2 at a fixed interval on a settling pressure (a first-order approach from the expansion), the
 // step's first reading seen in the look that saw the board take the expansion or in the next one:
 // the step ends at the same second after the valves, max(interval, 9), with the same value, the

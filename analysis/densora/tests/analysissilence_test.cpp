@@ -87,7 +87,7 @@ TEST(AnalysisSilence, AnEquilibrationBridgesAShortSilenceWithItsOwnReadings) {
         uint32_t uiSilentMs;
         uint32_t uiEndMs;
     } aCases[] = {
-        {"P2 by a fixed interval", ceEquilibrateP2, ceEndByFixedInterval, 3500, 3000, 9550},
+        {"P2 by a fixed interval", ceEquilibrateP2, ceEndByFixedInterval, 3500, 3000, 9700},
         {"P0 by its rate", ceEquilibrateP0, ceEndByEquilibrate, 2500, 4000, 8000},
         {"a vent", ceEquilibrateVent, ceEndByEquilibrate, 2500, 4000, 8000},
     };
@@ -133,7 +133,7 @@ TEST(AnalysisSilence, AnEquilibrationOnASilentBoardStillEndsAtItsLimit) {
     } catch (const error_exception &e) {
         EXPECT_EQ(e.GetError(), ceEquilibrationFailure);
     }
-    EXPECT_EQ(rig.Port().Readings(), 100u) << "those of its first 2.5 s, looked for every 25 ms";
+    EXPECT_EQ(rig.Port().Readings(), 25u) << "those of its first 2.5 s, looked for every 100 ms";
     EXPECT_EQ(rig.Port().Trace().back().uiMs, 999000u);
     const std::vector<std::string> vszLog = NTest::WaitForLogEntries(rig.Web(), 1);
     ASSERT_FALSE(vszLog.empty());

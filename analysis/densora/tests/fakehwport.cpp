@@ -92,31 +92,17 @@ bool CFakeHWPort::IsSilent() const {
 }
 
 float CFakeHWPort::TakeReading() {
-    if (IsSilent())
+    if (IsSilent() || (m_uiReadings > 0 && m_uiPlantMs - m_uiLastReadingMs < m_uiReadingsEveryMs))
         return m_flLastReading;
-    uint32_t uiNew = 1;
-    uint32_t uiMadeMs = m_uiPlantMs;
-    if (m_uiMadeEveryMs > 0) {
-        const uint32_t cuiMade = m_uiPlantMs / m_uiMadeEveryMs;
-        if (m_uiReadings > 0 && cuiMade == m_uiMadeCount)
-            return m_flLastReading;
-        if (m_uiReadings > 0)
-            uiNew = cuiMade - m_uiMadeCount;
-        m_uiMadeCount = cuiMade;
-        uiMadeMs = cuiMade * m_uiMadeEveryMs;
-    } else {
-        if (m_uiReadings > 0 && m_uiPlantMs - m_uiLastReadingMs < m_uiReadingsEveryMs)
-            return m_flLastReading;
-        uiMadeMs -= m_fcnLateMs ? std::min(m_fcnLateMs(), m_uiPlantMs) : 0u;
-    }
+    const uint32_t cuiLateMs = m_fcnLateMs ? std::min(m_fcnLateMs(), m_uiPlantMs) : 0u;
     // Not before the valves it has: those were taken since the last one.
-    m_uiMadeMs = std::max({m_uiMadeMs, m_uiValvesMs, uiMadeMs});
+    m_uiMadeMs = std::max({m_uiMadeMs, m_uiValvesMs, m_uiPlantMs - cuiLateMs});
     m_uiTick =
         m_uiTick0 + static_cast<uint32_t>(std::fmod(std::floor(m_uiMadeMs * m_dTicksPerMs), 4294967296.0));
     float fl = Pressure();
     if (m_flNoise != 0.0f)
         fl += std::uniform_real_distribution<float>(-m_flNoise, m_flNoise)(m_noise);
-    m_uiReadings += uiNew;
+    ++m_uiReadings;
     m_flLastReading = fl;
     m_uiLastReadingMs = m_uiPlantMs;
     if (m_oafKept) {
@@ -233,12 +219,6 @@ void CFakeHWPort::SetAllValves(const TValveStates &cafOpen) {
         m_sState.uiValvesTakenAt = static_cast<uint16_t>(m_uiReadings);
         m_sState.ubValveTries = 1;
         m_uiValvesMs = m_uiPlantMs;
-        // The hardware process times the query of the board's next reading from the valve command.
-        if (m_uiMadeEveryMs > 0) {
-            const uint32_t cuiNext = std::max<uint32_t>((m_uiPlantMs + m_uiMadeEveryMs - 1) / m_uiMadeEveryMs,
-                                                        m_uiReadings > 0 ? m_uiMadeCount + 1 : 0u);
-            m_sState.uiValvesLastTryBeforeMs = static_cast<uint16_t>(cuiNext * m_uiMadeEveryMs - m_uiPlantMs);
-        }
     }
     m_afValves = cafOpen;
     m_plant.SetValves(cafOpen);

@@ -96,10 +96,6 @@ public:
     void SilenceAfter(const std::string &cszCall, uint32_t uiAfterMs, uint32_t uiForMs, bool fThenLost);
     // From the first reading on, a new one only once uiMs have passed since the last (0: at every call).
     void ReadingsEvery(uint32_t uiMs) { m_uiReadingsEveryMs = uiMs; }
-    // The board makes a reading every uiMs of the fake's time whether it is looked at or not: a call
-    // takes the newest, its count telling how many were made since the last (in place of
-    // ReadingsEvery and ReadingsLate); the record times the first after a valve command from it.
-    void ReadingsMadeEvery(uint32_t uiMs) { m_uiMadeEveryMs = uiMs; }
     // Each reading's tick: uiTick0 at the fake's time 0, dTicksPerMs more each ms (wrapping).
     void SetTick(double dTicksPerMs, uint32_t uiTick0 = 0) {
         m_dTicksPerMs = dTicksPerMs;
@@ -214,8 +210,6 @@ private:
     float m_flLastReading = 0.0f;
     uint32_t m_uiLastReadingMs = 0;
     uint32_t m_uiReadingsEveryMs = 0;
-    uint32_t m_uiMadeEveryMs = 0;
-    uint32_t m_uiMadeCount = 0; // of ReadingsMadeEvery's readings, when the last call took one
     uint32_t m_uiMadeMs = 0;
     uint32_t m_uiValvesMs = 0; // when the valves last changed
     uint32_t m_uiTick = 0;     // of the last reading
